@@ -1,0 +1,10 @@
+#include "testing/device/device_calls.h"
+
+namespace fixture {
+
+void registerDeviceCalls(FakeDevice &device)
+{
+    registerUserCalls(device);
+}
+
+} // namespace fixture

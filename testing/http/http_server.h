@@ -1,0 +1,114 @@
+#pragma once
+
+#include "testing/http/fault.h"
+#include "testing/http/fixture_clock.h"
+#include "testing/http/http_message.h"
+#include "testing/http/request_log.h"
+#include "testing/http/route_table.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QUrl>
+
+#include <optional>
+#include <vector>
+
+class QTcpServer;
+
+namespace fixture {
+
+// One address and port the server listens on.
+struct Endpoint
+{
+    QHostAddress address;
+    quint16 port = 0;
+    bool tls = false;
+
+    QString authority() const; // "127.0.0.2:41234"
+    QUrl url() const;          // "http://127.0.0.2:41234"
+};
+
+// The certificate a TLS listener shows, with its private key and the
+// certificates between it and the authority.
+struct TlsIdentity
+{
+    QSslCertificate certificate;
+    QSslKey privateKey;
+    QList<QSslCertificate> chain;
+};
+
+// The reply prepared for one request, before transport faults act on it.
+struct PreparedReply
+{
+    HttpResponse response;
+    FaultPlan plan;
+};
+
+// HTTP/1.1 server of the fixture: keep-alive, Content-Length bodies, a route
+// table, a request log and per-path faults. It binds 127.0.0.0/8 addresses only,
+// and runs on the event loop of the thread that created it.
+class HttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HttpServer(QObject *parent = nullptr);
+    ~HttpServer() override;
+
+    // The clock of delayed replies and of the log's times; not owned.
+    // nullptr goes back to the system clock.
+    void setClock(FixtureClock *clock);
+    FixtureClock &clock() const;
+
+    // Port 0 lets the system choose. Nothing when the address is not in
+    // 127.0.0.0/8 or cannot be bound; errorString() says why.
+    std::optional<Endpoint> listen(const QHostAddress &address, quint16 port = 0);
+    std::optional<Endpoint> listenTls(const QHostAddress &address, const TlsIdentity &identity,
+                                      quint16 port = 0);
+    QString errorString() const { return m_error; }
+    QList<Endpoint> endpoints() const;
+    // Stops listening and closes every connection.
+    void close();
+
+    void route(QByteArray method, const QString &pathPattern, RouteHandler handler);
+    FaultTable &faults() { return m_faults; }
+    RequestLog &log() { return m_log; }
+    const RequestLog &log() const { return m_log; }
+
+    int heldReplyCount() const;
+    // Sends every held reply now; returns how many.
+    int releaseHeldReplies();
+
+    static bool isBindable(const QHostAddress &address);
+
+    // Used by the connections: logs the request and builds its reply.
+    PreparedReply prepareReply(HttpRequest &request);
+
+signals:
+    void requestReceived(const fixture::HttpRequest &request);
+    void replyHeld();
+
+private:
+    struct Listener
+    {
+        QTcpServer *server;
+        Endpoint endpoint;
+    };
+
+    std::optional<Endpoint> startListening(QTcpServer *server, const QHostAddress &address,
+                                           quint16 port, bool tls);
+    void acceptPending(QTcpServer *server);
+
+    SystemClock m_systemClock;
+    FixtureClock *m_clock = &m_systemClock;
+    std::vector<Listener> m_listeners;
+    RouteTable m_routes;
+    FaultTable m_faults;
+    RequestLog m_log;
+    QString m_error;
+};
+
+} // namespace fixture

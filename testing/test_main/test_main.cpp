@@ -1,0 +1,24 @@
+// Entry of every test program: a fresh home folder per run, so that logs,
+// preferences and databases of one test program never meet another's, then a
+// Qt application object for the event loop.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/nas-test-home-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    const QByteArray path = home.path().toUtf8();
+    setenv("HOME", path.constData(), 1);
+    for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                            "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"})
+        unsetenv(var);
+
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
