@@ -17,6 +17,9 @@ int main(int argc, char **argv)
     for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                             "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"})
         unsetenv(var);
+    // Never touch a developer's keyring; never open a window.
+    setenv("NAS_SDK_SECURE_STORE", "file", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

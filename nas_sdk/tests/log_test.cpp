@@ -1,0 +1,240 @@
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/log/log_io.h"
+#include "nas_sdk/tests/runtime_test_support.h"
+#include "nas_sdk/worker/worker_thread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QDateTime kStartTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
+const Clock::TimePoint kStart = toTimePoint(kStartTime) + 456us;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified = QDateTime())
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write(content);
+    ASSERT_TRUE(file.flush());
+    if (modified.isValid()) {
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+}
+
+class LogFiles : public ::testing::Test
+{
+protected:
+    LogImpl::Location location(const QString &worker, bool isMain = false) const
+    {
+        return LogImpl::Location{documents.path(), worker, isMain};
+    }
+    QString root() const { return LogImpl::logRoot(documents.path()); }
+    QString latest(const QString &folder) const
+    {
+        return root() + QLatin1Char('/') + folder + QStringLiteral("/latest.log");
+    }
+
+    QTemporaryDir documents;
+    VirtualTime time{kStart};
+};
+
+TEST_F(LogFiles, LinesCarryLabelLocalTimeAndText)
+{
+    LogImpl log(location(QStringLiteral("main")));
+    QCoro::waitFor(log.init());
+
+    testing::internal::CaptureStdout();
+    log.log(LogLevel::info, QStringLiteral("hello"));
+    log.log(LogLevel::trace, "dropped");
+    log.log(LogLevel::debug, [] { return QStringLiteral("computed"); });
+    log.log(LogLevel::info, nlohmann::ordered_json{{"b", 1}, {"a", {1, 2.5}}});
+    log.log(LogLevel::info, QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}});
+    time.clock->advance(544us);
+    log.log(LogLevel::error, 42);
+    const std::string console = testing::internal::GetCapturedStdout();
+
+    const QByteArray expected = "[I] TIME: 2024-05-06T07:08:09.123456 hello\n"
+                                "[D] TIME: 2024-05-06T07:08:09.123456 computed\n"
+                                "[I] TIME: 2024-05-06T07:08:09.123456 {\"b\":1,\"a\":[1,2.5]}\n"
+                                "[I] TIME: 2024-05-06T07:08:09.123456 {\"k\":\"v\"}\n"
+                                "[E] TIME: 2024-05-06T07:08:09.124 42\n";
+    EXPECT_EQ(readFile(latest(QStringLiteral("main"))), expected) << "an error line writes the buffer at once";
+    EXPECT_EQ(QByteArray::fromStdString(console), expected);
+}
+
+TEST_F(LogFiles, BufferIsWrittenEveryTwoSecondsAtWarningsAndBeyond2000Lines)
+{
+    LogImpl log(location(QStringLiteral("Buffered")));
+    QCoro::waitFor(log.init());
+    const QString file = latest(QStringLiteral("Buffered"));
+
+    testing::internal::CaptureStdout();
+    log.log(LogLevel::info, "one");
+    time.clock->advance(1999ms);
+    EXPECT_TRUE(readFile(file).isEmpty());
+    time.clock->advance(1ms);
+    EXPECT_EQ(readFile(file).count('\n'), 1);
+
+    log.log(LogLevel::info, "two");
+    log.log(LogLevel::warning, "three");
+    EXPECT_EQ(readFile(file).count('\n'), 3);
+
+    for (int i = 0; i < 2000; ++i)
+        log.log(LogLevel::debug, "bulk");
+    EXPECT_EQ(readFile(file).count('\n'), 3);
+    log.log(LogLevel::debug, "one too many");
+    EXPECT_EQ(readFile(file).count('\n'), 2004);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(LogFiles, LinesBeforeReadyWaitForTheNextLine)
+{
+    LogImpl log(location(QStringLiteral("Pending")));
+    testing::internal::CaptureStdout();
+    log.log(LogLevel::info, "early");
+    EXPECT_FALSE(log.isReady());
+
+    QCoro::waitFor(log.init());
+    time.clock->advance(5s);
+    EXPECT_TRUE(readFile(latest(QStringLiteral("Pending"))).isEmpty());
+
+    log.log(LogLevel::error, "next");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readFile(latest(QStringLiteral("Pending"))),
+              QByteArray("[I] TIME: 2024-05-06T07:08:14.123456 early\n"
+                         "[E] TIME: 2024-05-06T07:08:14.123456 next\n"));
+}
+
+struct RotationCase
+{
+    qint64 size;
+    bool rotated;
+};
+
+class LogRotationAtStart : public LogFiles, public ::testing::WithParamInterface<RotationCase>
+{
+};
+
+TEST_P(LogRotationAtStart, OnlyAboveOneMebibyte)
+{
+    const QString file = latest(QStringLiteral("Rotating"));
+    writeFile(file, QByteArray(GetParam().size, 'x'));
+
+    LogImpl log(location(QStringLiteral("Rotating")));
+    QCoro::waitFor(log.init());
+
+    const QString rotated = root() + QStringLiteral("/Rotating/2024-05-06-07-08-09-123.log");
+    EXPECT_EQ(QFileInfo::exists(rotated), GetParam().rotated);
+    EXPECT_EQ(QFileInfo(file).size(), GetParam().rotated ? 0 : GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LogRotationAtStart,
+                         ::testing::Values(RotationCase{1048576, false}, RotationCase{1048577, true}));
+
+TEST_F(LogFiles, FileThatGrowsPastTheLimitRotatesAtTheNextMinuteCheck)
+{
+    const QString file = latest(QStringLiteral("Growing"));
+    writeFile(file, QByteArray(1048576, 'x'));
+    LogImpl log(location(QStringLiteral("Growing")));
+    QCoro::waitFor(log.init());
+
+    writeFile(file, "y");
+    time.clock->advance(59s);
+    EXPECT_EQ(QFileInfo(file).size(), 1048577);
+    time.clock->advance(1s);
+    const QString rotated = root() + QStringLiteral("/Growing/2024-05-06-07-09-09-123.log");
+    EXPECT_EQ(QFileInfo(rotated).size(), 1048577);
+
+    testing::internal::CaptureStdout();
+    log.log(LogLevel::error, "after rotation");
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(readFile(file).endsWith("after rotation\n"));
+}
+
+TEST_F(LogFiles, MainThreadCleansOldFilesAndEmptyFoldersButNotTheFolderInUse)
+{
+    const QDateTime now = kStartTime;
+    writeFile(latest(QStringLiteral("main")), "old but in use\n", now.addDays(-30));
+    writeFile(root() + QStringLiteral("/main/2024-04-01-00-00-00-000.log"), "x", now.addDays(-8));
+    writeFile(root() + QStringLiteral("/Other/exactly-seven.log"), "x", now.addSecs(-LogImpl::kMaxAgeSeconds));
+    writeFile(root() + QStringLiteral("/Other/eight.log"), "x", now.addDays(-8));
+    writeFile(root() + QStringLiteral("/Stale/eight.log"), "x", now.addDays(-8));
+    QDir().mkpath(root() + QStringLiteral("/Empty"));
+
+    LogImpl log(location(QStringLiteral("main"), true));
+    QCoro::waitFor(log.init());
+
+    EXPECT_TRUE(QFileInfo::exists(latest(QStringLiteral("main"))));
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/main/2024-04-01-00-00-00-000.log")));
+    EXPECT_TRUE(QFileInfo::exists(root() + QStringLiteral("/Other/exactly-seven.log")));
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/Other/eight.log")));
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/Stale/eight.log")));
+    EXPECT_TRUE(QFileInfo::exists(root() + QStringLiteral("/Stale"))) << "emptied folders go at a later start";
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/Empty")));
+}
+
+TEST_F(LogFiles, OtherWorkersNeverClean)
+{
+    const QString old = root() + QStringLiteral("/Other/eight.log");
+    writeFile(old, "x", kStartTime.addDays(-8));
+    QDir().mkpath(root() + QStringLiteral("/Empty"));
+
+    LogImpl log(location(QStringLiteral("UploadService")));
+    QCoro::waitFor(log.init());
+    EXPECT_TRUE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(root() + QStringLiteral("/Empty")));
+}
+
+TEST(LogFolderName, DropsForbiddenCharactersAndNamesUnnamedWorkersByTime)
+{
+    const std::vector<std::pair<QString, QString>> named{
+        {QStringLiteral("main"), QStringLiteral("main")},
+        {QStringLiteral("DownloadFolderService"), QStringLiteral("DownloadFolderService")},
+        {QStringLiteral("a/b\\c:d*e?f\"g<h>i|j"), QStringLiteral("abcdefghij")},
+        {QStringLiteral("工作/线程"), QStringLiteral("工作线程")},
+    };
+    for (const auto &[worker, folder] : named)
+        EXPECT_EQ(LogImpl::folderName(worker), folder) << worker.toStdString();
+
+    for (const QString &unnamed : {QString(), QStringLiteral("/:*")}) {
+        const QString folder = LogImpl::folderName(unnamed);
+        EXPECT_EQ(folder.size(), 36);
+        EXPECT_EQ(QUuid::fromString(folder).version(), QUuid::Time);
+        EXPECT_NE(folder, LogImpl::folderName(unnamed)) << "a new one at each start";
+    }
+}
+
+TEST(LogInstance, EachWorkerWritesToItsOwnFolder)
+{
+    const QString root = LogImpl::logRoot(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    testing::internal::CaptureStdout();
+    Log::e("from the main thread");
+    startWorkerThread(QStringLiteral("Upload/Service"), [] {
+        Log::e("from the upload worker");
+        wakeMainThread();
+    });
+    const QString workerFile = root + QStringLiteral("/UploadService/latest.log");
+    const bool written =
+        processEventsUntil([&] { return readFile(workerFile).contains("from the upload worker"); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(readFile(root + QStringLiteral("/main/latest.log")).contains("from the main thread"));
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// Reply envelope decoding and the paged list.
+#include "nas_sdk/struct/object.h"
+#include "nas_sdk/struct/total_list.h"
+#include "nas_sdk/tests/qstring_printer.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString textOf(const Json &value)
+{
+    return jsonTextForm(value);
+}
+
+struct DecodeRow
+{
+    const char *name;
+    QByteArray body;
+    bool status;
+    QString msg;
+    QString data; // text form of what the converter was given
+};
+
+void PrintTo(const DecodeRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class DecodeTable : public testing::TestWithParam<DecodeRow>
+{
+};
+
+TEST_P(DecodeTable, NeverThrowsAndFailsWhatItCannotRead)
+{
+    const DecodeRow &row = GetParam();
+    const auto response = SdkResponse<QString>::decode(row.body, textOf);
+    EXPECT_EQ(response.status(), row.status);
+    EXPECT_EQ(response.msg(), row.msg);
+    EXPECT_EQ(response.data(), row.data);
+}
+
+const QByteArray deepNesting = QByteArray(100000, '[') + QByteArray(100000, ']');
+
+INSTANTIATE_TEST_SUITE_P(
+    SdkResponse, DecodeTable,
+    testing::Values(
+        DecodeRow{"success", R"({"status":true,"msg":"","data":{"b":1,"a":2}})", true, u""_s, uR"({"b":1,"a":2})"_s},
+        DecodeRow{"failure without data", R"({"status":false,"msg":"MSG_NOTFOUND"})", false, u"MSG_NOTFOUND"_s,
+                  u"null"_s},
+        DecodeRow{"null data", R"({"status":true,"msg":"","data":null})", true, u""_s, u"null"_s},
+        DecodeRow{"html page", "<html>502</html>", false, u""_s, u"<html>502</html>"_s},
+        DecodeRow{"bare list", "[1, 2]", false, u""_s, u"[1,2]"_s},
+        DecodeRow{"bare text", R"("just text")", false, u""_s, u"just text"_s},
+        DecodeRow{"empty body", "", false, u""_s, u"null"_s},
+        DecodeRow{"missing msg", R"({"status":true,"data":1})", false, u""_s, u"{}"_s},
+        DecodeRow{"missing status", R"({"msg":"","data":1})", false, u""_s, u"{}"_s},
+        DecodeRow{"null status", R"({"status":null,"msg":""})", false, u""_s, u"{}"_s},
+        DecodeRow{"text status", R"({"status":"true","msg":""})", false, u""_s, u"{}"_s},
+        DecodeRow{"number msg", R"({"status":true,"msg":5})", false, u""_s, u"{}"_s},
+        DecodeRow{"truncated", R"({"status":true,"msg":"","da)", false, u""_s, uR"({"status":true,"msg":"","da)"_s},
+        DecodeRow{"non-UTF-8", "{\"status\":true,\"msg\":\"\xff\xfe\"}", false, u""_s,
+                  QString::fromUtf8("{\"status\":true,\"msg\":\"\xff\xfe\"}")},
+        DecodeRow{"real beyond range", R"({"status":true,"msg":"","data":1e400})", false, u""_s,
+                  uR"({"status":true,"msg":"","data":1e400})"_s},
+        DecodeRow{"integer beyond range", R"({"status":true,"msg":"","data":123456789012345678901234567890})", true,
+                  u""_s, u"1.2345678901234568e+29"_s},
+        DecodeRow{"deep nesting", deepNesting, false, u""_s, QString::fromLatin1(deepNesting)}));
+
+TEST(SdkResponse, FromJsonRaisesATypeErrorForAnObjectWithoutStatusOrMsg)
+{
+    EXPECT_THROW(SdkResponse<QString>::fromJson(Json::parse(R"({"status":true})"), textOf), JsonTypeError);
+    EXPECT_THROW(SdkResponse<QString>::fromJson(Json::parse(R"({"msg":""})"), textOf), JsonTypeError);
+}
+
+TEST(SdkResponse, AFailingConverterGivesAFailedReply)
+{
+    const auto readDouble = [](const Json &data) { return SdkObject(data).getDouble("x"); };
+    const auto response = SdkResponse<double>::decode(R"({"status":true,"msg":"","data":{"x":"2.5"}})", readDouble);
+    EXPECT_FALSE(response.status());
+    EXPECT_EQ(response.data(), 0.0);
+    EXPECT_EQ(SdkResponse<double>::decode(R"({"status":true,"msg":"","data":{"x":2.5}})", readDouble).data(), 2.5);
+}
+
+TEST(SdkResponse, DummyGivesTheTextOfDataAndTheErrorOfMsg)
+{
+    const auto response = SdkResponse<QString>::dummy(Json::parse(R"({"status":false,"msg":"MSG_NOTFOUND"})"));
+    EXPECT_EQ(response.data(), u"null"_s);
+    EXPECT_EQ(response.err(), NasError::notFound);
+    EXPECT_EQ(response.toString(), u"SdkResponse<QString>(status: false, msg: MSG_NOTFOUND, data: null)"_s);
+}
+
+TEST(SdkResponse, EqualityIsDeepAndIgnoresMemberOrder)
+{
+    const auto identity = [](Json value) { return value; };
+    const auto a = SdkResponse<Json>::decode(R"({"status":true,"msg":"","data":{"a":1,"b":[1,{"c":2}]}})", identity);
+    const auto b = SdkResponse<Json>::decode(R"({"msg":"","data":{"b":[1,{"c":2.0}],"a":1},"status":true})", identity);
+    const auto c = SdkResponse<Json>::decode(R"({"status":true,"msg":"","data":{"a":1,"b":[{"c":2},1]}})", identity);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_NE(a, c);
+    EXPECT_NE(a, SdkResponse<Json>(false, u""_s, a.data()));
+}
+
+TEST(SdkTotalList, KeepsMapItemsAndReadsTotalAndResult)
+{
+    const auto response = SdkResponse<SdkTotalList<SdkObject>>::decode(
+        R"({"status":true,"msg":"","data":{"list":[{"id":1},3,"x",{"id":2}],"total":"2",
+            "result":{"numActive":1,"numWaiting":"4"}}})",
+        [](Json data) { return SdkTotalList<SdkObject>(std::move(data)); });
+    const QList<SdkObject> items = response.data().list();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].getInt("id"), 1);
+    EXPECT_EQ(items[1].getInt("id"), 2);
+    EXPECT_EQ(response.data().total(), 2);
+    EXPECT_EQ(response.data().result().numActive(), 1);
+    EXPECT_EQ(response.data().result().numWaiting(), 4);
+    EXPECT_EQ(response.data().result().numStoppedTotal(), -1);
+}
+
+TEST(SdkTotalList, EmptyObjectHasNoItemsAndDefaultCounters)
+{
+    const SdkTotalList<SdkObject> empty(Json::object());
+    EXPECT_TRUE(empty.list().isEmpty());
+    EXPECT_EQ(empty.total(), -1);
+    EXPECT_TRUE(empty.result().toJson().empty());
+    EXPECT_EQ(empty.result().numActive(), -1);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "nas_sdk/util/sdk_settings.h"
+
+#include "nas_sdk/log/log_scrub.h"
+
+#include <QMutex>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+struct Entry
+{
+    const char *iniKey;
+    const char *environmentVariable;
+    QString SdkSettings::*member;
+};
+
+const std::array<Entry, 3> entries{{
+    {"signKey", "NAS_SDK_SIGN_KEY", &SdkSettings::signKey},
+    {"secureStore", "NAS_SDK_SECURE_STORE", &SdkSettings::secureStore},
+    {"portalHost", "NAS_SDK_PORTAL_HOST", &SdkSettings::portalHost},
+}};
+
+QString configFilePath()
+{
+    const QString named = qEnvironmentVariable("NAS_SDK_CONFIG");
+    if (!named.isEmpty())
+        return named;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/sdk.ini");
+}
+
+QMutex currentMutex;
+std::optional<SdkSettings> currentSettings;
+
+} // namespace
+
+SdkSettings SdkSettings::defaults()
+{
+    SdkSettings settings;
+    settings.signKey = QStringLiteral("6CiUmTlU9LXYk8M1");
+    settings.secureStore = QStringLiteral("auto");
+    settings.portalHost = QStringLiteral("portal.quelbarvexor.example");
+    return settings;
+}
+
+SdkSettings SdkSettings::load()
+{
+    SdkSettings settings = defaults();
+    const QSettings file(configFilePath(), QSettings::IniFormat);
+    for (const Entry &entry : entries) {
+        const QString key = QString::fromLatin1(entry.iniKey);
+        if (file.contains(key))
+            settings.*entry.member = file.value(key).toString();
+        if (qEnvironmentVariableIsSet(entry.environmentVariable))
+            settings.*entry.member = qEnvironmentVariable(entry.environmentVariable);
+    }
+    return settings;
+}
+
+SdkSettings SdkSettings::current()
+{
+    QMutexLocker lock(&currentMutex);
+    if (!currentSettings) {
+        currentSettings = load();
+        registerLogSecret(currentSettings->signKey);
+    }
+    return *currentSettings;
+}
+
+void SdkSettings::setCurrent(const SdkSettings &settings)
+{
+    QMutexLocker lock(&currentMutex);
+    currentSettings = settings;
+    registerLogSecret(settings.signKey);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The SDK's configurable values. Each comes from, in rising precedence: its
+// default, the INI file named by NAS_SDK_CONFIG (else "sdk.ini" in the
+// application's config folder), and its own environment variable. Tests and
+// the demo point them elsewhere through the file, the environment or setCurrent.
+struct SdkSettings
+{
+    // Signs the portal's tool requests; shared with the portal and never logged.
+    // INI "signKey", environment NAS_SDK_SIGN_KEY.
+    QString signKey;
+    // Where "termUniqId" is kept: "auto" (the desktop keyring, or the owner-only
+    // file when no keyring answers) or "file" (the file only).
+    // INI "secureStore", environment NAS_SDK_SECURE_STORE.
+    QString secureStore;
+    // Host (and port, if any) of the maker's portal, which is also the relay
+    // when a user record names none. INI "portalHost", environment NAS_SDK_PORTAL_HOST.
+    QString portalHost;
+
+    static SdkSettings defaults();
+    static SdkSettings load();
+
+    // The process-wide values, loaded on first use; safe from every worker.
+    static SdkSettings current();
+    static void setCurrent(const SdkSettings &settings);
+};

@@ -1,0 +1,38 @@
+#include "nas_sdk/util/thread_context.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadStorage>
+
+namespace {
+QThreadStorage<ThreadContext *> &storage()
+{
+    static QThreadStorage<ThreadContext *> contexts;
+    return contexts;
+}
+} // namespace
+
+ThreadContext::~ThreadContext()
+{
+    while (!m_entries.empty())
+        m_entries.pop_back();
+}
+
+ThreadContext &ThreadContext::current()
+{
+    QThreadStorage<ThreadContext *> &contexts = storage();
+    if (!contexts.hasLocalData())
+        contexts.setLocalData(new ThreadContext);
+    return *contexts.localData();
+}
+
+bool ThreadContext::isMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+QString ThreadContext::threadName()
+{
+    return QThread::currentThread()->objectName();
+}

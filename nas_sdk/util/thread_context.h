@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+// Holds the per-thread singletons of one worker thread (its logger, its
+// server-manager front, its HTTP client...). Each QThread gets its own context
+// on first use; the context and everything in it are destroyed on that thread
+// when it finishes (for the main thread, when the application object goes).
+class ThreadContext
+{
+public:
+    ThreadContext() = default;
+    ~ThreadContext();
+    ThreadContext(const ThreadContext &) = delete;
+    ThreadContext &operator=(const ThreadContext &) = delete;
+
+    // The context of the calling thread.
+    static ThreadContext &current();
+
+    // Whether the calling thread is the thread of the QCoreApplication.
+    static bool isMainThread();
+
+    // The calling thread's debugging name: its objectName(), empty when unnamed.
+    static QString threadName();
+
+    // The instance of T kept in this context, or nullptr.
+    template<class T>
+    T *find() const
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.type == std::type_index(typeid(T)))
+                return static_cast<T *>(entry.object.get());
+        }
+        return nullptr;
+    }
+
+    // Keeps `object` as this context's instance of T, replacing an older one.
+    template<class T>
+    T &set(std::unique_ptr<T> object)
+    {
+        T *raw = object.get();
+        std::shared_ptr<void> owned(std::move(object));
+        for (Entry &entry : m_entries) {
+            if (entry.type == std::type_index(typeid(T))) {
+                entry.object = std::move(owned);
+                return *raw;
+            }
+        }
+        m_entries.push_back(Entry{std::type_index(typeid(T)), std::move(owned)});
+        return *raw;
+    }
+
+    // This context's instance of T, created by `make()` (returning
+    // std::unique_ptr<T>) on first use.
+    template<class T, class Make>
+    T &instance(Make make)
+    {
+        if (T *existing = find<T>())
+            return *existing;
+        return set<T>(make());
+    }
+
+    template<class T>
+    T &instance()
+    {
+        return instance<T>([] { return std::make_unique<T>(); });
+    }
+
+private:
+    struct Entry
+    {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
+    // In creation order; destroyed in reverse so that late comers may use early ones.
+    std::vector<Entry> m_entries;
+};

@@ -1,0 +1,70 @@
+#include "nas_sdk/util/virtual_clock.h"
+
+#include "nas_sdk/util/guard.h"
+
+#include <QThread>
+
+VirtualClock::VirtualClock(TimePoint start)
+    : m_now(start)
+{
+}
+
+Clock::TimePoint VirtualClock::now() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_now;
+}
+
+void VirtualClock::singleShot(std::chrono::milliseconds delay, QObject *context,
+                              std::function<void()> callback)
+{
+    if (context == nullptr)
+        return;
+    std::lock_guard lock(m_mutex);
+    const Key key{m_now + delay, m_nextSequence++};
+    // Forget the timer when its receiver goes, so that it is never posted to a
+    // dead object.
+    std::weak_ptr<Clock> weakSelf = weak_from_this();
+    QMetaObject::Connection watch = QObject::connect(context, &QObject::destroyed, [weakSelf, key] {
+        if (auto self = std::static_pointer_cast<VirtualClock>(weakSelf.lock())) {
+            std::lock_guard lock(self->m_mutex);
+            self->m_timers.erase(key);
+        }
+    });
+    m_timers.emplace(key, Timer{QPointer<QObject>(context), std::move(callback), watch});
+}
+
+void VirtualClock::advance(std::chrono::microseconds step)
+{
+    std::unique_lock lock(m_mutex);
+    const TimePoint target = m_now + step;
+    while (!m_timers.empty() && m_timers.begin()->first.first <= target) {
+        auto due = m_timers.extract(m_timers.begin());
+        m_now = std::max(m_now, due.key().first);
+        Timer timer = std::move(due.mapped());
+        QObject *context = timer.context.data();
+        if (context != nullptr && context->thread() == QThread::currentThread()) {
+            lock.unlock();
+            QObject::disconnect(timer.contextWatch);
+            runGuarded(timer.callback);
+            lock.lock();
+        } else if (context != nullptr) {
+            // Posted while holding the lock: the receiver cannot finish its
+            // destruction (its watch waits for the lock) until the event is queued,
+            // and Qt drops the events of a destroyed receiver.
+            QMetaObject::invokeMethod(
+                context, [callback = std::move(timer.callback)] { runGuarded(callback); },
+                Qt::QueuedConnection);
+            lock.unlock();
+            QObject::disconnect(timer.contextWatch);
+            lock.lock();
+        }
+    }
+    m_now = std::max(m_now, target);
+}
+
+std::size_t VirtualClock::pendingTimers() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_timers.size();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "nas_sdk/util/clock.h"
+
+#include <QPointer>
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+// A clock whose time moves only when told to, for tests. Timers fall due in
+// the order of their due time (then of their scheduling). A due timer of the
+// thread that calls advance() runs inside advance(); a due timer of another
+// thread is posted to that thread's event loop. Timers that those posted
+// callbacks schedule count from the time at which they run.
+class VirtualClock final : public Clock
+{
+public:
+    explicit VirtualClock(TimePoint start);
+
+    TimePoint now() const override;
+    void singleShot(std::chrono::milliseconds delay, QObject *context,
+                    std::function<void()> callback) override;
+
+    // Moves time forward by `step`, firing every timer that falls due on the way.
+    void advance(std::chrono::microseconds step);
+
+    // Timers scheduled and not yet fired.
+    std::size_t pendingTimers() const;
+
+private:
+    using Key = std::pair<TimePoint, quint64>;
+    struct Timer
+    {
+        QPointer<QObject> context;
+        std::function<void()> callback;
+        QMetaObject::Connection contextWatch;
+    };
+
+    mutable std::mutex m_mutex;
+    TimePoint m_now;
+    quint64 m_nextSequence = 0;
+    std::map<Key, Timer> m_timers;
+};
