@@ -1,13 +1,18 @@
-# nas_add_test(NAME SOURCES file... LIBS target...)
+# nas_add_test(NAME [WIDGETS] SOURCES file... LIBS target...)
 # One GoogleTest program per package area; CTest lists each test case.
+# WIDGETS gives the program a QApplication instead of a QCoreApplication.
 enable_testing()
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(nas_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  set(main nas_test_main)
+  if(T_WIDGETS)
+    set(main nas_test_main_widgets)
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} nas_test_main GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30

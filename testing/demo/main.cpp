@@ -1,17 +1,20 @@
-// A fake device on loopback with a demo account, for trying the client without hardware.
+// The fake device and its portal on loopback with a demo account, for trying the
+// client without hardware.
+#include "testing/demo/console_commands.h"
 #include "testing/demo/quit_on_signal.h"
-#include "testing/device/fake_device.h"
+#include "testing/portal/fake_nas.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QTextStream>
 
 namespace {
 
 const QString demoSerial = QStringLiteral("DEMONAS0001");
 const QString demoPhone = QStringLiteral("13800000000");
-const QString demoName = QStringLiteral("demo");
 const QString demoPassword = QStringLiteral("demo1234");
+const QString demoPhoneCode = QStringLiteral("246810");
 
 } // namespace
 
@@ -20,30 +23,42 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() > 2 || arguments.contains(QStringLiteral("--help"))) {
+        err << "usage: nas_demo_device [CA_CERTIFICATE_FILE]" << Qt::endl;
+        return 2;
+    }
+    const QString caPath = arguments.size() == 2 ? arguments[1] : QDir::temp().filePath(QStringLiteral("nas_demo_ca.pem"));
 
-    fixture::FakeDevice device(demoSerial);
+    QString error;
+    std::unique_ptr<fixture::FakeNas> nas = fixture::FakeNas::start({demoSerial}, &error);
+    if (!nas) {
+        err << "nas_demo_device: " << error << Qt::endl;
+        return 1;
+    }
     const QByteArray passwordMd5 = QCryptographicHash::hash(demoPassword.toUtf8(), QCryptographicHash::Md5).toHex();
-    device.state().addUser({demoPhone, demoName, QString::fromLatin1(passwordMd5), true});
-    const QString sid = device.state().openSession(demoPhone);
-
-    const auto wired = device.listen(QHostAddress(QStringLiteral("127.0.0.2")));
-    const auto wireless = device.listen(QHostAddress(QStringLiteral("127.0.0.3")));
-    if (!wired || !wireless) {
-        err << "nas_demo_device: " << device.server().errorString() << Qt::endl;
+    nas->device().state().addUser(
+        {demoPhone, QStringLiteral("U1000"), QString::fromLatin1(passwordMd5), true, QStringLiteral("demo")});
+    nas->device().phoneCodes().setFixedCode(demoPhoneCode);
+    nas->portal().phoneCodes().setFixedCode(demoPhoneCode);
+    if (!nas->writeCaCertificate(caPath)) {
+        err << "nas_demo_device: cannot write " << caPath << Qt::endl;
         return 1;
     }
     if (!quitOnTerminationSignals()) {
         err << "nas_demo_device: cannot handle Ctrl-C" << Qt::endl;
         return 1;
     }
+    ConsoleCommands console(*nas, demoPhone);
 
-    out << "Fake device " << demoSerial << " is running.\n"
-        << "  wired address:    " << wired->authority() << '\n'
-        << "  wireless address: " << wireless->authority() << '\n'
+    out << "Fake device " << demoSerial << " and its portal are running.\n"
+        << "  wired address:    " << nas->wired().authority() << '\n'
+        << "  wireless address: " << nas->wireless().authority() << '\n'
+        << "  portal host:      " << nas->portalHost() << " (HTTPS)\n"
+        << "  CA certificate:   " << caPath << '\n'
         << "  demo account:     phone " << demoPhone << ", password " << demoPassword << '\n'
-        << "  demo session:     sid=" << sid << " nas=" << demoSerial << '\n'
-        << "  probe:            " << wired->url().toString() << "/hollvue/user/isHomeNas?sid=" << sid
-        << "&nas=" << demoSerial << '\n'
+        << "  demo phone code:  " << demoPhoneCode << '\n'
+        << ConsoleCommands::help() << '\n'
         << "Press Ctrl-C to stop." << Qt::endl;
 
     const int status = app.exec();

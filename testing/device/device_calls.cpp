@@ -5,6 +5,7 @@ namespace fixture {
 void registerDeviceCalls(FakeDevice &device)
 {
     registerUserCalls(device);
+    registerDiskCalls(device);
 }
 
 } // namespace fixture

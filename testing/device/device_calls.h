@@ -8,5 +8,6 @@ class FakeDevice;
 // API group (one source file per group).
 void registerDeviceCalls(FakeDevice &device);
 void registerUserCalls(FakeDevice &device);
+void registerDiskCalls(FakeDevice &device);
 
 } // namespace fixture

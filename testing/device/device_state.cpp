@@ -45,10 +45,22 @@ void DeviceState::closeSession(const QString &sid)
     m_sessions.remove(sid);
 }
 
+int DeviceState::userNumber(const QString &phone) const
+{
+    for (qsizetype i = 0; i < m_users.size(); ++i) {
+        if (m_users[i].phone == phone)
+            return int(i) + 1;
+    }
+    return -1;
+}
+
 const DeviceUser *DeviceState::sessionUser(const QString &sid, const QString &nas) const
 {
-    if (nas != m_serial)
-        return nullptr;
+    return nas == m_serial ? sessionUser(sid) : nullptr;
+}
+
+const DeviceUser *DeviceState::sessionUser(const QString &sid) const
+{
     const auto session = m_sessions.constFind(sid);
     return session == m_sessions.cend() ? nullptr : user(*session);
 }

@@ -9,9 +9,32 @@ namespace fixture {
 struct DeviceUser
 {
     QString phone;       // the account key
-    QString name;
-    QString passwordMd5; // lower-case hexadecimal MD5 of the password
+    QString name;        // the account name on the device; the owner's is "U1000"
+    QString passwordMd5; // lower-case hexadecimal MD5 of the password; empty without password
     bool admin = false;
+    QString nickName;
+};
+
+struct DeviceDisk
+{
+    int slot = -1;
+    qint64 sizeBytes = 0;
+    QString serial;
+    QString model;
+};
+
+// What the device reports about itself in user records and disk lists.
+struct DeviceProfile
+{
+    QString model = QStringLiteral("K7");
+    QString eth0Ip;       // "127.0.0.2:PORT" once the wired address listens
+    QString wlan0Ip;      // "127.0.0.3:PORT" once the wireless address listens
+    QString portalDomain; // "127.0.0.1:PORT" once a portal serves the device
+    QString raidType = QStringLiteral("RAID1");
+    qint64 diskSizeMb = 3'815'447;
+    qint64 diskFreeMb = 3'500'000;
+    QList<DeviceDisk> disks{{1, 4'000'787'030'016, QStringLiteral("WD-FAKE0001"), QStringLiteral("WD40EFRX")},
+                            {2, 4'000'787'030'016, QStringLiteral("WD-FAKE0002"), QStringLiteral("WD40EFRX")}};
 };
 
 // What the fake device remembers between calls.
@@ -21,20 +44,27 @@ public:
     explicit DeviceState(QString serial);
 
     const QString &serial() const { return m_serial; }
+    DeviceProfile &profile() { return m_profile; }
+    const DeviceProfile &profile() const { return m_profile; }
 
     // Replaces the user with the same phone number.
     void addUser(DeviceUser user);
     const DeviceUser *user(const QString &phone) const;
     const QList<DeviceUser> &users() const { return m_users; }
+    // The account number of a user on the device, from 1; -1 for an unknown phone.
+    int userNumber(const QString &phone) const;
 
     // A new session id for an existing user; empty when there is no such user.
     QString openSession(const QString &phone);
     void closeSession(const QString &sid);
     // The signed-in user when sid is an open session and nas is this device's serial.
     const DeviceUser *sessionUser(const QString &sid, const QString &nas) const;
+    // The signed-in user of an open session, whatever serial the caller names.
+    const DeviceUser *sessionUser(const QString &sid) const;
 
 private:
     QString m_serial;
+    DeviceProfile m_profile;
     QList<DeviceUser> m_users;
     QHash<QString, QString> m_sessions; // session id -> phone
 };

@@ -16,6 +16,22 @@ std::optional<Endpoint> FakeDevice::listen(const QHostAddress &address, quint16 
     return m_server.listen(address, port);
 }
 
+std::optional<Endpoint> FakeDevice::listenWired(quint16 port)
+{
+    const auto endpoint = listen(QHostAddress(QString::fromLatin1(wiredAddress)), port);
+    if (endpoint)
+        m_state.profile().eth0Ip = endpoint->authority();
+    return endpoint;
+}
+
+std::optional<Endpoint> FakeDevice::listenWireless(quint16 port)
+{
+    const auto endpoint = listen(QHostAddress(QString::fromLatin1(wirelessAddress)), port);
+    if (endpoint)
+        m_state.profile().wlan0Ip = endpoint->authority();
+    return endpoint;
+}
+
 QString FakeDevice::callPath(const QString &group, const QString &call)
 {
     return QStringLiteral("/hollvue/") + group + u'/' + call;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testing/device/device_state.h"
+#include "testing/device/phone_codes.h"
 #include "testing/http/http_server.h"
 
 #include <QObject>
@@ -29,6 +30,8 @@ class FakeDevice : public QObject
 public:
     static constexpr auto defaultSerial = "FAKENAS0001";
     static constexpr auto sessionInvalidMsg = "MSG_SID_NAS_INVALID";
+    static constexpr auto wiredAddress = "127.0.0.2";
+    static constexpr auto wirelessAddress = "127.0.0.3";
 
     // Session: the handler runs only when the query's sid and nas name an open
     // session on this device; otherwise the reply is a failed envelope.
@@ -37,6 +40,10 @@ public:
     explicit FakeDevice(QString serial = QString::fromLatin1(defaultSerial), QObject *parent = nullptr);
 
     std::optional<Endpoint> listen(const QHostAddress &address, quint16 port = 0);
+    // Listen on the wired or wireless address and report it in user records as
+    // "eth0_ip" or "wlan0_ip".
+    std::optional<Endpoint> listenWired(quint16 port = 0);
+    std::optional<Endpoint> listenWireless(quint16 port = 0);
 
     // Adds or replaces the call at "/hollvue/" + group + "/" + call; call may end
     // in "/*" to take further path segments.
@@ -46,10 +53,13 @@ public:
 
     HttpServer &server() { return m_server; }
     DeviceState &state() { return m_state; }
+    // The codes of "getCaptcha", which sign-in with password and phone code checks.
+    PhoneCodeBook &phoneCodes() { return m_phoneCodes; }
 
 private:
     HttpServer m_server;
     DeviceState m_state;
+    PhoneCodeBook m_phoneCodes;
 };
 
 } // namespace fixture

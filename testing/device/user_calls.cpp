@@ -1,13 +1,61 @@
 #include "testing/device/device_calls.h"
 #include "testing/device/fake_device.h"
+#include "testing/device/result_codes.h"
+#include "testing/device/user_record.h"
 
 namespace fixture {
+
+namespace {
+
+QString sessionOf(const DeviceCall &call)
+{
+    return call.request.queryValue(QStringLiteral("sid")).value_or(QString());
+}
+
+nlohmann::ordered_json memberList(const DeviceState &state)
+{
+    nlohmann::ordered_json members = nlohmann::ordered_json::array();
+    for (const DeviceUser &user : state.users()) {
+        members.push_back({{"phone", user.phone.toStdString()},
+                           {"phone_name", user.nickName.toStdString()},
+                           {"memo_name", ""},
+                           {"create_time", "2024-01-01 08:00:00"},
+                           {"used_mbytes", 0},
+                           {"is_admin", user.admin},
+                           {"status", 0},
+                           {"forbid_time", ""},
+                           {"profile_photo", "/user/photo/" + user.name.toStdString() + ".png"}});
+    }
+    return members;
+}
+
+} // namespace
 
 void registerUserCalls(FakeDevice &device)
 {
     // The probe: answers only when the session is valid on this device.
     device.on("GET", QStringLiteral("user"), QStringLiteral("isHomeNas"),
               [](const DeviceCall &) { return HttpResponse::success(); });
+
+    device.on("GET", QStringLiteral("user"), QStringLiteral("getInfo"), [](const DeviceCall &call) {
+        return HttpResponse::success(userRecord(call.state, *call.user, sessionOf(call)));
+    });
+
+    device.on("GET", QStringLiteral("user"), QStringLiteral("getUserList"),
+              [](const DeviceCall &call) { return HttpResponse::success(memberList(call.state)); });
+
+    device.on("GET", QStringLiteral("user"), QStringLiteral("logout"), [](const DeviceCall &call) {
+        call.state.closeSession(sessionOf(call));
+        return HttpResponse::success();
+    });
+
+    // Before sign-in the device is addressed by its serial alone.
+    device.on("POST", QStringLiteral("user"), QStringLiteral("getCaptcha"), [&device](const DeviceCall &call) {
+        const QString nas = call.request.queryValue(QStringLiteral("nas")).value_or(QString());
+        if (nas != call.state.serial())
+            return HttpResponse::failure(codes::sidInvalid);
+        return answerPhoneCodeRequest(device.phoneCodes(), call.request.jsonBody(), device.server().clock().now());
+    }, FakeDevice::Access::Open);
 }
 
 } // namespace fixture

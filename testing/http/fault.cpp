@@ -45,6 +45,20 @@ Fault Fault::truncatedBody()
     return Fault(Kind::TruncatedBody);
 }
 
+Fault Fault::answer(HttpResponse response)
+{
+    Fault fault(Kind::Answer);
+    fault.m_answer = std::move(response);
+    return fault;
+}
+
+Fault Fault::onlyAt(const QHostAddress &address) const
+{
+    Fault copy = *this;
+    copy.m_onlyAt = address;
+    return copy;
+}
+
 Fault Fault::times(int count) const
 {
     Fault copy = *this;
@@ -66,12 +80,14 @@ void FaultTable::inject(const QString &pathPattern, Fault fault)
         m_entries.push_back({PathPattern(pathPattern), std::move(fault)});
 }
 
-FaultPlan FaultTable::take(const QStringList &segments)
+FaultPlan FaultTable::take(const HttpRequest &request)
 {
     FaultPlan plan;
     bool heldForGood = false;
     for (Entry &entry : m_entries) {
-        if (!entry.pattern.match(segments))
+        if (!entry.pattern.match(request.segments))
+            continue;
+        if (entry.fault.m_onlyAt && !entry.fault.m_onlyAt->isEqual(request.localAddress))
             continue;
         Fault &fault = entry.fault;
         if (fault.m_remaining > 0)
@@ -100,6 +116,9 @@ FaultPlan FaultTable::take(const QStringList &segments)
         case Fault::Kind::TruncatedBody:
             if (plan.ending == FaultPlan::Ending::Complete)
                 plan.ending = FaultPlan::Ending::TruncatedBody;
+            break;
+        case Fault::Kind::Answer:
+            plan.answer = fault.m_answer;
             break;
         }
     }

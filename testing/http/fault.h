@@ -4,6 +4,7 @@
 #include "testing/http/path_pattern.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 
 #include <chrono>
 #include <optional>
@@ -24,6 +25,7 @@ public:
                           // (a client may resend such a request on a new connection)
         MalformedBody,    // replace the body by text that is not JSON
         TruncatedBody,    // announce the whole length, send half, then close
+        Answer,           // answer with a given reply instead; the handler does not run
     };
 
     static Fault status(int code);
@@ -33,11 +35,16 @@ public:
     static Fault refuse();
     static Fault malformedBody(QByteArray body = QByteArrayLiteral("{\"status\":true,\"msg\":\"\",\"data\":{"));
     static Fault truncatedBody();
+    static Fault answer(HttpResponse response);
 
     // How many requests the fault spoils; always by default.
     Fault once() const { return times(1); }
     Fault times(int count) const;
     Fault always() const { return times(-1); }
+    // Only for requests that arrived at this local address, so that one address of
+    // a device can fail while the others answer. A relayed request keeps the
+    // portal's address.
+    Fault onlyAt(const QHostAddress &address) const;
 
 private:
     explicit Fault(Kind kind) : m_kind(kind) {}
@@ -47,6 +54,8 @@ private:
     int m_status = 0;
     std::optional<std::chrono::milliseconds> m_releaseAfter;
     QByteArray m_body;
+    std::optional<HttpResponse> m_answer;
+    std::optional<QHostAddress> m_onlyAt;
     int m_remaining = -1;
 };
 
@@ -61,6 +70,7 @@ struct FaultPlan
     Ending ending = Ending::Complete;
     std::optional<int> status;
     std::optional<QByteArray> replacementBody;
+    std::optional<HttpResponse> answer;
 
     void applyTo(HttpResponse &response) const;
 };
@@ -71,9 +81,8 @@ public:
     void inject(const QString &pathPattern, Fault fault);
     void clear() { m_entries.clear(); }
 
-    // The plan for a request with these decoded path segments; each fault that
-    // applies uses up one of its count.
-    FaultPlan take(const QStringList &segments);
+    // The plan for a request; each fault that applies uses up one of its count.
+    FaultPlan take(const HttpRequest &request);
 
 private:
     struct Entry

@@ -22,8 +22,65 @@ HttpConnection::HttpConnection(QTcpSocket *socket, HttpServer *server)
 
 void HttpConnection::readIncoming()
 {
+    if (!m_parser.hasBufferedBytes() && !m_held && !m_closing && !m_server->webSockets().isEmpty()
+        && takeWebSocketHandshake())
+        return;
     m_parser.append(m_socket->readAll());
     processBuffered();
+}
+
+// Looks at the next request without reading it. True when its bytes must stay in
+// the socket: an incomplete head (it may be a handshake), or a websocket handshake
+// that went to the websocket routes or was answered by a fault.
+bool HttpConnection::takeWebSocketHandshake()
+{
+    const QByteArray peeked = m_socket->peek(HttpRequestParser::maxHeadBytes + 4);
+    const qsizetype headEnd = peeked.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return peeked.size() <= HttpRequestParser::maxHeadBytes;
+    HttpRequestParser head;
+    head.append(peeked.first(headEnd + 4));
+    if (head.parse() != HttpRequestParser::Result::Complete || !m_server->webSockets().wants(head.request()))
+        return false;
+
+    HttpRequest request = head.request();
+    describeConnection(request);
+    m_closing = true;
+    if (std::optional<PreparedReply> refusal = m_server->prepareUpgrade(request)) {
+        m_socket->skip(headEnd + 4);
+        if (refusal->plan.refuse)
+            m_socket->abort();
+        else
+            write({std::move(refusal->response), FaultPlan::Ending::Complete, false, false});
+        return true;
+    }
+    QTcpSocket *socket = m_socket;
+    disconnect(socket, nullptr, this, nullptr);
+    socket->setParent(nullptr);
+    m_server->webSockets().upgrade(socket, request);
+    deleteLater();
+    return true;
+}
+
+void HttpConnection::describeConnection(HttpRequest &request) const
+{
+    request.localAddress = m_socket->localAddress();
+    request.localPort = m_socket->localPort();
+    request.peerPort = m_socket->peerPort();
+    request.encrypted = qobject_cast<QSslSocket *>(m_socket) != nullptr;
+}
+
+bool HttpConnection::isAt(const QHostAddress &address, quint16 port) const
+{
+    // A closing connection ends by itself; a handed-over one no longer owns its socket.
+    return !m_closing && m_socket->localPort() == port && m_socket->localAddress().isEqual(address);
+}
+
+void HttpConnection::drop()
+{
+    m_closing = true;
+    m_socket->abort();
+    deleteLater();
 }
 
 void HttpConnection::processBuffered()
@@ -48,10 +105,7 @@ void HttpConnection::processBuffered()
 
 void HttpConnection::handle(HttpRequest request, bool keepAlive)
 {
-    request.localAddress = m_socket->localAddress();
-    request.localPort = m_socket->localPort();
-    request.peerPort = m_socket->peerPort();
-    request.encrypted = qobject_cast<QSslSocket *>(m_socket) != nullptr;
+    describeConnection(request);
 
     PreparedReply prepared = m_server->prepareReply(request);
     if (prepared.plan.refuse) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+class QHostAddress;
 class QTcpSocket;
 
 namespace fixture {
@@ -24,6 +25,11 @@ public:
     bool isHeld() const { return m_held; }
     void releaseHeld();
 
+    // Whether the client connected to this local address and port; false once closing.
+    bool isAt(const QHostAddress &address, quint16 port) const;
+    // Closes at once, without a reply.
+    void drop();
+
 private:
     struct PendingReply
     {
@@ -34,6 +40,8 @@ private:
     };
 
     void readIncoming();
+    bool takeWebSocketHandshake();
+    void describeConnection(HttpRequest &request) const;
     void processBuffered();
     void handle(HttpRequest request, bool keepAlive);
     void write(const PendingReply &reply);

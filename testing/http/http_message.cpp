@@ -64,6 +64,16 @@ HttpResponse HttpResponse::failure(const QString &msg, nlohmann::ordered_json da
     return envelope(false, msg, std::move(data));
 }
 
+QString jsonText(const nlohmann::ordered_json &object, const char *key)
+{
+    if (!object.is_object())
+        return QString();
+    const auto value = object.find(key);
+    if (value == object.end() || !value->is_string())
+        return QString();
+    return QString::fromStdString(value->get<std::string>());
+}
+
 QByteArray reasonPhrase(int status)
 {
     switch (status) {

@@ -61,4 +61,7 @@ struct HttpResponse
 
 QByteArray reasonPhrase(int status);
 
+// The text under key of a JSON object; empty when missing or not text.
+QString jsonText(const nlohmann::ordered_json &object, const char *key);
+
 } // namespace fixture

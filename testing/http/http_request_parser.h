@@ -17,6 +17,8 @@ public:
     static constexpr qint64 maxBodyBytes = qint64(1) << 30;
 
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    // Whether part of a request is waiting for more bytes.
+    bool hasBufferedBytes() const { return !m_buffer.isEmpty(); }
 
     // Complete: request() and keepAlive() hold the request, and its bytes are gone
     // from the buffer. Invalid: errorStatus() is the status to answer before closing.

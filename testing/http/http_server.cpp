@@ -52,47 +52,82 @@ bool HttpServer::isBindable(const QHostAddress &address)
 
 std::optional<Endpoint> HttpServer::listen(const QHostAddress &address, quint16 port)
 {
-    return startListening(new QTcpServer(this), address, port, false);
+    return startListening(address, port, std::nullopt);
 }
 
 std::optional<Endpoint> HttpServer::listenTls(const QHostAddress &address, const TlsIdentity &identity,
                                               quint16 port)
 {
-    auto *server = new QSslServer(this);
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificateChain(QList<QSslCertificate>{identity.certificate} + identity.chain);
     configuration.setPrivateKey(identity.privateKey);
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
-    server->setSslConfiguration(configuration);
-    return startListening(server, address, port, true);
+    return startListening(address, port, configuration);
 }
 
-std::optional<Endpoint> HttpServer::startListening(QTcpServer *server, const QHostAddress &address,
-                                                   quint16 port, bool tls)
+std::optional<Endpoint> HttpServer::startListening(const QHostAddress &address, quint16 port,
+                                                   std::optional<QSslConfiguration> tls)
+{
+    QTcpServer *server = openServer(address, port, tls);
+    if (!server)
+        return std::nullopt;
+    const Endpoint endpoint{address, server->serverPort(), tls.has_value()};
+    m_listeners.push_back({server, endpoint, std::move(tls)});
+    return endpoint;
+}
+
+QTcpServer *HttpServer::openServer(const QHostAddress &address, quint16 port,
+                                   const std::optional<QSslConfiguration> &tls)
 {
     if (!isBindable(address)) {
         m_error = QStringLiteral("refusing to listen on %1: only 127.0.0.0/8 addresses are allowed")
                       .arg(address.toString());
-        delete server;
-        return std::nullopt;
+        return nullptr;
+    }
+    QTcpServer *server = nullptr;
+    if (tls) {
+        auto *sslServer = new QSslServer(this);
+        sslServer->setSslConfiguration(*tls);
+        server = sslServer;
+    } else {
+        server = new QTcpServer(this);
     }
     if (!server->listen(address, port)) {
         m_error = QStringLiteral("cannot listen on %1:%2: %3")
                       .arg(address.toString(), QString::number(port), server->errorString());
         delete server;
-        return std::nullopt;
+        return nullptr;
     }
     connect(server, &QTcpServer::pendingConnectionAvailable, this, [this, server] { acceptPending(server); });
-    const Endpoint endpoint{address, server->serverPort(), tls};
-    m_listeners.push_back({server, endpoint});
-    return endpoint;
+    return server;
 }
 
 void HttpServer::acceptPending(QTcpServer *server)
 {
     while (QTcpSocket *socket = server->nextPendingConnection())
         new HttpConnection(socket, this);
+}
+
+bool HttpServer::setRefusing(const Endpoint &endpoint, bool refusing)
+{
+    for (Listener &listener : m_listeners) {
+        if (listener.endpoint.port != endpoint.port || listener.endpoint.address != endpoint.address)
+            continue;
+        if (refusing) {
+            delete listener.server;
+            listener.server = nullptr;
+            for (HttpConnection *connection : findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly)) {
+                if (connection->isAt(endpoint.address, endpoint.port))
+                    connection->drop();
+            }
+            return true;
+        }
+        if (!listener.server)
+            listener.server = openServer(endpoint.address, endpoint.port, listener.tls);
+        return listener.server != nullptr;
+    }
+    return false;
 }
 
 QList<Endpoint> HttpServer::endpoints() const
@@ -109,11 +144,17 @@ void HttpServer::close()
         delete listener.server;
     m_listeners.clear();
     qDeleteAll(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly));
+    m_webSockets.closeAll();
 }
 
 void HttpServer::route(QByteArray method, const QString &pathPattern, RouteHandler handler)
 {
     m_routes.add(std::move(method), pathPattern, std::move(handler));
+}
+
+void HttpServer::webSocket(const QString &path, WebSocketHandler handler)
+{
+    m_webSockets.add(path, std::move(handler));
 }
 
 int HttpServer::heldReplyCount() const
@@ -139,19 +180,35 @@ int HttpServer::releaseHeldReplies()
 PreparedReply HttpServer::prepareReply(HttpRequest &request)
 {
     request.receivedAt = m_clock->now();
-    PreparedReply prepared{HttpResponse(), m_faults.take(request.segments)};
-    if (!prepared.plan.refuse) {
+    PreparedReply prepared{HttpResponse(), m_faults.take(request)};
+    if (prepared.plan.answer) {
+        prepared.response = *prepared.plan.answer;
+    } else if (!prepared.plan.refuse) {
         try {
             prepared.response = m_routes.dispatch(request);
         } catch (const std::exception &error) {
             // A handler that chokes on odd input answers 500 instead of ending the test run.
             prepared.response = HttpResponse::text(500, QByteArray("handler failed: ") + error.what());
         }
-        prepared.plan.applyTo(prepared.response);
     }
+    prepared.plan.applyTo(prepared.response);
     m_log.append(request);
     emit requestReceived(request);
     return prepared;
+}
+
+std::optional<PreparedReply> HttpServer::prepareUpgrade(HttpRequest &request)
+{
+    request.receivedAt = m_clock->now();
+    PreparedReply prepared{HttpResponse::text(101, QByteArray()), m_faults.take(request)};
+    if (prepared.plan.answer)
+        prepared.response = *prepared.plan.answer;
+    prepared.plan.applyTo(prepared.response);
+    m_log.append(request);
+    emit requestReceived(request);
+    if (prepared.plan.refuse || prepared.response.status != 101)
+        return prepared;
+    return std::nullopt;
 }
 
 } // namespace fixture

@@ -5,11 +5,13 @@
 #include "testing/http/http_message.h"
 #include "testing/http/request_log.h"
 #include "testing/http/route_table.h"
+#include "testing/http/websocket_routes.h"
 
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QUrl>
 
@@ -72,8 +74,16 @@ public:
     QList<Endpoint> endpoints() const;
     // Stops listening and closes every connection.
     void close();
+    // A refusing endpoint stops listening and drops its open connections, so
+    // connecting to it fails at once; ending the refusal listens on the same port
+    // again. False when the endpoint is not one of this server's or cannot listen again.
+    bool setRefusing(const Endpoint &endpoint, bool refusing);
 
     void route(QByteArray method, const QString &pathPattern, RouteHandler handler);
+    // A path that upgrades to a websocket. Of its faults, refuse, status and
+    // answer act on the handshake; the others are ignored.
+    void webSocket(const QString &path, WebSocketHandler handler);
+    WebSocketRoutes &webSockets() { return m_webSockets; }
     FaultTable &faults() { return m_faults; }
     RequestLog &log() { return m_log; }
     const RequestLog &log() const { return m_log; }
@@ -86,6 +96,9 @@ public:
 
     // Used by the connections: logs the request and builds its reply.
     PreparedReply prepareReply(HttpRequest &request);
+    // Used by the connections for a websocket handshake: logs it and takes its
+    // faults; the reply to send instead when they refuse or answer it.
+    std::optional<PreparedReply> prepareUpgrade(HttpRequest &request);
 
 signals:
     void requestReceived(const fixture::HttpRequest &request);
@@ -94,18 +107,22 @@ signals:
 private:
     struct Listener
     {
-        QTcpServer *server;
+        QTcpServer *server; // nullptr while refusing
         Endpoint endpoint;
+        std::optional<QSslConfiguration> tls;
     };
 
-    std::optional<Endpoint> startListening(QTcpServer *server, const QHostAddress &address,
-                                           quint16 port, bool tls);
+    std::optional<Endpoint> startListening(const QHostAddress &address, quint16 port,
+                                           std::optional<QSslConfiguration> tls);
+    QTcpServer *openServer(const QHostAddress &address, quint16 port,
+                           const std::optional<QSslConfiguration> &tls);
     void acceptPending(QTcpServer *server);
 
     SystemClock m_systemClock;
     FixtureClock *m_clock = &m_systemClock;
     std::vector<Listener> m_listeners;
     RouteTable m_routes;
+    WebSocketRoutes m_webSockets;
     FaultTable m_faults;
     RequestLog m_log;
     QString m_error;

@@ -1,0 +1,70 @@
+#include "testing/demo/console_commands.h"
+
+#include "testing/portal/fake_nas.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+ConsoleCommands::ConsoleCommands(fixture::FakeNas &nas, QString approvingPhone, QObject *parent)
+    : QObject(parent)
+    , m_nas(nas)
+    , m_approvingPhone(std::move(approvingPhone))
+    , m_out(stdout)
+{
+    auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &ConsoleCommands::readInput);
+}
+
+QString ConsoleCommands::help()
+{
+    return QStringLiteral("Commands: accept | reject | expire (the latest QR code), usb TEXT (USB event), quit");
+}
+
+void ConsoleCommands::readInput()
+{
+    char buffer[4096];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+        // End of input: keep serving, just stop listening to the console.
+        if (auto *notifier = findChild<QSocketNotifier *>())
+            notifier->setEnabled(false);
+        return;
+    }
+    m_pending.append(buffer, count);
+    qsizetype end = 0;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_pending.first(end)).trimmed();
+        m_pending.remove(0, end + 1);
+        if (!line.isEmpty())
+            run(line);
+    }
+}
+
+void ConsoleCommands::run(const QString &line)
+{
+    fixture::QrSignIn &qr = m_nas.portal().qr();
+    const QString code = qr.latestCode();
+    const QString command = line.section(u' ', 0, 0);
+    const QString argument = line.section(u' ', 1).trimmed();
+    const auto report = [this, &command](bool done) {
+        if (done)
+            m_out << "QR code: " << command << " done\n";
+        else
+            m_out << "QR code: no pending code to " << command << '\n';
+    };
+    if (command == u"accept")
+        report(qr.accept(code, m_approvingPhone));
+    else if (command == u"reject")
+        report(qr.reject(code));
+    else if (command == u"expire")
+        report(qr.expire(code));
+    else if (command == u"usb")
+        m_out << "USB event sent to " << m_nas.portal().deviceEvents().pushUsbChanged(argument) << " socket(s)\n";
+    else if (command == u"quit")
+        QCoreApplication::quit();
+    else
+        m_out << help() << '\n';
+    m_out.flush();
+}
