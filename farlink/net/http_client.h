@@ -1,0 +1,35 @@
+#pragma once
+// Minimal HTTP/1.0 client: plain "http://", one request per connection, a
+// response whose length the head announces. Connects and reads are bounded
+// in time, so a silent server cannot hold a caller for long.
+#include <cstdint>
+#include <string>
+
+namespace farlink {
+
+struct HttpHead
+{
+    int32_t status = 0;
+    std::string statusText;
+    char location[1024] = {};
+    char contentType[128] = {};
+    uint8_t chunked = 0;
+    int64_t contentLength = 0;
+    uint32_t headLength = 0;
+};
+
+inline constexpr uint32_t kHttpDefaultConnectTimeoutMs = 8000;
+inline constexpr uint32_t kHttpReadTimeoutMs = 16000;
+
+bool ParseURL(const std::string &url, std::string &host, uint16_t &port, std::string &path);
+bool parseHttpHead(const char *text, HttpHead &head);
+
+// On success `out` holds the whole response, zero-terminated; on failure a
+// message for the caller's log, or what had arrived. A connect time-out of 0
+// uses the default one.
+bool httpGet(const std::string &url, char *out, int32_t size, HttpHead &head, uint32_t connectTimeoutMs,
+             uint32_t readTimeoutMs = kHttpReadTimeoutMs);
+bool httpPost(const std::string &url, const char *body, int32_t length, char *out, int32_t size, HttpHead &head,
+              uint32_t connectTimeoutMs, uint32_t readTimeoutMs = kHttpReadTimeoutMs);
+
+} // namespace farlink

@@ -1,0 +1,50 @@
+#pragma once
+// The session's UDP endpoint towards the peer. Every datagram carries the
+// 25-byte relay head naming both ends, so that it can go straight to the
+// peer or through a relay server that forwards it.
+#include "farlink/platform/datagram_socket.h"
+
+#include <cstdint>
+#include <netinet/in.h>
+#include <string>
+
+namespace farlink {
+
+class CRelayFD
+{
+public:
+    // An empty relay text or "DIRECT" makes the far relay, if any, the relay.
+    CRelayFD(platform::DatagramSocket *socket, uint16_t ownTerminal, uint16_t peerTerminal,
+             const std::string &relayText, const std::string &farRelayText);
+    virtual ~CRelayFD() = default;
+
+    void init(platform::DatagramSocket *socket, const std::string &relayText, const std::string &farRelayText);
+
+    // `data` has 25 writable bytes in front of it. Bytes sent after the head, or -1.
+    int32_t relaySend(uint8_t *data, int32_t length, const sockaddr_in &to);
+    // Bytes received after the head; 0 for a relay message handled here, or
+    // when nothing is waiting; -1 for a datagram to drop.
+    int32_t relayRecv(uint8_t *data, int32_t capacity, sockaddr_in &from);
+
+    // Network byte order, as in a socket address.
+    uint32_t relayAddress() const { return m_relayAddress; }
+    uint16_t relayPort() const { return m_relayPort; }
+    uint32_t farRelayAddress() const { return m_farRelayAddress; }
+    uint16_t farRelayPort() const { return m_farRelayPort; }
+    platform::DatagramSocket *socket() const { return m_socket; }
+
+private:
+    void answerQuery(uint8_t *datagram, int32_t received, const sockaddr_in &from);
+
+    platform::DatagramSocket *m_socket = nullptr;
+    uint16_t m_ownTerminal;
+    uint16_t m_peerTerminal;
+    uint32_t m_relayAddress = 0;
+    uint16_t m_relayPort = 0;
+    uint32_t m_farRelayAddress = 0;
+    uint16_t m_farRelayPort = 0;
+    int32_t m_largestDatagram = 0;
+    sockaddr_in m_relaySocketAddress{};
+};
+
+} // namespace farlink

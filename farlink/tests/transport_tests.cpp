@@ -1,0 +1,516 @@
+// Edge cases of the sender, the receiver, the congestion controller and the
+// session's channel handling, driven datagram by datagram.
+#include "farlink/config/global_info.h"
+#include "farlink/platform/socket_api.h"
+#include "farlink/transport/byte_order.h"
+#include "farlink/transport/congestion.h"
+#include "farlink/transport/frames.h"
+#include "farlink/transport/receiver.h"
+#include "farlink/transport/sender.h"
+#include "testing/tunnel/tunnel_endpoint.h"
+#include "testing/tunnel/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <deque>
+
+using namespace farlink;
+using namespace tunnel_testing;
+
+namespace {
+
+constexpr uint16_t kStartSeq = 24576;
+
+class CapturingSocket : public platform::DatagramSocket
+{
+public:
+    ssize_t sendTo(const void *data, size_t length, const sockaddr_in &) override
+    {
+        const auto *bytes = static_cast<const uint8_t *>(data);
+        sent.emplace_back(bytes, bytes + length);
+        return static_cast<ssize_t>(length);
+    }
+    ssize_t receiveFrom(void *buffer, size_t capacity, sockaddr_in &from) override
+    {
+        if (inbox.empty())
+            return -1;
+        const std::vector<uint8_t> d = inbox.front();
+        inbox.pop_front();
+        std::memcpy(buffer, d.data(), std::min(capacity, d.size()));
+        from = platform::makeAddress(htonl(0x7F000002), htons(40001));
+        return static_cast<ssize_t>(d.size());
+    }
+    // Data and parity packets sent, in order, as (seq, type, payload length, payload).
+    struct Packet
+    {
+        uint32_t seq;
+        uint8_t type;
+        std::vector<uint8_t> payload;
+    };
+    std::vector<Packet> packets() const
+    {
+        std::vector<Packet> list;
+        for (const auto &d : sent) {
+            const uint8_t *after = d.data() + 25;
+            if (after[0] == 0xFF && d.size() >= 29 && getBe16(after + 2) == d.size() - 29)
+                continue; // a control frame
+            list.push_back({getBe32(after), after[4], std::vector<uint8_t>(after + 13, d.data() + d.size())});
+        }
+        return list;
+    }
+    std::vector<std::vector<uint8_t>> framesOfType(uint8_t type) const
+    {
+        std::vector<std::vector<uint8_t>> list;
+        for (const auto &d : sent)
+            if (d.size() >= 29 && d[25] == 0xFF && d[26] == type)
+                list.emplace_back(d.begin() + 25, d.end());
+        return list;
+    }
+    std::deque<std::vector<uint8_t>> inbox;
+    std::vector<std::vector<uint8_t>> sent;
+};
+
+// A session on a capturing socket with the route up.
+struct Rig
+{
+    explicit Rig(const char *fecParas = "16:2")
+    {
+        loadConfig(global, "/nonexistent/transport-tests.ini");
+        global.FECParas = fecParas;
+        session = std::make_unique<TunnelEndpoint>(global);
+        session->startSeq = kStartSeq;
+        session->peerTerminal = 9;
+        RouteCandidate route;
+        route.kind = wire::kRouteNatDirect;
+        route.datagramSocket = &socket;
+        route.pongSource = platform::makeAddress(htonl(0x7F000002), htons(40001));
+        session->start(route);
+    }
+    ~Rig() { session.reset(); }
+
+    CSenderMgr &sender() { return *session->sender(); }
+    CRecverMgr &receiver() { return *session->receiver(); }
+
+    void unlimitedBudget()
+    {
+        global.tokenBucket->configure(1 << 29, 1.01f);
+        session->congestion()->ownBucket()->configure(1 << 29, 1.01f);
+    }
+
+    TunPacket *dataChunk(int bodyLength, uint16_t channel = 1, uint16_t number = 101)
+    {
+        std::vector<uint8_t> body(static_cast<size_t>(bodyLength), 0x5A);
+        TunPacket *chunk = global.packetPool->getPacket();
+        writeChunk(*chunk, wire::kChunkData, channel, number, body.data(), bodyLength);
+        return chunk;
+    }
+
+    // A status frame of the peer, as it arrives after the relay head.
+    std::vector<uint8_t> statusFrame(std::vector<std::pair<uint16_t, uint16_t>> channels = {})
+    {
+        std::vector<uint8_t> f(35 + 4 * channels.size(), 0);
+        writeFrameHead(f.data(), 'W', static_cast<uint16_t>(f.size() - 4));
+        putBe32(f.data() + 9, clock.tickMs());
+        putBe16(f.data() + 25, 10000);
+        putBe16(f.data() + 29, session->tunMagic);
+        putBe16(f.data() + 33, static_cast<uint16_t>(channels.size()));
+        for (size_t i = 0; i < channels.size(); ++i) {
+            putBe16(f.data() + 35 + 4 * i, channels[i].first);
+            putBe16(f.data() + 37 + 4 * i, channels[i].second);
+        }
+        return f;
+    }
+
+    // A data packet of the peer as the receive path hands it on.
+    TunPacket *peerPacket(uint32_t seq, const std::vector<uint8_t> &payload, uint8_t type = 0)
+    {
+        TunPacket *p = global.packetPool->getPacket();
+        p->seq = seq;
+        p->type = type;
+        p->magic = session->tunMagic;
+        p->sendStamp = static_cast<uint16_t>(clock.tickMs());
+        p->echoStamp = p->sendStamp;
+        std::memcpy(p->payload, payload.data(), payload.size());
+        p->payloadLength = static_cast<int32_t>(payload.size());
+        return p;
+    }
+
+    // A payload holding one data chunk of channel 1.
+    std::vector<uint8_t> chunkPayload(uint16_t number, int bodyLength = 100)
+    {
+        TunPacket scratch{};
+        std::vector<uint8_t> body(static_cast<size_t>(bodyLength), static_cast<uint8_t>(number));
+        writeChunk(scratch, wire::kChunkData, 1, number, body.data(), bodyLength);
+        return std::vector<uint8_t>(scratch.payload, scratch.payload + scratch.payloadLength);
+    }
+
+    void receiverUp()
+    {
+        const std::vector<uint8_t> f = statusFrame();
+        receiver().onStatusFrame(f.data(), static_cast<int>(f.size()));
+    }
+
+    VirtualClock clock;
+    CGlobalInfoCnt global;
+    CapturingSocket socket;
+    std::unique_ptr<TunnelEndpoint> session;
+};
+
+} // namespace
+
+TEST(Sender, ParityFollowsTheSixteenthPacketOfAGroup)
+{
+    Rig rig;
+    rig.unlimitedBudget();
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_TRUE(rig.sender().appendChannelData(rig.dataChunk(1320), rig.clock.tickMs()));
+    }
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    const auto packets = rig.socket.packets();
+    ASSERT_EQ(packets.size(), 18u);
+    EXPECT_EQ(packets[16].seq, kStartSeq + 15u);
+    EXPECT_EQ(packets[16].type, 0x03);
+    EXPECT_EQ(packets[17].seq, kStartSeq + 15u);
+    EXPECT_EQ(packets[17].type, 0x13);
+    // Parity 1 is the XOR of the even positions.
+    std::vector<uint8_t> expected(1328, 0);
+    for (int j = 0; j < 16; j += 2)
+        for (size_t b = 0; b < expected.size(); ++b)
+            expected[b] ^= packets[static_cast<size_t>(j)].payload[b];
+    EXPECT_EQ(packets[17].payload, expected);
+}
+
+TEST(Sender, StalledGroupIsCompletedWithFillers)
+{
+    Rig rig;
+    rig.unlimitedBudget();
+    for (int i = 0; i < 5; ++i)
+        rig.sender().appendChannelData(rig.dataChunk(1320), rig.clock.tickMs());
+    rig.sender().fillGroup(rig.clock.tickMs());
+    const auto packets = rig.socket.packets();
+    ASSERT_EQ(packets.size(), 5u + 11u + 2u);
+    for (int i = 5; i < 16; ++i) {
+        const auto &p = packets[static_cast<size_t>(i)].payload;
+        ASSERT_EQ(p.size(), 12u);
+        EXPECT_EQ(p[1], 'X');
+        EXPECT_EQ(getBe32(p.data() + 4), kStartSeq + 5u);
+        EXPECT_EQ(getBe32(p.data() + 8), 11u);
+    }
+    EXPECT_EQ(rig.sender().nextSequence() % 16, 0u);
+}
+
+TEST(Sender, ChunksFillAPacketExactly)
+{
+    Rig rig;
+    rig.unlimitedBudget();
+    const uint32_t tick = rig.clock.tickMs();
+    rig.sender().appendChannelData(rig.dataChunk(600), tick);           // 608 bytes
+    rig.sender().appendChannelData(rig.dataChunk(1328 - 608 - 8), tick); // exactly the rest
+    EXPECT_TRUE(rig.socket.packets().empty());
+    rig.sender().appendChannelData(rig.dataChunk(1), tick); // no room: the full packet goes
+    ASSERT_EQ(rig.socket.packets().size(), 1u);
+    EXPECT_EQ(rig.socket.packets()[0].payload.size(), 1328u);
+}
+
+TEST(Sender, AcknowledgementsAndResends)
+{
+    Rig rig;
+    rig.unlimitedBudget();
+    for (int i = 0; i < 4; ++i) {
+        rig.sender().appendChannelData(rig.dataChunk(1320), rig.clock.tickMs());
+        rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    }
+    const size_t sentBefore = rig.socket.packets().size();
+    AckFrame ack;
+    ack.magic = rig.session->tunMagic;
+    ack.nextExpected = kStartSeq - 5; // behind: changes nothing
+    ack.highest = kStartSeq + 3;
+    ack.first = ack.last = kStartSeq;
+    rig.sender().onAck(ack, rig.clock.tickMs());
+    EXPECT_EQ(rig.sender().acknowledgedUpTo(), kStartSeq);
+
+    // Packet 1 missing, 0, 2 and 3 received: a packet sent less than 30 ms
+    // after packet 1 is no proof of its loss...
+    uint8_t bitmap[1] = {0xB0};
+    ack.nextExpected = kStartSeq + 1;
+    ack.first = kStartSeq;
+    ack.last = kStartSeq + 7;
+    ack.bitmap = bitmap;
+    ack.bitmapBytes = 1;
+    ack.echoStamp = static_cast<uint16_t>(rig.clock.tickMs());
+    ack.holdTime = 0;
+    rig.sender().onAck(ack, rig.clock.tickMs());
+    EXPECT_EQ(rig.socket.packets().size(), sentBefore);
+    EXPECT_EQ(rig.sender().acknowledgedUpTo(), kStartSeq + 1u);
+    // ...one sent 30 ms later is.
+    rig.clock.advance(30);
+    ack.echoStamp = static_cast<uint16_t>(rig.clock.tickMs());
+    rig.sender().onAck(ack, rig.clock.tickMs());
+    ASSERT_EQ(rig.socket.packets().size(), sentBefore + 1);
+    EXPECT_EQ(rig.socket.packets().back().seq, kStartSeq + 1u);
+    EXPECT_EQ(rig.sender().counters().resends, 1u);
+}
+
+TEST(Sender, WindowHoldsAtMostRecverBufSizeLessReserve)
+{
+    Rig rig("16:0");
+    rig.unlimitedBudget();
+    const uint32_t tick = rig.clock.tickMs();
+    for (int i = 0; i < 16128; ++i) {
+        TunPacket *chunk = rig.dataChunk(1320);
+        ASSERT_TRUE(rig.sender().appendChannelData(chunk, tick)) << i;
+    }
+    TunPacket *refused = rig.dataChunk(1320);
+    rig.sender().appendChannelData(nullptr, tick);
+    EXPECT_FALSE(rig.sender().appendChannelData(refused, tick));
+    rig.global.packetPool->putPacket(refused);
+}
+
+TEST(Receiver, DataBeforeTheFirstStatusFrameIsDropped)
+{
+    Rig rig;
+    rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+    EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq);
+    rig.receiverUp();
+    rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+    EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 1u);
+    // One whole group behind: counted, dropped as too old.
+    for (uint32_t s = kStartSeq + 1; s < kStartSeq + 20; ++s)
+        rig.receiver().acceptDataPacket(rig.peerPacket(s, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+    const uint64_t accepted = rig.session->counters.acceptedPackets;
+    const uint64_t duplicates = rig.session->counters.duplicatePackets;
+    rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 4, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+    EXPECT_EQ(rig.session->counters.acceptedPackets, accepted + 1);
+    EXPECT_EQ(rig.session->counters.duplicatePackets, duplicates);
+}
+
+TEST(Receiver, TwoLostPacketsAreRebuiltFromTwoParityPackets)
+{
+    Rig peer; // builds real packets and parity
+    peer.unlimitedBudget();
+    // One chunk per packet, of different lengths.
+    for (int i = 0; i < 16; ++i)
+        peer.sender().appendChannelData(peer.dataChunk(1320 - i, 1, static_cast<uint16_t>(101 + i)), peer.clock.tickMs());
+    peer.sender().appendChannelData(nullptr, peer.clock.tickMs());
+    const auto packets = peer.socket.packets();
+    ASSERT_EQ(packets.size(), 18u);
+
+    Rig rig;
+    rig.session->tunMagic = peer.session->tunMagic;
+    rig.session->start(RouteCandidate{.kind = wire::kRouteNatDirect, .datagramSocket = &rig.socket});
+    rig.receiverUp();
+    for (const auto &p : packets) {
+        if (p.type == 0 && (p.seq == kStartSeq + 3 || p.seq == kStartSeq + 4))
+            continue;
+        rig.receiver().acceptDataPacket(rig.peerPacket(p.seq, p.payload, p.type), rig.clock.tickMs(), false);
+    }
+    EXPECT_EQ(rig.receiver().rebuiltPackets(), 2u);
+    EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 16u);
+
+    // A duplicate of a rebuilt packet replaces it without counting in the session.
+    const uint64_t duplicates = rig.session->counters.duplicatePackets;
+    rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 3, packets[3].payload), rig.clock.tickMs(), false);
+    EXPECT_EQ(rig.receiver().duplicatePackets(), 1u);
+    EXPECT_EQ(rig.session->counters.duplicatePackets, duplicates);
+}
+
+TEST(Receiver, FillerRunFillsItsSlotsAndParityRebuildsTheLostPacket)
+{
+    Rig peer;
+    peer.unlimitedBudget();
+    for (int i = 0; i < 5; ++i)
+        peer.sender().appendChannelData(peer.dataChunk(1320, 1, static_cast<uint16_t>(101 + i)), peer.clock.tickMs());
+    peer.sender().fillGroup(peer.clock.tickMs());
+    const auto packets = peer.socket.packets();
+    ASSERT_EQ(packets.size(), 18u);
+
+    Rig rig;
+    rig.session->tunMagic = peer.session->tunMagic;
+    rig.session->start(RouteCandidate{.kind = wire::kRouteNatDirect, .datagramSocket = &rig.socket});
+    rig.receiverUp();
+    // Packet 2 lost; of the 11 fillers only the first arrives.
+    for (const auto &p : packets) {
+        if (p.type == 0 && (p.seq == kStartSeq + 2 || p.seq > kStartSeq + 5))
+            continue;
+        rig.receiver().acceptDataPacket(rig.peerPacket(p.seq, p.payload, p.type), rig.clock.tickMs(), false);
+    }
+    EXPECT_EQ(rig.receiver().rebuiltPackets(), 1u);
+    EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 16u);
+}
+
+TEST(Receiver, AckBitmapsAreSplitAt8192Numbers)
+{
+    for (const auto &[range, frames] : std::vector<std::pair<uint32_t, std::vector<int>>>{{5000, {5000}}, {9000, {8192, 808}}}) {
+        Rig rig;
+        rig.receiverUp();
+        // Packet 0 lost, the last of the range arrived: everything between is a hole to report.
+        const uint32_t last = kStartSeq + range - 1;
+        rig.receiver().acceptDataPacket(rig.peerPacket(last, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+        rig.clock.advance(100);
+        std::vector<uint8_t> buffer(2000);
+        rig.socket.sent.clear();
+        rig.receiver().sendAck(buffer.data() + 64, rig.clock.tickMs());
+        const auto acks = rig.socket.framesOfType(0x60);
+        ASSERT_EQ(acks.size(), frames.size()) << range;
+        for (size_t i = 0; i < acks.size(); ++i) {
+            const AckFrame ack = decodeAckFrame(acks[i].data(), static_cast<int>(acks[i].size()));
+            EXPECT_EQ(ack.last - ack.first + 1, static_cast<uint32_t>(frames[i]));
+            EXPECT_EQ(ack.bitmapBytes * 8, frames[i]);
+            EXPECT_EQ(ack.nextExpected, kStartSeq);
+        }
+    }
+}
+
+TEST(Receiver, StrayNumbersFarAheadNeitherStoreNorStretchTheAck)
+{
+    Rig rig;
+    rig.receiverUp();
+    rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 3000000, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+    EXPECT_EQ(rig.session->counters.outOfWindowPackets, 1u);
+    rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 2, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+    rig.clock.advance(100);
+    std::vector<uint8_t> buffer(2000);
+    rig.receiver().sendAck(buffer.data() + 64, rig.clock.tickMs());
+    const auto acks = rig.socket.framesOfType(0x60);
+    ASSERT_EQ(acks.size(), 1u);
+    EXPECT_EQ(decodeAckFrame(acks[0].data(), static_cast<int>(acks[0].size())).last, kStartSeq + 7u);
+}
+
+TEST(Receiver, StatusFrameChannelsOutsideTheTableChangeNothing)
+{
+    Rig rig;
+    rig.receiverUp();
+    StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+    ASSERT_NE(channel, nullptr);
+    const auto frame = rig.statusFrame({{300, 999}, {static_cast<uint16_t>(channel->channel), 150}});
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+    EXPECT_EQ(channel->peerExpected, 150);
+}
+
+TEST(Congestion, PacingFollowsTheDeliveryEstimate)
+{
+    VirtualClock clock;
+    TokenBucket global;
+    global.configure(1 << 28, 1.01f);
+    struct Case
+    {
+        int64_t bestRate;
+        uint16_t permission;
+        int updates; // how far into the gain cycle
+        bool steady;
+        int64_t expected;
+    };
+    const int64_t maxBits = 838860800;
+    const Case cases[] = {
+        {0, 10000, 1, false, 2097152 / 8},
+        {1000000, 10000, 1, false, 4000000},
+        {1000000, 5000, 1, true, 500000 * 12 / 10},
+        {200000000, 10000, 1, true, static_cast<int64_t>(static_cast<double>(maxBits * 5 / 48) * 1.2f)},
+    };
+    for (const Case &c : cases) {
+        CCongestion congestion(&global, 2097152, maxBits, nullptr);
+        if (c.bestRate > 0) {
+            // Two samples 250 ms apart carrying the wanted rate.
+            uint8_t frame[64] = {};
+            writeFrameHead(frame, 'W', 31 + 16);
+            putBe16(frame + 25, c.permission);
+            putBe16(frame + 31, 2);
+            putBe32(frame + 35, 1000);
+            putBe32(frame + 39, 0);
+            putBe32(frame + 43, 1250);
+            putBe32(frame + 47, static_cast<uint32_t>(c.bestRate / 4));
+            congestion.onPeerStatus(decodeStatusFrame(frame, 4 + 31 + 16));
+            ASSERT_EQ(congestion.recentRates().size(), 1u);
+        }
+        clock.advance(251);
+        congestion.updatePacing(clock.tickMs());
+        EXPECT_EQ(congestion.pacingRate(), c.expected) << c.bestRate;
+        EXPECT_EQ(congestion.state() == CCongestion::Steady, c.steady) << c.bestRate;
+    }
+}
+
+TEST(Congestion, SamplesNeedAQuarterSecond)
+{
+    TokenBucket global;
+    for (const auto &[span, rates] : std::vector<std::pair<uint32_t, size_t>>{{249, 0}, {250, 1}}) {
+        CCongestion congestion(&global, 2097152, 838860800, nullptr);
+        uint8_t frame[64] = {};
+        writeFrameHead(frame, 'W', 31 + 16);
+        putBe16(frame + 31, 2);
+        putBe32(frame + 35, 5000);
+        putBe32(frame + 43, 5000 + span);
+        putBe32(frame + 47, 100000);
+        congestion.onPeerStatus(decodeStatusFrame(frame, 4 + 31 + 16));
+        EXPECT_EQ(congestion.recentRates().size(), rates) << span;
+    }
+}
+
+TEST(Session, ChannelChunksOutsideTheWindowAreDropped)
+{
+    Rig rig;
+    StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+    ASSERT_NE(channel, nullptr);
+    TunPacket carrier{};
+    auto chunkOf = [&](uint16_t number) {
+        writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), number, "abc", 3);
+        return carrier.payload;
+    };
+    // 101 + 256 would land in the slot of 101: not this window.
+    rig.session->onChannelChunk(chunkOf(101 + 256), carrier);
+    EXPECT_EQ(channel->entry->waitingCount, 0);
+    rig.session->onChannelChunk(chunkOf(102), carrier);
+    EXPECT_EQ(channel->entry->waitingCount, 1);
+    EXPECT_EQ(channel->bytesReceived(), 0u);
+    rig.session->onChannelChunk(chunkOf(101), carrier);
+    EXPECT_EQ(channel->bytesReceived(), 6u);
+    EXPECT_EQ(channel->expectedChunk, 103);
+    // Behind the expected number: an old chunk again, dropped.
+    rig.session->onChannelChunk(chunkOf(101), carrier);
+    EXPECT_EQ(channel->bytesReceived(), 6u);
+}
+
+TEST(Session, ClosedChannelIsReusedOnlyOnceItsCloseIsAcknowledged)
+{
+    Rig rig;
+    rig.unlimitedBudget();
+    StreamChannel *first = rig.session->openChannel("tcp://127.0.0.1:80");
+    ASSERT_NE(first, nullptr);
+    first->sendCloseChunk();
+    rig.session->sender()->appendChannelData(nullptr, rig.clock.tickMs());
+    rig.session->releaseChannel(first->entry);
+    EXPECT_NE(rig.session->findFreeVcp(), first->channel);
+
+    AckFrame ack;
+    ack.magic = rig.session->tunMagic;
+    ack.nextExpected = rig.sender().nextSequence();
+    ack.highest = ack.nextExpected - 1;
+    ack.first = ack.last = ack.nextExpected & ~7u;
+    rig.sender().onAck(ack, rig.clock.tickMs());
+    EXPECT_EQ(rig.session->findFreeVcp(), first->channel);
+}
+
+TEST(Session, PendingChunksAreDrainedRoundRobin)
+{
+    Rig rig;
+    StreamChannel *a = rig.session->openChannel("tcp://127.0.0.1:80");
+    StreamChannel *b = rig.session->openChannel("tcp://127.0.0.1:80");
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    // No budget: everything waits in the pending lists.
+    rig.global.tokenBucket->configure(100, 1.01f);
+    std::vector<uint8_t> body(1320, 1);
+    for (int i = 0; i < 5; ++i) {
+        a->sendStreamData(body.data(), 1320);
+        b->sendStreamData(body.data(), 1320);
+    }
+    ASSERT_EQ(a->entry->pending.size(), 5u);
+    ASSERT_EQ(b->entry->pending.size(), 5u);
+    // Room for six chunks: each packet is charged when the next chunk no longer fits.
+    rig.global.tokenBucket->configure(8000, 1.0f);
+    rig.session->congestion()->ownBucket()->configure(1 << 26, 1.01f);
+    rig.session->drainPendingChunks(rig.clock.tickMs());
+    EXPECT_EQ(a->entry->pending.size() + b->entry->pending.size(), 4u);
+    EXPECT_EQ(a->entry->pending.size(), 2u);
+    EXPECT_EQ(b->entry->pending.size(), 2u);
+}

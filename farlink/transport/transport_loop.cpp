@@ -1,0 +1,145 @@
+#include "farlink/transport/transport_loop.h"
+
+#include "farlink/platform/clock.h"
+#include "farlink/transport/congestion.h"
+#include "farlink/transport/frames.h"
+#include "farlink/transport/packet_pool.h"
+#include "farlink/transport/receiver.h"
+#include "farlink/transport/sender.h"
+#include "farlink/transport/session_base.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace farlink {
+
+namespace {
+constexpr int kAckFrameOffset = 64;
+constexpr uint32_t kIdleStatusMs = 200;
+// More than this many data packets before the current one end the burst.
+constexpr int kBurstCountBefore = TransportLoop::kBurstLimit - 2;
+} // namespace
+
+TransportLoop::TransportLoop(CBaseSession &session)
+    : m_session(session)
+    , m_timers(5)
+    , m_record(session.packetPool()->getPacket())
+    , m_lastStatusTick(platform::tickNow())
+    , m_ackBuffer(static_cast<size_t>(kAckFrameOffset + wire::kFrameHeadSize + wire::kAckFixedLength
+                                      + wire::kAckMaxBitmapBytes),
+                  0)
+{
+    m_timers.setTimer(kHousekeepingTimer, kHousekeepingMs);
+    m_timers.setTimer(kTransportTimer, kTransportMs);
+    m_timers.setTimer(kStatusTimer, kStatusMs);
+}
+
+TransportLoop::~TransportLoop()
+{
+    m_session.packetPool()->putPacket(m_record);
+}
+
+bool TransportLoop::routeUp() const
+{
+    return m_session.m_status == CBaseSession::RouteUp && m_session.sender() && m_session.receiver();
+}
+
+bool TransportLoop::beginPass()
+{
+    m_timers.elapseTimers();
+    return m_timers.fireAndRearm(kHousekeepingTimer);
+}
+
+void TransportLoop::runTransportTimers(uint32_t now)
+{
+    if (m_timers.fireAndRearm(kTransportTimer) && routeUp()) {
+        m_session.receiver()->sendAck(m_ackBuffer.data() + kAckFrameOffset, now);
+        m_session.congestion()->updatePacing(now);
+        m_session.drainPendingChunks(now);
+        m_session.sender()->appendChannelData(nullptr, now);
+    }
+    if (m_timers.fireAndRearm(kStatusTimer) && routeUp()) {
+        const bool quiet = m_session.sender()->isIdle(now) && m_session.receiver()->isIdle(now)
+                           && now - m_lastStatusTick <= kIdleStatusMs;
+        if (!quiet) {
+            m_session.sender()->sendStatusFrame(now, 0, 0);
+            m_lastStatusTick = now;
+        }
+    }
+    if (routeUp()) {
+        CSenderMgr *sender = m_session.sender();
+        if (sender->groupOpen() && now - sender->groupStartTick() > static_cast<uint32_t>(m_session.MaxGroupNullTick))
+            sender->fillGroup(now);
+    }
+}
+
+void TransportLoop::flush(uint32_t now)
+{
+    if (routeUp())
+        m_session.sender()->appendChannelData(nullptr, now);
+}
+
+int TransportLoop::receiveBurst(uint32_t now)
+{
+    if (!routeUp())
+        return 0;
+    CRelayFD *endpoint = m_session.sender()->relayEndpoint();
+    if (!endpoint)
+        return 0;
+    int dataPackets = 0;
+    uint32_t burstBytes = 0;
+    for (;;) {
+        sockaddr_in from{};
+        const int32_t length = endpoint->relayRecv(m_record->head, kReceiveCapacity, from);
+        if (length <= 0)
+            break;
+        burstBytes += static_cast<uint32_t>(length + wire::kRelayHeadSize);
+        const int before = dataPackets;
+        routeDatagram(length, from, platform::tickNow(), dataPackets);
+        if (before > kBurstCountBefore)
+            break;
+    }
+    std::memset(m_record->payload, 0, sizeof m_record->payload);
+    if (burstBytes > 0) {
+        m_session.recvBytesPerSecond.addSample(now, burstBytes);
+        m_session.recvBytesPerMinute.addSample(now, burstBytes);
+        if (CBaseGlobalInfo *global = m_session.globalInfo()) {
+            global->recvBytesPerSecond.addSample(now, burstBytes);
+            global->recvBytesPerMinute.addSample(now, burstBytes);
+        }
+    }
+    return dataPackets;
+}
+
+void TransportLoop::routeDatagram(int32_t length, const sockaddr_in &from, uint32_t arrival, int &dataPackets)
+{
+    CSenderMgr *sender = m_session.sender();
+    // The peer's datagrams may come from a new port after a NAT rebinding: answer there.
+    if (from.sin_port != sender->peerEndpoint().sin_port)
+        sender->peerEndpoint() = from;
+    const uint8_t *bytes = m_record->afterRelayHead();
+    if (isAckFrame(bytes, length, m_session.tunMagic)) {
+        if (!m_session.CrcCheck || frameChecksumMatches(bytes))
+            sender->onAck(decodeAckFrame(bytes, length), arrival);
+        std::memset(m_record, 0, sizeof *m_record);
+        return;
+    }
+    if (isStatusFrame(bytes, length, m_session.tunMagic)) {
+        m_session.receiver()->onStatusFrame(bytes, length);
+        std::memset(m_record, 0, sizeof *m_record);
+        return;
+    }
+    TunPacket *packet = m_record;
+    packet->payloadLength = length - wire::kDataHeadSize;
+    packet->delivered = 0;
+    packet->decodeHead();
+    if (m_session.DataEncrypt)
+        xorPayload(*packet, m_session.xorValue);
+    const int kept = std::clamp(packet->payloadLength, 0, wire::kPayloadArea);
+    std::memset(packet->payload + kept, 0, static_cast<size_t>(wire::kPayloadArea - kept));
+    m_record = m_session.packetPool()->getPacket();
+    m_session.receiver()->acceptDataPacket(packet, arrival, false);
+    ++dataPackets;
+}
+
+} // namespace farlink
