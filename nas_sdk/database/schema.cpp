@@ -1,0 +1,122 @@
+#include "nas_sdk/database/schema.h"
+
+namespace TaskStoreSchema {
+namespace {
+
+const char *const userTable =
+    "CREATE TABLE IF NOT EXISTS \"user\" ("
+    "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "\"uniq_nas_sn_uname_create_time\" TEXT NOT NULL, "
+    "\"current\" INTEGER NOT NULL CHECK (\"current\" IN (0, 1)), "
+    "\"config\" INTEGER NOT NULL DEFAULT 0, "
+    "\"user_info\" TEXT NOT NULL, "
+    "UNIQUE(uniq_nas_sn_uname_create_time))";
+
+const char *const taskTable =
+    "CREATE TABLE IF NOT EXISTS \"task\" ("
+    "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "\"src\" TEXT NOT NULL, "
+    "\"dst\" TEXT NOT NULL, "
+    "\"uname\" TEXT NOT NULL DEFAULT '', "
+    "\"type\" INTEGER NOT NULL, "
+    "\"action\" INTEGER NOT NULL, "
+    "\"user_id\" INTEGER NOT NULL REFERENCES user (id) ON DELETE CASCADE, "
+    "\"duplication\" INTEGER NOT NULL)";
+
+const char *const jobTable =
+    "CREATE TABLE IF NOT EXISTS \"job\" ("
+    "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "\"task_id\" INTEGER NOT NULL DEFAULT 0 REFERENCES task (id) ON DELETE CASCADE, "
+    "\"name\" TEXT NOT NULL, "
+    "\"is_file\" INTEGER NOT NULL CHECK (\"is_file\" IN (0, 1)), "
+    "\"duplication\" INTEGER NOT NULL, "
+    "\"update_ts\" INTEGER NOT NULL, "
+    "\"i_status\" INTEGER NOT NULL, "
+    "\"m_status\" INTEGER NOT NULL, "
+    "\"r_status\" INTEGER NOT NULL GENERATED ALWAYS AS (max(i_status, m_status)) VIRTUAL, "
+    "\"size\" INTEGER NOT NULL, "
+    "\"done\" INTEGER NOT NULL DEFAULT 0, "
+    "\"speed\" INTEGER NOT NULL DEFAULT 0, "
+    "\"err_msg\" TEXT NOT NULL DEFAULT '')";
+
+const char *const jobReferenceTable =
+    "CREATE TABLE IF NOT EXISTS \"job_reference\" ("
+    "\"parent\" INTEGER NOT NULL REFERENCES job (id) ON DELETE CASCADE, "
+    "\"child\" INTEGER NOT NULL REFERENCES job (id) ON DELETE CASCADE, "
+    "\"level\" INTEGER NOT NULL)";
+
+const char *const backupTable =
+    "CREATE TABLE IF NOT EXISTS \"backup\" ("
+    "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "\"user_id\" INTEGER NOT NULL, "
+    "\"asset_id\" TEXT NOT NULL, "
+    "\"is_live_photo\" INTEGER NOT NULL CHECK (\"is_live_photo\" IN (0, 1)), "
+    "\"dst\" TEXT NOT NULL, "
+    "\"update_ts\" INTEGER NOT NULL, "
+    "\"status\" INTEGER NOT NULL, "
+    "\"size\" INTEGER NOT NULL, "
+    "\"done\" INTEGER NOT NULL DEFAULT 0, "
+    "\"speed\" INTEGER NOT NULL DEFAULT 0, "
+    "\"err_msg\" TEXT NOT NULL DEFAULT '', "
+    "\"progress\" REAL NOT NULL DEFAULT 0.0, "
+    "\"percent\" TEXT NOT NULL DEFAULT '0.00', "
+    "UNIQUE(user_id, asset_id))";
+
+const char *const serverTable =
+    "CREATE TABLE IF NOT EXISTS \"server\" ("
+    "\"user_id\" INTEGER NOT NULL, "
+    "\"address\" TEXT NOT NULL, "
+    "\"priority\" INTEGER NOT NULL, "
+    "\"update_ts\" INTEGER NOT NULL DEFAULT 0, "
+    "PRIMARY KEY(user_id, address))";
+
+const char *const actionIndex = "CREATE INDEX \"action\" ON task (\"action\")";
+const char *const isFileIndex = "CREATE INDEX is_file ON job (is_file)";
+const char *const statusIndex = "CREATE INDEX iStatus ON backup (status)";
+const char *const serverUpdateTsIndex = "CREATE INDEX serverUpdateTs ON server (update_ts)";
+
+} // namespace
+
+const std::vector<Entity> &liveEntities()
+{
+    static const std::vector<Entity> entities = {
+        {"user", userTable},
+        {"task", taskTable},
+        {"job", jobTable},
+        {"job_reference", jobReferenceTable},
+        {"backup", backupTable},
+        {"server", serverTable},
+        {"action", actionIndex},
+        {"is_file", isFileIndex},
+        {"iStatus", statusIndex},
+        {"serverUpdateTs", serverUpdateTsIndex},
+    };
+    return entities;
+}
+
+const std::vector<Entity> &extraIndexes()
+{
+    static const std::vector<Entity> indexes = {
+        {"job_task_id", "CREATE INDEX IF NOT EXISTS job_task_id ON job (task_id)"},
+        {"job_task_status", "CREATE INDEX IF NOT EXISTS job_task_status ON job (task_id, r_status)"},
+        {"job_reference_parent", "CREATE INDEX IF NOT EXISTS job_reference_parent ON job_reference (parent)"},
+        {"job_reference_child", "CREATE INDEX IF NOT EXISTS job_reference_child ON job_reference (child)"},
+        {"task_user_id", "CREATE INDEX IF NOT EXISTS task_user_id ON task (user_id)"},
+    };
+    return indexes;
+}
+
+// The task, job and job_reference tables have kept their form since version 2.
+namespace Schema2 {
+const char *const task = taskTable;
+const char *const job = jobTable;
+const char *const jobReference = jobReferenceTable;
+const char *const isFileIndex = TaskStoreSchema::isFileIndex;
+const char *const actionIndex = TaskStoreSchema::actionIndex;
+} // namespace Schema2
+
+namespace Schema3 {
+const char *const statusIndex = TaskStoreSchema::statusIndex;
+} // namespace Schema3
+
+} // namespace TaskStoreSchema

@@ -1,0 +1,39 @@
+// The task database's schema: the statements of version 3 (the live schema) and the
+// fixed descriptions of versions 2 and 3 that the upgrade steps work against.
+#pragma once
+
+#include <vector>
+
+namespace TaskStoreSchema {
+
+constexpr int version = 3;
+
+struct Entity
+{
+    const char *name;
+    const char *createSql;
+};
+
+// Tables then indexes of version 3, in creation order.
+const std::vector<Entity> &liveEntities();
+
+// Indexes on the foreign-key columns, without which a cascade from one task or
+// folder scans whole tables per deleted row, and the index by which a task's
+// aggregated status is found without reading its jobs. Created with IF NOT
+// EXISTS on every opening, so files written without them get them too.
+const std::vector<Entity> &extraIndexes();
+
+// Snapshot statements used by the upgrade steps.
+namespace Schema2 {
+extern const char *const task;
+extern const char *const job;
+extern const char *const jobReference;
+extern const char *const isFileIndex;
+extern const char *const actionIndex;
+} // namespace Schema2
+
+namespace Schema3 {
+extern const char *const statusIndex;
+} // namespace Schema3
+
+} // namespace TaskStoreSchema

@@ -1,0 +1,98 @@
+#pragma once
+
+// A task store whose database engine lives on the test's own thread, for the
+// statements and the DAOs; and a driver that runs a coroutine to its end on
+// this thread, moving virtual time when nothing else is left to do.
+#include "nas_sdk/database/database_engine.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/util/virtual_clock.h"
+#include "runtime_test_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <vector>
+
+// Runs `task` on this thread's event loop until it ends; when only timers are
+// left, moves `clock` forward by `step`. Rethrows the task's error.
+template<typename T>
+T runTask(QCoro::Task<T> task, VirtualClock *clock = nullptr,
+          std::chrono::milliseconds step = std::chrono::milliseconds(100))
+{
+    struct Outcome
+    {
+        bool done = false;
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    } outcome;
+    // The state goes in as a parameter: a coroutine lambda's captures die with the lambda.
+    auto waiter = [](QCoro::Task<T> task, Outcome *outcome) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                outcome->result = true;
+            } else {
+                outcome->result = co_await std::move(task);
+            }
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        outcome->done = true;
+    }(std::move(task), &outcome);
+    for (int round = 0; !outcome.done && round < 10000; ++round) {
+        drainEvents();
+        if (!outcome.done && clock)
+            clock->advance(step);
+    }
+    if (!outcome.done)
+        throw std::runtime_error("the task did not finish");
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.result);
+}
+
+// The engine on this thread over a fresh file, and a database object connected to it.
+class LocalTaskStore
+{
+public:
+    explicit LocalTaskStore(QString path = QString())
+        : m_path(path.isEmpty() ? m_dir.filePath(QStringLiteral("db.sqlite")) : path),
+          engine(m_path, [this](const SqliteError &error) { errors.push_back(error); }),
+          connection(std::make_shared<DatabaseConnection>()),
+          db(connection)
+    {
+        connection->connectTo(engine.port());
+    }
+
+    const QString &path() const { return m_path; }
+
+    // Runs `body(SqliteDatabase &)` as one transaction and gives its result.
+    template<typename Body>
+    auto sql(Body body)
+    {
+        return runTask(db.connection().transaction(std::move(body)));
+    }
+
+    qint64 scalar(const char *statement)
+    {
+        return sql([statement](SqliteDatabase &c) {
+            SqliteQuery q = c.query(statement);
+            return q.next() ? q.row().int64(0) : qint64(-1);
+        });
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+
+public:
+    std::vector<SqliteError> errors;
+    DatabaseEngine engine;
+    std::shared_ptr<DatabaseConnection> connection;
+    SharedDatabase db;
+};

@@ -1,0 +1,362 @@
+// The database worker as the other workers meet it: finding it, watches across
+// workers, errors reaching the main thread's hook, a full disk, a kill during
+// writes, and the legacy object store.
+#include "task_store_test_support.h"
+
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/database_worker.h"
+#include "nas_sdk/database/legacy_object_store.h"
+#include "nas_sdk/database/migration.h"
+#include "nas_sdk/util/thread_context.h"
+#include "nas_sdk/worker/port_registry.h"
+#include "nas_sdk/worker/worker_thread.h"
+#include "qstring_printer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char *const insertForeverVariable = "NAS_TASK_STORE_INSERT_FOREVER";
+
+// Run as a helper process: commits batches of 500 job rows until killed, and
+// prints the number of rows committed after each batch.
+[[noreturn]] void insertForever(const QString &path)
+{
+    SqliteDatabase db(path);
+    TaskStoreMigration::migrate(db, TaskStoreMigration::prepareConnection(db));
+    db.executeScript("INSERT INTO user (id, uniq_nas_sn_uname_create_time, current, user_info) VALUES (1, 'k', 1, '{}');"
+                     "INSERT INTO task (id, src, dst, type, action, user_id, duplication) VALUES (1, '/', '/', 0, 0, 1, 0)");
+    for (qint64 committed = 500;; committed += 500) {
+        SqliteTransaction transaction(db);
+        for (int i = 0; i < 500; ++i)
+            db.execute("INSERT INTO job (task_id, name, is_file, duplication, update_ts, i_status, m_status, size) "
+                       "VALUES (1, 'some/longer/relative/path/of/a/file.bin', 1, 0, 0, 0, 0, 4096)");
+        transaction.commit();
+        std::printf("%lld\n", static_cast<long long>(committed));
+        std::fflush(stdout);
+    }
+}
+
+// Before main(): the helper process never reaches the tests.
+const bool runsAsHelper = [] {
+    if (qEnvironmentVariableIsSet(insertForeverVariable))
+        insertForever(qEnvironmentVariable(insertForeverVariable));
+    return false;
+}();
+
+// For state of other threads that posts nothing to this one (their timers).
+bool pollUntil(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 20000);
+}
+
+SdkUserInfo account(const char *uname)
+{
+    SdkUserInfo info;
+    info.nasSN = QStringLiteral("SN1");
+    info.uname = QString::fromLatin1(uname);
+    return info;
+}
+
+// Messages that workers send back to the test.
+class Inbox
+{
+public:
+    Inbox() : m_port([this](const PortMessage &message) { messages.push_back(message); }) {}
+    SendPort port() const { return m_port.sendPort(); }
+
+    template<typename T>
+    std::vector<T> all() const
+    {
+        std::vector<T> found;
+        for (const PortMessage &message : messages) {
+            if (const auto *value = std::any_cast<T>(&message))
+                found.push_back(*value);
+        }
+        return found;
+    }
+    template<typename T>
+    bool waitFor(size_t count = 1)
+    {
+        return processEventsUntil([&] { return all<T>().size() >= count; });
+    }
+
+    std::vector<PortMessage> messages;
+
+private:
+    ReceivePort m_port;
+};
+
+struct SeenUser
+{
+    QString uname; // empty: nobody signed in
+};
+
+struct CallerError
+{
+    int code;
+};
+
+struct Done
+{
+};
+
+// Runs `work` on the main thread's event loop until it ends.
+template<typename T>
+T runOnMain(QCoro::Task<T> task)
+{
+    struct Outcome
+    {
+        bool done = false;
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    } outcome;
+    // The state goes in as a parameter: a coroutine lambda's captures die with the lambda.
+    auto waiter = [](QCoro::Task<T> task, Outcome *outcome) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                outcome->result = true;
+            } else {
+                outcome->result = co_await std::move(task);
+            }
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        outcome->done = true;
+        wakeMainThread();
+    }(std::move(task), &outcome);
+    if (!processEventsUntil([&] { return outcome.done; }))
+        throw std::runtime_error("the task did not finish");
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.result);
+}
+
+QCoro::Task<> reportSignedInUser(SendPort inbox)
+{
+    const std::optional<UserData> user = co_await database().userDao().getUserInfo();
+    inbox.send(SeenUser{user ? user->userInfo.uname : QString()});
+}
+
+} // namespace
+
+// Runs first: nothing has started the database worker yet.
+TEST(TaskStoreWorkerTest, WorkerStartedBeforeTheDatabaseWaitsAndConnects)
+{
+    ASSERT_FALSE(PortRegistry::lookup(DatabaseWorker::portName).isValid());
+    VirtualTime time(Clock::TimePoint(std::chrono::seconds(1'700'000'000)));
+    Inbox inbox;
+    startWorkerThread(QStringLiteral("EarlyWorker"), [port = inbox.port()] { reportSignedInUser(port); });
+
+    // Looking the port up every 100 ms of virtual time; the statement waits.
+    for (int step = 0; step < 10; ++step) {
+        time.clock->advance(100ms);
+        drainEvents();
+    }
+    EXPECT_TRUE(inbox.all<SeenUser>().empty());
+
+    database(); // the main thread starts the database worker
+    ASSERT_TRUE(pollUntil([&] {
+        time.clock->advance(100ms);
+        return !inbox.all<SeenUser>().empty();
+    }));
+    EXPECT_EQ(inbox.all<SeenUser>()[0].uname, QString());
+}
+
+TEST(TaskStoreWorkerTest, WriteInOneWorkerFiresAWatchInAnother)
+{
+    database(); // the main thread starts the database worker
+    Inbox inbox;
+    startWorkerThread(QStringLiteral("WatchingWorker"), [port = inbox.port()] {
+        auto watch = database().userDao().watchUserInfo();
+        watch->onValue(watch.get(), [port](const std::optional<UserData> &user) {
+            port.send(SeenUser{user ? user->userInfo.uname : QString()});
+        });
+        ThreadContext::current().set(std::move(watch));
+    });
+    ASSERT_TRUE(inbox.waitFor<SeenUser>(1));
+
+    // The main thread writes; the worker sees it on its own thread.
+    runOnMain(database().userDao().login(account("A")));
+    ASSERT_TRUE(inbox.waitFor<SeenUser>(2));
+    EXPECT_EQ(inbox.all<SeenUser>()[1].uname, QStringLiteral("A"));
+
+    // Another worker writes; the main thread's watch sees it.
+    auto mainWatch = database().userDao().watchUserInfo();
+    std::vector<QString> seenOnMain;
+    mainWatch->onValue(mainWatch.get(), [&](const std::optional<UserData> &user) {
+        seenOnMain.push_back(user ? user->userInfo.uname : QString());
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return seenOnMain.size() == 1; }));
+    startWorkerThread(QStringLiteral("WritingWorker"), [port = inbox.port()] {
+        [](SendPort port) -> QCoro::Task<> {
+            co_await database().userDao().login(account("B"));
+            port.send(Done{});
+        }(port);
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return seenOnMain.size() == 2; }));
+    EXPECT_EQ(seenOnMain[1], QStringLiteral("B"));
+    ASSERT_TRUE(inbox.waitFor<SeenUser>(3));
+    EXPECT_EQ(inbox.all<SeenUser>()[2].uname, QStringLiteral("B"));
+}
+
+TEST(TaskStoreWorkerTest, ErrorsOfEveryWorkerReachTheHookAndTheCaller)
+{
+    std::vector<int> hooked;
+    database().errorHook = [&](const SqliteError &error) {
+        hooked.push_back(error.primaryCode());
+        wakeMainThread();
+    };
+    Inbox inbox;
+    startWorkerThread(QStringLiteral("FailingWorker"), [port = inbox.port()] {
+        [](SendPort port) -> QCoro::Task<> {
+            try {
+                co_await database().connection().transaction(
+                    [](SqliteDatabase &db) { db.execute("INSERT INTO nowhere VALUES (1)"); });
+            } catch (const SqliteError &error) {
+                port.send(CallerError{error.primaryCode()});
+            }
+        }(port);
+    });
+    ASSERT_TRUE(inbox.waitFor<CallerError>());
+    EXPECT_EQ(inbox.all<CallerError>()[0].code, SQLITE_ERROR);
+    ASSERT_TRUE(processEventsUntil([&] { return !hooked.empty(); }));
+    EXPECT_EQ(hooked, (std::vector<int>{SQLITE_ERROR}));
+    database().errorHook = nullptr;
+}
+
+TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
+{
+    VirtualTime time(Clock::TimePoint(std::chrono::seconds(1'700'000'000)));
+    std::vector<int> hooked;
+    database().errorHook = [&](const SqliteError &error) {
+        hooked.push_back(error.primaryCode());
+        wakeMainThread();
+    };
+    TaskDao &dao = database().taskDao();
+    runOnMain(database().userDao().login(account("A")));
+    runOnMain(dao.createTask({TaskCreate({.action = JobAction::download, .dst = QStringLiteral("/save"),
+                                          .duplication = DuplicateOperation::none, .isFile = false,
+                                          .name = QStringLiteral("F"), .size = 0, .src = QStringLiteral("/")})}));
+    const qint64 folder = runOnMain(dao.getTaskList({}, {}))[0].id();
+    QList<JobCompanion> files;
+    for (int i = 0; i < 2000; ++i)
+        files << JobCompanion::insert(true, QStringLiteral("F/%1").arg(i), 1 << 20);
+    runOnMain(dao.appendTask(folder, files));
+
+    // No page left to grow into.
+    runOnMain(database().connection().transaction([](SqliteDatabase &db) {
+        db.execute("PRAGMA max_page_count = 1");
+    }));
+    QList<JobCompanion> more;
+    for (int i = 0; i < 2000; ++i)
+        more << JobCompanion::insert(true, QStringLiteral("F/more/%1").arg(i), 1);
+    try {
+        runOnMain(dao.appendTask(folder, more));
+        FAIL() << "wrote past the limit";
+    } catch (const SqliteError &error) {
+        EXPECT_EQ(error.primaryCode(), SQLITE_FULL);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return hooked.size() == 1; }));
+    EXPECT_EQ(hooked[0], SQLITE_FULL);
+
+    // The progress writer meets the full disk too: growing values need new pages.
+    // Reads queued behind a write end after it: a barrier.
+    auto barrier = [] { runOnMain(database().connection().transaction([](SqliteDatabase &) {})); };
+    const qint64 firstFile = folder + 1;
+    auto started = dao.updateJobProgress({firstFile, 1, 1, 1 << 20});
+    barrier(); // the first flush is written and waits out its second
+    std::vector<QCoro::Task<>> reports;
+    for (qint64 id = firstFile; id < firstFile + 2000; ++id)
+        reports.push_back(dao.updateJobProgress({id, 1ll << 40, 1ll << 40, 1ll << 41}));
+    time.clock->advance(1s);
+    ASSERT_TRUE(processEventsUntil([&] { return hooked.size() == 2; }));
+    EXPECT_EQ(hooked[1], SQLITE_FULL);
+    // Ten seconds on: no failing retries in between.
+    for (int i = 0; i < 100; ++i) {
+        time.clock->advance(100ms);
+        drainEvents();
+    }
+    EXPECT_EQ(hooked.size(), 2u);
+
+    runOnMain(database().connection().transaction([](SqliteDatabase &db) {
+        db.execute("PRAGMA max_page_count = 1073741823");
+        db.execute("DELETE FROM task");
+    }));
+    database().errorHook = nullptr;
+}
+
+TEST(TaskStoreWorkerTest, KillDuringInsertsLeavesAnIntactDatabase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("db.sqlite"));
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(insertForeverVariable), path);
+    helper.setProcessEnvironment(environment);
+    QByteArray output;
+    QObject::connect(&helper, &QProcess::readyReadStandardOutput, [&] { output += helper.readAllStandardOutput(); });
+    helper.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(processEventsUntil([&] { return output.count('\n') >= 5; }));
+    ::kill(pid_t(helper.processId()), SIGKILL);
+    ASSERT_TRUE(processEventsUntil([&] { return helper.state() == QProcess::NotRunning; }));
+    output += helper.readAllStandardOutput();
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    const qint64 reported = lines.last().toLongLong();
+
+    LocalTaskStore store(path);
+    EXPECT_EQ(store.sql([](SqliteDatabase &db) {
+        SqliteQuery q = db.query("PRAGMA integrity_check");
+        q.next();
+        return q.row().text(0);
+    }), QStringLiteral("ok"));
+    const qint64 rows = store.scalar("SELECT count(*) FROM job");
+    EXPECT_GE(rows, reported);
+    EXPECT_EQ(rows % 500, 0) << "a batch was committed in part";
+    EXPECT_TRUE(store.errors.empty());
+}
+
+TEST(LegacyObjectStoreTest, OpensAttachesAndRebuildsADamagedStore)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("objectbox"));
+    auto first = DatabaseImpl::instance().ensureInitialized(folder);
+    ASSERT_TRUE(waitForFuture(first));
+    const std::shared_ptr<LegacyObjectStore> store = first.result();
+    EXPECT_TRUE(QFileInfo::exists(folder));
+    EXPECT_EQ(DatabaseImpl::instance().ensureInitialized(folder).result(), store);
+
+    // Another worker attaches to the open store.
+    Inbox inbox;
+    startWorkerThread(QStringLiteral("LegacyWorker"), [folder, port = inbox.port()] {
+        auto opening = TaskOpt::instance().init(folder);
+        port.send(TaskOpt::instance().store);
+    });
+    ASSERT_TRUE(inbox.waitFor<std::shared_ptr<LegacyObjectStore>>());
+    EXPECT_EQ(inbox.all<std::shared_ptr<LegacyObjectStore>>()[0], store);
+
+    // A damaged store in another folder is deleted and made again, empty.
+    const QString damaged = dir.filePath(QStringLiteral("damaged"));
+    QDir().mkpath(damaged);
+    QFile model(damaged + QStringLiteral("/model.json"));
+    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    model.write("{broken");
+    model.close();
+    QFile(damaged + QStringLiteral("/leftover")).open(QIODevice::WriteOnly);
+    std::thread([damaged] {
+        auto rebuilt = DatabaseImpl().ensureInitialized(damaged);
+        EXPECT_TRUE(rebuilt.isFinished());
+        EXPECT_NE(rebuilt.result(), nullptr);
+    }).join();
+    EXPECT_FALSE(QFileInfo::exists(damaged + QStringLiteral("/leftover")));
+}
