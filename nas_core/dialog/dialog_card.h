@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QVBoxLayout;
+
+// The white rounded card of the kit's dialogs, with a vertical layout.
+class DialogCard : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit DialogCard(int width, QWidget *parent = nullptr);
+
+    QVBoxLayout *column() const { return m_column; }
+
+    // A plain-text label of the card's title or body style.
+    QLabel *addTitle(const QString &text, Qt::Alignment alignment = Qt::AlignLeft);
+    QLabel *addText(const QString &text, Qt::Alignment alignment = Qt::AlignLeft);
+
+private:
+    QVBoxLayout *m_column;
+};
+
+// A plain-text label (never rich text, whatever the text holds).
+QLabel *plainLabel(const QString &text, QWidget *parent = nullptr);

@@ -1,0 +1,347 @@
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/language/translation_select.h"
+#include "nas_core/state/page_state.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/utils/data_utils.h"
+#include "nas_core/utils/sp_util.h"
+#include "nas_core/widget/circular_percent_indicator.h"
+#include "nas_core/widget/context_menu_area.h"
+#include "nas_core/widget/grouped_grid_layout.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_core/widget/my_text_field.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_sdk/util/virtual_clock.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template<class T = QPushButton>
+T *buttonWithText(QWidget *root, const QString &text)
+{
+    for (T *button : root->findChildren<T *>()) {
+        if (button->text() == text && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+class WidgetsTest : public ::testing::Test
+{
+protected:
+    WidgetsTest()
+    {
+        window.resize(1080, 720);
+        window.show();
+        previousClock = Clock::install(clock);
+    }
+    ~WidgetsTest() override
+    {
+        Clock::install(previousClock);
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocale(nas::i18n::AppLocale::en);
+    }
+
+    QStringList visibleTexts() const
+    {
+        QStringList texts;
+        for (auto *label : window.findChildren<QLabel *>()) {
+            if (label->isVisible())
+                texts.append(label->text());
+        }
+        return texts;
+    }
+
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>(Clock::TimePoint{});
+    std::shared_ptr<Clock> previousClock;
+    QWidget window;
+    DialogHost *host = new DialogHost(&window);
+};
+
+TEST_F(WidgetsTest, TextFieldFiltersAndLimits)
+{
+    struct Case
+    {
+        KeyboardType keyboard;
+        std::optional<int> maxLength;
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {KeyboardType::number, {}, u"12ab3"_s, u"123"_s},
+        {KeyboardType::phone, {}, u"+86 138"_s, u"86138"_s},
+        {KeyboardType::text, {}, u"12ab3"_s, u"12ab3"_s},
+        {KeyboardType::number, 6, u"12345678"_s, u"123456"_s},
+        {KeyboardType::text, 0, u"abc"_s, u"a"_s},
+    };
+    for (const Case &c : cases) {
+        MyTextField field({.maxLength = c.maxLength, .keyboardType = c.keyboard});
+        QTest::keyClicks(field.input(), c.typed);
+        EXPECT_EQ(field.text(), c.kept) << c.typed.toStdString();
+    }
+}
+
+TEST_F(WidgetsTest, ClearButtonFollowsTheText)
+{
+    MyTextField field({.keyName = u"phone"_s}, &window);
+    field.show();
+    EXPECT_FALSE(field.clearButton()->isVisible());
+    QTest::keyClicks(field.input(), u"a"_s);
+    EXPECT_TRUE(field.clearButton()->isVisible());
+    EXPECT_EQ(field.clearButton()->objectName(), u"phone_delete"_s);
+    EXPECT_FALSE(field.clearButton()->accessibleName().isEmpty());
+    field.setText(QString());
+    EXPECT_FALSE(field.clearButton()->isVisible());
+}
+
+TEST_F(WidgetsTest, RefusedCodeRequestEndsTheCountdownAtOnce)
+{
+    std::vector<VCodeStatus> statuses;
+    MyTextField field({.getVCode = []() -> QCoro::Task<bool> { co_return false; },
+                       .onVCodeStatus = [&statuses](VCodeStatus status) { statuses.push_back(status); }});
+    field.codeButton()->click();
+    EXPECT_TRUE(field.canGetCode());
+    EXPECT_TRUE(field.codeButton()->isEnabled());
+    EXPECT_EQ(field.codeButton()->text(), u"Get Verification Code"_s);
+    clock->advance(40s);
+    EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(WidgetsTest, CountdownRunsWhileTheRequestIsUnderWay)
+{
+    std::vector<std::pair<std::chrono::seconds, VCodeStatus>> statuses;
+    std::chrono::seconds now{0};
+    MyTextField field({.getVCode = []() -> QCoro::Task<bool> {
+                           co_await Clock::sleep(5s);
+                           co_return true;
+                       },
+                       .onVCodeStatus = [&](VCodeStatus status) { statuses.emplace_back(now, status); }});
+    field.codeButton()->click();
+    EXPECT_FALSE(field.codeButton()->isEnabled());
+    EXPECT_EQ(field.codeButton()->text(), u"Remaining 30 s"_s);
+    for (; now < 31s; now += 1s) {
+        if (now == 5s) {
+            EXPECT_EQ(field.codeButton()->text(), u"Remaining 25 s"_s);
+        }
+        clock->advance(1s);
+    }
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[0], std::pair(4s, VCodeStatus::fetch)); // advanced from 4 s to 5 s
+    EXPECT_EQ(statuses[1], std::pair(29s, VCodeStatus::end));
+    EXPECT_TRUE(field.codeButton()->isEnabled());
+    EXPECT_EQ(field.codeButton()->text(), u"Get Verification Code"_s);
+}
+
+TEST_F(WidgetsTest, NormalDialogAnswersByItsButtons)
+{
+    struct Case
+    {
+        QString press;
+        std::optional<bool> result;
+    };
+    for (const Case &c : {Case{u"OK"_s, true}, Case{u"Cancel"_s, false}, Case{u"close"_s, std::nullopt}}) {
+        auto answer = DialogUtil::showCommonNormalDialog(u"Title"_s, u"Text"_s);
+        DialogUtil::showCommonNormalDialog(u"Title"_s, u"Text again"_s);
+        EXPECT_EQ(host->openCount(u"normalDialog"_s), 1);
+        QWidget *card = host->content(u"normalDialog"_s);
+        if (c.press == u"close")
+            card->findChild<QToolButton *>()->click();
+        else
+            buttonWithText(card, c.press)->click();
+        flushDeletes();
+        EXPECT_EQ(host->openCount(), 0);
+        EXPECT_FALSE(answer.isFinished() && answer.result().has_value()) << "the replaced caller gets nothing";
+    }
+    auto answer = nas_core::DialogUtil::showCommonNormalDialog(u"Core"_s, u"Text"_s, u"Go"_s);
+    buttonWithText(host->content(u"normalDialog"_s), u"Go"_s)->click();
+    ASSERT_TRUE(answer.isFinished());
+    EXPECT_EQ(answer.result(), std::optional<bool>(true));
+}
+
+TEST_F(WidgetsTest, InputDialogNeedsAText)
+{
+    QStringList confirmed;
+    DialogUtil::showInputDialog(u"message"_s, [&](QString text) {
+        confirmed.append(text);
+        EXPECT_EQ(host->openCount(u"inputDialog"_s), 1) << "the action runs before the dialog closes";
+    }, u"title"_s);
+    QWidget *dialog = host->content(u"inputDialog"_s);
+    buttonWithText(dialog, u"Complete"_s)->click();
+    EXPECT_TRUE(confirmed.isEmpty());
+    EXPECT_EQ(host->openCount(u"inputDialog"_s), 1);
+    EXPECT_TRUE(visibleTexts().contains(u"Please enter password"_s));
+
+    QTest::keyClicks(dialog->findChild<QLineEdit *>(), u"secret1"_s);
+    buttonWithText(dialog, u"Complete"_s)->click();
+    EXPECT_EQ(confirmed, QStringList{u"secret1"_s});
+    EXPECT_EQ(host->openCount(), 0);
+}
+
+TEST_F(WidgetsTest, LanguageSelectorSwitchesEveryTextAndStoresTheChoice)
+{
+    QCoro::waitFor(SpUtil::getInstance());
+    auto *select = new TranslationSelect(&window);
+    select->show();
+    auto *button = new MyButton(QString(), [] {}, MyButton::filled(), &window);
+    DialogUtil::showCommonNormalDialog(u"t"_s, u"c"_s);
+    QWidget *dialog = host->content(u"normalDialog"_s);
+    ASSERT_NE(buttonWithText(dialog, u"OK"_s), nullptr);
+
+    QTest::mouseClick(select, Qt::LeftButton);
+    EXPECT_TRUE(select->isOpen().value());
+    QWidget *list = host->content(TranslationSelect::kTag);
+    ASSERT_NE(list, nullptr);
+    QPushButton *chinese = buttonWithText(list, u"简体中文"_s);
+    ASSERT_NE(chinese, nullptr);
+    ASSERT_NE(buttonWithText(list, u"English"_s), nullptr);
+    chinese->click();
+
+    EXPECT_FALSE(select->isOpen().value());
+    EXPECT_EQ(host->openCount(TranslationSelect::kTag), 0);
+    EXPECT_EQ(SpUtil::getString(u"language"_s), u"zh_CN"_s);
+    EXPECT_EQ(buttonWithText(dialog, u"OK"_s), nullptr) << "the open dialog follows the switch";
+    EXPECT_NE(buttonWithText(dialog, u"确定"_s), nullptr);
+    Q_UNUSED(button);
+
+    QTest::mouseClick(select, Qt::LeftButton);
+    list = host->content(TranslationSelect::kTag);
+    EXPECT_NE(buttonWithText(list, u"English"_s), nullptr) << "names stay in their own script";
+    QTest::mouseClick(list->parentWidget(), Qt::LeftButton, {}, QPoint(900, 600)); // outside
+    EXPECT_FALSE(select->isOpen().value());
+}
+
+// A device list of `sizes[page]` items per page; a negative size fails.
+class NumberPages : public PageState<int>
+{
+public:
+    QCoro::Task<std::optional<std::vector<int>>> loadData(int page) override
+    {
+        fetched.push_back(page);
+        const int size = page < int(sizes.size()) ? sizes[std::size_t(page)] : 0;
+        if (size < 0)
+            co_return std::nullopt;
+        std::vector<int> items(std::size_t(size), 0);
+        for (int i = 0; i < size; ++i)
+            items[std::size_t(i)] = page * 1000 + i;
+        co_return items;
+    }
+    std::vector<int> sizes;
+    std::vector<int> fetched;
+};
+
+TEST(PageStateTest, ReloadFetchesEveryPageUpToTheRequestedOne)
+{
+    struct Case
+    {
+        int loaded;
+        int reload;
+        std::vector<int> sizes;
+        std::vector<int> fetched;
+        bool noMore;
+        int items;
+    };
+    const Case cases[] = {
+        {0, 0, {37}, {0}, true, 37},
+        {3, 3, {100, 100, 100, 5}, {0, 1, 2, 3}, true, 305},
+        {3, 1, {100, 100, 100}, {0, 1}, false, 200},
+        {2, 7, {100, 100, 99}, {0, 1, 2}, true, 299},
+        {0, -5, {100}, {0}, false, 100},
+        {2, 2, {100, 100, -1}, {0, 1, 2}, false, 200},
+    };
+    for (const Case &c : cases) {
+        NumberPages state;
+        state.sizes = std::vector<int>(std::size_t(c.loaded), 100);
+        for (int page = 0; page < c.loaded; ++page)
+            QCoro::waitFor(state.reload(page));
+        state.fetched.clear();
+        state.sizes = c.sizes;
+        QCoro::waitFor(state.reload(c.reload));
+        EXPECT_EQ(state.fetched, c.fetched) << c.loaded << " then " << c.reload;
+        EXPECT_EQ(state.noMore.value(), c.noMore) << c.loaded << " then " << c.reload;
+        EXPECT_EQ(state.dataList.size(), c.items) << c.loaded << " then " << c.reload;
+    }
+}
+
+TEST(PageStateTest, AFailedPageKeepsItsItemsAndStaysDirty)
+{
+    NumberPages state;
+    state.sizes = {100, 40};
+    QCoro::waitFor(state.reload(0));
+    QCoro::waitFor(state.reload(1));
+    state.sizes = {100, -1};
+    QCoro::waitFor(state.reloadAll());
+    EXPECT_EQ(state.dataList.size(), 140);
+    EXPECT_TRUE(state.pages[1]->dirty);
+    EXPECT_FALSE(state.noMore.value());
+
+    NumberPages empty;
+    QCoro::waitFor(empty.reloadAll());
+    EXPECT_TRUE(empty.fetched.empty());
+    EXPECT_FALSE(empty.noMore.value());
+}
+
+TEST(LayoutTest, GroupedGridAndMenuPlacement)
+{
+    SliverGridDelegateWithGrouped delegate;
+    const auto one = delegate.getLayout(809);
+    EXPECT_EQ(one.columnCount, 1);
+    EXPECT_DOUBLE_EQ(one.leftInset, 214.5);
+    const auto two = delegate.getLayout(810);
+    EXPECT_EQ(two.columnCount, 2);
+    EXPECT_DOUBLE_EQ(two.leftInset, 0);
+    const auto narrow = delegate.getLayout(190);
+    EXPECT_DOUBLE_EQ(narrow.tileWidth, 190);
+    EXPECT_DOUBLE_EQ(narrow.tileHeight, 170);
+    const auto three = delegate.getLayout(1240);
+    EXPECT_DOUBLE_EQ(three.computeMaxScrollOffset(7), 1080);
+    EXPECT_DOUBLE_EQ(three.computeMaxScrollOffset(0), 0);
+    EXPECT_DOUBLE_EQ(three.getGeometryForChildIndex(4).crossAxisOffset, 430);
+
+    EXPECT_EQ(contextMenuGeometry({1030, 100}, {1080, 720}, 200, 216), QRect(880, 100, 200, 216));
+    EXPECT_EQ(contextMenuGeometry({100, 700}, {1080, 720}, 200, 216), QRect(100, 504, 200, 216));
+    EXPECT_EQ(contextMenuGeometry({100, 100}, {1080, 720}, 200, 2000), QRect(100, 0, 200, 720));
+}
+
+TEST(LayoutTest, PercentOutsideTheRangeIsClamped)
+{
+    CircularPercentIndicator gauge(1.0, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(gauge.percent(), 1.0);
+    gauge.setPercent(1.01);
+    EXPECT_DOUBLE_EQ(gauge.percent(), 1.0);
+    gauge.setPercent(-0.2);
+    EXPECT_DOUBLE_EQ(gauge.percent(), 0.0);
+}
+
+TEST(ActionListTest, ListsAreFreshAndFollowTheOptions)
+{
+    EXPECT_EQ(DataUtils::getRemotePhotoAction(false).size(), 6u);
+    const auto withOrigin = DataUtils::getRemotePhotoAction(true);
+    ASSERT_EQ(withOrigin.size(), 7u);
+    EXPECT_EQ(withOrigin[4].type, FileActionType::lookOrigin);
+    const auto details = DataUtils::getDetailsAction(false, false);
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[0].type, FileActionType::copy);
+    EXPECT_EQ(details[1].type, FileActionType::detail);
+    EXPECT_EQ(&UserActions::getFileAction(FileActionType::upload), &UserActions::getFileAction(FileActionType::upload));
+    EXPECT_EQ(UserActions::getFileAction(FileActionType::download).icon,
+              UserActions::getFileAction(FileActionType::downloaded).icon);
+    EXPECT_EQ(DataUtils::getFileActionTitle(UserActions::getFileAction(FileActionType::unShortcut)), u"取消快捷方式"_s);
+    EXPECT_EQ(DataUtils::getFileActionTitle(UserActions::getFileAction(FileActionType::downloaded)), u""_s);
+    EXPECT_FALSE(DataUtils::getDiskStatusOptions().contains(1));
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// Renders the kit's dialogs, toasts and the language selector in both
+// languages into PNG files, for looking at the result.
+#include "nas_core/dialog/delete_confirm_dialogs.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/language/translation_select.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/utils/data_utils.h"
+#include "nas_core/utils/file_type_utils.h"
+#include "nas_core/widget/circular_percent_indicator.h"
+#include "nas_core/widget/common_file_action_widget.h"
+#include "nas_core/widget/intl_phone_field.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_core/widget/my_text_field.h"
+#include "nas_core/widget/refresh_button_widget.h"
+#include "nas_core/widget/top_header_widget.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using nas_file_manager::i18n::t;
+
+// A window with a page under the overlay: the header and a little content.
+class Stage
+{
+public:
+    Stage()
+    {
+        window.resize(1080, 720);
+        window.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(24, 16, 24, 16);
+        auto *title = new QLabel(t().menu().file());
+        QFont font = title->font();
+        font.setPixelSize(20);
+        font.setWeight(QFont::DemiBold);
+        title->setFont(font);
+        header = new TopHeaderWidget({.title = title, .extra = new RefreshButtonWidget([] {})});
+        column->addWidget(header);
+        content = new QVBoxLayout;
+        column->addLayout(content);
+        column->addStretch(1);
+        window.show();
+        host = new DialogHost(&window);
+    }
+
+    void save(const QString &path)
+    {
+        // Let the fade-ins finish.
+        QEventLoop settle;
+        QTimer::singleShot(400, &settle, &QEventLoop::quit);
+        settle.exec();
+        if (!window.grab().save(path))
+            std::cerr << "could not write " << path.toStdString() << "\n";
+    }
+
+    QWidget window;
+    TopHeaderWidget *header;
+    QVBoxLayout *content;
+    DialogHost *host;
+};
+
+void kitPage(Stage &stage)
+{
+    auto *grid = new QGridLayout;
+    grid->setSpacing(16);
+    auto *password = new MyTextField({.hintText = t().mine().enterPassword(), .isPassword = true});
+    password->setText(QStringLiteral("secret12"));
+    grid->addWidget(password, 0, 0);
+    auto *code = new MyTextField({.maxLength = 6, .keyboardType = KeyboardType::number,
+                                  .hintText = t().login().pleaseEnterVerificationCode(),
+                                  .getVCode = []() -> QCoro::Task<bool> { co_return true; }});
+    grid->addWidget(code, 1, 0);
+    grid->addWidget(new CommonIntlPhoneNumWidget({}, {}), 2, 0);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(new MyButton(t().common().ok(), [] {}, MyButton::filled()));
+    buttons->addWidget(new MyButton(t().common().cancel(), [] {}, MyButton::outlined(QColor(AppTheme::kPrimary))));
+    buttons->addWidget(new MyButton(t().common().cancel(), {}, MyButton::filled()));
+    grid->addLayout(buttons, 3, 0);
+
+    auto *icons = new QGridLayout;
+    const QStringList names{u"a.pdf"_s, u"a.docx"_s, u"a.xlsx"_s, u"a.pptx"_s, u"a.zip"_s, u"a.png"_s,
+                            u"a.mp3"_s, u"a.mkv"_s, u"a.flac"_s, u"a.txt"_s, u"a.gif"_s, u"Makefile"_s};
+    for (int i = 0; i < names.size(); ++i)
+        icons->addWidget(Images::loadImage(FileTypeUtils::getFileType(names[i]), 40), i / 6, i % 6);
+    icons->addWidget(Images::file_normal(40, 40), 2, 0);
+    icons->addWidget(Images::loadImage(QStringLiteral("file/icon_file_usb"), 40), 2, 1);
+    icons->addWidget(Images::loadImage(QStringLiteral("file/icon_share_file"), 40), 2, 2);
+    grid->addLayout(icons, 0, 1, 3, 1);
+    auto *percent = new QLabel(QStringLiteral("62%"));
+    grid->addWidget(new CircularPercentIndicator(0.62, percent, new QLabel(QStringLiteral("CPU"))), 3, 1);
+    grid->addWidget(new CommonFileActionWidget(DataUtils::getWxRobotAction(), [](const FileAction &) {}, 130), 0, 2,
+                    4, 1);
+    stage.content->addLayout(grid);
+}
+
+void render(const QString &folder, const QString &language)
+{
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    const auto shoot = [&](const QString &name, const std::function<void(Stage &)> &scene) {
+        Stage stage;
+        scene(stage);
+        stage.save(folder + QLatin1Char('/') + name + QLatin1Char('_') + language + QStringLiteral(".png"));
+    };
+    shoot(QStringLiteral("kit"), kitPage);
+    shoot(QStringLiteral("normal_dialog"), [](Stage &) {
+        DialogUtil::showCommonNormalDialog(t().mine().databaseReadWriteFailed(), t().mine().diskSpaceIsLow());
+    });
+    shoot(QStringLiteral("common_dialog"), [](Stage &) {
+        DialogUtil::commonNormalDialog(t().mine().logOut(), t().mine().afterLoggingOut(), [] {});
+    });
+    shoot(QStringLiteral("input_dialog"), [](Stage &stage) {
+        DialogUtil::showInputDialog(t().mine().enterPassword(), [](QString) {}, t().common().warning());
+        nas_core::showToast(stage.host->content(QStringLiteral("inputDialog")), t().mine().enterPassword());
+    });
+    shoot(QStringLiteral("loading_and_toast"), [](Stage &stage) {
+        stage.host->showLoading();
+        showToast(t().common().diskIsFullReplaceDisk());
+    });
+    shoot(QStringLiteral("custom_loading"), [](Stage &) { DialogUtil::showCustomLoadingDialog(t().task().loading()); });
+    shoot(QStringLiteral("duplication_confirm"), [](Stage &) {
+        DialogUtil::showDuplicationConfirmDialog(3, QStringLiteral("/Download/Photos"), 2);
+    });
+    shoot(QStringLiteral("delete_confirm"), [](Stage &) { showCommonDialog([](bool) {}); });
+    shoot(QStringLiteral("captcha_dialog"), [](Stage &) {
+        DialogUtil::showCaptchaCodeDialog(QStringLiteral("13800138000"), [](QString) {}, QStringLiteral("SN0001"),
+                                          t().login().pleaseEnterVerificationCode(),
+                                          [](QString, QString) -> QCoro::Task<bool> { co_return true; });
+    });
+    shoot(QStringLiteral("file_operation"), [](Stage &) { DialogUtil::showFileOptDialog(t().task().copying(), {}); });
+    shoot(QStringLiteral("language_selector"), [](Stage &stage) {
+        auto *select = stage.header->findChild<TranslationSelect *>();
+        TranslationSelect::showDialog(select, {});
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppTheme::apply(app, AppTheme::systemPrefersDark());
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(folder);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh_CN")})
+        render(folder, language);
+    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
+    return 0;
+}

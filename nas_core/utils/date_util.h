@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+// Duration texts.
+class DateUtil
+{
+public:
+    // "1Day2Hour3Minute" in the interface language; seconds are dropped; "" when absent.
+    static QString formatDurationSecond(std::optional<qint64> seconds);
+    // "hh:mm:ss", hours not limited to 24.
+    static QString intToDuration(qint64 seconds);
+    // "mm:ss", minutes not limited to 60.
+    static QString formatDuration(std::chrono::milliseconds duration);
+};
