@@ -15,6 +15,13 @@ namespace {
 
 constexpr const char *kSection = "Public";
 constexpr const char *kMainLogPath = "aafarlink.log";
+
+// Logs go into the ini file's folder, so they never land in whatever the current directory is.
+std::string besideIniFile(const std::string &iniPath, const char *name)
+{
+    const size_t slash = iniPath.find_last_of('/');
+    return slash == std::string::npos ? std::string(name) : iniPath.substr(0, slash + 1) + name;
+}
 constexpr int32_t kSysLogLimit = 10485760;
 constexpr int32_t kDefaultLimitRate = 83886080;
 constexpr int kPathMtuMax = 1500;
@@ -122,6 +129,7 @@ bool loadConfig(CGlobalInfoCnt &g, const std::string &iniPath)
         g.NAS_SN = ini.getIniString(kSection, "NAS_SN", "");
         logConsole("loadconfig nas_sn=%s\n", g.NAS_SN.c_str());
         g.WinSize = readWinSize(ini);
+        g.ListenAllAddresses = ini.getIniString(kSection, "ListenAllAddresses", "Disable") == "Enable" ? 1 : 0;
         g.sambaProxy = ini.getIniString(kSection, "SambaProxy", "Disable") != "Disable" ? 1 : 0;
         g.LogFileSize = readLogFileSize(ini);
         g.CrcCheck = ini.getIniString(kSection, "CrcCheck", "Disable") == "Enable" ? 1 : 0;
@@ -130,7 +138,7 @@ bool loadConfig(CGlobalInfoCnt &g, const std::string &iniPath)
         g.DataEncrypt = ini.getIniString(kSection, "DataEncrypt", "Disable") == "Enable" ? 1 : 0;
         g.LogMask = ini.getIniString(kSection, "LogMask", "");
         g.levelMask = parseLogMask(g.LogMask);
-        g.mainLogger = std::make_unique<CLogger>(kMainLogPath, g.levelMask, g.LogFileSize);
+        g.mainLogger = std::make_unique<CLogger>(besideIniFile(iniPath, kMainLogPath), g.levelMask, g.LogFileSize);
         const int32_t recycleSize = clampLogged("Recycle_SIZE", ini.getIniInt(kSection, "Recycle_SIZE", 1024), 0, 65536);
         g.packetPool = std::make_unique<CRcyTunPacket>(recycleSize);
         g.ConnNum = clampLogged("ConnNum", ini.getIniInt(kSection, "ConnNum", 256), 2, 65536);

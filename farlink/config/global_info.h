@@ -60,6 +60,8 @@ public:
     ~CGlobalInfoCnt() override = default;
 
     int32_t ListenPort = 0;
+    // The web listener takes every local address only when the ini asks for it.
+    uint8_t ListenAllAddresses = 0;
     uint8_t sambaProxy = 0;
     std::string Portal_Domain;
     int32_t Portal_Domain_Port = 0;

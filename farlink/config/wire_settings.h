@@ -92,6 +92,8 @@ struct WireSettings
     std::string sessionKey2 = "b07e4c19d2a58";
     int sessionRotation1 = 7;
     int sessionRotation2 = 3;
+    // Local port of the Samba proxy listener on 127.0.0.1.
+    int sambaListenPort = 445;
 };
 
 // The process-wide settings; set them before a service starts.
