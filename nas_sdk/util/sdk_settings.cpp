@@ -18,10 +18,11 @@ struct Entry
     QString SdkSettings::*member;
 };
 
-const std::array<Entry, 3> entries{{
+const std::array<Entry, 4> entries{{
     {"signKey", "NAS_SDK_SIGN_KEY", &SdkSettings::signKey},
     {"secureStore", "NAS_SDK_SECURE_STORE", &SdkSettings::secureStore},
     {"portalHost", "NAS_SDK_PORTAL_HOST", &SdkSettings::portalHost},
+    {"trustedCaFile", "NAS_SDK_TRUSTED_CA_FILE", &SdkSettings::trustedCaFile},
 }};
 
 QString configFilePath()

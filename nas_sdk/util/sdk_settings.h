@@ -18,6 +18,10 @@ struct SdkSettings
     // Host (and port, if any) of the maker's portal, which is also the relay
     // when a user record names none. INI "portalHost", environment NAS_SDK_PORTAL_HOST.
     QString portalHost;
+    // A PEM file of extra certificate authorities trusted for TLS beside the
+    // system's; empty in the product, set by tests and the demo to the fixture's.
+    // INI "trustedCaFile", environment NAS_SDK_TRUSTED_CA_FILE.
+    QString trustedCaFile;
 
     static SdkSettings defaults();
     static SdkSettings load();

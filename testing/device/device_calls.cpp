@@ -6,6 +6,17 @@ void registerDeviceCalls(FakeDevice &device)
 {
     registerUserCalls(device);
     registerDiskCalls(device);
+    registerUserAccountCalls(device);
+    registerNetworkCalls(device);
+    registerFileSvrCalls(device);
+    registerDoveriCalls(device);
+    registerMiscCalls(device);
+    registerFileCalls(device);
+    registerMediaCalls(device);
+    registerMovieWallCalls(device);
+    registerPanCalls(device);
+    registerDownloadCalls(device);
+    registerSyncCalls(device);
 }
 
 } // namespace fixture

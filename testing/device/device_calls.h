@@ -9,5 +9,16 @@ class FakeDevice;
 void registerDeviceCalls(FakeDevice &device);
 void registerUserCalls(FakeDevice &device);
 void registerDiskCalls(FakeDevice &device);
+void registerUserAccountCalls(FakeDevice &device);
+void registerNetworkCalls(FakeDevice &device);
+void registerMiscCalls(FakeDevice &device);
+void registerFileCalls(FakeDevice &device);
+void registerMediaCalls(FakeDevice &device);
+void registerMovieWallCalls(FakeDevice &device);
+void registerPanCalls(FakeDevice &device);
+void registerDownloadCalls(FakeDevice &device);
+void registerSyncCalls(FakeDevice &device);
+void registerFileSvrCalls(FakeDevice &device);
+void registerDoveriCalls(FakeDevice &device);
 
 } // namespace fixture

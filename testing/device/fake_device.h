@@ -1,7 +1,10 @@
 #pragma once
 
+#include "testing/device/device_content.h"
 #include "testing/device/device_state.h"
+#include "testing/device/download_endpoint.h"
 #include "testing/device/phone_codes.h"
+#include "testing/device/upload_endpoint.h"
 #include "testing/http/http_server.h"
 
 #include <QObject>
@@ -53,13 +56,21 @@ public:
 
     HttpServer &server() { return m_server; }
     DeviceState &state() { return m_state; }
+    // The files and the other stored data of the pages.
+    DeviceContent &content() { return m_content; }
     // The codes of "getCaptcha", which sign-in with password and phone code checks.
     PhoneCodeBook &phoneCodes() { return m_phoneCodes; }
+    // The streamed transfers: the multi-file upload and the file bodies.
+    UploadEndpoint &uploads() { return m_uploads; }
+    DownloadEndpoint &downloads() { return m_downloads; }
 
 private:
     HttpServer m_server;
     DeviceState m_state;
+    DeviceContent m_content;
     PhoneCodeBook m_phoneCodes;
+    UploadEndpoint m_uploads{m_server, m_state, m_content};
+    DownloadEndpoint m_downloads{m_server, m_state, m_content};
 };
 
 } // namespace fixture

@@ -22,22 +22,25 @@ HttpConnection::HttpConnection(QTcpSocket *socket, HttpServer *server)
 
 void HttpConnection::readIncoming()
 {
-    if (!m_parser.hasBufferedBytes() && !m_held && !m_closing && !m_server->webSockets().isEmpty()
-        && takeWebSocketHandshake())
+    if (!m_parser.hasBufferedBytes() && !m_held && !m_closing
+        && (!m_server->webSockets().isEmpty() || !m_server->streamRoutes().isEmpty()) && takeOverConnection())
         return;
     m_parser.append(m_socket->readAll());
     processBuffered();
 }
 
 // Looks at the next request without reading it. True when its bytes must stay in
-// the socket: an incomplete head (it may be a handshake), or a websocket handshake
-// that went to the websocket routes or was answered by a fault.
-bool HttpConnection::takeWebSocketHandshake()
+// the socket: an incomplete head (it may be a handshake), a request that went to a
+// stream route, or a websocket handshake that went to the websocket routes or was
+// answered by a fault.
+bool HttpConnection::takeOverConnection()
 {
     const QByteArray peeked = m_socket->peek(HttpRequestParser::maxHeadBytes + 4);
     const qsizetype headEnd = peeked.indexOf("\r\n\r\n");
     if (headEnd < 0)
         return peeked.size() <= HttpRequestParser::maxHeadBytes;
+    if (takeStream(peeked.first(headEnd), headEnd + 4))
+        return true;
     HttpRequestParser head;
     head.append(peeked.first(headEnd + 4));
     if (head.parse() != HttpRequestParser::Result::Complete || !m_server->webSockets().wants(head.request()))
@@ -59,6 +62,29 @@ bool HttpConnection::takeWebSocketHandshake()
     socket->setParent(nullptr);
     m_server->webSockets().upgrade(socket, request);
     deleteLater();
+    return true;
+}
+
+bool HttpConnection::takeStream(QByteArrayView head, qsizetype headLength)
+{
+    std::optional<HttpRequest> request = HttpRequestParser::readHead(head);
+    const StreamHandler *handler = request ? m_server->streamRoutes().find(*request) : nullptr;
+    if (!handler)
+        return false;
+    describeConnection(*request);
+    m_closing = true;
+    const FaultPlan plan = m_server->prepareStream(*request);
+    QTcpSocket *socket = m_socket;
+    socket->skip(headLength);
+    disconnect(socket, nullptr, this, nullptr);
+    socket->setParent(nullptr);
+    deleteLater();
+    if (plan.refuse) {
+        socket->abort();
+        socket->deleteLater();
+        return true;
+    }
+    (*handler)(socket, *request, plan);
     return true;
 }
 

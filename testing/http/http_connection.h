@@ -40,7 +40,8 @@ private:
     };
 
     void readIncoming();
-    bool takeWebSocketHandshake();
+    bool takeOverConnection();
+    bool takeStream(QByteArrayView head, qsizetype headLength);
     void describeConnection(HttpRequest &request) const;
     void processBuffered();
     void handle(HttpRequest request, bool keepAlive);

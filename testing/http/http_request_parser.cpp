@@ -79,6 +79,14 @@ HttpRequestParser::Result HttpRequestParser::parse()
     return Result::Complete;
 }
 
+std::optional<HttpRequest> HttpRequestParser::readHead(QByteArrayView head)
+{
+    HttpRequestParser parser;
+    if (!parser.parseHead(head))
+        return std::nullopt;
+    return parser.m_request;
+}
+
 bool HttpRequestParser::parseHead(QByteArrayView head)
 {
     const QList<QByteArray> lines = head.toByteArray().split('\n');

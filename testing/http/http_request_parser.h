@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 namespace fixture {
 
 // Reads HTTP/1.x requests with Content-Length bodies from a byte stream, one at a
@@ -27,6 +29,10 @@ public:
     const HttpRequest &request() const { return m_request; }
     bool keepAlive() const { return m_keepAlive; }
     int errorStatus() const { return m_errorStatus; }
+
+    // A request head alone ("\r\n\r\n" excluded), its body left to the caller;
+    // nothing when it is not a valid head.
+    static std::optional<HttpRequest> readHead(QByteArrayView head);
 
 private:
     bool reject(int status);

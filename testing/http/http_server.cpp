@@ -152,6 +152,11 @@ void HttpServer::route(QByteArray method, const QString &pathPattern, RouteHandl
     m_routes.add(std::move(method), pathPattern, std::move(handler));
 }
 
+void HttpServer::streamRoute(QByteArray method, const QString &pathPattern, StreamHandler handler)
+{
+    m_streamRoutes.add(std::move(method), pathPattern, std::move(handler));
+}
+
 void HttpServer::webSocket(const QString &path, WebSocketHandler handler)
 {
     m_webSockets.add(path, std::move(handler));
@@ -209,6 +214,15 @@ std::optional<PreparedReply> HttpServer::prepareUpgrade(HttpRequest &request)
     if (prepared.plan.refuse || prepared.response.status != 101)
         return prepared;
     return std::nullopt;
+}
+
+FaultPlan HttpServer::prepareStream(HttpRequest &request)
+{
+    request.receivedAt = m_clock->now();
+    FaultPlan plan = m_faults.take(request);
+    m_log.append(request);
+    emit requestReceived(request);
+    return plan;
 }
 
 } // namespace fixture

@@ -5,6 +5,7 @@
 #include "testing/http/http_message.h"
 #include "testing/http/request_log.h"
 #include "testing/http/route_table.h"
+#include "testing/http/stream_routes.h"
 #include "testing/http/websocket_routes.h"
 
 #include <QHostAddress>
@@ -84,6 +85,10 @@ public:
     // answer act on the handshake; the others are ignored.
     void webSocket(const QString &path, WebSocketHandler handler);
     WebSocketRoutes &webSockets() { return m_webSockets; }
+    // A route that takes the connection over once the request head has arrived;
+    // it comes before the ordinary routes of the same path.
+    void streamRoute(QByteArray method, const QString &pathPattern, StreamHandler handler);
+    const StreamRoutes &streamRoutes() const { return m_streamRoutes; }
     FaultTable &faults() { return m_faults; }
     RequestLog &log() { return m_log; }
     const RequestLog &log() const { return m_log; }
@@ -99,6 +104,8 @@ public:
     // Used by the connections for a websocket handshake: logs it and takes its
     // faults; the reply to send instead when they refuse or answer it.
     std::optional<PreparedReply> prepareUpgrade(HttpRequest &request);
+    // Used by the connections for a stream route: logs the request and takes its faults.
+    FaultPlan prepareStream(HttpRequest &request);
 
 signals:
     void requestReceived(const fixture::HttpRequest &request);
@@ -123,6 +130,7 @@ private:
     std::vector<Listener> m_listeners;
     RouteTable m_routes;
     WebSocketRoutes m_webSockets;
+    StreamRoutes m_streamRoutes;
     FaultTable m_faults;
     RequestLog m_log;
     QString m_error;

@@ -1,0 +1,132 @@
+#include "nas_pc/home/home_page.h"
+
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/language/retranslate.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/router/route_pages.h"
+#include "nas_core/widget/top_header_widget.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/home/home_controller.h"
+#include "nas_pc/home/home_sdk.h"
+#include "nas_pc/home/side_item.h"
+#include "nas_pc/home/side_menu.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using nas_file_manager::i18n::t;
+
+// A section whose page is not built yet: the shared header with the
+// section's title over a stand-in of the page.
+QWidget *newSection(SideItem *entry)
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(24, 16, 24, 16);
+    auto *title = new QLabel(section);
+    title->setTextFormat(Qt::PlainText);
+    title->setStyleSheet(QStringLiteral("color:#2B2929;font-size:20px;font-weight:600;"));
+    column->addWidget(new TopHeaderWidget({.title = title}, section));
+    QWidget *body = newPlaceholderPage(QString());
+    auto *bodyText = body->findChild<QLabel *>();
+    bodyText->setStyleSheet(QStringLiteral("color:#C7C6C6;font-size:16px;"));
+    column->addWidget(body, 1);
+    bindTexts(section, [entry, title, bodyText] {
+        title->setText(entry->title());
+        bodyText->setText(entry->title());
+    });
+    return section;
+}
+
+bool opensARoute(int index)
+{
+    return index == SideMenu::kPosterEntry || index == SideMenu::kCloudEntry;
+}
+
+} // namespace
+
+Home::Home(HomeController &session, int initialIndex, QWidget *parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_homeSdk(Locator::instance().put(std::make_unique<HomeSdk>()))
+    , m_currentIndex(initialIndex)
+{
+    setObjectName(QStringLiteral("homePage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#homePage{background:white;}"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_menu = new SideMenu(session, *m_homeSdk, initialIndex, [this](int index) { onMenuTap(index); }, this);
+    row->addWidget(m_menu);
+
+    m_handle = new QToolButton(this);
+    m_handle->setFixedSize(8, 60);
+    m_handle->setCursor(Qt::PointingHandCursor);
+    m_handle->setStyleSheet(QStringLiteral("QToolButton{border:none;background:#E4E7ED;border-top-right-radius:4px;"
+                                           "border-bottom-right-radius:4px;}QToolButton:hover{background:#C7C9CE;}"));
+    connect(m_handle, &QToolButton::clicked, this, [this] {
+        m_menu->toggleCollapsed();
+        nameHandle();
+    });
+    row->addWidget(m_handle, 0, Qt::AlignVCenter);
+
+    m_sections = new QStackedWidget(this);
+    for (int i = 0; i < SideMenu::kEntryCount; ++i)
+        m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i)));
+    m_sections->setCurrentIndex(initialIndex);
+    row->addWidget(m_sections, 1);
+
+    bindTexts(this, [this] { nameHandle(); });
+
+    connect(&session, &HomeController::userRowVanished, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->clearAndPush(QStringLiteral("/login"));
+    });
+}
+
+void Home::nameHandle()
+{
+    const auto &poster = t().poster();
+    const QString name = m_menu->isCollapsed() ? poster.expandAll() : poster.collapseAll();
+    m_handle->setAccessibleName(name);
+    m_handle->setToolTip(name);
+}
+
+void Home::onMenuTap(int index)
+{
+    m_homeSdk->index = index;
+    if (opensARoute(index)) {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(index == SideMenu::kPosterEntry ? QStringLiteral("/home/posterPage")
+                                                            : QStringLiteral("/home/cloud"));
+        return;
+    }
+    m_currentIndex = index;
+    m_menu->setCurrentIndex(index);
+    m_sections->setCurrentIndex(index);
+}
+
+void Home::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_diskFullChecked)
+        return;
+    m_diskFullChecked = true;
+    // After the first frame, so that the notice lies over the painted page.
+    QTimer::singleShot(0, this, &Home::showDiskFullDialog);
+}
+
+void Home::showDiskFullDialog()
+{
+    if (m_session.isDiskFull())
+        DialogUtil::showCommonNormalDialog(t().common().warning(), t().common().diskIsFullReplaceDisk());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class HomeController;
+class HomeSdk;
+class QStackedWidget;
+class QToolButton;
+class SideMenu;
+
+// The main page behind /home, /file, /aria2 and /onlinedown: the side menu
+// and, beside it, one section per menu entry.
+class Home : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kFileSection = 2;
+    static constexpr int kDownloadSection = 6;
+
+    Home(HomeController &session, int initialIndex, QWidget *parent = nullptr);
+
+    int currentIndex() const { return m_currentIndex; }
+    SideMenu *sideMenu() const { return m_menu; }
+    QStackedWidget *sections() const { return m_sections; }
+    QToolButton *collapseHandle() const { return m_handle; }
+    HomeSdk &homeSdk() const { return *m_homeSdk; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void onMenuTap(int index);
+    void nameHandle();
+    void showDiskFullDialog();
+
+    HomeController &m_session;
+    HomeSdk *m_homeSdk;
+    int m_currentIndex;
+    SideMenu *m_menu;
+    QToolButton *m_handle;
+    QStackedWidget *m_sections;
+    bool m_diskFullChecked = false;
+};

@@ -1,0 +1,101 @@
+#include "nas_pc/home/side_trailing.h"
+
+#include "nas_core/language/retranslate.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/home/home_controller.h"
+#include "nas_pc/home/usage_bar.h"
+#include "nas_pc/widget/more_icon_widget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+SideTrailing::SideTrailing(const HomeController &session, QWidget *parent)
+    : QWidget(parent)
+    , m_session(session)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(10);
+
+    m_percent = new QLabel(this);
+    m_percent->setAlignment(Qt::AlignCenter);
+    m_percent->setStyleSheet(QStringLiteral("color:#606266;font-size:12px;"));
+    column->addWidget(m_percent);
+
+    m_figures = new QWidget(this);
+    auto *figures = new QHBoxLayout(m_figures);
+    figures->setContentsMargins(0, 0, 0, 0);
+    figures->setSpacing(4);
+    m_used = new QLabel(m_figures);
+    m_used->setStyleSheet(QStringLiteral("color:#2B2929;font-size:12px;"));
+    figures->addWidget(m_used);
+    m_help = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 13, 13, ImageFormat::png, {}, m_figures);
+    figures->addWidget(m_help);
+    figures->addStretch(1);
+    m_diskSize = new QLabel(m_figures);
+    m_diskSize->setStyleSheet(QStringLiteral("color:#909399;font-size:12px;"));
+    figures->addWidget(m_diskSize);
+    column->addWidget(m_figures);
+
+    m_bar = new UsageBar(this);
+    column->addWidget(m_bar, 0, Qt::AlignHCenter);
+
+    auto *line = new QFrame(this);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background:#E4E7ED;"));
+    column->addWidget(line);
+
+    auto *accountRow = new QHBoxLayout;
+    accountRow->setSpacing(8);
+    m_account = new QWidget(this);
+    auto *account = new QHBoxLayout(m_account);
+    account->setContentsMargins(0, 0, 0, 0);
+    account->setSpacing(8);
+    m_avatar = new LoadAssetImage(QStringLiteral("mine/icon_mine_user_avatar"), 32, 32, ImageFormat::png, {}, m_account);
+    account->addWidget(m_avatar);
+    m_userName = new QLabel(m_account);
+    m_userName->setTextFormat(Qt::PlainText);
+    m_userName->setWordWrap(true);
+    m_userName->setMaximumHeight(m_userName->fontMetrics().lineSpacing() * 2 + 2);
+    m_userName->setStyleSheet(QStringLiteral("color:#2B2929;font-size:12px;"));
+    account->addWidget(m_userName, 1);
+    accountRow->addWidget(m_account, 1);
+    accountRow->addWidget(new MoreIconWidget(this), 0, Qt::AlignCenter);
+    column->addLayout(accountRow);
+
+    connect(&session, &HomeController::userInfoChanged, this, &SideTrailing::refresh);
+    bindTexts(this, [this] { refresh(); });
+}
+
+void SideTrailing::setState(bool collapsed, bool showText)
+{
+    m_collapsed = collapsed;
+    m_showText = showText;
+    refresh();
+}
+
+void SideTrailing::refresh()
+{
+    const bool full = !m_collapsed && m_showText;
+    const auto &mine = nas_file_manager::i18n::t().mine();
+    const QString totalUsed = m_session.totalUsedBytes();
+
+    m_percent->setText(QString::number(m_session.totalPercent() * 100, 'f', 2) + QLatin1Char('%'));
+    m_percent->setVisible(!full);
+    m_used->setText(mine.haveBeenUsed() + QLatin1Char(' ') + totalUsed);
+    m_diskSize->setText(m_session.totalBytes());
+    m_help->setToolTip(mine.allUsersUes() + QStringLiteral(": ") + totalUsed + QLatin1Char('\n') +
+                       mine.personalUse() + QStringLiteral(": ") + m_session.currentUsedBytes());
+    m_figures->setVisible(full);
+
+    m_bar->setCircular(m_collapsed);
+    m_bar->setValue(m_session.totalPercent(), m_session.progressColor());
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->setAlignment(m_bar, m_collapsed ? Qt::AlignHCenter : Qt::Alignment());
+    column->setContentsMargins(m_collapsed ? QMargins(8, 12, 8, 12) : QMargins(16, 12, 16, 12));
+
+    m_userName->setText(m_session.nickName());
+    m_account->setVisible(full);
+}

@@ -1,0 +1,324 @@
+// The application shell over the real task store: the route table's sign-in
+// guard, the main page's side menu and storage foot, the app-download chip.
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/top_header_widget.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/app/my_app.h"
+#include "nas_pc/home/home_controller.h"
+#include "nas_pc/home/home_page.h"
+#include "nas_pc/home/home_sdk.h"
+#include "nas_pc/home/side_item.h"
+#include "nas_pc/home/side_menu.h"
+#include "nas_pc/home/side_trailing.h"
+#include "nas_pc/home/usage_bar.h"
+#include "nas_pc/widget/download_application_widget.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/struct/strategy_model.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 kTerabyte = 1024 * 1024; // in megabytes
+
+// Runs the event loop until `done` holds; the answers come from the database worker.
+bool processEventsUntil(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    watchdog.start(20000);
+    while (!done() && watchdog.isActive())
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+SdkUserInfo storedUser(qint64 disksize, qint64 diskfree, qint64 used)
+{
+    SdkUserInfo info;
+    info.nasSN = u"SN0001"_s;
+    info.uname = u"U1000"_s;
+    info.createTime = u"2024-01-01"_s;
+    info.sessionId = u"sid"_s;
+    info.nickName = u"Alice"_s;
+    info.nasModel = u"Orvin 1"_s;
+    info.disksizeMbytes = disksize;
+    info.diskfreeMbytes = diskfree;
+    info.usedMbytes = used;
+    return info;
+}
+
+void setLanguage(const QString &tag)
+{
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(tag);
+}
+
+class AppShellTest : public ::testing::Test
+{
+protected:
+    AppShellTest()
+    {
+        setLanguage(u"en"_s);
+        QCoro::waitFor(users.logout());
+        QCoro::waitFor(session.init());
+        registerHeaderServices(session);
+        app.resize(MyApp::kMinimumSize);
+        app.show();
+    }
+
+    ~AppShellTest() override
+    {
+        app.navigator().clearAndPush(u"/login"_s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Locator::instance().remove<HeaderServices>();
+    }
+
+    void signIn(const SdkUserInfo &info)
+    {
+        QCoro::waitFor(users.login(info));
+        ASSERT_TRUE(processEventsUntil([&] { return session.userInfo() == info; }));
+    }
+
+    Home *openHome(const QString &location = u"/home"_s)
+    {
+        app.navigator().clearAndPush(location);
+        return qobject_cast<Home *>(app.navigator().current()->page());
+    }
+
+    UserDao &users = database().userDao();
+    HomeController session{users};
+    MyApp app{session};
+};
+
+TEST_F(AppShellTest, GuardSendsSignedOutUsersToSignInAndUnknownNamesToNotFound)
+{
+    struct Case
+    {
+        bool signedIn;
+        QString location;
+        QString route;
+    };
+    const Case cases[] = {
+        {false, u"/home"_s, u"/login"_s},
+        {false, u"/file?path=/Download"_s, u"/login"_s},
+        {false, u"/home/posterPage/filmDetail"_s, u"/login"_s},
+        {false, u"/home/cloud/baiduCloud"_s, u"/login"_s},
+        {false, u"/login/nasList"_s, u"/login/nasList"_s},
+        {false, u"/nasList"_s, u"/nasList"_s},
+        {false, u"/poster"_s, u"/404"_s},
+        {true, u"/home"_s, u"/home"_s},
+        {true, u"/home/posterPage/filmDetail"_s, u"/home/posterPage/filmDetail"_s},
+        {true, u"/aria2"_s, u"/aria2"_s},
+        {true, u"/poster"_s, u"/404"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        if (c.signedIn && !session.isLogin())
+            signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+        app.navigator().clearAndPush(c.location);
+        EXPECT_EQ(app.navigator().current()->name(), c.route);
+    }
+}
+
+TEST_F(AppShellTest, MainRoutesOpenTheirSectionWithItsEntryHighlighted)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    const std::pair<QString, int> cases[] = {
+        {u"/home"_s, 2}, {u"/file?path=/Download"_s, 2}, {u"/aria2"_s, 6}, {u"/onlinedown"_s, 6}};
+    for (const auto &[location, section] : cases) {
+        SCOPED_TRACE(location.toStdString());
+        Home *home = openHome(location);
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(home->sections()->currentIndex(), section);
+        EXPECT_TRUE(home->sideMenu()->entry(section)->isSelected());
+        EXPECT_EQ(home->homeSdk().index, section);
+    }
+}
+
+TEST_F(AppShellTest, MenuTapsSwitchSectionsAndRouteEntriesKeepTheSection)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+
+    QTest::mouseClick(home->sideMenu()->entry(3), Qt::LeftButton);
+    EXPECT_EQ(home->sections()->currentIndex(), 3);
+    EXPECT_TRUE(home->sideMenu()->entry(3)->isSelected());
+    EXPECT_FALSE(home->sideMenu()->entry(2)->isSelected());
+
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
+    EXPECT_EQ(app.navigator().current()->name(), u"/home/posterPage"_s);
+    EXPECT_EQ(home->homeSdk().index, SideMenu::kPosterEntry);
+    app.navigator().pop();
+    EXPECT_EQ(home->sections()->currentIndex(), 3);
+    EXPECT_TRUE(home->sideMenu()->entry(3)->isSelected());
+}
+
+TEST_F(AppShellTest, SideMenuCollapsesAndExpands)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    SideMenu *menu = home->sideMenu();
+    auto *animation = menu->findChild<QVariantAnimation *>();
+    ASSERT_NE(animation, nullptr);
+    QLabel *title = menu->entry(2)->findChild<QLabel *>();
+
+    QTest::mouseClick(home->collapseHandle(), Qt::LeftButton);
+    EXPECT_EQ(menu->menuWidth(), SideMenu::kCollapsedWidth);
+    EXPECT_FALSE(menu->showText());
+    animation->setCurrentTime(animation->duration());
+    EXPECT_TRUE(menu->showText());
+    EXPECT_EQ(menu->width(), SideMenu::kCollapsedWidth);
+    EXPECT_TRUE(title->isHidden());
+    EXPECT_EQ(menu->entry(2)->toolTip(), u"Files"_s);
+    EXPECT_TRUE(menu->trailing()->percentText()->isVisible());
+    EXPECT_FALSE(menu->trailing()->usedText()->isVisible());
+
+    QTest::mouseClick(home->collapseHandle(), Qt::LeftButton);
+    animation->setCurrentTime(animation->duration());
+    EXPECT_EQ(menu->width(), SideMenu::kExpandedWidth);
+    EXPECT_FALSE(title->isHidden());
+    EXPECT_TRUE(menu->entry(2)->toolTip().isEmpty());
+    EXPECT_FALSE(menu->trailing()->percentText()->isVisible());
+    EXPECT_TRUE(menu->trailing()->usedText()->isVisible());
+}
+
+TEST_F(AppShellTest, FootShowsTheStorageFiguresOfTheStoredUser)
+{
+    struct Case
+    {
+        qint64 disksize, diskfree, used;
+        QString usedText, diskSize, percent;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        // A quarter used, little of it by this user: blue.
+        {2 * kTerabyte, 3 * kTerabyte / 2, 102400, u"Used 512.00GB"_s, u"2.00TB"_s, u"25.00%"_s, 0xFF4887F8},
+        // The user holds more than half: orange.
+        {2 * kTerabyte, kTerabyte / 2, 3 * kTerabyte / 2, u"Used 1.50TB"_s, u"2.00TB"_s, u"75.00%"_s, 0xFFE6A23C},
+        // Less than 200 GB left for the user: red.
+        {kTerabyte, kTerabyte - 900 * 1024, 900 * 1024, u"Used 900.00GB"_s, u"1.00TB"_s, u"87.89%"_s, 0xFFFF6D6D},
+        // A nearly empty disk shows at least 5 %.
+        {kTerabyte, kTerabyte - 10, 10, u"Used 10MB"_s, u"1.00TB"_s, u"5.00%"_s, 0xFF4887F8},
+        // No disk size: nothing used, an empty bar.
+        {0, 0, 0, u"Used 0MB"_s, u"0MB"_s, u"0.00%"_s, 0xFFFF6D6D},
+    };
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    SideTrailing *foot = home->sideMenu()->trailing();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.percent.toStdString());
+        signIn(storedUser(c.disksize, c.diskfree, c.used));
+        EXPECT_EQ(foot->usedText()->text(), c.usedText);
+        EXPECT_EQ(foot->diskSizeText()->text(), c.diskSize);
+        EXPECT_EQ(foot->percentText()->text(), c.percent);
+        EXPECT_EQ(foot->usageBar()->color().rgba(), c.colour);
+        EXPECT_EQ(foot->userName()->text(), u"Alice"_s);
+        EXPECT_TRUE(foot->helpIcon()->toolTip().contains(u"Personal used: "_s + session.currentUsedBytes()));
+    }
+}
+
+TEST_F(AppShellTest, LanguageSwitchChangesTheMenuTexts)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    QLabel *title = home->sideMenu()->entry(10)->findChild<QLabel *>();
+    QLabel *used = home->sideMenu()->trailing()->usedText();
+    EXPECT_EQ(title->text(), u"Task list"_s);
+
+    setLanguage(u"zh_CN"_s);
+    const QString chineseTask = nas_file_manager::i18n::t().menu().task();
+    EXPECT_NE(chineseTask, u"Task list"_s);
+    EXPECT_EQ(title->text(), chineseTask);
+    EXPECT_TRUE(used->text().startsWith(nas_file_manager::i18n::t().mine().haveBeenUsed()));
+
+    setLanguage(u"en"_s);
+    EXPECT_EQ(title->text(), u"Task list"_s);
+}
+
+TEST_F(AppShellTest, SyncAndCloudEntriesFollowTheModelAndTheSwitches)
+{
+    auto *strategy = Locator::instance().put(std::make_unique<StrategyModel>());
+    SdkUserInfo pro = storedUser(kTerabyte, kTerabyte / 2, 1024);
+    pro.nasModel = u"Orvin 1 PRO"_s;
+    signIn(pro);
+    strategy->isPanCloud = false;
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->sideMenu()->entry(SideMenu::kSyncEntry)->isHidden());
+    EXPECT_TRUE(home->sideMenu()->entry(SideMenu::kCloudEntry)->isHidden());
+    EXPECT_FALSE(home->sideMenu()->entry(9)->isHidden());
+    strategy->isPanCloud = true;
+    EXPECT_FALSE(home->sideMenu()->entry(SideMenu::kCloudEntry)->isHidden());
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    EXPECT_FALSE(home->sideMenu()->entry(SideMenu::kSyncEntry)->isHidden());
+    app.navigator().clearAndPush(u"/login"_s);
+    Locator::instance().remove<StrategyModel>();
+}
+
+TEST_F(AppShellTest, VanishedUserRowSendsTheWindowToSignIn)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    openHome();
+    app.navigator().push(u"/home/search"_s);
+    QCoro::waitFor(users.logout());
+    ASSERT_TRUE(processEventsUntil([&] { return !session.isLogin(); }));
+    EXPECT_EQ(app.navigator().names(), QStringList{u"/login"_s});
+}
+
+TEST_F(AppShellTest, DownloadChipOpensAndClosesItsPopup)
+{
+    auto *strategy = Locator::instance().put(std::make_unique<StrategyModel>());
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    auto *chip = home->sections()->currentWidget()->findChild<DownloadApplicationWidget *>();
+    ASSERT_NE(chip, nullptr);
+    DialogHost &host = app.dialogHost();
+
+    chip->toggle();
+    EXPECT_TRUE(chip->isOpen()());
+    ASSERT_EQ(host.openCount(DownloadApplicationWidget::kTag), 1);
+    EXPECT_EQ(host.content(DownloadApplicationWidget::kTag)->findChildren<QPushButton *>().size(), 2);
+    chip->toggle();
+    EXPECT_FALSE(chip->isOpen()());
+    EXPECT_EQ(host.openCount(DownloadApplicationWidget::kTag), 0);
+
+    strategy->isSniffDownEnable = false;
+    chip->toggle();
+    EXPECT_EQ(host.content(DownloadApplicationWidget::kTag)->findChildren<QPushButton *>().size(), 1);
+    host.back(); // closed another way: the arrow turns back
+    EXPECT_FALSE(chip->isOpen()());
+    Locator::instance().remove<StrategyModel>();
+}
+
+TEST(AppDownloadPage, OnlyTheExactCountryZhSelectsTheChinesePage)
+{
+    const QUrl chinese = DownloadApplicationWidget::appDownloadPage(u"ZH"_s);
+    EXPECT_EQ(chinese.path(), u"/download.html"_s);
+    for (const QString &country : {u"zh"_s, QString(), u"EN"_s}) {
+        const QUrl page = DownloadApplicationWidget::appDownloadPage(country);
+        EXPECT_NE(page, chinese);
+        EXPECT_EQ(page.path(), u"/download.html"_s);
+    }
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "nas_pc/widget/download_application_widget.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/language/retranslate.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/struct/strategy_model.h"
+
+#include <QDesktopServices>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *popupEntry(const QString &icon, const QString &text, QWidget *parent)
+{
+    auto *entry = new QPushButton(assetIcon(icon), text, parent);
+    entry->setIconSize(QSize(18, 18));
+    entry->setCursor(Qt::PointingHandCursor);
+    entry->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:#909399;"
+                                        "font-size:14px;text-align:left;padding:8px 12px;}"
+                                        "QPushButton:hover{background:#F5F7FA;border-radius:6px;}"));
+    return entry;
+}
+
+} // namespace
+
+DownloadApplicationWidget::DownloadApplicationWidget(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("downloadAppChip"));
+    setFixedHeight(33);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setStyleSheet(QStringLiteral("#downloadAppChip{background:#F0F1F5;border-radius:16px;}"
+                                 "QLabel{color:#606266;font-size:12px;}"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(6);
+    row->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_download_app"), 16, 16, ImageFormat::png, {}, this));
+    m_text = new QLabel(this);
+    row->addWidget(m_text);
+    m_arrow = new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10, ImageFormat::png, {}, this);
+    row->addWidget(m_arrow);
+    m_open.bind(this, [this](bool open) { m_arrow->setRotation(open ? 180 : 0); });
+    bindTexts(this, [this] {
+        const QString text = nas_file_manager::i18n::t().mine().appDownload();
+        m_text->setText(text);
+        setAccessibleName(text);
+    });
+}
+
+QUrl DownloadApplicationWidget::appDownloadPage(const QString &country)
+{
+    return QUrl(QString::fromUtf8(country == u"ZH" ? NAS_PC_APP_DOWNLOAD_PAGE_CN : NAS_PC_APP_DOWNLOAD_PAGE_INTL));
+}
+
+void DownloadApplicationWidget::toggle()
+{
+    m_open.set(!m_open());
+    if (m_open())
+        showDownloadAppDialog();
+    else if (DialogHost *host = DialogHost::of(this))
+        host->dismiss(kTag);
+}
+
+void DownloadApplicationWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (rect().contains(event->position().toPoint()))
+        toggle();
+}
+
+void DownloadApplicationWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        toggle();
+    else
+        QFrame::keyPressEvent(event);
+}
+
+void DownloadApplicationWidget::showDownloadAppDialog()
+{
+    DialogHost *host = DialogHost::of(this);
+    if (!host) {
+        m_open.set(false);
+        return;
+    }
+    host->showAttached(this, newPopup(),
+                       {.tag = kTag, .placement = AttachPlacement::belowCentre,
+                        .onDismiss = [self = QPointer(this)] {
+                            if (self)
+                                self->m_open.set(false);
+                        }});
+}
+
+QWidget *DownloadApplicationWidget::newPopup()
+{
+    const auto &mine = nas_file_manager::i18n::t().mine();
+    const StrategyModel *strategy = Locator::instance().find<StrategyModel>();
+    const QString country = strategy ? strategy->country.value() : QString();
+
+    auto *popup = new QFrame;
+    popup->setObjectName(QStringLiteral("downloadAppPopup"));
+    popup->setStyleSheet(QStringLiteral("#downloadAppPopup{background:white;border-radius:8px;}"));
+    auto *shadow = new QGraphicsDropShadowEffect(popup);
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    popup->setGraphicsEffect(shadow);
+    auto *column = new QVBoxLayout(popup);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(2);
+
+    auto *phoneApp = popupEntry(QStringLiteral("mine/icon_app_device"), mine.zantrixPhoneApp(), popup);
+    connect(phoneApp, &QPushButton::clicked, this, [this, page = appDownloadPage(country)] {
+        if (DialogHost *host = DialogHost::of(this))
+            host->dismiss(kTag);
+        if (!QDesktopServices::openUrl(page))
+            Log::e(QStringLiteral("Could not open the download page ") + page.toString());
+    });
+    column->addWidget(phoneApp);
+
+    if (!strategy || strategy->isSniffDownEnable.value()) {
+        auto *extension = popupEntry(QStringLiteral("mine/icon_expanded_app"), mine.browserExpanded(), popup);
+        connect(extension, &QPushButton::clicked, this, [this] {
+            if (DialogHost *host = DialogHost::of(this))
+                host->dismiss(kTag);
+            if (Navigator *root = Navigator::root())
+                root->push(QStringLiteral("/home/browserExtension"));
+        });
+        column->addWidget(extension);
+    }
+    return popup;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "nas_core/observable/observable.h"
+
+#include <QFrame>
+#include <QUrl>
+
+class LoadAssetImage;
+class QLabel;
+
+// The "App download" chip of the page header: a popup ("downloadApp") under
+// it leads to the phone app's download page and, where the device offers it,
+// to the browser-extension page.
+class DownloadApplicationWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTag = QStringLiteral("downloadApp");
+
+    explicit DownloadApplicationWidget(QWidget *parent = nullptr);
+
+    const Observable<bool> &isOpen() const { return m_open; }
+    void toggle();
+
+    // The Chinese page when the device's country is exactly "ZH", else the international one.
+    static QUrl appDownloadPage(const QString &country);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showDownloadAppDialog();
+    QWidget *newPopup();
+
+    Observable<bool> m_open{false};
+    LoadAssetImage *m_arrow;
+    QLabel *m_text;
+};

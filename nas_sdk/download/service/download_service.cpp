@@ -1,0 +1,172 @@
+#include "nas_sdk/download/service/download_service.h"
+
+#include "nas_sdk/api/fs.h"
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/legacy_object_store.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/task/device_file_body.h"
+#include "nas_sdk/download/task/job_names.h"
+#include "nas_sdk/download/task/local_file.h"
+#include "nas_sdk/download/task/task_exception.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/util/guard.h"
+
+#include <algorithm>
+
+void DownloadTask::cancel()
+{
+    m_cancelled = true;
+    if (m_cancelToken)
+        m_cancelToken->cancel();
+}
+
+void DownloadTask::report(qint64 bytes, qint64 done)
+{
+    m_taskDao.updateJobProgress({m_job.id(), bytes, done, m_job.job.size});
+}
+
+QCoro::Task<> DownloadTask::transform()
+{
+    // The name comes from the device: it must not lead out of the chosen folder.
+    if (!staysInside(m_job.job.name))
+        throw TaskException(TaskError::serverError);
+    const QString source = m_job.src();
+    const QString target = m_job.dst();
+    const qint64 size = m_job.job.size;
+    const std::optional<QString> owner = m_job.uname().isEmpty() ? std::nullopt : std::optional(m_job.uname());
+
+    QCoro::Task<std::optional<qint64>> lengthQuery = NasFS::getRemoteFileLength(source, owner);
+    const std::optional<qint64> remote = co_await lengthQuery;
+    if (!remote)
+        throw TaskException(TaskError::serverError);
+    if (*remote != size)
+        throw TaskException(TaskError::sourceNotExists);
+
+    // Resume only the job's own partial data, and no further than both the file
+    // and the job's record hold; an unrelated file of the same name is a target
+    // that exists, for the job's duplicate rule.
+    qint64 start = 0;
+    if (const qint64 local = localFileLength(target); local >= 0) {
+        if (m_job.job.done > 0 || local == 0) {
+            start = std::min(local, m_job.job.done);
+            if (start >= size) {
+                report(0, size);
+                co_return;
+            }
+        } else if (m_job.job.duplication == DuplicateOperation::skip) {
+            report(0, size);
+            co_return;
+        } else if (m_job.job.duplication == DuplicateOperation::none) {
+            throw TaskException(TaskError::targetExists);
+        }
+    }
+    report(0, start);
+    LocalFileWriter writer(target, start);
+
+    m_cancelToken = CancelToken();
+    if (m_cancelled)
+        throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled"), std::nullopt});
+    QCoro::Task<std::unique_ptr<DeviceFileBody>> request = DeviceFileBody::open(source, owner, start, *m_cancelToken);
+    const std::unique_ptr<DeviceFileBody> body = co_await request;
+    // An error page is never written into the file.
+    if (body->status() == 404)
+        throw TaskException(TaskError::sourceNotExists);
+    if (body->status() != 200 && body->status() != 206)
+        throw TaskException(TaskError::serverError);
+    // A body that does not begin at the offset asked for would corrupt the file.
+    if (const std::optional<qint64> announced = body->contentLength(); announced && *announced != size - start)
+        throw TaskException(TaskError::serverError);
+
+    while (true) {
+        QCoro::Task<QByteArray> reading = body->next();
+        const QByteArray chunk = co_await reading;
+        if (chunk.isEmpty())
+            break;
+        if (m_cancelToken->isCancelled())
+            throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled"), std::nullopt});
+        start += chunk.size();
+        report(chunk.size(), start);
+        writer.write(chunk);
+    }
+    writer.close();
+    report(0, start);
+    Log::i(QStringLiteral("任务数据接收完成：已接收") + QString::number(start) + QStringLiteral("，总大小")
+           + QString::number(size));
+    // A body shorter than the file leaves the job failed and resumable, never complete.
+    if (start != size)
+        throw TaskException(TaskError::networkError);
+}
+
+DownloadServiceIsolate::DownloadServiceIsolate(const WorkerSendPort &workerSendPort)
+    : WorkerIsolate(workerSendPort)
+    , m_taskDao(database().taskDao())
+    , m_checkTaskExecutor([this] { return startStep(); })
+    , m_pauseExecutor([this] { return pauseStep(); })
+{
+    ensureInitialized();
+}
+
+DownloadServiceIsolate::~DownloadServiceIsolate() = default;
+
+QCoro::Task<> DownloadServiceIsolate::ensureInitialized()
+{
+    try {
+        co_await TaskOpt::instance().init();
+    } catch (...) {
+        Log::e(QStringLiteral("TaskOpt init ") + describeError(std::current_exception()));
+    }
+    co_await m_taskDao.resetRunningJobs(JobAction::download);
+
+    m_pauseWatch = m_taskDao.watchJob({JobAction::download}, true, {TaskletStatus::pause, TaskletStatus::cancel});
+    m_pauseWatch->onValue(&m_context, [this](const auto &) { m_pauseExecutor.run(); });
+    m_activeWatch = m_taskDao.watchJob({JobAction::download}, true, {TaskletStatus::waiting, TaskletStatus::running});
+    m_activeWatch->onValue(&m_context, [this](const auto &) { m_checkTaskExecutor.run(); });
+    m_userWatch = database().userDao().watchUserInfo();
+    m_userWatch->onValue(&m_context, [this](const std::optional<UserData> &user) {
+        [](DownloadServiceIsolate *self, bool signedIn) -> QCoro::Task<> {
+            if (!signedIn)
+                co_await self->m_taskDao.resetRunningJobs(JobAction::download);
+            self->m_checkTaskExecutor.run();
+        }(this, user.has_value());
+    });
+}
+
+QCoro::Task<> DownloadServiceIsolate::startStep()
+{
+    if (!canStartNewTask())
+        co_return;
+    QList<qint64> exclude;
+    for (const auto &[id, task] : m_running)
+        exclude.append(id);
+    // Jobs left running (paused by the user and resumed) come before waiting ones.
+    const QList<TaskletStatus> running{TaskletStatus::running};
+    std::optional<JobDetail> job = co_await m_taskDao.getJob(JobAction::download, true, running, exclude);
+    if (!job) {
+        const QList<TaskletStatus> waiting{TaskletStatus::waiting};
+        job = co_await m_taskDao.getJob(JobAction::download, true, waiting, exclude);
+    }
+    if (!job || !canStartNewTask() || m_running.contains(job->id()))
+        co_return;
+    auto task = std::make_shared<DownloadTask>(*job, m_taskDao);
+    m_running.emplace(job->id(), task);
+    runTask(task);
+}
+
+QCoro::Task<> DownloadServiceIsolate::runTask(std::shared_ptr<DownloadTask> task)
+{
+    co_await task->run();
+    m_running.erase(task->job().id());
+    m_checkTaskExecutor.run();
+}
+
+QCoro::Task<> DownloadServiceIsolate::pauseStep()
+{
+    const std::map<qint64, std::shared_ptr<DownloadTask>> running = m_running;
+    for (const auto &[id, task] : running) {
+        const std::optional<JobDetail> job = co_await m_taskDao.getJobById(id);
+        if (!job || JobStatusConverter::toSql(job->rStatus()) < 8)
+            continue;
+        task->cancel();
+    }
+}

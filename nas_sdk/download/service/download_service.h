@@ -1,0 +1,63 @@
+#pragma once
+
+// The download worker: copies the signed-in user's download file jobs from the
+// device to the local disk, up to three at once. Each download asks the device
+// for the file's length, resumes from the job's own partial local file, fetches
+// the rest from that offset and appends it.
+#include "nas_sdk/database/query_watch.h"
+#include "nas_sdk/database/table/user_table.h"
+#include "nas_sdk/download/task/task_atom.h"
+#include "nas_sdk/network/cancel_token.h"
+#include "nas_sdk/util/executor.h"
+#include "nas_sdk/worker/worker_io.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class DownloadTask : public TaskAtom
+{
+public:
+    DownloadTask(JobDetail job, TaskDao &taskDao) : TaskAtom(std::move(job), taskDao) {}
+
+    // Stops the running request or the next chunk; the job gets no error text.
+    void cancel();
+
+protected:
+    QCoro::Task<> transform() override;
+
+private:
+    void report(qint64 bytes, qint64 done);
+
+    bool m_cancelled = false;
+    std::optional<CancelToken> m_cancelToken;
+};
+
+class DownloadServiceIsolate : public WorkerIsolate
+{
+public:
+    static constexpr auto serviceName = u"DownloadServiceIsolate";
+    static constexpr auto workerName = u"DownloadService";
+    static constexpr int maxRunning = 3;
+
+    explicit DownloadServiceIsolate(const WorkerSendPort &workerSendPort);
+    ~DownloadServiceIsolate() override;
+
+private:
+    QCoro::Task<> ensureInitialized();
+    bool canStartNewTask() const { return m_running.size() < maxRunning; }
+    QCoro::Task<> startStep();
+    QCoro::Task<> runTask(std::shared_ptr<DownloadTask> task);
+    QCoro::Task<> pauseStep();
+
+    TaskDao &m_taskDao;
+    QObject m_context;
+    std::map<qint64, std::shared_ptr<DownloadTask>> m_running;
+    Executor m_checkTaskExecutor;
+    Executor m_pauseExecutor;
+    std::unique_ptr<QueryWatch<std::optional<JobDetail>>> m_pauseWatch;
+    std::unique_ptr<QueryWatch<std::optional<JobDetail>>> m_activeWatch;
+    std::unique_ptr<QueryWatch<std::optional<UserData>>> m_userWatch;
+};

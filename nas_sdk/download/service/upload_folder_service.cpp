@@ -1,0 +1,51 @@
+#include "nas_sdk/download/service/upload_folder_service.h"
+
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/database/sqlite_database.h"
+#include "nas_sdk/download/task/local_file.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/util/guard.h"
+
+#include <QDir>
+
+UploadFolderServiceIsolate::UploadFolderServiceIsolate(const WorkerSendPort &workerSendPort)
+    : WorkerIsolate(workerSendPort)
+    , m_checkExecutor([this] { return expansionStep(); })
+{
+    m_waitingWatch = database().taskDao().watchJob({JobAction::upload}, false, {TaskletStatus::waiting});
+    m_waitingWatch->onValue(&m_context, [this](const auto &) { m_checkExecutor.run(); });
+    m_checkExecutor.run();
+}
+
+UploadFolderServiceIsolate::~UploadFolderServiceIsolate() = default;
+
+QCoro::Task<> UploadFolderServiceIsolate::expansionStep()
+{
+    TaskDao &taskDao = database().taskDao();
+    const QList<TaskletStatus> waiting{TaskletStatus::waiting};
+    const std::optional<JobDetail> folder = co_await taskDao.getJob(JobAction::upload, false, waiting);
+    if (!folder)
+        co_return;
+    std::optional<TaskError> failure;
+    try {
+        const QDir taskSource(folder->task.src);
+        QList<JobCompanion> children;
+        for (const QFileInfo &entry : listLocalFolder(folder->src())) {
+            const qint64 size = entry.isFile() ? std::max<qint64>(entry.size(), 0) : 0;
+            children.append(JobCompanion::insert(entry.isFile(), taskSource.relativeFilePath(entry.filePath()), size));
+        }
+        co_await taskDao.appendTask(folder->id(), children);
+    } catch (const SqliteError &error) {
+        Log::e(QStringLiteral("upload folder ") + QString::fromUtf8(error.what()));
+    } catch (const FileSystemError &error) {
+        Log::e(QStringLiteral("upload folder ") + QString::fromUtf8(error.what()));
+        failure = error.kind() == FileSystemError::Kind::accessDenied ? TaskError::sourceAccessError
+                                                                      : TaskError::sourceNotExists;
+    } catch (...) {
+        Log::e(QStringLiteral("upload folder ") + describeError(std::current_exception()));
+        failure = TaskError::sourceNotExists;
+    }
+    if (failure)
+        co_await taskDao.errorJob(folder->id(), failure->toString());
+}

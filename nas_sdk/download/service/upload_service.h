@@ -1,0 +1,57 @@
+#pragma once
+
+// The upload worker: watches the signed-in user's upload file jobs, checks the
+// waiting ones against the device, streams the prepared ones one at a time
+// over the upload connection and writes status, progress and error kinds back.
+// The user interface never sends it a message: it changes job rows.
+#include "nas_sdk/database/dao/job_detail.h"
+#include "nas_sdk/database/query_watch.h"
+#include "nas_sdk/database/table/user_table.h"
+#include "nas_sdk/download/service/upload_manager.h"
+#include "nas_sdk/util/executor.h"
+#include "nas_sdk/worker/worker_io.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+
+class TaskDao;
+
+class UploadServiceIsolate : public WorkerIsolate
+{
+public:
+    static constexpr auto serviceName = u"UploadServiceIsolate";
+    static constexpr auto workerName = u"UploadService";
+    // Files this large or larger may resume from what the device already holds.
+    static constexpr qint64 resumeThreshold = 0x600000;
+
+    explicit UploadServiceIsolate(const WorkerSendPort &workerSendPort);
+    ~UploadServiceIsolate() override;
+
+private:
+    QCoro::Task<> ensureInitialized();
+    void onVerdict(const UploadVerdict &verdict);
+    QCoro::Task<bool> checkStep();
+    // Prepares the job; ownData is how far its own partial data may reach, if it has any.
+    QCoro::Task<> prepare(JobDetail job, std::optional<qint64> ownData);
+    QCoro::Task<qint64> dstFileSizeCheck(QString dst);
+    QCoro::Task<> uploadStep();
+    void onUploadError(qint64 jobId, std::exception_ptr error);
+    QCoro::Task<> pauseStep();
+
+    TaskDao &m_taskDao;
+    QObject m_context; // receiver of the watches
+    UploadManager m_manager;
+    std::map<qint64, Cancelable<void>> m_running;
+    // How far this worker has sent each job's file: the job's own partial data on
+    // the device, even before its progress was stored.
+    std::map<qint64, qint64> m_sentUpTo;
+    Executor m_checkTaskExecutor;
+    Executor m_uploadExecutor;
+    Executor m_pauseExecutor;
+    std::unique_ptr<QueryWatch<std::optional<JobDetail>>> m_pauseWatch;
+    std::unique_ptr<QueryWatch<std::optional<JobDetail>>> m_waitingWatch;
+    std::unique_ptr<QueryWatch<std::optional<JobDetail>>> m_preparedWatch;
+    std::unique_ptr<QueryWatch<std::optional<UserData>>> m_userWatch;
+};

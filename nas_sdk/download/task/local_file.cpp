@@ -1,0 +1,197 @@
+#include "nas_sdk/download/task/local_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+std::string describe(int errorNumber, const QString &operation, const QString &path)
+{
+    return (operation + u' ' + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber)))
+        .toStdString();
+}
+
+} // namespace
+
+FileSystemError::FileSystemError(int errorNumber, const QString &operation, const QString &path)
+    : std::runtime_error(describe(errorNumber, operation, path))
+    , m_kind(kindOf(errorNumber))
+    , m_errorNumber(errorNumber)
+{
+}
+
+FileSystemError::Kind FileSystemError::kindOf(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT:
+    case ENOTDIR:
+        return Kind::notFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Kind::accessDenied;
+    case EEXIST:
+        return Kind::exists;
+    case ENOSPC:
+    case EDQUOT:
+        return Kind::diskFull;
+    default:
+        return Kind::other;
+    }
+}
+
+TaskError taskErrorOf(const FileSystemError &error)
+{
+    switch (error.kind()) {
+    case FileSystemError::Kind::notFound:
+        return TaskError::sourceNotExists;
+    case FileSystemError::Kind::accessDenied:
+        return TaskError::sourceAccessError;
+    case FileSystemError::Kind::diskFull:
+        return TaskError::diskNoSpaceError;
+    case FileSystemError::Kind::exists:
+    case FileSystemError::Kind::other:
+        break;
+    }
+    return TaskError::unknown;
+}
+
+LocalFileReader::LocalFileReader(const QString &path)
+    : m_path(path)
+    , m_fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC))
+{
+    if (m_fd < 0)
+        throw FileSystemError(errno, QStringLiteral("open"), path);
+    struct stat info;
+    if (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(m_fd);
+        throw FileSystemError(error, QStringLiteral("open"), path);
+    }
+}
+
+LocalFileReader::~LocalFileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+qint64 LocalFileReader::size() const
+{
+    struct stat info;
+    return ::fstat(m_fd, &info) == 0 ? qint64(info.st_size) : 0;
+}
+
+void LocalFileReader::setRange(qint64 start, qint64 end)
+{
+    m_position = start;
+    m_end = end;
+}
+
+QByteArray LocalFileReader::read(qint64 maxBytes)
+{
+    const qint64 wanted = std::min(maxBytes, m_end - m_position);
+    if (wanted <= 0)
+        return {};
+    QByteArray bytes(wanted, Qt::Uninitialized);
+    ssize_t count;
+    do {
+        count = ::pread(m_fd, bytes.data(), size_t(wanted), off_t(m_position));
+    } while (count < 0 && errno == EINTR);
+    if (count < 0)
+        throw FileSystemError(errno, QStringLiteral("read"), m_path);
+    if (count == 0) // the file became shorter than the range announced to the device
+        throw FileSystemError(ENODATA, QStringLiteral("read"), m_path);
+    bytes.truncate(count);
+    m_position += count;
+    return bytes;
+}
+
+LocalFileWriter::LocalFileWriter(const QString &path, qint64 keepBytes)
+    : m_path(path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        const std::string parent = QFile::encodeName(QFileInfo(path).absolutePath()).toStdString();
+        // mkpath tells no cause: ask the system about the folder it could not make.
+        const int error = ::mkdir(parent.c_str(), 0777) == 0 ? 0 : errno;
+        throw FileSystemError(error == 0 ? EIO : error, QStringLiteral("mkdir"), QFileInfo(path).absolutePath());
+    }
+    m_fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        throw FileSystemError(errno, QStringLiteral("open"), path);
+    if (::ftruncate(m_fd, off_t(keepBytes)) != 0 && errno != EINVAL) {
+        const int error = errno;
+        ::close(m_fd);
+        throw FileSystemError(error, QStringLiteral("truncate"), path);
+    }
+    if (::lseek(m_fd, 0, SEEK_END) < 0) {
+        const int error = errno;
+        ::close(m_fd);
+        throw FileSystemError(error, QStringLiteral("seek"), path);
+    }
+}
+
+LocalFileWriter::~LocalFileWriter()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void LocalFileWriter::write(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t count = ::write(m_fd, data, size_t(left));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw FileSystemError(errno, QStringLiteral("write"), m_path);
+        data += count;
+        left -= count;
+    }
+}
+
+void LocalFileWriter::close()
+{
+    const int fd = std::exchange(m_fd, -1);
+    if (fd >= 0 && ::close(fd) != 0)
+        throw FileSystemError(errno, QStringLiteral("close"), m_path);
+}
+
+qint64 localFileLength(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : -1;
+}
+
+QFileInfoList listLocalFolder(const QString &path)
+{
+    // opendir tells why a folder cannot be read, which QDir does not.
+    DIR *folder = ::opendir(nativePath(path).constData());
+    if (!folder)
+        throw FileSystemError(errno, QStringLiteral("list"), path);
+    ::closedir(folder);
+    QFileInfoList entries;
+    const QFileInfoList listed = QDir(path).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &entry : listed) {
+        if (!entry.isSymLink() && (entry.isFile() || entry.isDir()))
+            entries.append(entry);
+    }
+    return entries;
+}

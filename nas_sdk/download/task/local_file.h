@@ -1,0 +1,86 @@
+#pragma once
+
+// Local files of the transfers, read and written through the system calls so
+// that every failure keeps its cause (not found, access denied, disk full...).
+#include "nas_sdk/download/task/task_error.h"
+
+#include <QByteArray>
+#include <QFileInfoList>
+#include <QString>
+
+#include <stdexcept>
+
+class FileSystemError : public std::runtime_error
+{
+public:
+    enum class Kind { notFound, accessDenied, exists, diskFull, other };
+
+    FileSystemError(int errorNumber, const QString &operation, const QString &path);
+
+    Kind kind() const { return m_kind; }
+    int errorNumber() const { return m_errorNumber; }
+
+    static Kind kindOf(int errorNumber);
+
+private:
+    Kind m_kind;
+    int m_errorNumber;
+};
+
+// The error kind stored for a failed file-system call: its own kind where there
+// is one ("diskNoSpaceError" only for a full disk), else unknown.
+TaskError taskErrorOf(const FileSystemError &error);
+
+// Reads one local file from a position on, at most up to a length.
+class LocalFileReader
+{
+public:
+    // Throws FileSystemError when the file cannot be opened.
+    explicit LocalFileReader(const QString &path);
+    ~LocalFileReader();
+    LocalFileReader(const LocalFileReader &) = delete;
+    LocalFileReader &operator=(const LocalFileReader &) = delete;
+
+    // The file's length now.
+    qint64 size() const;
+    // Reads from `start` on; `end` is the position after the last byte to read.
+    void setRange(qint64 start, qint64 end);
+    // The next bytes of the range (at most maxBytes); empty once the range is read.
+    // Throws FileSystemError on a read failure, and when the file ends before the range does.
+    QByteArray read(qint64 maxBytes);
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_position = 0;
+    qint64 m_end = 0;
+};
+
+// Writes one local file, creating it and its folders when missing.
+class LocalFileWriter
+{
+public:
+    // Opens the file for appending after its first `keepBytes` bytes (the rest is
+    // cut off). Throws FileSystemError.
+    LocalFileWriter(const QString &path, qint64 keepBytes);
+    ~LocalFileWriter();
+    LocalFileWriter(const LocalFileWriter &) = delete;
+    LocalFileWriter &operator=(const LocalFileWriter &) = delete;
+
+    // Writes every byte or throws FileSystemError.
+    void write(const QByteArray &bytes);
+    // Closes the file; throws FileSystemError when that fails.
+    void close();
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+// The length of a local file; -1 when it is missing (or not a file).
+qint64 localFileLength(const QString &path);
+
+// The files and folders directly inside a local folder, by name; links and
+// other kinds are left out, and no link is followed. Throws FileSystemError
+// when the folder cannot be read.
+QFileInfoList listLocalFolder(const QString &path);

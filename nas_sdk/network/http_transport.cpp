@@ -1,0 +1,160 @@
+#include "nas_sdk/network/http_transport.h"
+
+#include "nas_sdk/util/sdk_settings.h"
+
+#include <QNetworkProxy>
+#include <qcoro/qcoronetworkreply.h>
+#include <QNetworkReply>
+#include <QSslCertificate>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// QNetworkAccessManager reports 4xx and 5xx statuses as errors; they are replies.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+bool isJsonContentType(const QByteArray &contentType)
+{
+    const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+    return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
+}
+
+// Qt joins repeated "Set-Cookie" lines with a line feed; give each its own entry.
+QList<std::pair<QByteArray, QByteArray>> headerLines(const QNetworkReply &reply)
+{
+    QList<std::pair<QByteArray, QByteArray>> lines;
+    for (const auto &[name, value] : reply.rawHeaderPairs()) {
+        if (name.compare("set-cookie", Qt::CaseInsensitive) == 0) {
+            for (const QByteArray &line : value.split('\n'))
+                lines.append({name, line});
+        } else {
+            lines.append({name, value});
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+HttpError::HttpError(TransportFailure failure)
+    : std::runtime_error(failure.message.toStdString())
+    , m_failure(std::move(failure))
+{
+}
+
+QSslConfiguration trustedSslConfiguration()
+{
+    // Read once per thread and file rather than for every request to the portal.
+    thread_local QString cachedFile;
+    thread_local std::optional<QSslConfiguration> cached;
+    const QString caFile = SdkSettings::current().trustedCaFile;
+    if (!cached || caFile != cachedFile) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        if (!caFile.isEmpty())
+            configuration.addCaCertificates(QSslCertificate::fromPath(caFile, QSsl::Pem));
+        cached = configuration;
+        cachedFile = caFile;
+    }
+    return *cached;
+}
+
+HttpTransport::HttpTransport(Options options)
+    : m_options(options)
+{
+    if (options.connectTimeout)
+        m_connectDeadlines = std::make_unique<ConnectDeadlines>(*options.connectTimeout);
+    // Loopback and local addresses are reached directly, as the device expects.
+    m_manager.setProxy(QNetworkProxy::NoProxy);
+}
+
+QNetworkRequest HttpTransport::networkRequest(const NasRequest &request, const QUrl &url)
+{
+    QNetworkRequest networkRequest(url);
+    if (url.scheme() == u"https")
+        networkRequest.setSslConfiguration(trustedSslConfiguration());
+    if (!request.contentType.isEmpty())
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+    return networkRequest;
+}
+
+QNetworkReply *HttpTransport::open(const NasRequest &request, const QUrl &url)
+{
+    const QNetworkRequest networkRequest = this->networkRequest(request, url);
+    // The manager's own verbs where it has them: as a custom verb, HEAD would
+    // wait for the announced body, and GET and POST lose connection reuse.
+    if (request.method == "HEAD")
+        return m_manager.head(networkRequest);
+    if (request.method == "GET" && !request.body)
+        return m_manager.get(networkRequest);
+    if (request.method == "POST")
+        return m_manager.post(networkRequest, request.body.value_or(QByteArray()));
+    if (request.body)
+        return m_manager.sendCustomRequest(networkRequest, request.method, *request.body);
+    return m_manager.sendCustomRequest(networkRequest, request.method);
+}
+
+QCoro::Task<NasReply> HttpTransport::send(NasRequest request, QUrl url)
+{
+    if (request.options.cancelToken.isCancelled())
+        throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled before sending"), {}});
+
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(open(request, url));
+
+    // What happened to the reply while it ran; its connections end with it.
+    struct Progress
+    {
+        bool timedOut = false;
+        bool cancelled = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    QNetworkReply *running = reply.get();
+    if (m_connectDeadlines)
+        m_connectDeadlines->watch(running, [progress] { progress->timedOut = true; });
+    request.options.cancelToken.onCancel(running, [progress, running] {
+        if (running->isFinished())
+            return;
+        progress->cancelled = true;
+        running->abort();
+    });
+
+    co_await running;
+
+    NasReply result;
+    result.url = url;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        result.statusCode = status.toInt();
+    result.headers = headerLines(*reply);
+    if (reply->isOpen())
+        result.body = reply->readAll();
+    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    result.request = std::move(request);
+
+    if (progress->cancelled)
+        throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled"), result.statusCode});
+    if (progress->timedOut)
+        throw HttpError({TransportFailure::Kind::transport, QStringLiteral("connection time-out"), {}});
+    if (error != QNetworkReply::NoError && !isHttpStatusError(error))
+        throw HttpError({TransportFailure::Kind::transport, errorText, result.statusCode});
+    const int code = result.statusCode.value_or(0);
+    if (!m_options.acceptEveryStatus && (code < 200 || code > 299))
+        throw HttpError({TransportFailure::Kind::transport, QStringLiteral("HTTP status %1").arg(code), result.statusCode});
+    if (result.request.options.responseType == ResponseType::json && isJsonContentType(contentType)
+        && !result.body.trimmed().isEmpty() && !parseJson(result.body))
+        throw HttpError({TransportFailure::Kind::undecodableBody, QStringLiteral("the reply is not valid JSON"),
+                         result.statusCode});
+    co_return result;
+}

@@ -1,0 +1,132 @@
+#include "nas_sdk/network/nas_interceptor.h"
+
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/local_storage.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/network/network.h"
+#include "nas_sdk/server/constants_io.h"
+#include "nas_sdk/server/server_manager.h"
+#include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/nas_error.h"
+#include "nas_sdk/util/thread_context.h"
+
+#include <QUrlQuery>
+
+#include <chrono>
+#include <optional>
+
+namespace {
+
+constexpr std::chrono::seconds reprobePause{3};
+
+QCoro::Task<> reprobeServers()
+{
+    co_await ServerManager::instance().start();
+    co_await Clock::sleep(reprobePause);
+}
+
+// The URL for the log: the session id never shows.
+QString loggedUrl(QUrl url)
+{
+    QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("sid"))) {
+        query.removeAllQueryItems(QStringLiteral("sid"));
+        url.setQuery(query);
+    }
+    return url.toString();
+}
+
+// The session keys for a request without custom authentication.
+QCoro::Task<QueryList> sessionKeys()
+{
+    QueryList keys;
+    const std::optional<UserData> user = co_await database().userDao().getUserInfo();
+    if (user) {
+        keys.set(QStringLiteral("sid"), user->userInfo.sessionId);
+        keys.set(QStringLiteral("nas"), user->userInfo.nasSN);
+        co_return keys;
+    }
+    const Json stored = co_await LocalStorage::getMap();
+    for (const auto &[key, value] : stored.items())
+        keys.set(QString::fromStdString(key), jsonTextForm(value));
+    co_return keys;
+}
+
+QString localErrorCode(TransportFailure::Kind kind, NetworkConnectivity connectivity)
+{
+    if (kind == TransportFailure::Kind::cancelled)
+        return NasError(NasError::cancelByUser).code();
+    if (connectivity == NetworkConnectivity::none)
+        return NasError(NasError::networkDisconnect).code();
+    if (kind == TransportFailure::Kind::transport)
+        return NasError(NasError::networkError).code();
+    return QStringLiteral("null");
+}
+
+} // namespace
+
+NasInterceptor::NasInterceptor()
+    : m_reprobe(reprobeServers)
+{
+}
+
+QCoro::Task<QUrl> NasInterceptor::onRequest(NasRequest request)
+{
+    // The current server and the session keys are asked for at once: two
+    // round trips to other workers that do not depend on each other.
+    // An absolute address keeps its own server.
+    std::optional<QCoro::Task<QUrl>> currentServer;
+    if (!request.isAbsolute())
+        currentServer.emplace(ServerManager::instance().directUri());
+
+    const Json customAuth = request.options.extra.value("nasOptionAuthKey", Json());
+    QueryList query = request.query;
+    if (customAuth.is_object()) {
+        for (const auto &[key, value] : customAuth.items())
+            query.set(QString::fromStdString(key), jsonTextForm(value));
+    } else {
+        const QueryList keys = co_await sessionKeys();
+        for (const auto &[key, value] : keys.items())
+            query.set(key, value);
+    }
+
+    QUrl base;
+    if (currentServer) {
+        base = co_await std::move(*currentServer);
+        Log::i(QStringLiteral("directUri :") + base.toString());
+        base.setPath(base.path().append(QStringView(deviceRootSegment)));
+    }
+    co_return requestUrl(request, base, query);
+}
+
+void NasInterceptor::onResponse(const NasReply &reply)
+{
+    Log::e(QStringLiteral("response.requestOptions.uri :") + loggedUrl(reply.url));
+    try {
+        const SdkResponse<QString> envelope = SdkResponse<QString>::dummy(reply.data());
+        if (envelope.err() == NasError::nasConnectionLost && ThreadContext::isMainThread())
+            m_reprobe.run();
+    } catch (const std::exception &) {
+        Log::e(loggedUrl(reply.url) + u' ' + QString::fromUtf8(reply.body));
+    }
+}
+
+QCoro::Task<NasReply> NasInterceptor::onError(NasRequest request, QUrl url, TransportFailure failure)
+{
+    m_reprobe.run();
+    Log::e(loggedUrl(url));
+    Log::e(failure.message);
+    if (request.options.responseType != ResponseType::json)
+        throw HttpError(std::move(failure));
+
+    const NetworkConnectivity connectivity = co_await NetworkManager::instance().checkConnectivity();
+    NasReply reply;
+    reply.url = std::move(url);
+    reply.request = std::move(request);
+    reply.statusCode = failure.statusCode;
+    reply.body = jsonDump(Json{{"status", false}, {"data", Json::object()}, {"msg", localErrorCode(failure.kind, connectivity)}})
+                     .toUtf8();
+    reply.localFailure = true;
+    co_return reply;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Readers shared by the device models: lists of records, and reals read
+// without failing.
+#include "nas_sdk/struct/object.h"
+
+#include <QList>
+
+// Every element that is a JSON object becomes one model, in order; other
+// elements are skipped. Any value that is not an array gives an empty list.
+template <class T>
+QList<T> objectList(Json json)
+{
+    QList<T> items;
+    if (!json.is_array())
+        return items;
+    items.reserve(qsizetype(json.size()));
+    for (Json &element : json) {
+        if (element.is_object())
+            items.emplace_back(std::move(element));
+    }
+    return items;
+}
+
+// Every element becomes one model, in order: an element that is not a JSON
+// object gives an empty model in its place. Any value that is not an array
+// gives an empty list.
+template <class T>
+QList<T> everyElementList(Json json)
+{
+    QList<T> items;
+    if (!json.is_array())
+        return items;
+    items.reserve(qsizetype(json.size()));
+    for (Json &element : json)
+        items.emplace_back(std::move(element));
+    return items;
+}
+
+// The number under key as a real; 0.0 when it is missing or not a number, so
+// that a page reading a malformed record never fails.
+inline double realOrZero(const SdkObject &object, std::string_view key)
+{
+    const Json &value = object.get(key);
+    return value.is_number() ? value.get<double>() : 0.0;
+}
+
+// A web address from the device that the system or the player may open: the
+// text when it is an http or https URL with a host, else the empty text, so
+// that a device can never make the client open a local file or another scheme.
+QString webUrlOrEmpty(const QString &text);

@@ -1,0 +1,73 @@
+// libFuzzer target over the reply envelope and the album decoders: no input
+// may crash them, and the streamed album decoder must agree with the one that
+// reads a JSON tree.
+#include "nas_sdk/api/strategy.h"
+#include "nas_sdk/struct/file_item.h"
+#include "nas_sdk/struct/model_readers.h"
+#include "nas_sdk/struct/photo_album.h"
+#include "nas_sdk/struct/total_list.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+namespace {
+
+// Bodies nested this deep are left out of the comparison: the tree decoder
+// refuses them while the streamed one may still read them.
+bool shallow(QByteArrayView body)
+{
+    int depth = 0;
+    for (char c : body) {
+        depth += c == '[' || c == '{' ? 1 : 0;
+        if (depth > 100)
+            return false;
+    }
+    return true;
+}
+
+void checkAlbum(QByteArrayView body)
+{
+    const auto streamed = SdkPhotoAlbum::decodeReply(body);
+    const auto tree = SdkResponse<SdkPhotoAlbum>::decode(body, SdkPhotoAlbum::fromJson);
+    for (const SdkPhotoRemote &photo : streamed.data()) {
+        (void)photo.createtime();
+        (void)photo.playInfoPath();
+    }
+    if (shallow(body) && !(streamed == tree))
+        std::abort();
+}
+
+void checkEnvelopes(QByteArrayView body)
+{
+    const auto files = SdkResponse<QList<SdkFileItem>>::decode(body, objectList<SdkFileItem>);
+    for (const SdkFileItem &file : files.data()) {
+        (void)file.fileType();
+        (void)file.stopPath();
+    }
+    const auto bin = SdkResponse<SdkTotalList<SdkRecycleAllItem>>::decode(
+        body, [](const Json &value) { return SdkTotalList<SdkRecycleAllItem>(value); });
+    for (const SdkRecycleAllItem &entry : bin.data().list())
+        (void)entry.fileType();
+    const auto strategy = SdkResponse<SdkStrategyData>::decode(body, [](const Json &v) { return SdkStrategyData(v); });
+    const Json modules = strategy.data().strategyObjSvr().nasModuleStrategy();
+    const Json compose = strategy.data().strategyCompose().toJson();
+    (void)NasStrategy::deepMerge(modules, compose);
+    (void)NasStrategy::getDifferences(modules, compose);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView body(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkAlbum(body);
+    checkEnvelopes(body);
+    return 0;
+}

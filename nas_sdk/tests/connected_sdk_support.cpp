@@ -1,0 +1,132 @@
+#include "connected_sdk_support.h"
+
+#include "nas_sdk/api/user.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/server/constants_io.h"
+#include "nas_sdk/util/sdk_settings.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+namespace {
+
+const QString probePath = QStringLiteral("/hollvue/user/isHomeNas");
+
+int probesAt(const fixture::HttpServer &server, const QString &address)
+{
+    int count = 0;
+    for (const fixture::HttpRequest &request : server.log().withPath(probePath))
+        count += request.localAddress == QHostAddress(address) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+ConnectedSdk &ConnectedSdk::instance()
+{
+    // Left to the end of the process: the SDK's workers keep using it until then.
+    static ConnectedSdk *sdk = new ConnectedSdk();
+    return *sdk;
+}
+
+ConnectedSdk::ConnectedSdk()
+    : m_clock(std::make_shared<VirtualClock>(toTimePoint(QDateTime(QDate(2026, 1, 5), QTime(9, 0)))))
+    , m_connectivity(std::make_shared<ScriptedConnectivityService>(ConnectionList{ConnectionKind::wifi}))
+{
+    Clock::install(m_clock);
+    ConnectivityService::install(m_connectivity);
+
+    QString error;
+    m_nas = fixture::FakeNas::start({}, &error);
+    if (!m_nas)
+        throw std::runtime_error("fake device: " + error.toStdString());
+    const QString passwordMd5 =
+        QString::fromLatin1(QCryptographicHash::hash(ownerPassword.toUtf8(), QCryptographicHash::Md5).toHex());
+    m_nas->device().state().addUser({ownerPhone, QStringLiteral("U1000"), passwordMd5, true, QStringLiteral("owner")});
+
+    const QString caFile = QDir::home().filePath(QStringLiteral("fixture-ca.pem"));
+    if (!m_nas->writeCaCertificate(caFile))
+        throw std::runtime_error("cannot write the test authority");
+    SdkSettings settings = SdkSettings::current();
+    settings.portalHost = m_nas->portalHost();
+    settings.trustedCaFile = caFile;
+    SdkSettings::setCurrent(settings);
+
+    // The database worker's port exists before the server-manager worker looks for it.
+    await(database().userDao().getUserInfo());
+    await(NasSdk::initialize());
+    await(ServerManager::instance().ensureInitialized());
+}
+
+UserRepository &ConnectedSdk::repository()
+{
+    return *NasSdk::userRepository();
+}
+
+QUrl ConnectedSdk::wiredUri() const
+{
+    return QUrl(QStringLiteral("http://") + m_nas->wired().authority());
+}
+
+QUrl ConnectedSdk::wirelessUri() const
+{
+    return QUrl(QStringLiteral("http://") + m_nas->wireless().authority());
+}
+
+QUrl ConnectedSdk::relayUri() const
+{
+    return QUrl(QStringLiteral("https://") + m_nas->portalHost());
+}
+
+void ConnectedSdk::reset()
+{
+    for (fixture::HttpServer *server : {&m_nas->device().server(), &m_nas->portal().server()}) {
+        server->faults().clear();
+        server->releaseHeldReplies();
+    }
+    if (await(database().userDao().getUserInfo()))
+        await(database().userDao().logout());
+    m_connectivity->setConnections({ConnectionKind::wifi});
+    // Ends the pause of any re-probe that an earlier test started.
+    m_clock->advance(std::chrono::seconds(4));
+    // The choice is made again on the next request.
+    await(ServerManager::instance().directUri());
+    waitForStatus(originServerUri(), ServerConnectivity::wan);
+    m_nas->device().server().log().clear();
+    m_nas->portal().server().log().clear();
+}
+
+void ConnectedSdk::signIn()
+{
+    LoginOptions options;
+    options.nasSn = m_nas->device().state().serial();
+    const auto reply = await(repository().login(ownerPhone, NasUser::md5sum(ownerPassword), options));
+    if (!reply.status())
+        throw std::runtime_error("the owner's sign-in failed: " + reply.toString().toStdString());
+}
+
+bool ConnectedSdk::waitForStatus(const QUrl &uri, ServerConnectivity connectivity,
+                                 ServerDisconnectType disconnectType)
+{
+    ServerManager &front = ServerManager::instance();
+    return processEventsUntil([&] {
+        return front.uri() == uri && front.connectivity() == connectivity && front.disconnectType() == disconnectType;
+    });
+}
+
+int ConnectedSdk::wiredProbes() const
+{
+    return probesAt(m_nas->device().server(), QString::fromLatin1(fixture::FakeDevice::wiredAddress));
+}
+
+int ConnectedSdk::wirelessProbes() const
+{
+    return probesAt(m_nas->device().server(), QString::fromLatin1(fixture::FakeDevice::wirelessAddress));
+}
+
+int ConnectedSdk::relayProbes() const
+{
+    return m_nas->portal().server().log().withPath(probePath).size();
+}

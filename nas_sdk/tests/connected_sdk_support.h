@@ -1,0 +1,93 @@
+#pragma once
+
+// The fake device and portal on loopback and the SDK started against them, once
+// per test program, on virtual time: the network manager (over a scripted
+// connectivity service), the server-manager worker and the session state.
+#include "nas_sdk/network/connectivity_service.h"
+#include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/server/server_manager.h"
+#include "nas_sdk/util/virtual_clock.h"
+#include "runtime_test_support.h"
+#include "testing/portal/fake_nas.h"
+
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+inline const QString ownerPhone = QStringLiteral("13900000001");
+inline const QString ownerPassword = QStringLiteral("secret-pass");
+
+// Runs `task` on this thread's event loop until it ends (time does not move);
+// rethrows its error.
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    struct Outcome
+    {
+        bool done = false;
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    } outcome;
+    // The state goes in as a parameter: a coroutine lambda's captures die with the lambda.
+    [](QCoro::Task<T> task, Outcome *outcome) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                outcome->result = true;
+            } else {
+                outcome->result = co_await std::move(task);
+            }
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        outcome->done = true;
+    }(std::move(task), &outcome);
+    if (!processEventsUntil([&outcome] { return outcome.done; }))
+        throw std::runtime_error("the task did not finish");
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.result);
+}
+
+class ConnectedSdk
+{
+public:
+    // Started on first use and kept for the rest of the program.
+    static ConnectedSdk &instance();
+
+    fixture::FakeNas &nas() { return *m_nas; }
+    VirtualClock &clock() { return *m_clock; }
+    ScriptedConnectivityService &connectivity() { return *m_connectivity; }
+    UserRepository &repository();
+    ServerManager &front() { return ServerManager::instance(); }
+
+    QUrl wiredUri() const;
+    QUrl wirelessUri() const;
+    QUrl relayUri() const;
+
+    // Back to a quiet start: nobody signed in (the front has heard it), no
+    // faults, empty request logs, Wi-Fi.
+    void reset();
+    // Signs the owner in with its password through the session state.
+    void signIn();
+    // Runs the event loop until the main thread's front holds this result.
+    bool waitForStatus(const QUrl &uri, ServerConnectivity connectivity,
+                       ServerDisconnectType disconnectType = ServerDisconnectType::none);
+
+    // Probes of the device's isHomeNas that reached the wired address, the
+    // wireless address and the portal's relay.
+    int wiredProbes() const;
+    int wirelessProbes() const;
+    int relayProbes() const;
+
+private:
+    ConnectedSdk();
+
+    std::shared_ptr<VirtualClock> m_clock;
+    std::shared_ptr<ScriptedConnectivityService> m_connectivity;
+    std::unique_ptr<fixture::FakeNas> m_nas;
+};

@@ -1,0 +1,105 @@
+// The connection class of every worker, driven by a scripted connectivity service.
+#include "nas_sdk/network/network.h"
+#include "nas_sdk/worker/worker_thread.h"
+#include "runtime_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using K = ConnectionKind;
+using C = NetworkConnectivity;
+
+struct ClassCase
+{
+    ConnectionList results;
+    NetworkConnectivity expected;
+};
+
+TEST(NetworkManagerClass, OfEachConnectionList)
+{
+    const std::vector<ClassCase> cases{
+        {{K::none}, C::none},       {{K::wifi}, C::wifi},           {{K::ethernet}, C::wifi},
+        {{K::mobile}, C::mobile},   {{K::wifi, K::mobile}, C::mobile}, {{K::none, K::wifi}, C::wifi},
+        {{}, C::wifi},              {{K::vpn}, C::wifi},            {{K::other}, C::wifi},
+    };
+    for (const ClassCase &c : cases) {
+        SCOPED_TRACE(toString(c.expected).toStdString() + " of " + std::to_string(c.results.size()) + " kinds");
+        EXPECT_EQ(NetworkManager::classify(c.results), c.expected);
+    }
+    EXPECT_EQ(toString(C::mobile), QStringLiteral("NetworkConnectivity.mobile"));
+}
+
+// The main thread's manager over a service that starts off line.
+class MainNetworkManager : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        service = std::make_shared<ScriptedConnectivityService>(ConnectionList{K::none});
+        ConnectivityService::install(service);
+        NetworkManager::instance();
+    }
+
+    void SetUp() override
+    {
+        service->setConnections({K::none});
+        published.clear();
+        subscription = QObject::connect(&NetworkManager::instance(), &NetworkManager::connectivityStream,
+                                        [this](NetworkConnectivity connectivity) { published.push_back(connectivity); });
+    }
+    void TearDown() override { QObject::disconnect(subscription); }
+
+    static inline std::shared_ptr<ScriptedConnectivityService> service;
+    std::vector<NetworkConnectivity> published;
+    QMetaObject::Connection subscription;
+};
+
+TEST_F(MainNetworkManager, PublishesOnlyChangesOfClass)
+{
+    service->setConnections({K::wifi});
+    service->setConnections({K::ethernet});           // same class: nothing
+    service->setConnections({K::ethernet, K::mobile}); // mobile
+    service->setConnections({K::mobile});              // same class: nothing
+    service->setConnections({K::none});
+    EXPECT_EQ(published, (std::vector<C>{C::wifi, C::mobile, C::none}));
+    EXPECT_EQ(NetworkManager::instance().results(), ConnectionList{K::none});
+    EXPECT_FALSE(NetworkManager::instance().connective());
+}
+
+TEST_F(MainNetworkManager, CheckingStoresWithoutPublishing)
+{
+    service->setConnections({K::wifi, K::mobile});
+    published.clear();
+    EXPECT_EQ(QCoro::waitFor(NetworkManager::instance().checkConnectivity()), C::mobile);
+    EXPECT_TRUE(NetworkManager::instance().connectiveMobile());
+    EXPECT_TRUE(published.empty());
+}
+
+// A worker's manager that reports every class it hears.
+TEST_F(MainNetworkManager, WorkerListensToTheMainThread)
+{
+    service->setConnections({K::ethernet});
+    std::vector<NetworkConnectivity> heard;
+    ReceivePort inbox([&heard](const PortMessage &message) {
+        if (const auto *connectivity = std::any_cast<NetworkConnectivity>(&message))
+            heard.push_back(*connectivity);
+    });
+    startWorkerThread(QStringLiteral("NetworkListener"), [report = inbox.sendPort()] {
+        NetworkManager &manager = NetworkManager::instance();
+        QObject::connect(&manager, &NetworkManager::connectivityStream,
+                         [report](NetworkConnectivity connectivity) { report.send(connectivity); });
+    });
+    // The current list at once, on registration.
+    ASSERT_TRUE(processEventsUntil([&] { return heard.size() == 1; }));
+    EXPECT_EQ(heard[0], C::wifi);
+
+    service->setConnections({K::wifi});   // same class: not forwarded
+    service->setConnections({K::mobile}); // forwarded
+    ASSERT_TRUE(processEventsUntil([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard[1], C::mobile);
+}
+
+} // namespace

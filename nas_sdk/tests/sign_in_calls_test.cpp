@@ -1,0 +1,174 @@
+// Sign-in, sign-out and the device switch as the fake portal and device see
+// them, and the session they leave in the stored cookies map.
+#include "connected_sdk_support.h"
+#include "nas_sdk/api/quelbar_tools.h"
+#include "nas_sdk/api/user.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/local_storage.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/log/log_io.h"
+#include "nas_sdk/network/http_transport.h"
+#include "nas_sdk/tests/qstring_printer.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using fixture::Fault;
+
+namespace {
+
+const QString loginPath = u"/hollvue/user/login"_s;
+
+class SignInCalls : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sdk().reset();
+        await(LocalStorage::putMap(Json::object()));
+    }
+
+    static ConnectedSdk &sdk() { return ConnectedSdk::instance(); }
+    static fixture::HttpServer &portal() { return sdk().nas().portal().server(); }
+    static QString serial() { return sdk().nas().device().state().serial(); }
+
+    static fixture::HttpRequest lastLogin()
+    {
+        const auto requests = portal().log().withPath(loginPath);
+        EXPECT_FALSE(requests.isEmpty());
+        return requests.isEmpty() ? fixture::HttpRequest() : requests.last();
+    }
+
+    // The body's keys in the order sent.
+    static QStringList keysOf(const Json &body)
+    {
+        QStringList keys;
+        for (const auto &[key, value] : body.items())
+            keys.append(QString::fromStdString(key));
+        return keys;
+    }
+};
+
+TEST_F(SignInCalls, PhoneCodeCheckedByThePortalReplacesPasswordAndDeviceCode)
+{
+    ASSERT_TRUE(await(NasQuelbarTools::getCaptchaSvr(ownerPhone)).status());
+    const QString code = *sdk().nas().portal().phoneCodes().sentCode(ownerPhone);
+
+    const auto reply = await(NasUser::login(ownerPhone, u"digest"_s, u"device-code"_s, serial(), std::nullopt, code,
+                                            u"elsewhere.example"_s));
+
+    ASSERT_TRUE(reply.status()) << reply.toString().toStdString();
+    const fixture::HttpRequest request = lastLogin();
+    const Json body = request.jsonBody();
+    EXPECT_EQ(keysOf(body), (QStringList{u"type"_s, u"name"_s, u"term_uniq_id"_s, u"svrmode_captcha"_s, u"svrmode_domain"_s}));
+    EXPECT_EQ(body["svrmode_domain"], sdk().nas().portalHost().toStdString());
+    EXPECT_EQ(request.rawQuery, "nas=FAKENAS0001");
+    // The session of the reply's cookies is kept for the calls before the user is stored.
+    ASSERT_NE(reply.data().userInfo(), nullptr);
+    EXPECT_EQ(await(LocalStorage::getMap()), (Json{{"sid", reply.data().userInfo()->sessionId}, {"nas", serial()}}));
+}
+
+TEST_F(SignInCalls, QrSignInSendsEmptyNameAndDigestAndNeverAPhoneModel)
+{
+    await(LocalStorage::putMap(Json{{"sid", "old"}}));
+    const auto reply = await(NasUser::login(QString(), QString(), std::nullopt, serial(), u"mobile-session"_s));
+
+    const Json body = lastLogin().jsonBody();
+    EXPECT_EQ(keysOf(body), (QStringList{u"type"_s, u"name"_s, u"term_uniq_id"_s, u"pwd_md5"_s, u"mobile_session"_s}));
+    EXPECT_EQ(body["name"], "");
+    EXPECT_EQ(body["pwd_md5"], "");
+    // Refused without "Set-Cookie": the stored map is emptied.
+    EXPECT_FALSE(reply.status());
+    EXPECT_EQ(await(LocalStorage::getMap()), Json::object());
+}
+
+TEST_F(SignInCalls, WithoutADeviceSerialNoNasOfItsOwn)
+{
+    await(NasUser::login(ownerPhone, NasUser::md5sum(ownerPassword)));
+    EXPECT_EQ(lastLogin().rawQuery, "");
+}
+
+TEST_F(SignInCalls, TransportFailureIsAFailedReplyWithoutUserRecord)
+{
+    await(LocalStorage::putMap(Json{{"sid", "old"}, {"nas", "OLD"}}));
+    portal().faults().inject(loginPath, Fault::refuse());
+
+    const auto reply = await(NasUser::login(ownerPhone, NasUser::md5sum(ownerPassword), std::nullopt, serial()));
+
+    EXPECT_FALSE(reply.status());
+    EXPECT_EQ(reply.err(), NasError::networkError);
+    ASSERT_NE(reply.data().error(), nullptr);
+    EXPECT_EQ(reply.data().error()->message, u"{}"_s);
+    EXPECT_EQ(await(LocalStorage::getMap()), Json::object());
+}
+
+TEST_F(SignInCalls, LogoutClearsTheUserAndEndsItsSessionOnTheDevice)
+{
+    sdk().signIn();
+    const SdkUserInfo user = await(database().userDao().getUserInfo())->userInfo;
+    // A stale stored map must not be what the device is asked to close.
+    await(LocalStorage::putMap(Json{{"sid", "stale"}, {"nas", "STALE"}}));
+    sdk().nas().device().server().log().clear();
+
+    EXPECT_TRUE(await(NasUser::logout()).status());
+
+    EXPECT_FALSE(await(database().userDao().getUserInfo()).has_value());
+    const auto requests = sdk().nas().device().server().log().withPath(u"/hollvue/user/logout"_s);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().rawQuery, (u"sid="_s + user.sessionId + u"&nas="_s + user.nasSN).toLatin1());
+    EXPECT_EQ(sdk().nas().device().state().sessionUser(user.sessionId), nullptr);
+}
+
+TEST_F(SignInCalls, SwitchUsesAClientOfItsOwnWithoutTheSession)
+{
+    sdk().signIn();
+    const SdkUserInfo user = await(database().userDao().getUserInfo())->userInfo;
+
+    await(NasUser::switchLogin(ownerPhone, serial(), u"OTHERNAS"_s, user.sessionId, std::nullopt, u"OTHERNAS"_s));
+
+    const fixture::HttpRequest request = lastLogin();
+    EXPECT_EQ(request.rawQuery, "nas=OTHERNAS");
+    EXPECT_EQ(request.body, R"({"name":"13900000001","from_nas":"FAKENAS0001","to_nas":"OTHERNAS","from_sid":")"
+                                + user.sessionId.toLatin1() + R"("})");
+}
+
+TEST_F(SignInCalls, SwitchFailsOnTransportErrorsAndStatusesOutside2xx)
+{
+    for (Fault fault : {Fault::refuse(), Fault::status(500)}) {
+        portal().faults().clear();
+        portal().faults().inject(loginPath, fault);
+        EXPECT_THROW(await(NasUser::switchLogin(ownerPhone, serial(), serial(), u"s"_s, u"1234"_s, serial())), HttpError);
+    }
+}
+
+TEST_F(SignInCalls, SessionsDigestsAndCodesNeverReachTheLog)
+{
+    const QString digest = NasUser::md5sum(ownerPassword);
+    const QString deviceCode = u"987654"_s;
+    await(NasUser::login(ownerPhone, digest, deviceCode, serial()));
+    sdk().signIn();
+    const QString sid = await(database().userDao().getUserInfo())->userInfo.sessionId;
+    // A reply that is no envelope is logged whole.
+    sdk().nas().device().server().faults().inject(
+        u"/hollvue/user/getUserList"_s,
+        Fault::answer(fixture::HttpResponse::json(Json{{"sessionid", sid.toStdString()}, {"captcha", "135790"}})));
+    await(NasUser::getUserList());
+    sdk().clock().advance(std::chrono::seconds(2)); // the log files' flush
+    drainEvents();
+
+    QString logs;
+    const QString root = LogImpl::logRoot(LogImpl::Location::forCurrentThread().documentsFolder);
+    for (QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            logs += QString::fromUtf8(file.readAll());
+    }
+    ASSERT_TRUE(logs.contains(u"login params : "_s));
+    ASSERT_TRUE(logs.contains(u"/hollvue/user/getUserList"_s));
+    for (const QString &secret : {sid, digest, deviceCode, u"135790"_s})
+        EXPECT_FALSE(logs.contains(secret)) << secret.toStdString();
+}
+
+} // namespace

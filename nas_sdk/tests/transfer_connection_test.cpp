@@ -1,0 +1,352 @@
+// The upload connection: the bytes it writes, how it reads the device's reply
+// lines, its watchdog on virtual time, TLS, and cancelling a file.
+#include "connected_sdk_support.h"
+#include "nas_sdk/download/service/nas_socket.h"
+#include "nas_sdk/download/service/nas_socket_exception.h"
+#include "nas_sdk/download/service/reply_line_splitter.h"
+#include "nas_sdk/download/service/upload_manager.h"
+#include "nas_sdk/download/service/upload_request.h"
+#include "nas_sdk/util/sdk_settings.h"
+#include "testing/device/fake_device.h"
+#include "testing/http/test_certificate_authority.h"
+#include "transfer_test_support.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+#include <variant>
+
+using namespace std::chrono;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray boundaryLine = "--jahmqkiggiwepeb\r\n";
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return file.fileName();
+}
+
+QByteArray pattern(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 23);
+    return bytes;
+}
+
+// The verdicts and the ending one connection reported.
+struct Heard
+{
+    QList<UploadVerdict> verdicts;
+    std::exception_ptr ending;
+
+    NasSocket::MessageCallback callback()
+    {
+        return [this](const UploadVerdict &verdict) { verdicts.append(verdict); };
+    }
+    void follow(NasSocket &socket)
+    {
+        QObject::connect(&socket, &NasSocket::outcome, [this](std::exception_ptr e) { ending = e; });
+    }
+    QList<qint64> confirmed() const
+    {
+        QList<qint64> ids;
+        for (const UploadVerdict &verdict : verdicts) {
+            if (const auto *complete = std::get_if<CompleteSubTasksMessage>(&verdict))
+                ids += complete->ids;
+        }
+        return ids;
+    }
+};
+
+template<class Ending>
+bool endedWith(const std::exception_ptr &ending)
+{
+    try {
+        if (ending)
+            std::rethrow_exception(ending);
+    } catch (const Ending &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+class UploadConnection : public ::testing::Test
+{
+protected:
+    void SetUp() override { signIn(QStringLiteral("sid-1"), QStringLiteral("SN1")); }
+
+    static void signIn(const QString &sid, const QString &serial)
+    {
+        await(database().userDao().login(transferUser(sid, serial)));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST(UploadRequest, GoldenRequestHeadPartHeadAndClosingBoundary)
+{
+    EXPECT_EQ(upload_request::requestHead(1700000000123, QStringLiteral("sid-1"), QStringLiteral("SN1"), "localhost"),
+              "POST /hollvue/fs/uploadMulti?uuid=1700000000123&sid=sid-1&nas=SN1 HTTP/1.1\r\n"
+              "Host: localhost\r\n"
+              "Content-Type: multipart/form-data; boundary=jahmqkiggiwepeb\r\n"
+              "\r\n");
+    EXPECT_EQ(upload_request::partHead({12, QStringLiteral("\\docs\\a b.txt"), 4000, 10000,
+                                        QDateTime(QDate(2024, 3, 5), QTime(6, 7, 8))}),
+              "--jahmqkiggiwepeb\r\n"
+              "Content-Disposition: form-data; name=\"file\"\r\n"
+              "CreateTime: 2024-03-05 06:07:08\r\n"
+              "FullPath: /docs/a b.txt\r\n"
+              "StartPos: 4000\r\n"
+              "FileSize: 10000\r\n"
+              "Uniq: 12\r\n"
+              "\r\n");
+    EXPECT_EQ(upload_request::partHead({3, QStringLiteral("/a.txt"), 0, 10, std::nullopt}),
+              boundaryLine + "Content-Disposition: form-data; name=\"file\"\r\nFullPath: /a.txt\r\nStartPos: 0\r\n"
+                             "FileSize: 10\r\nUniq: 3\r\n\r\n");
+    EXPECT_EQ(upload_request::closingBoundary(), "--jahmqkiggiwepeb--\r\n");
+    // A line break in a name would smuggle header lines into the part.
+    EXPECT_FALSE(upload_request::partHead({3, QStringLiteral("/a\r\nUniq: 9.txt"), 0, 1, std::nullopt}));
+    EXPECT_FALSE(upload_request::partHead({3, QStringLiteral("/a\n.txt"), 0, 1, std::nullopt}));
+}
+
+TEST(ReplyLineSplitter, ReassemblesLinesFromAnyChunking)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> chunks;
+        QList<QByteArray> lines;
+    };
+    const QByteArray twelve = R"({"status":true,"msg":"","uniq":12})";
+    const std::vector<Case> cases = {
+        {"one chunk", {twelve + "\r\n"}, {twelve}},
+        {"two chunks", {twelve.first(10), twelve.sliced(10) + "\r\n"}, {twelve}},
+        {"five chunks", {twelve.first(3), twelve.sliced(3, 4), twelve.sliced(7, 9), twelve.sliced(16), "\r\n"}, {twelve}},
+        {"CR and LF apart", {"{\"a\":1", "}\r", "\n{\"b\":2}\r\n"}, {"{\"a\":1}\r", "\n{\"b\":2}"}},
+        {"two lines and end", {twelve + "\r\n" + twelve + "\r\nend\r\n"}, {twelve, twelve, "end"}},
+        {"last line without a break", {"{\"uniq\":1", "}"}, {"{\"uniq\":1}"}},
+        {"end without a break", {"EnD"}, {"EnD"}},
+        {"a broken line keeps the next whole", {"garbage{\r\n{\"uniq\"", ":2}\r\n"}, {"garbage{", "{\"uniq\":2}"}},
+        {"a character split between chunks", {"{\"msg\":\"\xE6\x96", "\x87\"}\r\n"}, {"{\"msg\":\"\xE6\x96\x87\"}"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyLineSplitter splitter;
+        QList<QByteArray> lines;
+        for (const QByteArray &chunk : c.chunks)
+            lines += splitter.feed(chunk);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(UploadConnection, WritesTheRequestThenEachPartWithItsBytesFromTheStart)
+{
+    VirtualTime time(toTimePoint(QDateTime::fromMSecsSinceEpoch(1700000000123)));
+    RawPeer peer;
+    Heard heard;
+    const std::shared_ptr<NasSocket> socket = NasSocket::create(peer.url(), heard.callback());
+    const QByteArray small = pattern(10);
+    const QByteArray large = pattern(10000);
+    QList<SendProgressMessage> reports;
+    auto record = [&reports](const SendProgressMessage &report) { reports.append(report); };
+
+    auto first = Upload::start({5, QStringLiteral("/up/small.txt"), 0, writeFile(dir, u"small"_s, small)}, false,
+                               socket, record);
+    ASSERT_TRUE(waitForFuture(first->future()));
+    auto second = Upload::start({6, QStringLiteral("\\up\\large.bin"), 4000, writeFile(dir, u"large"_s, large)},
+                                false, socket, record);
+    ASSERT_TRUE(waitForFuture(second->future()));
+    await(socket->close());
+
+    const QByteArray expected =
+        "POST /hollvue/fs/uploadMulti?uuid=1700000000123&sid=sid-1&nas=SN1 HTTP/1.1\r\nHost: localhost\r\n"
+        "Content-Type: multipart/form-data; boundary=jahmqkiggiwepeb\r\n\r\n"
+        + boundaryLine
+        + "Content-Disposition: form-data; name=\"file\"\r\nFullPath: /up/small.txt\r\nStartPos: 0\r\n"
+          "FileSize: 10\r\nUniq: 5\r\n\r\n"
+        + small + boundaryLine
+        + "Content-Disposition: form-data; name=\"file\"\r\nFullPath: /up/large.bin\r\nStartPos: 4000\r\n"
+          "FileSize: 10000\r\nUniq: 6\r\n\r\n"
+        + large.sliced(4000) + "--jahmqkiggiwepeb--\r\n";
+    ASSERT_TRUE(processEventsUntil([&] { return peer.received().size() >= expected.size(); }));
+    EXPECT_EQ(peer.received(), expected);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(std::tuple(reports[0].id, reports[0].bytes, reports[0].done, reports[0].size), std::tuple(5, 10, 10, 10));
+    EXPECT_EQ(std::tuple(reports[1].id, reports[1].bytes, reports[1].done, reports[1].size),
+              std::tuple(6, 6000, 10000, 10000));
+    EXPECT_TRUE(heard.verdicts.isEmpty()); // written is not stored: only the device's reply confirms
+}
+
+TEST_F(UploadConnection, ReadsTheDevicesVerdictsAndHowTheConnectionEnds)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> replies; // each sent once the previous one was read
+        QList<qint64> confirmed;
+        std::function<bool(const QList<UploadVerdict> &)> verdicts;
+        std::function<bool(const std::exception_ptr &)> ending;
+    };
+    auto none = [](const QList<UploadVerdict> &v) { return v.isEmpty() || std::holds_alternative<CompleteSubTasksMessage>(v[0]); };
+    const std::vector<Case> cases = {
+        {"confirmations, a split line, an ignored line and END",
+         {"HTTP/1.1 200 OK\r\n\r\n{\"status\":true,\"msg\":\"\",\"uniq\":12}\r\n{\"sta",
+          "tus\":true,\"uniq\":13}\r\n{\"status\":true,\"uniq\":0}\r\nnot json\r\n{\"status\":true,\"uniq\":14}\r\nEND\r\n"},
+         {12, 13, 14}, none, endedWith<NasSocketResponseEnd>},
+        {"file name too long",
+         {"{\"status\":false,\"msg\":\"MSG_FILENAME_TOO_LONG\",\"uniq\":7}\r\n"}, {},
+         [](const QList<UploadVerdict> &v) {
+             return v.size() == 1 && std::holds_alternative<FileNameTooLongMessage>(v[0])
+                    && std::get<FileNameTooLongMessage>(v[0]).id == 7;
+         },
+         endedWith<NasSocketResponseError>},
+        {"disk write disabled", {"{\"status\":false,\"msg\":\"MSG_DISK_WRITE_DISABLE\",\"uniq\":3}\r\n"}, {},
+         [](const QList<UploadVerdict> &v) { return v.size() == 1 && std::holds_alternative<DiskWriteDisableMessage>(v[0]); },
+         endedWith<NasSocketResponseError>},
+        {"HTTP error status", {"HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n"}, {},
+         [](const QList<UploadVerdict> &v) {
+             return v.size() == 1 && std::holds_alternative<UploadRefusedMessage>(v[0])
+                    && std::get<UploadRefusedMessage>(v[0]).status == 503;
+         },
+         [](const std::exception_ptr &e) {
+             try {
+                 std::rethrow_exception(e);
+             } catch (const NasSocketHttpError &error) {
+                 return error.status() == 503;
+             } catch (...) {
+                 return false;
+             }
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer peer;
+        Heard heard;
+        const std::shared_ptr<NasSocket> socket = NasSocket::create(peer.url(), heard.callback());
+        heard.follow(*socket);
+        await(socket->write(QByteArray()));
+        ASSERT_TRUE(processEventsUntil([&] { return peer.connections() == 1; }));
+        for (const QByteArray &reply : c.replies) {
+            const qsizetype before = heard.verdicts.size();
+            peer.reply(reply);
+            processEventsUntil([&] { return heard.verdicts.size() > before || heard.ending; });
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return bool(heard.ending); }));
+        EXPECT_EQ(heard.confirmed(), c.confirmed);
+        EXPECT_TRUE(c.verdicts(heard.verdicts));
+        EXPECT_TRUE(c.ending(heard.ending));
+        EXPECT_TRUE(socket->isDestroyed());
+    }
+}
+
+TEST_F(UploadConnection, TheDeviceClosingItIsDone)
+{
+    RawPeer peer;
+    Heard heard;
+    const std::shared_ptr<NasSocket> socket = NasSocket::create(peer.url(), heard.callback());
+    heard.follow(*socket);
+    await(socket->write(QByteArray()));
+    ASSERT_TRUE(processEventsUntil([&] { return peer.connections() == 1; }));
+    peer.close();
+    ASSERT_TRUE(processEventsUntil([&] { return bool(heard.ending); }));
+    EXPECT_TRUE(endedWith<NasSocketDone>(heard.ending));
+    // A destroyed connection writes nothing more, the closing boundary included.
+    await(socket->close());
+    EXPECT_FALSE(peer.received().contains("--jahmqkiggiwepeb--"));
+}
+
+TEST_F(UploadConnection, WatchdogEndsTheConnectionAfterMoreThanThirtySecondsOfSilence)
+{
+    VirtualTime time(toTimePoint(QDateTime(QDate(2026, 1, 5), QTime(9, 0))));
+    RawPeer peer;
+    Heard heard;
+    const std::shared_ptr<NasSocket> socket = NasSocket::create(peer.url(), heard.callback());
+    heard.follow(*socket);
+    await(socket->write(QByteArray()));
+    ASSERT_TRUE(processEventsUntil([&] { return peer.connections() == 1; }));
+
+    auto advance = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            time.clock->advance(std::chrono::seconds(1));
+            drainEvents();
+        }
+    };
+    advance(20);
+    peer.reply("{\"status\":true,\"uniq\":0}\r\n"); // received data counts as activity
+    ASSERT_TRUE(processEventsUntil([&] { return socket->isDestroyed() || !peer.received().isEmpty(); }));
+    drainEvents();
+    advance(30);
+    EXPECT_FALSE(heard.ending) << "30 seconds of silence are allowed";
+    advance(1);
+    EXPECT_TRUE(endedWith<NasSocketResponseTimeout>(heard.ending));
+    EXPECT_TRUE(socket->isDestroyed());
+}
+
+TEST_F(UploadConnection, CancellingAFileSettlesItAndWritesNothingOfIt)
+{
+    RawPeer peer;
+    Heard heard;
+    const std::shared_ptr<NasSocket> socket = NasSocket::create(peer.url(), heard.callback());
+    const std::shared_ptr<Upload> upload =
+        Upload::start({9, QStringLiteral("/c.bin"), 0, writeFile(dir, u"c"_s, pattern(100))}, false, socket, {});
+    Cancelable<void>(upload->future(), [upload] { upload->completeError(std::make_exception_ptr(CanceledError())); })
+        .cancel();
+    ASSERT_TRUE(waitForFuture(upload->future()));
+    EXPECT_THROW(upload->future().waitForFinished(), CanceledError);
+    ASSERT_TRUE(processEventsUntil([&] { return socket->isDestroyed(); }));
+    drainEvents();
+    EXPECT_FALSE(peer.received(0).contains(boundaryLine));
+}
+
+TEST_F(UploadConnection, TlsGoesToTheAddressPortAndTrustsOnlyWhatTheHttpClientTrusts)
+{
+    auto authority = fixture::TestCertificateAuthority::create();
+    ASSERT_TRUE(authority);
+    fixture::FakeDevice device;
+    device.state().addUser({QStringLiteral("13900000001"), QStringLiteral("U1000"), QString(), true, QString()});
+    const QHostAddress address(QString::fromLatin1(fixture::FakeDevice::wiredAddress));
+    const auto endpoint = device.server().listenTls(
+        address, authority->issueServerIdentity({QStringLiteral("localhost")}, {address}));
+    ASSERT_TRUE(endpoint);
+    signIn(device.state().openSession(QStringLiteral("13900000001")), device.state().serial());
+    // Capitals in the scheme still mean TLS; the address's own port is used.
+    const QUrl url(QStringLiteral("HTTPS://127.0.0.2:") + QString::number(endpoint->port));
+
+    Heard untrusted;
+    const std::shared_ptr<NasSocket> refused = NasSocket::create(url, untrusted.callback());
+    EXPECT_THROW(await(refused->write(QByteArray())), NasSocketError);
+    EXPECT_TRUE(refused->isDestroyed());
+
+    const QString caFile = dir.filePath(u"ca.pem"_s);
+    ASSERT_TRUE(authority->writeCertificatePem(caFile));
+    SdkSettings settings = SdkSettings::current();
+    settings.trustedCaFile = caFile;
+    SdkSettings::setCurrent(settings);
+
+    Heard heard;
+    const std::shared_ptr<NasSocket> socket = NasSocket::create(url, heard.callback());
+    heard.follow(*socket);
+    const QByteArray bytes = pattern(300000);
+    auto upload = Upload::start({21, QStringLiteral("/tls/file.bin"), 0, writeFile(dir, u"tls"_s, bytes)}, false,
+                                socket, {});
+    ASSERT_TRUE(waitForFuture(upload->future()));
+    EXPECT_NO_THROW(upload->future().waitForFinished());
+    await(socket->close());
+    ASSERT_TRUE(processEventsUntil([&] { return bool(heard.ending); }, seconds(3)));
+    EXPECT_TRUE(endedWith<NasSocketResponseEnd>(heard.ending));
+    EXPECT_EQ(heard.confirmed(), QList<qint64>{21});
+    EXPECT_EQ(device.content().space(u"U1000"_s).value(u"/tls/file.bin"_s).content, bytes);
+    settings.trustedCaFile.clear();
+    SdkSettings::setCurrent(settings);
+}
+
+} // namespace

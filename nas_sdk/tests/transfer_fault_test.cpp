@@ -1,0 +1,162 @@
+// What each fault of the device, the network or the local disk leaves behind:
+// the job's status and error kind, and no lost or corrupted bytes.
+#include "testing/http/fault.h"
+#include "transfer_worker_support.h"
+
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+using fixture::Fault;
+
+namespace {
+
+const QString uploadPath = QString::fromLatin1(fixture::UploadEndpoint::path);
+const QString downloadPattern = QString::fromLatin1(fixture::DownloadEndpoint::downloadPattern);
+
+TEST_F(TransferWorkers, UploadFaults)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(fixture::FakeDevice &)> inject;
+        TaskletStatus status;
+        QString error;
+        bool stored; // the device ends with the whole file
+    };
+    const std::vector<Row> rows = {
+        {"connection dropped after 100000 bytes", [](fixture::FakeDevice &d) { d.uploads().faults().dropAfterBytes = 100'000; },
+         TaskletStatus::complete, QString(), true},
+        {"disk write disabled", [](fixture::FakeDevice &d) { d.uploads().faults().diskWriteDisabled = true; },
+         TaskletStatus::pause, u"diskNoSpaceError"_s, false},
+        {"file name too long", [](fixture::FakeDevice &d) { d.uploads().faults().maxNameBytes = 5; },
+         TaskletStatus::pause, u"fileNameTooLongError"_s, false},
+        {"HTTP error status", [](fixture::FakeDevice &d) { d.server().faults().inject(uploadPath, Fault::status(503).once()); },
+         TaskletStatus::pause, u"serverError"_s, false},
+    };
+    const QByteArray bytes = patternBytes(700'000, 7);
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fixture::FakeDevice &fake = sdk.nas().device();
+        fake.uploads().clear();
+        row.inject(fake);
+        const QString name = u"file"_s + QString::number(++n) + u".bin"_s;
+        writeLocal(local.filePath(name), bytes);
+        const qint64 id = createTask({.action = JobAction::upload, .dst = u"/faults"_s,
+                                      .duplication = DuplicateOperation::none, .isFile = true, .name = name,
+                                      .size = bytes.size(), .src = local.path()});
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, row.status);
+        EXPECT_EQ(job(id).errMsg, row.error);
+        if (row.stored) {
+            EXPECT_EQ(device().space(owner).value(u"/faults/"_s + name).content, bytes);
+        }
+        // Nothing lost: the job resumes to the whole file once the fault is gone.
+        fake.uploads().clear();
+        await(taskDao().startJob(id));
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
+        EXPECT_EQ(device().space(owner).value(u"/faults/"_s + name).content, bytes);
+    }
+}
+
+TEST_F(TransferWorkers, AStalledUploadEndsAfterTheWatchdogAndIsSentAgain)
+{
+    fixture::FakeDevice &fake = sdk.nas().device();
+    fake.uploads().faults().stall = true;
+    const QByteArray bytes = patternBytes(200'000, 8);
+    writeLocal(local.filePath(u"stalled.bin"_s), bytes);
+    const qint64 id = createTask({.action = JobAction::upload, .dst = u"/faults"_s,
+                                  .duplication = DuplicateOperation::none, .isFile = true, .name = u"stalled.bin"_s,
+                                  .size = bytes.size(), .src = local.path()});
+    // The stalled device took the bytes but never confirms them.
+    ASSERT_TRUE(processEventsUntil([&] { return fake.uploads().bytesReceived() > bytes.size(); }));
+    drainEvents();
+    EXPECT_NE(job(id).rStatus, TaskletStatus::complete);
+    for (int second = 0; second < 31; ++second) {
+        sdk.clock().advance(std::chrono::seconds(1));
+        drainEvents();
+    }
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
+    EXPECT_EQ(fake.uploads().connectionCount(), 2);
+    EXPECT_EQ(device().space(owner).value(u"/faults/stalled.bin"_s).content, bytes);
+}
+
+TEST_F(TransferWorkers, DownloadFaults)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(fixture::FakeDevice &)> inject;
+        QString error;
+    };
+    const std::vector<Row> rows = {
+        {"HTTP error status", [](fixture::FakeDevice &d) { d.server().faults().inject(downloadPattern, Fault::status(500).once()); },
+         u"serverError"_s},
+        {"file gone", [](fixture::FakeDevice &d) { d.server().faults().inject(downloadPattern, Fault::status(404).once()); },
+         u"sourceNotExists"_s},
+        {"body shorter than announced", [](fixture::FakeDevice &d) { d.server().faults().inject(downloadPattern, Fault::truncatedBody().once()); },
+         u"networkError"_s},
+        {"dropped after the head", [](fixture::FakeDevice &d) { d.server().faults().inject(downloadPattern, Fault::dropAfterHeaders().once()); },
+         u"networkError"_s},
+    };
+    const QByteArray bytes = patternBytes(600'000, 9);
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = u"down"_s + QString::number(++n) + u".bin"_s;
+        device().addFolder(owner, u"/faults"_s);
+        device().addFile(owner, u"/faults/"_s + name, bytes);
+        row.inject(sdk.nas().device());
+        const qint64 id = createTask({.action = JobAction::download, .dst = local.path(),
+                                      .duplication = DuplicateOperation::none, .isFile = true, .name = name,
+                                      .size = bytes.size(), .src = u"/faults"_s});
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+        EXPECT_EQ(job(id).errMsg, row.error);
+        // Whatever is on disk is a prefix of the file: no error page, no stray bytes.
+        const QByteArray partial = readLocal(local.filePath(name));
+        EXPECT_TRUE(bytes.startsWith(partial)) << partial.size();
+
+        // Let the progress of the broken attempt be stored, then resume.
+        sdk.clock().advance(std::chrono::seconds(2));
+        ASSERT_TRUE(processEventsUntil([&] { return job(id).done == partial.size(); }));
+        sdk.nas().device().server().log().clear();
+        await(taskDao().startJob(id));
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
+        EXPECT_EQ(readLocal(local.filePath(name)), bytes);
+        const QList<fixture::HttpRequest> requests = sdk.nas().device().server().log().withPath(
+            u"/hollvue/fs/download/faults/"_s + name);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().queryValue(u"start"_s), QString::number(partial.size()));
+    }
+}
+
+TEST_F(TransferWorkers, LocalDiskFaultsHaveTheirOwnErrorKinds)
+{
+    device().addFolder(owner, u"/faults"_s);
+    device().addFile(owner, u"/faults/full.bin"_s, patternBytes(10'000, 10));
+    device().addFile(owner, u"/faults/denied.bin"_s, patternBytes(10'000, 11));
+    device().addFile(owner, u"/faults/changed.bin"_s, patternBytes(10'000, 12));
+    // A disk that is full: every write fails with "no space".
+    ASSERT_TRUE(QFile::link(u"/dev/full"_s, local.filePath(u"full.bin"_s)));
+    const qint64 full = createTask({.action = JobAction::download, .dst = local.path(),
+                                    .duplication = DuplicateOperation::override, .isFile = true,
+                                    .name = u"full.bin"_s, .size = 10'000, .src = u"/faults"_s});
+    // A folder the system does not let anyone create.
+    const qint64 denied = createTask({.action = JobAction::download, .dst = u"/sys/transfer-test"_s,
+                                      .duplication = DuplicateOperation::override, .isFile = true,
+                                      .name = u"denied.bin"_s, .size = 10'000, .src = u"/faults"_s});
+    // The device's file no longer has the size the job was made with.
+    const qint64 changed = createTask({.action = JobAction::download, .dst = local.path(),
+                                       .duplication = DuplicateOperation::override, .isFile = true,
+                                       .name = u"changed.bin"_s, .size = 9'999, .src = u"/faults"_s});
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(job(full).errMsg, u"diskNoSpaceError"_s);
+    EXPECT_EQ(job(denied).errMsg, u"sourceAccessError"_s);
+    EXPECT_EQ(job(changed).errMsg, u"sourceNotExists"_s);
+}
+
+} // namespace

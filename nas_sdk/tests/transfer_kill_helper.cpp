@@ -1,0 +1,100 @@
+// A client process for the kill-safety tests: signs in to the fake device when
+// its task store has no user yet, creates its one transfer task when there is
+// none, runs the transfer workers and exits with 0 once no job is unfinished.
+//
+//     transfer_kill_helper upload|download <serial> <phone> <password> <local folder> <device folder> <name> <size>
+//
+// HOME, NAS_SDK_PORTAL_HOST and NAS_SDK_TRUSTED_CA_FILE point it at the fixture.
+#include "nas_sdk/api/user.h"
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/service/download_manager.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/server/server_manager.h"
+#include "nas_sdk/util/guard.h"
+
+#include <QCoreApplication>
+
+#include <qcoro/qcorosignal.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Transfer
+{
+    JobAction action;
+    QString serial;
+    QString phone;
+    QString password;
+    QString localFolder;
+    QString deviceFolder;
+    QString name;
+    qint64 size;
+};
+
+QCoro::Task<> run(Transfer transfer, std::shared_ptr<QueryWatch<qint64>> *unfinished)
+{
+    SharedDatabase &db = database();
+    co_await NasSdk::initialize();
+    ServerManager &server = ServerManager::instance();
+    co_await server.ensureInitialized();
+    if (!co_await db.userDao().getUserInfo()) {
+        LoginOptions options;
+        options.nasSn = transfer.serial;
+        QCoro::Task<SdkResponse<SdkUserInfoModel>> signIn =
+            NasSdk::userRepository()->login(transfer.phone, NasUser::md5sum(transfer.password), options);
+        const SdkResponse<SdkUserInfoModel> reply = co_await signIn;
+        if (!reply.status())
+            throw std::runtime_error("sign-in failed");
+    }
+    // The workers connect to the current server: wait until it is the device's own address.
+    while (server.connectivity() != ServerConnectivity::lan)
+        co_await qCoro(&server, &ServerManager::serverStatus);
+
+    const QList<JobAction> anyAction;
+    const QList<TaskletStatus> anyStatus;
+    const QList<JobDetail> tasks = co_await db.taskDao().getTaskList(anyAction, anyStatus);
+    if (tasks.isEmpty()) {
+        const bool upload = transfer.action == JobAction::upload;
+        const QList<TaskCreate> request{TaskCreate({.action = transfer.action,
+                                                    .dst = upload ? transfer.deviceFolder : transfer.localFolder,
+                                                    .duplication = DuplicateOperation::none, .isFile = true,
+                                                    .name = transfer.name, .size = transfer.size,
+                                                    .src = upload ? transfer.localFolder : transfer.deviceFolder})};
+        co_await db.taskDao().createTask(request);
+    }
+    co_await DownloadManager::instance().ensureInitialized();
+    *unfinished = db.taskDao().watchRunningJob();
+    (*unfinished)->onValue(QCoreApplication::instance(), [](qint64 count) {
+        if (count == 0)
+            QCoreApplication::exit(0);
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 9) {
+        std::fprintf(stderr, "usage: %s upload|download serial phone password local device name size\n", argv[0]);
+        return 2;
+    }
+    const Transfer transfer{args[1] == u"upload" ? JobAction::upload : JobAction::download,
+                            args[2], args[3], args[4], args[5], args[6], args[7], args[8].toLongLong()};
+    std::shared_ptr<QueryWatch<qint64>> unfinished;
+    [](Transfer transfer, std::shared_ptr<QueryWatch<qint64>> *unfinished) -> QCoro::Task<> {
+        try {
+            co_await run(std::move(transfer), unfinished);
+        } catch (...) {
+            std::fprintf(stderr, "%s\n", qPrintable(describeError(std::current_exception())));
+            QCoreApplication::exit(1);
+        }
+    }(transfer, &unfinished);
+    return app.exec();
+}

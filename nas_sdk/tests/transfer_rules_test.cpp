@@ -1,0 +1,144 @@
+// The duplicate rules on both sides, and the names that must never reach the
+// disk or a part head.
+#include "testing/http/fault.h"
+#include "transfer_worker_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST_F(TransferWorkers, DuplicateRulesDecideWhatHappensToAnExistingTargetOnBothSides)
+{
+    struct Row
+    {
+        DuplicateOperation rule;
+        const char *name;
+        bool replaced;
+        TaskletStatus status;
+        QString error;
+    };
+    const std::vector<Row> rows = {
+        {DuplicateOperation::override, "override", true, TaskletStatus::complete, QString()},
+        {DuplicateOperation::skip, "skip", false, TaskletStatus::complete, QString()},
+        {DuplicateOperation::none, "none", false, TaskletStatus::pause, u"targetExists"_s},
+    };
+    const QByteArray ours = "the bytes being transferred";
+    const QByteArray theirs = "an unrelated older file";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString::fromLatin1(row.name) + u".txt"_s;
+        device().addFile(owner, u"/dup/up-"_s + name, theirs);
+        writeLocal(local.filePath(u"up-"_s + name), ours);
+        const qint64 up = createTask({.action = JobAction::upload, .dst = u"/dup"_s, .duplication = row.rule,
+                                      .isFile = true, .name = u"up-"_s + name, .size = ours.size(),
+                                      .src = local.path()});
+        device().addFile(owner, u"/dup/down-"_s + name, ours);
+        writeLocal(local.filePath(u"down-"_s + name), theirs);
+        const qint64 down = createTask({.action = JobAction::download, .dst = local.path(), .duplication = row.rule,
+                                        .isFile = true, .name = u"down-"_s + name, .size = ours.size(),
+                                        .src = u"/dup"_s});
+        ASSERT_TRUE(waitUntilSettled());
+
+        EXPECT_EQ(device().space(owner).value(u"/dup/up-"_s + name).content, row.replaced ? ours : theirs);
+        EXPECT_EQ(readLocal(local.filePath(u"down-"_s + name)), row.replaced ? ours : theirs);
+        for (const qint64 id : {up, down}) {
+            EXPECT_EQ(job(id).rStatus, row.status);
+            EXPECT_EQ(job(id).errMsg, row.error);
+        }
+        if (row.rule != DuplicateOperation::none)
+            continue;
+        // The user's answer to the clash: replace it.
+        await(taskDao().startJob(up, DuplicateOperation::override));
+        await(taskDao().startJob(down, DuplicateOperation::override));
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(device().space(owner).value(u"/dup/up-"_s + name).content, ours);
+        EXPECT_EQ(readLocal(local.filePath(u"down-"_s + name)), ours);
+        EXPECT_EQ(job(up).rStatus, TaskletStatus::complete);
+        EXPECT_EQ(job(down).rStatus, TaskletStatus::complete);
+    }
+}
+
+TEST_F(TransferWorkers, ALocalNameWithALineBreakNeverReachesAPartHead)
+{
+    writeLocal(local.filePath(u"bad\nUniq: 1.txt"_s), "payload");
+    const qint64 id = createTask({.action = JobAction::upload, .dst = u"/names"_s,
+                                  .duplication = DuplicateOperation::override, .isFile = true,
+                                  .name = u"bad\nUniq: 1.txt"_s, .size = 7, .src = local.path()});
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+    EXPECT_EQ(job(id).errMsg, u"sourceAccessError"_s);
+    EXPECT_TRUE(sdk.nas().device().uploads().parts().isEmpty());
+}
+
+TEST_F(TransferWorkers, DeviceNamesThatLeaveTheChosenFolderFailTheJobAndWriteNothing)
+{
+    const QString target = local.filePath(u"chosen"_s);
+    QDir().mkpath(target);
+    device().addFolder(owner, u"/names"_s);
+    device().addFile(owner, u"/names/escape.txt"_s, "outside");
+    device().addFolder(owner, u"/names/listed"_s);
+
+    // A file job whose name climbs out of the chosen folder.
+    const qint64 file = createTask({.action = JobAction::download, .dst = target,
+                                    .duplication = DuplicateOperation::override, .isFile = true,
+                                    .name = u"../names/escape.txt"_s, .size = 7, .src = u"/"_s});
+    // A folder whose listing names an entry elsewhere on the device.
+    const Json evil = {{"file_name", "passwd"}, {"absolute_path", "/names/listed/../../etc/passwd"},
+                                {"is_file", true}, {"file_size", 7}};
+    sdk.nas().device().server().faults().inject(
+        u"/hollvue/fs/file/names/listed"_s,
+        fixture::Fault::answer(fixture::HttpResponse::success(Json::array({evil}))));
+    const qint64 folder = createTask({.action = JobAction::download, .dst = target,
+                                      .duplication = DuplicateOperation::override, .isFile = false,
+                                      .name = u"listed"_s, .size = 0, .src = u"/names"_s});
+    ASSERT_TRUE(waitUntilSettled());
+
+    for (const qint64 id : {file, folder}) {
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+        EXPECT_EQ(job(id).errMsg, u"serverError"_s);
+    }
+    EXPECT_EQ(jobTree(folder).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(local.filePath(u"names/escape.txt"_s)));
+    EXPECT_TRUE(localTree(local.path()).empty());
+}
+
+TEST_F(TransferWorkers, FolderListingsArePagedAndEnd)
+{
+    struct Row
+    {
+        int entries;
+        int requests;
+    };
+    for (const Row row : {Row{99, 1}, Row{100, 2}, Row{250, 3}}) {
+        SCOPED_TRACE(row.entries);
+        const QString folder = u"/paged/n"_s + QString::number(row.entries);
+        device().addFolder(owner, u"/paged"_s);
+        device().addFolder(owner, folder);
+        for (int i = 0; i < row.entries; ++i)
+            device().addFile(owner, folder + u"/f"_s + QString::number(1000 + i), "x");
+        sdk.nas().device().server().log().clear();
+        const qint64 id = createTask({.action = JobAction::download, .dst = local.path(),
+                                      .duplication = DuplicateOperation::override, .isFile = false,
+                                      .name = folder.sliced(7), .size = 0, .src = u"/paged"_s});
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(sdk.nas().device().server().log().withPath(u"/hollvue/fs/file"_s + folder).size(), row.requests);
+        EXPECT_EQ(jobTree(id).size(), row.entries + 1);
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
+    }
+
+    // A device that answers every page with the same full page: the listing still ends.
+    Json page = Json::array();
+    for (int i = 0; i < 100; ++i)
+        page.push_back({{"absolute_path", "/paged/loop/f" + std::to_string(i)}, {"is_file", true}, {"file_size", 1}});
+    sdk.nas().device().server().faults().inject(u"/hollvue/fs/file/paged/loop"_s,
+                                               fixture::Fault::answer(fixture::HttpResponse::success(page)));
+    const qint64 looping = createTask({.action = JobAction::download, .dst = local.path(),
+                                       .duplication = DuplicateOperation::override, .isFile = false,
+                                       .name = u"loop"_s, .size = 0, .src = u"/paged"_s});
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(job(looping).rStatus, TaskletStatus::pause);
+    EXPECT_EQ(job(looping).errMsg, u"serverError"_s);
+    EXPECT_EQ(sdk.nas().device().server().log().withPath(u"/hollvue/fs/file/paged/loop"_s).size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#pragma once
+
+// The transfer workers started against the fake device, and what their tests
+// need around them: local trees, task creation and waiting for the workers.
+#include "connected_sdk_support.h"
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/service/download_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+inline const QString owner = QStringLiteral("U1000");
+
+// Bytes that differ from one position and one seed to the next.
+inline QByteArray patternBytes(qint64 size, int seed = 0)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2166136261u + quint32(seed);
+    for (qint64 i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = char(state >> 24);
+    }
+    return bytes;
+}
+
+inline void writeLocal(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+inline QByteArray readLocal(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Relative path -> content of every file under a local folder.
+inline std::map<QString, QByteArray> localTree(const QString &root)
+{
+    std::map<QString, QByteArray> files;
+    QDir dir(root);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isDir()) {
+            for (const auto &[path, bytes] : localTree(entry.filePath()))
+                files[entry.fileName() + u'/' + path] = bytes;
+        } else {
+            files[entry.fileName()] = readLocal(entry.filePath());
+        }
+    }
+    return files;
+}
+
+// Relative path -> content of every file under a device folder of the owner.
+inline std::map<QString, QByteArray> deviceTree(fixture::DeviceContent &content, const QString &root)
+{
+    std::map<QString, QByteArray> files;
+    for (const fixture::DeviceFile &file : content.space(owner)) {
+        if (!file.isDir && file.path.startsWith(root + u'/'))
+            files[file.path.sliced(root.size() + 1)] = file.content;
+    }
+    return files;
+}
+
+// The fake device and portal, the SDK signed in on the wired address, and the
+// transfer workers running; the tasks of each test removed after it.
+class TransferWorkers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sdk.reset();
+        sdk.nas().device().uploads().clear();
+        sdk.nas().device().downloads().bytesPerSecond.reset();
+        sdk.signIn();
+        ASSERT_TRUE(sdk.waitForStatus(sdk.wiredUri(), ServerConnectivity::lan));
+        await(DownloadManager::instance().ensureInitialized());
+    }
+
+    void TearDown() override
+    {
+        waitUntilSettled();
+        QList<qint64> roots;
+        for (const JobDetail &task : await(taskDao().getTaskList({}, {})))
+            roots.append(task.id());
+        await(taskDao().deleteJob(roots));
+    }
+
+    static TaskDao &taskDao() { return database().taskDao(); }
+    fixture::DeviceContent &device() { return sdk.nas().device().content(); }
+
+    // Creates one task and gives its root job's id.
+    qint64 createTask(TaskCreate::Fields fields)
+    {
+        await(taskDao().createTask({TaskCreate(std::move(fields))}));
+        return await(taskDao().getTaskList({}, {})).first().id();
+    }
+
+    // Runs until no job of the user is unfinished (effective status below 8).
+    bool waitUntilSettled()
+    {
+        const std::unique_ptr<QueryWatch<qint64>> active = taskDao().watchRunningJob();
+        return processEventsUntil([&] { return active->value() == 0; }, std::chrono::seconds(60));
+    }
+
+    JobData job(qint64 id) { return await(taskDao().getJobById(id)).value().job; }
+
+    // The job and all its descendants.
+    QList<JobData> jobTree(qint64 rootId)
+    {
+        QList<JobData> jobs{job(rootId)};
+        for (const JobDetail &detail : await(taskDao().getSubTasksByJobId(rootId, 100000, 0)))
+            jobs.append(detail.job);
+        return jobs;
+    }
+
+    ConnectedSdk &sdk = ConnectedSdk::instance();
+    QTemporaryDir local;
+};

@@ -1,0 +1,58 @@
+// The transfer workers end to end: folders up and down, the duplicate rules,
+// start-up, against the fake device.
+#include "nas_sdk/worker/port_registry.h"
+#include "transfer_worker_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST_F(TransferWorkers, StartUpRunsFourWorkersAndSaysThePhotoLibraryIsMissing)
+{
+    for (const char16_t *name : {u"DownloadServiceIsolate", u"UploadServiceIsolate", u"UploadFolderServiceIsolate",
+                                 u"DownloadFolderServiceIsolate"})
+        EXPECT_TRUE(PortRegistry::lookup(QString::fromUtf16(name)).isValid()) << QString::fromUtf16(name).toStdString();
+    EXPECT_FALSE(PortRegistry::lookup(u"BackupServiceIsolate"_s).isValid());
+}
+
+TEST_F(TransferWorkers, FolderUploadLeavesTheDeviceTreeIdenticalToTheLocalOne)
+{
+    const QString root = local.filePath(u"docs"_s);
+    writeLocal(root + u"/a.txt"_s, "first file\n");
+    writeLocal(root + u"/b.bin"_s, patternBytes(300'000, 1));
+    writeLocal(root + u"/sub/c.txt"_s, patternBytes(5'000, 2));
+    writeLocal(root + u"/sub/deeper/d.bin"_s, patternBytes(70'000, 3));
+    QDir().mkpath(root + u"/sub/empty"_s);
+
+    const qint64 id = createTask({.action = JobAction::upload, .dst = u"/up"_s,
+                                  .duplication = DuplicateOperation::override, .isFile = false, .name = u"docs"_s,
+                                  .size = 0, .src = local.path()});
+    ASSERT_TRUE(waitUntilSettled());
+
+    EXPECT_EQ(deviceTree(device(), u"/up/docs"_s), localTree(root));
+    for (const JobData &job : jobTree(id))
+        EXPECT_EQ(job.rStatus, TaskletStatus::complete) << job.name.toStdString() << ' ' << job.errMsg.toStdString();
+    EXPECT_EQ(job(id).size, 11 + 300'000 + 5'000 + 70'000);
+}
+
+TEST_F(TransferWorkers, FolderDownloadLeavesTheLocalTreeIdenticalToTheDeviceOne)
+{
+    device().addFolder(owner, u"/dl"_s);
+    device().addFolder(owner, u"/dl/tree"_s);
+    device().addFolder(owner, u"/dl/tree/sub"_s);
+    device().addFolder(owner, u"/dl/tree/sub/deep"_s);
+    device().addFile(owner, u"/dl/tree/x.txt"_s, "x content");
+    device().addFile(owner, u"/dl/tree/sub/y.bin"_s, patternBytes(400'000, 4));
+    device().addFile(owner, u"/dl/tree/sub/deep/z.txt"_s, patternBytes(1'000, 5));
+
+    const qint64 id = createTask({.action = JobAction::download, .dst = local.path(),
+                                  .duplication = DuplicateOperation::override, .isFile = false, .name = u"tree"_s,
+                                  .size = 0, .src = u"/dl"_s});
+    ASSERT_TRUE(waitUntilSettled());
+
+    EXPECT_EQ(localTree(local.filePath(u"tree"_s)), deviceTree(device(), u"/dl/tree"_s));
+    for (const JobData &job : jobTree(id))
+        EXPECT_EQ(job.rStatus, TaskletStatus::complete) << job.name.toStdString() << ' ' << job.errMsg.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace fixture {
+
+// One file or folder of a user's space.
+struct DeviceFile
+{
+    QString path; // "/Photos/a.jpg", within the owner's space
+    bool isDir = false;
+    QByteArray content;
+    QString modifyTime = QStringLiteral("2024-05-01 10:20:30");
+};
+
+// What the device stores for the pages: the users' files, the recycle bin,
+// shares, shortcuts, history, background tasks, downloads, scrape sources,
+// cloud accounts, sync folders and settings. Records the device answers
+// with are kept in its own JSON form.
+class DeviceContent
+{
+public:
+    using Json = nlohmann::ordered_json;
+
+    // Seeds the owner's space "U1000" with a few folders and files.
+    DeviceContent();
+
+    // Files of one owner, by path.
+    QMap<QString, DeviceFile> &space(const QString &owner) { return m_spaces[owner]; }
+    bool hasSpace(const QString &owner) const { return m_spaces.contains(owner); }
+    void addFolder(const QString &owner, const QString &path);
+    void addFile(const QString &owner, const QString &path, QByteArray content);
+    // The entries directly inside folder, in path order.
+    QList<DeviceFile> children(const QString &owner, const QString &folder) const;
+    // The entry and everything under it, removed from the space.
+    QList<DeviceFile> take(const QString &owner, const QString &path);
+    // The device's record of one entry.
+    Json fileRecord(const QString &owner, const DeviceFile &file) const;
+
+    struct RecycledEntry
+    {
+        qint64 id;
+        QString owner;
+        QList<DeviceFile> files; // the entry first
+        QString deleteTime;
+    };
+    QList<RecycledEntry> recycleBin;
+    QList<std::pair<QString, QString>> shares; // owner, path
+    struct Shortcut
+    {
+        qint64 id;
+        QString owner;
+        QString path;
+    };
+    QList<Shortcut> shortcuts;
+    QList<Json> history;                 // history entries as the device lists them
+    QMap<QString, Json> tempTasks;       // task id -> task detail
+    QList<Json> aria2Tasks;              // aria2 task records
+    QList<Json> scrapeSources;           // scrape source records
+    QMap<QString, Json> cloudAccounts;   // panType -> account record
+    QList<Json> cloudTasks;              // cloud task records, with "panType"
+    QList<Json> syncFolders;             // engine folder records
+    QList<Json> m3u8Streams;             // captured streams
+    Json strategy;                       // the device's strategy reply data
+    Json unitStatus = Json{{"light", 1}, {"fan_auto", 0}, {"disk_sleep", 30}};
+    QList<qint64> favoriteFilms;
+
+    // A new identifier, unique in this device.
+    qint64 nextId() { return ++m_lastId; }
+    // A finished background task of the given type; its identifier.
+    QString finishedTask(const QString &type, const QString &path = {});
+
+private:
+    QMap<QString, QMap<QString, DeviceFile>> m_spaces;
+    qint64 m_lastId = 100;
+};
+
+// The parent folder of a path: "/a/b" -> "/a", "/a" -> "/".
+QString parentFolder(const QString &path);
+// The last segment of a path.
+QString baseName(const QString &path);
+
+} // namespace fixture

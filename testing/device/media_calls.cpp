@@ -1,0 +1,81 @@
+// The photo album, media playback and the strategy (feature switches).
+#include "testing/device/content_calls.h"
+#include "testing/device/device_calls.h"
+#include "testing/device/result_codes.h"
+
+namespace fixture {
+
+namespace {
+
+// The text compressed against the one before it: "n|rest" when they share a beginning.
+QString compressed(const QString &text, const QString &previous)
+{
+    qsizetype shared = 0;
+    while (shared < text.size() && shared < previous.size() && text[shared] == previous[shared])
+        ++shared;
+    return shared == 0 ? text : QString::number(shared) + u'|' + text.mid(shared);
+}
+
+Json album(DeviceContent &content, const QString &owner, const QString &ftype, qint64 size)
+{
+    Json paths = Json::array(), times = Json::array(), types = Json::array(), livps = Json::array(),
+         durations = Json::array();
+    QString previousPath, previousTime;
+    for (const DeviceFile &file : content.space(owner)) {
+        const Json record = content.fileRecord(owner, file);
+        const QString type = QString::fromStdString(record.value("file_type", ""));
+        if ((type != u"PIC" && type != u"VIDEO") || (ftype != u"ALL" && ftype != type))
+            continue;
+        if (size >= 0 && qint64(paths.size()) >= size)
+            break;
+        paths.push_back(compressed(file.path, previousPath).toStdString());
+        times.push_back(compressed(file.modifyTime, previousTime).toStdString());
+        types.push_back(type.toStdString());
+        livps.push_back(false);
+        durations.push_back(type == u"VIDEO" ? 61 : 0);
+        previousPath = file.path;
+        previousTime = file.modifyTime;
+    }
+    return Json{{"absolute_pathL", paths}, {"create_timeL", times}, {"file_typeL", types}, {"has_livpL", livps},
+                {"durationL", durations}};
+}
+
+// /media/play/<owner>/<path>/index.list or index.stop
+HttpResponse play(const DeviceCall &call, DeviceContent &content)
+{
+    QStringList tail = call.request.wildcardTail;
+    if (tail.size() < 3)
+        return HttpResponse::failure(codes::invalidParameter);
+    const QString ending = tail.takeLast();
+    const QString owner = tail.takeFirst();
+    const QString path = u'/' + tail.join(u'/');
+    if (!content.space(owner).contains(path))
+        return HttpResponse::failure(codes::notFound);
+    if (ending == u"index.stop")
+        return HttpResponse::text(200, "stopped");
+    return HttpResponse::json(Json::parse(R"({"plist": [{"原画": [0, "?caps=demax&ffmode=3"]}, {"720P": [1, "?q=720"]}],
+                                             "info": {"media": {"duration": 61}}})"));
+}
+
+} // namespace
+
+void registerMediaCalls(FakeDevice &device)
+{
+    DeviceContent &content = device.content();
+    device.on("GET", QStringLiteral("dcim"), QStringLiteral("getAlbumSlimAll"), [&content](const DeviceCall &call) {
+        return HttpResponse::success(album(content, call.user->name, queryText(call, "ftype"), queryInt(call, "size", -1)));
+    });
+    device.on("GET", QStringLiteral("media"), QStringLiteral("play/*"),
+              [&content](const DeviceCall &call) { return play(call, content); });
+    device.on("GET", QStringLiteral("strategy"), QStringLiteral("getStrategy"),
+              [&content](const DeviceCall &) { return HttpResponse::success(content.strategy); });
+    device.on("POST", QStringLiteral("strategy"), QStringLiteral("setNasStrategy"), [&content](const DeviceCall &call) {
+        const Json body = call.request.jsonBody();
+        if (!body.contains("nasModuleStrategy") || !body["nasModuleStrategy"].is_object())
+            return HttpResponse::failure(codes::invalidParameter);
+        content.strategy["strategyObj_svr"]["nasModuleStrategy"] = body["nasModuleStrategy"];
+        return HttpResponse::success();
+    });
+}
+
+} // namespace fixture

@@ -1,0 +1,81 @@
+#include "testing/device/stream_reply.h"
+
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <limits>
+
+namespace fixture {
+
+QByteArray replyHead(int status, const HeaderList &headers)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    for (const auto &[name, value] : headers)
+        head += name + ": " + value + "\r\n";
+    return head + "Connection: close\r\n\r\n";
+}
+
+void writeAndClose(QTcpSocket *socket, const QByteArray &bytes)
+{
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write(bytes);
+    socket->disconnectFromHost();
+}
+
+void answerAndClose(QTcpSocket *socket, const HttpResponse &response)
+{
+    HeaderList headers = response.headers;
+    headers.append({"Content-Length", QByteArray::number(response.body.size())});
+    writeAndClose(socket, replyHead(response.status, headers) + response.body);
+}
+
+const DeviceUser *sessionUser(const DeviceState &state, const HttpRequest &request)
+{
+    return state.sessionUser(request.queryValue(QStringLiteral("sid")).value_or(QString()),
+                             request.queryValue(QStringLiteral("nas")).value_or(QString()));
+}
+
+std::optional<QString> normalDevicePath(const QString &path)
+{
+    QStringList parts;
+    for (const QString &part : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u"..")
+            return std::nullopt;
+        if (part != u".")
+            parts.append(part);
+    }
+    return u'/' + parts.join(u'/');
+}
+
+void addMissingFolders(DeviceContent &content, const QString &owner, const QString &path)
+{
+    for (QString folder = parentFolder(path); folder != u"/"; folder = parentFolder(folder)) {
+        if (!content.space(owner).contains(folder))
+            content.addFolder(owner, folder);
+    }
+}
+
+Pacer::Pacer(std::optional<qint64> bytesPerSecond, std::function<void()> onTick, QObject *parent)
+    : QObject(parent)
+    , m_bytesPerSecond(bytesPerSecond)
+{
+    if (!isPaced())
+        return;
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, [this, onTick = std::move(onTick)] {
+        m_budget = std::max<qint64>(*m_bytesPerSecond / 100, 1);
+        onTick();
+    });
+    m_timer.start();
+}
+
+qint64 Pacer::take(qint64 wanted)
+{
+    if (!isPaced())
+        return wanted;
+    const qint64 granted = std::min(wanted, m_budget);
+    m_budget -= granted;
+    return granted;
+}
+
+} // namespace fixture
