@@ -1,6 +1,7 @@
 #pragma once
 
 // Messages that the device's chat robot saved.
+#include "nas_sdk/struct/model_readers.h"
 #include "nas_sdk/struct/object.h"
 #include "nas_sdk/struct/playable_item.h"
 
@@ -13,7 +14,8 @@ public:
     QString content() const { return getString("content"); } // of a text message
     QString title() const { return getString("title"); }     // of a link
     QString description() const { return getString("description"); }
-    QString link_url() const { return getString("link_url"); }
+    // Opened in the system browser: only http and https links are handed out.
+    QString link_url() const { return webUrlOrEmpty(getString("link_url")); }
     QString image_url() const { return getString("image_url"); }
     double latitude() const { return coordinate("latitude"); }
     double longitude() const { return coordinate("longitude"); }

@@ -97,6 +97,25 @@ TEST(WxMessage, LocationAndPreviewFlags)
     EXPECT_EQ(item.downloadStatus(), 15);
 }
 
+TEST(WxMessage, LinkIsHandedOutOnlyForWebAddresses)
+{
+    const struct
+    {
+        const char *link;
+        QString expected;
+    } cases[] = {
+        {"https://example.com/a", u"https://example.com/a"_s},
+        {"http://example.com/a", u"http://example.com/a"_s},
+        {"file:///etc/passwd", QString()},
+        {"javascript:alert(1)", QString()},
+        {"", QString()},
+    };
+    for (const auto &c : cases) {
+        const SdkWxMsgData data(Json{{"link_url", c.link}});
+        EXPECT_EQ(data.link_url(), c.expected) << c.link;
+    }
+}
+
 TEST(WxMessage, FailedListReplyHasNoItems)
 {
     const auto reply = SdkResponse<SdkTotalList<SdkWxMsgListItem>>::decode(
