@@ -68,8 +68,9 @@ T run(QCoro::Task<T> task)
             *result = {};
         }
     }(std::move(task), &result, &error);
+    QEventLoop loop;
     while (!result && !error)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (error)
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
@@ -78,8 +79,12 @@ T run(QCoro::Task<T> task)
 
 void waitFor(const std::function<bool()> &done)
 {
+    // Wakes on events only; the timer looks again at conditions that events do not announce.
+    QEventLoop loop;
+    QTimer tick;
+    tick.start(50);
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // Seconds from task creation until no job of the user is unfinished.
@@ -103,9 +108,9 @@ double runCurl(const QStringList &arguments)
     curl.start(QStringLiteral("curl"), arguments);
     curl.waitForFinished(-1);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    std::fprintf(stderr, "curl exit %d in %.2f s: %s %s\n", curl.exitCode(), seconds,
-                 curl.readAllStandardError().constData(), curl.readAllStandardOutput().left(300).constData());
-    return double(clock.nsecsElapsed()) / 1e9;
+    if (curl.exitCode() != 0)
+        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+    return seconds;
 }
 
 qint64 peakRssMib()
@@ -193,7 +198,7 @@ int main(int argc, char **argv)
                                         "headers=\"StartPos: 0\";headers=\"FileSize: %2\";headers=\"Uniq: 1\"")
                              .arg(files + QStringLiteral("/big.bin"))
                              .arg(largeBytes);
-    const double curlUploadSeconds = runCurl({QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+    const double curlUploadSeconds = runCurl({QStringLiteral("-sS"),
                                               QStringLiteral("-H"), QStringLiteral("Expect:"), QStringLiteral("-F"), part,
                                               deviceUrl + QStringLiteral("/fs/uploadMulti") + session});
     device.write("clear\n");

@@ -6,6 +6,7 @@
 #include "nas_sdk/download/service/reply_line_splitter.h"
 #include "nas_sdk/download/service/upload_manager.h"
 #include "nas_sdk/download/service/upload_request.h"
+#include "nas_sdk/download/task/local_file.h"
 #include "nas_sdk/util/sdk_settings.h"
 #include "testing/device/fake_device.h"
 #include "testing/http/test_certificate_authority.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <typeinfo>
 #include <variant>
 
@@ -146,6 +148,36 @@ TEST(ReplyLineSplitter, ReassemblesLinesFromAnyChunking)
             lines += splitter.feed(chunk);
         EXPECT_EQ(lines, c.lines);
     }
+}
+
+TEST(LocalFiles, EachFileSystemErrorHasItsOwnKind)
+{
+    struct Row
+    {
+        int error;
+        TaskError kind;
+    };
+    for (const Row row : {Row{ENOENT, TaskError::sourceNotExists}, Row{ENOTDIR, TaskError::sourceNotExists},
+                          Row{EACCES, TaskError::sourceAccessError}, Row{EPERM, TaskError::sourceAccessError},
+                          Row{EROFS, TaskError::sourceAccessError}, Row{ENOSPC, TaskError::diskNoSpaceError},
+                          Row{EDQUOT, TaskError::diskNoSpaceError}, Row{EEXIST, TaskError::unknown},
+                          Row{EIO, TaskError::unknown}}) {
+        SCOPED_TRACE(row.error);
+        EXPECT_EQ(taskErrorOf(FileSystemError(row.error, u"write"_s, u"/x"_s)), row.kind);
+    }
+}
+
+TEST(LocalFiles, AFileShorterThanAnnouncedFailsTheReadInsteadOfEndingEarly)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, u"short"_s, pattern(50));
+    LocalFileReader reader(path);
+    reader.setRange(10, 100);
+    EXPECT_EQ(reader.read(1000), pattern(50).sliced(10));
+    EXPECT_THROW(reader.read(1000), FileSystemError);
+    reader.setRange(0, 20); // a file that grew is read only up to the announced end
+    EXPECT_EQ(reader.read(1000), pattern(20));
+    EXPECT_TRUE(reader.read(1000).isEmpty());
 }
 
 TEST_F(UploadConnection, WritesTheRequestThenEachPartWithItsBytesFromTheStart)

@@ -3,6 +3,8 @@
 #include "nas_sdk/worker/port_registry.h"
 #include "transfer_worker_support.h"
 
+#include <QStandardPaths>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -13,6 +15,10 @@ TEST_F(TransferWorkers, StartUpRunsFourWorkersAndSaysThePhotoLibraryIsMissing)
                                  u"DownloadFolderServiceIsolate"})
         EXPECT_TRUE(PortRegistry::lookup(QString::fromUtf16(name)).isValid()) << QString::fromUtf16(name).toStdString();
     EXPECT_FALSE(PortRegistry::lookup(u"BackupServiceIsolate"_s).isValid());
+    // Error lines reach the main thread's log file at once.
+    QFile log(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u"/log/zantrix/main/latest.log"_s);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Photo Manager not support NasPlatform.linux"));
 }
 
 TEST_F(TransferWorkers, FolderUploadLeavesTheDeviceTreeIdenticalToTheLocalOne)

@@ -82,6 +82,7 @@ HttpRequestParser::Result HttpRequestParser::parse()
 std::optional<HttpRequest> HttpRequestParser::readHead(QByteArrayView head)
 {
     HttpRequestParser parser;
+    parser.m_bodyLimited = false; // the caller reads the body itself, however long
     if (!parser.parseHead(head))
         return std::nullopt;
     return parser.m_request;
@@ -129,7 +130,7 @@ bool HttpRequestParser::parseHead(QByteArrayView head)
         const qint64 length = value.toLongLong(&ok);
         if (!ok || length < 0 || (lengthSeen && length != m_bodyLength))
             return reject(400);
-        if (length > maxBodyBytes)
+        if (length > maxBodyBytes && m_bodyLimited)
             return reject(413);
         m_bodyLength = length;
         lengthSeen = true;

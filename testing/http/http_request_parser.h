@@ -44,6 +44,7 @@ private:
     int m_errorStatus = 0;
     qsizetype m_headLength = -1; // bytes of the head once complete, -1 while incomplete
     qint64 m_bodyLength = 0;
+    bool m_bodyLimited = true;
 };
 
 // Form decoding of a query text: "&"-separated items, "+" a blank, then percent-decoding.

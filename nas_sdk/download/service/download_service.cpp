@@ -23,6 +23,7 @@ void DownloadTask::cancel()
 
 void DownloadTask::report(qint64 bytes, qint64 done)
 {
+    m_received[m_job.id()] = done;
     m_taskDao.updateJobProgress({m_job.id(), bytes, done, m_job.job.size});
 }
 
@@ -48,8 +49,10 @@ QCoro::Task<> DownloadTask::transform()
     // that exists, for the job's duplicate rule.
     qint64 start = 0;
     if (const qint64 local = localFileLength(target); local >= 0) {
-        if (m_job.job.done > 0 || local == 0) {
-            start = std::min(local, m_job.job.done);
+        const auto received = m_received.find(m_job.id());
+        const qint64 ownData = std::max(m_job.job.done, received == m_received.end() ? 0 : received->second);
+        if (m_job.job.done > 0 || received != m_received.end() || local == 0) {
+            start = std::min(local, ownData);
             if (start >= size) {
                 report(0, size);
                 co_return;
@@ -61,7 +64,8 @@ QCoro::Task<> DownloadTask::transform()
             throw TaskException(TaskError::targetExists);
         }
     }
-    report(0, start);
+    // The first progress stored is the first chunk's, so that the job's own
+    // data on disk is on record as soon as it exists.
     LocalFileWriter writer(target, start);
 
     m_cancelToken = CancelToken();
@@ -148,7 +152,7 @@ QCoro::Task<> DownloadServiceIsolate::startStep()
     }
     if (!job || !canStartNewTask() || m_running.contains(job->id()))
         co_return;
-    auto task = std::make_shared<DownloadTask>(*job, m_taskDao);
+    auto task = std::make_shared<DownloadTask>(*job, m_taskDao, m_received);
     m_running.emplace(job->id(), task);
     runTask(task);
 }
@@ -157,6 +161,8 @@ QCoro::Task<> DownloadServiceIsolate::runTask(std::shared_ptr<DownloadTask> task
 {
     co_await task->run();
     m_running.erase(task->job().id());
+    if (task->isComplete())
+        m_received.erase(task->job().id());
     m_checkTaskExecutor.run();
 }
 

@@ -17,10 +17,17 @@
 #include <memory>
 #include <optional>
 
+// How far the worker has written each job's local file in this run: the job's
+// own partial data, even before its progress was stored.
+using ReceivedBytes = std::map<qint64, qint64>;
+
 class DownloadTask : public TaskAtom
 {
 public:
-    DownloadTask(JobDetail job, TaskDao &taskDao) : TaskAtom(std::move(job), taskDao) {}
+    DownloadTask(JobDetail job, TaskDao &taskDao, ReceivedBytes &received)
+        : TaskAtom(std::move(job), taskDao), m_received(received)
+    {
+    }
 
     // Stops the running request or the next chunk; the job gets no error text.
     void cancel();
@@ -31,6 +38,7 @@ protected:
 private:
     void report(qint64 bytes, qint64 done);
 
+    ReceivedBytes &m_received;
     bool m_cancelled = false;
     std::optional<CancelToken> m_cancelToken;
 };
@@ -55,6 +63,7 @@ private:
     TaskDao &m_taskDao;
     QObject m_context;
     std::map<qint64, std::shared_ptr<DownloadTask>> m_running;
+    ReceivedBytes m_received;
     Executor m_checkTaskExecutor;
     Executor m_pauseExecutor;
     std::unique_ptr<QueryWatch<std::optional<JobDetail>>> m_pauseWatch;

@@ -102,6 +102,9 @@ QCoro::Task<> Upload::uploadFile(QString path, QString dst, std::optional<QDateT
     }
     // Exactly the announced bytes: a file that shrank fails the read instead of
     // leaving the part short, and one that grew is cut at the announced size.
+    // Progress comes per chunk handed to the socket; the first stored progress
+    // is thus the first chunk's, and the job's data on the device is on record
+    // as soon as it exists.
     reader->setRange(start, size);
     auto done = std::make_shared<qint64>(start);
     // Named: GCC 12 destroys a lambda temporary of a co_await expression twice.

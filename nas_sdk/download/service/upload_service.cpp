@@ -68,15 +68,21 @@ QCoro::Task<> UploadServiceIsolate::ensureInitialized()
 
 void UploadServiceIsolate::onVerdict(const UploadVerdict &verdict)
 {
-    if (const auto *complete = std::get_if<CompleteSubTasksMessage>(&verdict))
+    if (const auto *complete = std::get_if<CompleteSubTasksMessage>(&verdict)) {
+        for (const qint64 id : complete->ids) {
+            m_sentUpTo.erase(id);
+            if (m_running.contains(id))
+                m_confirmedWhileRunning.insert(id);
+        }
         m_taskDao.completeJobs(complete->ids);
-    else if (std::holds_alternative<DiskWriteDisableMessage>(verdict))
+    } else if (std::holds_alternative<DiskWriteDisableMessage>(verdict)) {
         m_taskDao.errorAllJobs(TaskError(TaskError::diskNoSpaceError).toString());
-    else if (const auto *tooLong = std::get_if<FileNameTooLongMessage>(&verdict))
+    } else if (const auto *tooLong = std::get_if<FileNameTooLongMessage>(&verdict)) {
         m_taskDao.errorJob(tooLong->id, TaskError(TaskError::fileNameTooLongError).toString());
-    else if (std::holds_alternative<UploadRefusedMessage>(verdict))
+    } else if (std::holds_alternative<UploadRefusedMessage>(verdict)) {
         // Sending the files again at once would only be refused again: they wait for the user.
         m_taskDao.errorAllJobs(TaskError(TaskError::serverError).toString());
+    }
 }
 
 QCoro::Task<bool> UploadServiceIsolate::checkStep()
@@ -155,7 +161,9 @@ QCoro::Task<> UploadServiceIsolate::prepare(JobDetail job, std::optional<qint64>
     // device holds and the job sent: an unrelated file is never appended to.
     if (size >= resumeThreshold && ownData)
         start = std::min(co_await dstFileSizeCheck(job.dst()), *ownData);
-    co_await m_taskDao.preparedJob(job.id(), start < size ? start : 0);
+    start = start < size ? start : 0;
+    m_preparedStart[job.id()] = start;
+    co_await m_taskDao.preparedJob(job.id(), start);
 }
 
 QCoro::Task<qint64> UploadServiceIsolate::dstFileSizeCheck(QString dst)
@@ -170,15 +178,23 @@ QCoro::Task<qint64> UploadServiceIsolate::dstFileSizeCheck(QString dst)
 
 QCoro::Task<> UploadServiceIsolate::uploadStep()
 {
-    const QList<TaskletStatus> prepared{TaskletStatus::prepared};
-    const std::optional<JobDetail> found = co_await m_taskDao.getJob(JobAction::upload, true, prepared);
-    if (!found)
+    const QList<TaskletStatus> preparedStatus{TaskletStatus::prepared};
+    const std::optional<JobDetail> found = co_await m_taskDao.getJob(JobAction::upload, true, preparedStatus);
+    if (!found) {
+        // Every prepared file has been written, and no job watch changes for
+        // that: check now, so that the batch ends and files written on a lost
+        // connection are checked again instead of waiting as sent.
+        m_checkTaskExecutor.run();
         co_return;
+    }
     const JobDetail job = *found;
     const qint64 id = job.id();
+    const auto decided = m_preparedStart.find(id);
+    const qint64 start = decided == m_preparedStart.end() ? job.job.done : decided->second;
+    m_preparedStart.erase(id);
     try {
         Log::i(QStringLiteral("开始上传") + QString::number(id) + u' ' + job.src() + QStringLiteral(",dst:") + job.dst());
-        const Cancelable<void> upload = m_manager.upload({id, job.dst(), job.job.done, job.src()},
+        const Cancelable<void> upload = m_manager.upload({id, job.dst(), start, job.src()},
                                                          [this, id](const SendProgressMessage &report) {
                                                              m_sentUpTo[id] = report.done;
                                                              m_taskDao.updateJobProgress(report);
@@ -189,17 +205,16 @@ QCoro::Task<> UploadServiceIsolate::uploadStep()
         } catch (...) {
             onUploadError(id, std::current_exception());
         }
-        m_running.erase(id);
         Log::i(QStringLiteral("上传完成") + QString::number(id));
     } catch (...) {
         Log::e(QStringLiteral("上传错误") + QString::number(id));
         Log::e(QStringLiteral("上传错误") + describeError(std::current_exception()));
     }
-    co_await m_taskDao.sentJob(id);
-    // No job watch changes when the last file of a batch has been written: check
-    // now, so that the batch ends and files written on a lost connection are
-    // checked again instead of waiting as sent.
-    m_checkTaskExecutor.run();
+    m_running.erase(id);
+    if (!m_confirmedWhileRunning.remove(id))
+        co_await m_taskDao.sentJob(id);
+    // The next prepared file, or the end of the batch.
+    m_uploadExecutor.run();
 }
 
 void UploadServiceIsolate::onUploadError(qint64 jobId, std::exception_ptr error)

@@ -12,6 +12,7 @@
 #include "nas_sdk/worker/worker_io.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <map>
 #include <memory>
@@ -47,6 +48,12 @@ private:
     // How far this worker has sent each job's file: the job's own partial data on
     // the device, even before its progress was stored.
     std::map<qint64, qint64> m_sentUpTo;
+    // Where each prepared job starts, as its check decided: the stored `done`
+    // may still receive an older attempt's progress.
+    std::map<qint64, qint64> m_preparedStart;
+    // Running uploads that the device confirmed before their upload step ended:
+    // marking them sent then would undo their completion.
+    QSet<qint64> m_confirmedWhileRunning;
     Executor m_checkTaskExecutor;
     Executor m_uploadExecutor;
     Executor m_pauseExecutor;

@@ -19,6 +19,7 @@ QCoro::Task<> TaskBaseAtom::run()
     } catch (...) {
         failure = std::current_exception();
     }
+    m_complete = !failure;
     if (!failure)
         co_return;
     try {

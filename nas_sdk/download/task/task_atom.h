@@ -17,7 +17,10 @@ public:
     virtual ~TaskBaseAtom() = default;
 
     const JobDetail &job() const { return m_job; }
+    // Runs the job; never fails.
     QCoro::Task<> run();
+    // The last run ended without an error.
+    bool isComplete() const { return m_complete; }
 
 protected:
     virtual QCoro::Task<> onStart() = 0;
@@ -26,6 +29,7 @@ protected:
     virtual QCoro::Task<> onError(std::exception_ptr error) = 0;
 
     JobDetail m_job;
+    bool m_complete = false;
 };
 
 // Job status writes of the run sequence: running at the start, complete at the
