@@ -169,36 +169,8 @@ bool CSockTcp::connectTo(const std::string &dottedAddress, uint16_t port)
     return connect(ntohl(address), port);
 }
 
-int32_t CSockTcp::recvWithTimeout(char *buffer, int32_t n, uint32_t milliseconds)
+int32_t CSockTcp::receiveLoop(char *buffer, int32_t limit, uint32_t milliseconds, const char *marker)
 {
-    if (n < 1)
-        return 0;
-    const auto start = SteadyClock::now();
-    int32_t got = 0;
-    while (got < n) {
-        const uint32_t slice = waitSlice(start, milliseconds);
-        if (milliseconds != 0 && slice == 0)
-            break;
-        if (!platform::waitReadable(m_socket, slice))
-            continue;
-        const ssize_t count = platform::receiveBytes(m_socket, buffer + got, static_cast<size_t>(n - got));
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (platform::isTransientError(platform::lastSocketError()))
-                continue;
-            break;
-        }
-        got += static_cast<int32_t>(count);
-    }
-    return got;
-}
-
-int32_t CSockTcp::recvUntil(char *buffer, int32_t capacity, const char *marker, uint32_t milliseconds)
-{
-    const int32_t limit = capacity - 1;
-    if (limit < 1)
-        return 0;
     const auto start = SteadyClock::now();
     int32_t got = 0;
     while (got < limit) {
@@ -216,11 +188,25 @@ int32_t CSockTcp::recvUntil(char *buffer, int32_t capacity, const char *marker, 
             break;
         }
         got += static_cast<int32_t>(count);
-        buffer[got] = '\0';
-        if (std::strstr(buffer, marker))
-            break;
+        if (marker) {
+            buffer[got] = '\0';
+            if (std::strstr(buffer, marker))
+                break;
+        }
     }
     return got;
+}
+
+int32_t CSockTcp::recvWithTimeout(char *buffer, int32_t n, uint32_t milliseconds)
+{
+    return n < 1 ? 0 : receiveLoop(buffer, n, milliseconds, nullptr);
+}
+
+int32_t CSockTcp::recvUntil(char *buffer, int32_t capacity, const char *marker, uint32_t milliseconds)
+{
+    // One byte stays free for the terminating zero the marker search needs.
+    const int32_t limit = capacity - 1;
+    return limit < 1 ? 0 : receiveLoop(buffer, limit, milliseconds, marker);
 }
 
 bool CSockTcp::sendAll(const char *data, size_t length)

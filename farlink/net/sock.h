@@ -58,6 +58,9 @@ public:
     bool isConnected() const { return m_connected; }
 
 private:
+    // Reads up to limit bytes until the time-out or, with a marker, until the
+    // zero-terminated data holds it.
+    int32_t receiveLoop(char *buffer, int32_t limit, uint32_t milliseconds, const char *marker);
     uint32_t m_remoteAddress = 0;
     uint16_t m_remotePort = 0;
     bool m_connected = false;
