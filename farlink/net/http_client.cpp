@@ -71,8 +71,9 @@ void writeMessage(char *out, int32_t size, const char *format, ...)
 
 // Opens and connects the call's socket; false leaves "Connect err!" or "ParseURL failed!" in out.
 bool openConnection(const std::string &url, CSockTcp &socket, std::string &host, std::string &path, char *out,
-                    int32_t size, uint32_t connectTimeoutMs)
+                    int32_t size, uint32_t connectTimeoutMs, const std::atomic<bool> *cancel)
 {
+    socket.setCancelFlag(cancel);
     uint16_t port = 0;
     if (!ParseURL(url, host, port, path)) {
         writeMessage(out, size, "ParseURL failed!");
@@ -198,11 +199,11 @@ bool parseHttpHead(const char *text, HttpHead &head)
 }
 
 bool httpGet(const std::string &url, char *out, int32_t size, HttpHead &head, uint32_t connectTimeoutMs,
-             uint32_t readTimeoutMs)
+             uint32_t readTimeoutMs, const std::atomic<bool> *cancel)
 {
     CSockTcp socket;
     std::string host, path;
-    if (!openConnection(url, socket, host, path, out, size, connectTimeoutMs))
+    if (!openConnection(url, socket, host, path, out, size, connectTimeoutMs, cancel))
         return false;
     char request[4096];
     std::snprintf(request, sizeof request,
@@ -226,11 +227,11 @@ bool httpGet(const std::string &url, char *out, int32_t size, HttpHead &head, ui
 }
 
 bool httpPost(const std::string &url, const char *body, int32_t length, char *out, int32_t size, HttpHead &head,
-              uint32_t connectTimeoutMs, uint32_t readTimeoutMs)
+              uint32_t connectTimeoutMs, uint32_t readTimeoutMs, const std::atomic<bool> *cancel)
 {
     CSockTcp socket;
     std::string host, path;
-    if (!openConnection(url, socket, host, path, out, size, connectTimeoutMs))
+    if (!openConnection(url, socket, host, path, out, size, connectTimeoutMs, cancel))
         return false;
     char request[4096];
     std::snprintf(request, sizeof request,

@@ -150,7 +150,12 @@ bool CSockTcp::connectWithTimeout(uint32_t address, uint16_t port, uint32_t mill
     bool up = ::connect(m_socket, reinterpret_cast<const sockaddr *>(&target), sizeof target) == 0;
     if (!up && platform::isTransientError(platform::lastSocketError())) {
         // Writable also means "refused" here: the pending error tells them apart.
-        up = platform::waitWritable(m_socket, milliseconds) && platform::pendingError(m_socket) == 0;
+        const auto start = SteadyClock::now();
+        bool writable = milliseconds == 0 && platform::waitWritable(m_socket, 0);
+        for (uint32_t slice; !writable && milliseconds != 0 && (slice = waitSlice(start, milliseconds)) > 0
+                             && !(m_cancel && *m_cancel);)
+            writable = platform::waitWritable(m_socket, slice);
+        up = writable && platform::pendingError(m_socket) == 0;
     }
     platform::setNonBlocking(m_socket, false);
     if (!up)
@@ -173,7 +178,7 @@ int32_t CSockTcp::receiveLoop(char *buffer, int32_t limit, uint32_t milliseconds
 {
     const auto start = SteadyClock::now();
     int32_t got = 0;
-    while (got < limit) {
+    while (got < limit && !(m_cancel && *m_cancel)) {
         const uint32_t slice = waitSlice(start, milliseconds);
         if (milliseconds != 0 && slice == 0)
             break;

@@ -1,5 +1,6 @@
 #pragma once
 // Socket wrappers of the tunnel library (IPv4 only).
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // Fails on time-out and when the connect was refused.
     bool connectWithTimeout(uint32_t address, uint16_t port, uint32_t milliseconds);
     bool connectTo(const std::string &dottedAddress, uint16_t port);
+    // Timed connects and reads give up early once the flag is set, so a
+    // stopping owner is not held up by a silent server.
+    void setCancelFlag(const std::atomic<bool> *cancel) { m_cancel = cancel; }
 
     // Bytes read: stops at n bytes, a closed peer, a hard error or the time-out (0 = none).
     int32_t recvWithTimeout(char *buffer, int32_t n, uint32_t milliseconds);
@@ -64,6 +68,7 @@ private:
     uint32_t m_remoteAddress = 0;
     uint16_t m_remotePort = 0;
     bool m_connected = false;
+    const std::atomic<bool> *m_cancel = nullptr;
 };
 
 class CSockUdp : public CSockBase

@@ -29,7 +29,7 @@ constexpr int kPingSize = 41;
 constexpr int kRouteChosenSize = 34;
 constexpr uint32_t kNatTimeoutMs = 2000;
 constexpr uint32_t kPortalConnectMs = 8000;
-// A silent portal must not hold a stop for long.
+// How long a silent portal may keep an attempt waiting for its answer.
 constexpr uint32_t kPortalReadMs = 8000;
 constexpr int kReplyBufferSize = 8192;
 constexpr int64_t kPongWaitSeconds = 3;
@@ -285,7 +285,7 @@ bool CProbeThd::fetchNasSN(const std::string &address)
     auto buffer = std::make_unique<char[]>(kNasSnBufferSize);
     HttpHead head;
     if (!httpGet("http://" + address + "/hollvue/misc/getNasSN", buffer.get(), kNasSnBufferSize, head,
-                 kNasSnConnectMs))
+                 kNasSnConnectMs, kHttpReadTimeoutMs, &m_session.quit))
         return false;
     const std::string body = trimString(std::string(buffer.get() + head.headLength));
     return body == m_session.nas_sn;
@@ -389,7 +389,7 @@ bool CProbeThd::runExchange(Exchange &exchange, bool quiet)
     auto reply = std::make_unique<char[]>(kReplyBufferSize);
     HttpHead head;
     if (!httpPost(url, encoded.c_str(), static_cast<int32_t>(encoded.size() + 1), reply.get(), kReplyBufferSize, head,
-                  kPortalConnectMs, kPortalReadMs)) {
+                  kPortalConnectMs, kPortalReadMs, &m_session.quit)) {
         logConsole("CProbeThd::tryCreateSession httpost2: after err %s\n", reply.get());
         return false;
     }
@@ -512,6 +512,7 @@ std::vector<RouteCandidate> CProbeThd::probeRoutes(Exchange &exchange)
         local.sendTick = local.lastPongTick = platform::tickNow();
         local.delay = 0;
         local.loss = 0;
+        local.chosen = 1;
         local.pongSource = exchange.localProbeSource;
         candidates.push_back(local);
         return candidates;

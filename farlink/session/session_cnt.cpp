@@ -165,6 +165,9 @@ int32_t CSessionCnt::init(const char *json)
 
     initCongestion(m_globalCnt.get());
     connectTimeoutSeconds = 8;
+    // Made here rather than on the session thread: the probe thread resets the
+    // table when it installs a route, and may do so before that thread runs.
+    createChannelTable();
 
     pProbeThd = std::make_unique<CProbeThd>(*this);
     pProbeThd->startThread();
@@ -206,7 +209,6 @@ int32_t CSessionCnt::init(const char *json)
 
 bool CSessionCnt::onStart()
 {
-    createChannelTable();
     return true;
 }
 
@@ -400,10 +402,31 @@ void CSessionCnt::installUdpRoute(RouteCandidate candidate, int32_t score)
         m_udpConn = std::move(udp);
         vtun_type_score = score;
         setupTime = platform::secondsNow();
+        m_figures = RouteFigures();
         installRoute(candidate);
         previous.reset();
     }
     addSelectFd(socket);
+}
+
+void CSessionCnt::publishRouteFigures(uint32_t tick)
+{
+    constexpr uint32_t kPublishMs = 100;
+    if (m_status != RouteUp || !m_sender || !m_congestion || tick - m_figuresTick < kPublishMs)
+        return;
+    m_figuresTick = tick;
+    RouteFigures figures;
+    figures.bytesSent = counters.bytesSent;
+    figures.bytesReceived = counters.bytesReceived;
+    figures.queueLength = m_sender->nextSequence() - m_sender->acknowledgedUpTo();
+    figures.bucketRate = m_congestion->pacingRate();
+    figures.sendRate = static_cast<uint32_t>(sentBytesPerMinute.windowTotal(tick)) / 60;
+    figures.recvRate = static_cast<uint32_t>(recvBytesPerMinute.windowTotal(tick)) / 60;
+    figures.roundTrip = roundTrip;
+    figures.jitter = ackDelay;
+    figures.loss = static_cast<double>(lastLoss);
+    std::lock_guard lock(m_transportLock);
+    m_figures = figures;
 }
 
 } // namespace farlink

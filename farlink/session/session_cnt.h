@@ -43,6 +43,8 @@ public:
 
     // Puts the chosen route's transport in place (probe thread, status 0 only).
     void installUdpRoute(RouteCandidate candidate, int32_t score);
+    // Copies what the status report shows of the route (session thread).
+    void publishRouteFigures(uint32_t tick);
 
     // Texts the probe thread replaces while the loop reads them.
     std::string portalHost() const;
@@ -95,7 +97,23 @@ private:
     std::vector<std::unique_ptr<CBaseConnection>> m_live;
     std::vector<std::unique_ptr<CBaseConnection>> m_closing;
     std::unique_ptr<CUdpRecvConn> m_udpConn;
-    // Taken while the route's transport is replaced and while the status report reads it.
+    // The route's figures as the session loop last copied them; the status
+    // report reads these rather than the transport, which only the loop may touch.
+    struct RouteFigures
+    {
+        uint64_t bytesSent = 0;
+        uint64_t bytesReceived = 0;
+        uint32_t queueLength = 0;
+        int32_t bucketRate = 0;
+        uint32_t sendRate = 0;
+        uint32_t recvRate = 0;
+        uint32_t roundTrip = 0;
+        uint32_t jitter = 0;
+        double loss = 0.0;
+    };
+    RouteFigures m_figures;
+    uint32_t m_figuresTick = 0;
+    // Taken while the route's transport is replaced and while its figures are copied or read.
     mutable std::mutex m_transportLock;
     std::unique_ptr<CProbeThd> pProbeThd;
 };

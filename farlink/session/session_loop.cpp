@@ -75,6 +75,7 @@ void SessionLoop::run()
         if (transport.beginPass() && housekeeping())
             continue;
         transport.runTransportTimers(now);
+        s.publishRouteFigures(now);
         if (!waitReady())
             continue;
         if (s.m_status == CBaseSession::RouteUp && s.m_udpConn && readable(s.m_udpConn->socket()))
@@ -97,9 +98,12 @@ bool SessionLoop::housekeeping()
 {
     bool needDelete = s.m_status == CBaseSession::TearDown || s.isIntraNet;
     if (s.m_status == CBaseSession::RouteUp && s.receiver()) {
+        // A route that never brought a status frame is timed from its set-up,
+        // so a peer that falls silent at once does not hold the route for ever.
         const int64_t lastStatus = s.receiver()->lastStatusTime();
-        if (lastStatus != 0
-            && static_cast<uint32_t>(platform::secondsNow() - lastStatus) > s.global()->heartbeatTimeout) {
+        const int64_t heardFrom = lastStatus != 0 ? lastStatus : s.setupTime.load();
+        if (heardFrom != 0
+            && static_cast<uint32_t>(platform::secondsNow() - heardFrom) > s.global()->heartbeatTimeout) {
             logConsole("session hb overtime\n");
             s.m_status = CBaseSession::TearDown;
             needDelete = true;

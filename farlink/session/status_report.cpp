@@ -10,7 +10,6 @@ namespace farlink {
 
 std::string CSessionCnt::getInfos()
 {
-    const uint32_t tick = platform::tickNow();
     const int64_t now = platform::secondsNow();
     Json::Value report(Json::objectValue);
     report["Status"] = "Running";
@@ -40,15 +39,15 @@ std::string CSessionCnt::getInfos()
         else if (status == Ended)
             tunnel["Status"] = "Quiting";
         else if (status == RouteUp && m_sender && m_congestion) {
-            tunnel["SendMega"] = static_cast<Json::UInt64>(counters.bytesSent >> 20);
-            tunnel["RecvedMega"] = static_cast<Json::UInt64>(counters.bytesReceived >> 20);
-            tunnel["SendPacketQueueLen"] = static_cast<Json::UInt>(m_sender->nextSequence() - m_sender->acknowledgedUpTo());
-            tunnel["SendBucketByteRate"] = m_congestion->pacingRate();
-            tunnel["SendRate"] = static_cast<Json::UInt>(static_cast<uint32_t>(sentBytesPerMinute.windowTotal(tick)) / 60);
-            tunnel["RecvRate"] = static_cast<Json::UInt>(static_cast<uint32_t>(recvBytesPerMinute.windowTotal(tick)) / 60);
-            tunnel["Rtt"] = static_cast<Json::UInt>(roundTrip);
-            tunnel["Jitter"] = static_cast<Json::Int>(ackDelay);
-            tunnel["LoseRate"] = static_cast<double>(lastLoss);
+            tunnel["SendMega"] = static_cast<Json::UInt64>(m_figures.bytesSent >> 20);
+            tunnel["RecvedMega"] = static_cast<Json::UInt64>(m_figures.bytesReceived >> 20);
+            tunnel["SendPacketQueueLen"] = static_cast<Json::UInt>(m_figures.queueLength);
+            tunnel["SendBucketByteRate"] = m_figures.bucketRate;
+            tunnel["SendRate"] = static_cast<Json::UInt>(m_figures.sendRate);
+            tunnel["RecvRate"] = static_cast<Json::UInt>(m_figures.recvRate);
+            tunnel["Rtt"] = static_cast<Json::UInt>(m_figures.roundTrip);
+            tunnel["Jitter"] = static_cast<Json::Int>(m_figures.jitter);
+            tunnel["LoseRate"] = m_figures.loss;
             tunnel["Duration"] = static_cast<Json::UInt>(static_cast<uint32_t>(now - setupTime));
             tunnel["URouteUrl"] = uroute;
             switch (vtun_type_score.load()) {

@@ -44,8 +44,17 @@ private:
 } // namespace
 
 DevicePeer::DevicePeer(CGlobalInfoCnt &global, bool echoChannels)
+    : DevicePeer(global, [echoChannels](CBaseSession &session) {
+        auto channel = std::make_unique<StreamChannel>(session);
+        channel->echo = echoChannels;
+        return channel;
+    })
+{
+}
+
+DevicePeer::DevicePeer(CGlobalInfoCnt &global, ChannelFactory makeChannel)
     : TunnelEndpoint(global)
-    , m_echoChannels(echoChannels)
+    , m_makeChannel(std::move(makeChannel))
 {
 }
 
@@ -66,11 +75,10 @@ int DevicePeer::onChannelChunk(const uint8_t *chunk, const TunPacket &carrier)
     // A channel starts with its open chunk, numbered 100; its first chunks
     // may overtake that one, so any chunk of a free channel opens it.
     if (entry && !entry->inUse) {
-        auto channel = std::make_unique<StreamChannel>(*this);
+        std::unique_ptr<EndpointChannel> channel = m_makeChannel(*this);
         if (channel->bindChannel(view.channel, TunnelChannel::kFirstChunkNumber)) {
             channel->localState = TunnelChannel::Up;
             channel->localWritable = 1;
-            channel->echo = m_echoChannels;
             channels.push_back(std::move(channel));
         }
     }

@@ -5,12 +5,19 @@
 // every open chunk and answers a close chunk with its own.
 #include "testing/tunnel/tunnel_endpoint.h"
 
+#include <functional>
+
 namespace tunnel_testing {
 
 class DevicePeer : public TunnelEndpoint
 {
 public:
+    // Makes the channel for a number the client opened.
+    using ChannelFactory = std::function<std::unique_ptr<EndpointChannel>(farlink::CBaseSession &)>;
+
+    // Channels that take in seeded bytes, or send them back with echoChannels.
     DevicePeer(farlink::CGlobalInfoCnt &global, bool echoChannels);
+    DevicePeer(farlink::CGlobalInfoCnt &global, ChannelFactory makeChannel);
 
     int onChannelChunk(const uint8_t *chunk, const farlink::TunPacket &carrier) override;
     uint32_t clientTimeStamp() const { return m_clientTimeStamp; }
@@ -20,7 +27,7 @@ protected:
     std::unique_ptr<farlink::CRecverMgr> createReceiver() override;
 
 private:
-    bool m_echoChannels;
+    ChannelFactory m_makeChannel;
     uint32_t m_clientTimeStamp = 0;
 };
 

@@ -19,7 +19,6 @@ ssize_t MemoryLink::End::receiveFrom(void *buffer, size_t capacity, sockaddr_in 
 MemoryLink::MemoryLink(VirtualClock &clock, const LinkImpairment &impairment)
     : m_clock(clock)
     , m_impairment(impairment)
-    , m_random(impairment.seed)
 {
     for (int i = 0; i < 2; ++i) {
         m_ends[i].m_link = this;
@@ -35,24 +34,9 @@ bool MemoryLink::busy() const
     return !m_directions[0].queue.empty() || !m_directions[1].queue.empty();
 }
 
-bool MemoryLink::lose(Direction &direction)
-{
-    std::uniform_real_distribution<double> chance(0.0, 1.0);
-    if (m_impairment.burstLoss > 0.0) {
-        // Bursts of mean length L start often enough that a share p is lost.
-        const double leaveBurst = 1.0 / m_impairment.burstLength;
-        const double enterBurst = m_impairment.burstLoss * leaveBurst / (1.0 - m_impairment.burstLoss);
-        direction.inBurst = direction.inBurst ? chance(m_random) >= leaveBurst : chance(m_random) < enterBurst;
-        if (direction.inBurst)
-            return true;
-    }
-    return m_impairment.randomLoss > 0.0 && chance(m_random) < m_impairment.randomLoss;
-}
-
 void MemoryLink::send(int from, const uint8_t *data, size_t length, const sockaddr_in &to)
 {
     Direction &direction = m_directions[from];
-    ++direction.counters.sent;
     if (m_capture) {
         const uint8_t head[5] = {static_cast<uint8_t>(from), static_cast<uint8_t>(length >> 24),
                                  static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
@@ -60,31 +44,10 @@ void MemoryLink::send(int from, const uint8_t *data, size_t length, const sockad
         std::fwrite(head, 1, sizeof head, m_capture);
         std::fwrite(data, 1, length, m_capture);
     }
-    if (lose(direction)) {
-        ++direction.counters.lost;
+    uint64_t arrivalUs[2];
+    const int copies = m_impairment.schedule(direction.lane, m_clock.elapsedMs() * 1000, length, arrivalUs);
+    if (copies == 0)
         return;
-    }
-    const uint64_t nowUs = m_clock.elapsedMs() * 1000;
-    uint64_t departUs = nowUs;
-    if (m_impairment.rateBytesPerSecond > 0) {
-        const uint64_t startUs = std::max(nowUs, direction.busyUntilUs);
-        const uint64_t queuedBytes = (startUs - nowUs) * m_impairment.rateBytesPerSecond / 1000000;
-        if (queuedBytes + length > m_impairment.queueBytes) {
-            ++direction.counters.queueDrops;
-            return;
-        }
-        direction.busyUntilUs = startUs + length * 1000000 / m_impairment.rateBytesPerSecond;
-        departUs = direction.busyUntilUs;
-    }
-    std::uniform_real_distribution<double> chance(0.0, 1.0);
-    uint64_t deliverMs = (departUs + 999) / 1000 + m_impairment.oneWayDelayMs;
-    if (m_impairment.reorder > 0.0 && chance(m_random) < m_impairment.reorder) {
-        deliverMs += m_impairment.reorderDelayMs;
-        ++direction.counters.reordered;
-    }
-    const int copies = m_impairment.duplicate > 0.0 && chance(m_random) < m_impairment.duplicate ? 2 : 1;
-    if (copies == 2)
-        ++direction.counters.duplicated;
     std::vector<uint8_t> bytes(data, data + length);
     const bool viaRelay = m_hasRelay && to.sin_addr.s_addr == m_relay.sin_addr.s_addr && to.sin_port == m_relay.sin_port;
     if (viaRelay && length >= 25 && bytes[0] == 1) {
@@ -92,10 +55,10 @@ void MemoryLink::send(int from, const uint8_t *data, size_t length, const sockad
         bytes[0] = 0;
         std::memcpy(&bytes[1], &m_ends[from].m_address.sin_addr.s_addr, 4);
         std::memcpy(&bytes[5], &m_ends[from].m_address.sin_port, 2);
-        ++direction.counters.forwarded;
+        ++direction.lane.counters.forwarded;
     }
     for (int i = 0; i < copies; ++i)
-        direction.queue.push(InFlight{deliverMs + static_cast<uint64_t>(i), m_order++, bytes, viaRelay});
+        direction.queue.push(InFlight{(arrivalUs[i] + 999) / 1000, m_order++, bytes, viaRelay});
 }
 
 ssize_t MemoryLink::receive(int at, void *buffer, size_t capacity, sockaddr_in &from)
@@ -107,7 +70,7 @@ ssize_t MemoryLink::receive(int at, void *buffer, size_t capacity, sockaddr_in &
     const size_t length = datagram.bytes.size();
     std::memcpy(buffer, datagram.bytes.data(), std::min(capacity, length));
     from = datagram.viaRelay ? m_relay : m_ends[1 - at].m_address;
-    direction.counters.bytesDelivered += length;
+    direction.lane.counters.bytesDelivered += length;
     direction.queue.pop();
     return static_cast<ssize_t>(length);
 }

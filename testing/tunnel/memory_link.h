@@ -1,49 +1,17 @@
 #pragma once
-// Two UDP endpoints joined by an in-memory link on virtual time: a
-// bottleneck with a rate cap and a drop-tail queue, a one-way delay, and
-// seeded random loss, burst loss, reordering and duplication.
+// Two UDP endpoints joined by an in-memory link on virtual time, impaired
+// as LinkImpairment says.
 #include "farlink/platform/datagram_socket.h"
+#include "testing/tunnel/impairment.h"
 #include "testing/tunnel/virtual_clock.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <queue>
-#include <random>
 #include <vector>
 
 namespace tunnel_testing {
-
-struct LinkImpairment
-{
-    // Share of datagrams lost at random.
-    double randomLoss = 0.0;
-    // Gilbert-Elliott burst loss: average share lost and mean burst length.
-    double burstLoss = 0.0;
-    double burstLength = 4.0;
-    // Share of datagrams held back by reorderDelayMs on top of the delay.
-    double reorder = 0.0;
-    uint32_t reorderDelayMs = 0;
-    // Share of datagrams delivered twice.
-    double duplicate = 0.0;
-    uint32_t oneWayDelayMs = 5;
-    // Bottleneck rate in bytes per second (0: none) and its queue.
-    uint64_t rateBytesPerSecond = 0;
-    uint64_t queueBytes = 1 << 20;
-    uint32_t seed = 1;
-};
-
-struct LinkCounters
-{
-    uint64_t sent = 0;
-    uint64_t lost = 0;
-    uint64_t queueDrops = 0;
-    uint64_t duplicated = 0;
-    uint64_t reordered = 0;
-    uint64_t bytesDelivered = 0;
-    // Datagrams that went through the relay.
-    uint64_t forwarded = 0;
-};
 
 class MemoryLink
 {
@@ -76,7 +44,7 @@ public:
     void setCapture(std::FILE *file) { m_capture = file; }
     // True while datagrams are on their way.
     bool busy() const;
-    const LinkCounters &counters(int direction) const { return m_directions[direction].counters; }
+    const LinkCounters &counters(int direction) const { return m_directions[direction].lane.counters; }
 
 private:
     struct InFlight
@@ -93,19 +61,14 @@ private:
     struct Direction
     {
         std::priority_queue<InFlight, std::vector<InFlight>, std::greater<>> queue;
-        // When the bottleneck has finished sending what it holds, in microseconds.
-        uint64_t busyUntilUs = 0;
-        bool inBurst = false;
-        LinkCounters counters;
+        Impairment::Lane lane;
     };
 
     void send(int from, const uint8_t *data, size_t length, const sockaddr_in &to);
     ssize_t receive(int at, void *buffer, size_t capacity, sockaddr_in &from);
-    bool lose(Direction &direction);
 
     VirtualClock &m_clock;
-    LinkImpairment m_impairment;
-    std::mt19937_64 m_random;
+    Impairment m_impairment;
     End m_ends[2];
     Direction m_directions[2];
     uint64_t m_order = 0;

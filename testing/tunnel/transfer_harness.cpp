@@ -17,10 +17,7 @@ namespace {
 
 std::unique_ptr<CGlobalInfoCnt> makeGlobal(const TransferOptions &options)
 {
-    auto global = std::make_unique<CGlobalInfoCnt>();
-    loadConfig(*global, "/nonexistent/farlink-transfer.ini");
-    global->LimitRate = options.limitRate;
-    global->tokenBucket->configure(options.limitRate / 8, 1.01f);
+    auto global = makeEndpointGlobal(options.limitRate);
     global->CrcCheck = options.crcCheck ? 1 : 0;
     global->FECParas = options.fecParas;
     global->WinSize = options.winSize;
@@ -90,7 +87,7 @@ TransferResult runTransfer(const TransferOptions &options)
     auto delivered = [&] {
         uint64_t total = 0;
         for (const auto &channel : device.channels)
-            total += options.echo ? 0 : channel->bytesReceived();
+            total += options.echo ? 0 : static_cast<const StreamChannel &>(*channel).bytesReceived();
         if (options.echo)
             for (StreamChannel *stream : streams)
                 total += stream->bytesReceived();
@@ -146,7 +143,7 @@ TransferResult runTransfer(const TransferOptions &options)
         const StreamChannel *sink = nullptr;
         for (const auto &channel : device.channels)
             if (channel->channel == streams[i]->channel)
-                sink = channel.get();
+                sink = static_cast<const StreamChannel *>(channel.get());
         if (options.echo)
             result.identical = result.identical && streams[i]->sentDigest() == streams[i]->receivedDigest();
         else

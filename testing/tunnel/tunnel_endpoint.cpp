@@ -10,24 +10,13 @@ namespace tunnel_testing {
 using namespace farlink;
 
 StreamChannel::StreamChannel(CBaseSession &owner)
-    : TunnelChannel(owner)
+    : EndpointChannel(owner)
 {
 }
 
 void StreamChannel::addSource(uint64_t bytes)
 {
     m_queued += bytes;
-}
-
-void StreamChannel::fillFromSource(uint8_t *data, size_t length)
-{
-    // xorshift64, eight bytes a step: a reproducible stream no end can guess from its position.
-    for (size_t i = 0; i < length; i += 8) {
-        m_randomState ^= m_randomState << 13;
-        m_randomState ^= m_randomState >> 7;
-        m_randomState ^= m_randomState << 17;
-        std::memcpy(data + i, &m_randomState, std::min<size_t>(8, length - i));
-    }
 }
 
 void StreamChannel::pump()
@@ -48,7 +37,7 @@ void StreamChannel::pump()
     const uint64_t take = std::min(budget, m_queued - m_sourceSent);
     if (take > 0) {
         m_buffer.resize(take);
-        fillFromSource(m_buffer.data(), m_buffer.size());
+        m_source.fill(m_buffer.data(), m_buffer.size());
         sendStreamData(m_buffer.data(), static_cast<int32_t>(take));
         m_sentHash.add(m_buffer.data(), take);
         m_sourceSent += take;
@@ -72,6 +61,15 @@ void StreamChannel::tcpSend(TunPacket *chunk)
             m_echoBacklog.insert(m_echoBacklog.end(), body, body + length);
     }
     chunk->writtenBytes = static_cast<uint32_t>(chunk->payloadLength);
+}
+
+std::unique_ptr<CGlobalInfoCnt> makeEndpointGlobal(int32_t limitRate)
+{
+    auto global = std::make_unique<CGlobalInfoCnt>();
+    loadConfig(*global, "/nonexistent/farlink-endpoint.ini");
+    global->LimitRate = limitRate;
+    global->tokenBucket->configure(limitRate / 8, 1.01f);
+    return global;
 }
 
 TunnelEndpoint::TunnelEndpoint(CGlobalInfoCnt &global)
@@ -100,8 +98,9 @@ StreamChannel *TunnelEndpoint::openChannel(const std::string &destination)
     channel->localState = TunnelChannel::Up;
     channel->localWritable = 1;
     channel->sendOpenChunk(destination);
+    StreamChannel *opened = channel.get();
     channels.push_back(std::move(channel));
-    return channels.back().get();
+    return opened;
 }
 
 void TunnelEndpoint::pass(uint32_t now)
@@ -123,7 +122,8 @@ void TunnelEndpoint::finishClosedChannels()
     // once everything still to echo has gone out.
     std::vector<TunnelChannel *> waiting;
     for (TunnelChannel *channel : peerClosed()) {
-        if (static_cast<StreamChannel *>(channel)->hasUnsentEcho()) {
+        auto *endpointChannel = static_cast<EndpointChannel *>(channel);
+        if (endpointChannel->hasUnsentOutput()) {
             waiting.push_back(channel);
             continue;
         }
@@ -133,7 +133,7 @@ void TunnelEndpoint::finishClosedChannels()
             unmarkLocalClosed(channel);
         }
         releaseChannel(channel->entry);
-        static_cast<StreamChannel *>(channel)->finished = true;
+        endpointChannel->finish();
     }
     peerClosed() = std::move(waiting);
     // This side is done: close it and wait for the peer's close chunk.

@@ -6,6 +6,7 @@
 #include "farlink/transport/session_base.h"
 #include "farlink/transport/transport_loop.h"
 #include "farlink/transport/tunnel_channel.h"
+#include "testing/tunnel/seeded_stream.h"
 #include "testing/tunnel/sha256.h"
 
 #include <cstdint>
@@ -15,7 +16,21 @@
 
 namespace tunnel_testing {
 
-class StreamChannel : public farlink::TunnelChannel
+// A channel of a test endpoint: its local side is read when it is pumped,
+// and it is told when both directions have closed.
+class EndpointChannel : public farlink::TunnelChannel
+{
+public:
+    using farlink::TunnelChannel::TunnelChannel;
+    // One read of the local side: as much as the peer's window allows.
+    virtual void pump() = 0;
+    // Bytes taken in that must go out before the channel may close.
+    virtual bool hasUnsentOutput() const { return false; }
+    virtual void finish() { finished = true; }
+    bool finished = false;
+};
+
+class StreamChannel : public EndpointChannel
 {
 public:
     explicit StreamChannel(farlink::CBaseSession &session);
@@ -24,30 +39,26 @@ public:
     void addSource(uint64_t bytes);
     // Once everything queued has been sent, close the channel.
     void closeWhenDrained() { m_closeWhenDrained = true; }
-    // One read of the local side: as much as the peer's window allows.
-    void pump();
+    void pump() override;
     void tcpSend(farlink::TunPacket *chunk) override;
 
     uint64_t bytesSent() const { return m_bytesSent; }
     uint64_t bytesReceived() const { return m_bytesReceived; }
     uint64_t bytesQueued() const { return m_queued; }
     // Bytes taken in that have not been sent on yet (echo mode).
-    bool hasUnsentEcho() const { return !m_echoBacklog.empty(); }
+    bool hasUnsentOutput() const override { return !m_echoBacklog.empty(); }
     std::string sentDigest() const { return m_sentHash.hex(); }
     std::string receivedDigest() const { return m_receivedHash.hex(); }
     const std::string &openedDestination() const { return m_destination; }
     // Echo mode: what arrives is sent back.
     bool echo = false;
-    bool finished = false;
 
 private:
-    void fillFromSource(uint8_t *data, size_t length);
-
     uint64_t m_queued = 0;
     uint64_t m_sourceSent = 0;
     uint64_t m_bytesSent = 0;
     uint64_t m_bytesReceived = 0;
-    uint64_t m_randomState = 0x9E3779B97F4A7C15ull;
+    SeededStream m_source;
     std::vector<uint8_t> m_echoBacklog;
     std::vector<uint8_t> m_buffer;
     Sha256 m_sentHash;
@@ -71,7 +82,7 @@ public:
     void pass(uint32_t now);
     StreamChannel *openChannel(const std::string &destination);
 
-    std::vector<std::unique_ptr<StreamChannel>> channels;
+    std::vector<std::unique_ptr<EndpointChannel>> channels;
 
 protected:
     std::unique_ptr<farlink::TransportLoop> m_loop;
@@ -79,5 +90,9 @@ protected:
 private:
     void finishClosedChannels();
 };
+
+// Global parameters of a test endpoint: the defaults with this service-wide
+// limit in bits per second.
+std::unique_ptr<farlink::CGlobalInfoCnt> makeEndpointGlobal(int32_t limitRate);
 
 } // namespace tunnel_testing

@@ -1,0 +1,120 @@
+// The tunnel service end to end on loopback, through the relay's
+// impairment step: goodput of one download through the web listener at
+// several loss levels with a 20 ms round trip, the latency of small
+// requests, and how long a route takes to come up and to come back after a
+// blackhole. Reports figures; kcptun is not installed here, so its columns
+// read n/a.
+//   TUNNEL_BENCH_BYTES  size of each download (default 64 MiB)
+#include "farlink/service/tun_service.h"
+#include "testing/tunnel/loopback_http.h"
+#include "testing/tunnel/tunnel_rig.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tunnel_testing;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+LinkImpairment relayPath(double loss)
+{
+    LinkImpairment impairment = FakeRelay::noImpairment();
+    // Each direction crosses the relay once: 10 ms each way.
+    impairment.oneWayDelayMs = 10;
+    impairment.randomLoss = loss;
+    impairment.seed = 11;
+    return impairment;
+}
+
+// Milliseconds until the first byte of the serial page comes back on a new connection.
+double firstByteMs(int port)
+{
+    const auto start = Clock::now();
+    const int fd = connectLoopback(port);
+    if (fd < 0)
+        return -1;
+    const std::string request = "GET /hollvue/misc/getNasSN HTTP/1.0\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char byte;
+    const bool answered = ::recv(fd, &byte, 1, 0) == 1;
+    const double ms = secondsSince(start) * 1000;
+    readAnswer(fd, false);
+    ::close(fd);
+    return answered ? ms : -1;
+}
+
+void goodput(double loss, uint64_t bytes)
+{
+    TunnelRig rig(RigOptions{});
+    rig.relay.setImpairment(relayPath(loss));
+    const int32_t port = rig.start();
+    if (!rig.ready() || port <= 0 || !rig.waitForRoute(3)) {
+        std::printf("e2e_goodput loss=%.2f failed to set a route up\n", loss);
+        return;
+    }
+    const auto start = Clock::now();
+    const Fetched file = downloadFile(port, bytes);
+    const double seconds = secondsSince(start);
+    const bool whole = file.identical && file.bodyBytes == bytes;
+    std::printf("e2e_goodput loss=%.2f ours_mbps=%.1f kcptun_mbps=n/a ratio=n/a%s\n", loss,
+                whole ? bytes * 8 / seconds / 1e6 : 0.0, whole ? "" : " (download incomplete)");
+
+    std::vector<double> samples;
+    for (int i = 0; i < 40; ++i)
+        samples.push_back(firstByteMs(port));
+    std::sort(samples.begin(), samples.end());
+    std::printf("e2e_latency loss=%.2f first_byte_ms_median=%.1f p90=%.1f max=%.1f (new channel, 20 ms round trip)\n",
+                loss, samples[samples.size() / 2], samples[samples.size() * 9 / 10], samples.back());
+}
+
+void routeSetup()
+{
+    TunnelRig rig(RigOptions{});
+    rig.relay.setImpairment(relayPath(0));
+    const auto start = Clock::now();
+    const int32_t port = rig.start();
+    if (!rig.ready() || port <= 0 || !rig.waitForRoute(3)) {
+        std::printf("route_setup failed\n");
+        return;
+    }
+    const double firstByte = firstByteMs(port);
+    const double setup = secondsSince(start);
+    LinkImpairment blackhole = relayPath(0);
+    blackhole.blackhole = true;
+    rig.relay.setImpairment(blackhole);
+    const auto cut = Clock::now();
+    waitUntil([] { return !serviceReport()["VTun"].isMember("ConnType"); }, 10);
+    const double detected = secondsSince(cut);
+    rig.relay.setImpairment(relayPath(0));
+    const auto lifted = Clock::now();
+    const bool rebuilt = rig.waitForRoute(3, 2, 20000);
+    const double back = rebuilt && firstByteMs(port) >= 0 ? secondsSince(lifted) : -1;
+    std::printf("route_setup start_to_first_byte_s=%.3f (first byte %.1f ms after the route) "
+                "blackhole_detected_s=%.2f recovery_after_lift_s=%.2f\n",
+                setup, firstByte, detected, back);
+}
+
+} // namespace
+
+int main()
+{
+    const char *configured = std::getenv("TUNNEL_BENCH_BYTES");
+    const uint64_t bytes = configured ? std::strtoull(configured, nullptr, 10) : 64ull << 20;
+    for (const double loss : {0.0, 0.01, 0.05, 0.10})
+        goodput(loss, bytes);
+    routeSetup();
+    return 0;
+}

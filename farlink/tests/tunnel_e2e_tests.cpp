@@ -1,0 +1,292 @@
+// The service end to end over real loopback sockets: the exports, the fake
+// relay with its impairment step, the portal, the device's end with its web
+// server, and local clients of the web listener.
+#include "farlink/service/tun_service.h"
+#include "testing/tunnel/device_web.h"
+#include "testing/tunnel/loopback_http.h"
+#include "testing/tunnel/tunnel_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <json/json.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tunnel_testing;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string connType()
+{
+    return serviceReport()["VTun"]["ConnType"].asString();
+}
+
+const std::string kSerialPage = std::string(kRigSerial) + "\r\n";
+
+uint64_t transferBytes()
+{
+    // The CI size; FARLINK_E2E_BYTES=268435456 runs the full 256 MiB by hand.
+    const char *configured = std::getenv("FARLINK_E2E_BYTES");
+    return configured ? std::strtoull(configured, nullptr, 10) : 8ull << 20;
+}
+
+} // namespace
+
+TEST(TunnelEndToEnd, RouteChoiceAcrossTheRealExchange)
+{
+    struct Case { bool answerDirect; bool announceLocal; int kind; const char *connType; };
+    const Case cases[] = {
+        {false, false, 3, "URoute"},
+        {true, false, 2, "NAT-Direct"},
+        {true, true, 1, "Intranet"},
+    };
+    for (const Case &c : cases) {
+        RigOptions options;
+        options.answerDirect = c.answerDirect;
+        options.announceLocal = c.announceLocal;
+        TunnelRig rig(options);
+        ASSERT_TRUE(rig.ready());
+        const auto started = Clock::now();
+        const int32_t port = rig.start();
+        ASSERT_GT(port, 0);
+        ASSERT_TRUE(rig.waitForRoute(c.kind)) << c.connType;
+        EXPECT_LT(secondsSince(started), 3.0) << c.connType;
+        EXPECT_EQ(connType(), c.connType);
+        const Json::Value request = rig.portal.lastRequest();
+        EXPECT_EQ(request["nas_sn"].asString(), kRigSerial);
+        EXPECT_EQ(request["StartSeq"].asInt() % 64, 0);
+        EXPECT_GE(rig.relay.natQueries(), 1u);
+        // The channel opens, and the device's page comes back through it.
+        const Fetched page = fetch(port, "/hollvue/misc/getNasSN", false);
+        EXPECT_NE(page.head.find("200"), std::string::npos) << c.connType;
+        EXPECT_EQ(page.body, kSerialPage);
+    }
+}
+
+class TunnelDownload : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P(TunnelDownload, FileArrivesIdenticalThroughTheImpairingRelay)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    LinkImpairment impairment = FakeRelay::noImpairment();
+    impairment.randomLoss = GetParam();
+    impairment.oneWayDelayMs = 5;
+    impairment.seed = 7;
+    rig.relay.setImpairment(impairment);
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(rig.waitForRoute(3));
+    const uint64_t bytes = transferBytes();
+    const auto started = Clock::now();
+    const Fetched file = downloadFile(port, bytes);
+    const double seconds = secondsSince(started);
+    EXPECT_EQ(file.bodyBytes, bytes);
+    EXPECT_TRUE(file.identical);
+    const LinkCounters counters = rig.relay.counters();
+    if (GetParam() > 0) {
+        EXPECT_GT(counters.lost, 0u);
+    }
+    std::printf("download loss=%.2f bytes=%llu seconds=%.2f mbps=%.1f relay_lost=%llu of %llu\n", GetParam(),
+                static_cast<unsigned long long>(bytes), seconds, bytes * 8 / seconds / 1e6,
+                static_cast<unsigned long long>(counters.lost), static_cast<unsigned long long>(counters.sent));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, TunnelDownload, ::testing::Values(0.0, 0.05),
+                         [](const ::testing::TestParamInfo<double> &info) {
+                             return info.param > 0 ? std::string("FivePercent") : std::string("None");
+                         });
+
+TEST(TunnelEndToEnd, HeartbeatLossTearsDownAndRebuilds)
+{
+    // The route goes silent after it has carried a channel, or before its first status frame.
+    for (const bool usedFirst : {true, false}) {
+        TunnelRig rig(RigOptions{});
+        ASSERT_TRUE(rig.ready());
+        const int32_t port = rig.start();
+        ASSERT_GT(port, 0);
+        ASSERT_TRUE(rig.waitForRoute(3));
+        if (usedFirst) {
+            ASSERT_EQ(fetch(port, "/hollvue/misc/getNasSN", false).body, kSerialPage);
+        }
+        LinkImpairment blackhole = FakeRelay::noImpairment();
+        blackhole.blackhole = true;
+        rig.relay.setImpairment(blackhole);
+        const auto cut = Clock::now();
+        ASSERT_TRUE(waitUntil([] { return !serviceReport()["VTun"].isMember("ConnType"); }, 8)) << usedFirst;
+        const double detected = secondsSince(cut);
+        EXPECT_GE(detected, 2.5) << usedFirst;
+        EXPECT_LE(detected, 5.0) << usedFirst;
+        rig.relay.setImpairment(FakeRelay::noImpairment());
+        ASSERT_TRUE(rig.waitForRoute(3, 2, 15000)) << usedFirst;
+        EXPECT_EQ(fetch(port, "/hollvue/misc/getNasSN", false).body, kSerialPage);
+        std::printf("heartbeat loss detected after %.2f s, new route after %.2f s\n", detected, secondsSince(cut));
+    }
+}
+
+TEST(TunnelEndToEnd, BetterRouteReplacesTheRelay)
+{
+    RigOptions options;
+    // NAT-direct opens from the second session request on; the device's
+    // reported address differs from the start text, which forces a retry.
+    options.answerDirect = true;
+    options.directPingsFromRequest = 2;
+    options.lanAddresses = {uniqueLoopback()};
+    TunnelRig rig(options);
+    ASSERT_TRUE(rig.ready());
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(rig.waitForRoute(3));
+    const auto relayUp = Clock::now();
+    ASSERT_TRUE(rig.waitForRoute(2, 2, 10000));
+    EXPECT_LT(secondsSince(relayUp), 6.0);
+    EXPECT_TRUE(waitUntil([] { return connType() == "NAT-Direct"; }, 5));
+    const Fetched file = fetch(port, "/file?size=1000000", true);
+    EXPECT_EQ(file.bodyBytes, 1000000u);
+    EXPECT_TRUE(file.identical);
+}
+
+TEST(TunnelEndToEnd, TwoHundredFiftyFiveChannelsAndNoMore)
+{
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 2048) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(rig.waitForRoute(3));
+    // A few at a time: the listener's backlog is 5, and a dropped SYN costs the client a second.
+    std::vector<int> clients;
+    while (clients.size() < 255) {
+        for (int i = 0; i < 4 && clients.size() < 255; ++i) {
+            clients.push_back(connectLoopback(port));
+            ASSERT_GE(clients.back(), 0);
+        }
+        ASSERT_TRUE(rig.device->waitFor([&] { return rig.device->connectedChannels() == clients.size(); }, 5000))
+            << rig.device->connectedChannels();
+    }
+    // The 256th is accepted and closed at once.
+    const int refused = connectLoopback(port);
+    ASSERT_GE(refused, 0);
+    char byte;
+    EXPECT_EQ(::recv(refused, &byte, 1, 0), 0);
+    ::close(refused);
+    // All 255 carry a request and its answer at the same time.
+    const std::string request = "GET /hollvue/misc/getNasSN HTTP/1.0\r\n\r\n";
+    for (const int fd : clients)
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    int answered = 0;
+    for (const int fd : clients) {
+        answered += readAnswer(fd, false).body == kSerialPage ? 1 : 0;
+        ::close(fd);
+    }
+    EXPECT_EQ(answered, 255);
+}
+
+class PortalFault : public ::testing::TestWithParam<FakePortal::Fault>
+{
+};
+
+TEST_P(PortalFault, FailedCreationIsRetriedOnSchedule)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    rig.portal.setFault(GetParam());
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(waitUntil([&] { return rig.portal.requestsSeen() >= 1; }, 5));
+    // The next attempt's NAT queries (three each) show that the failed one is over:
+    // it probed nothing and set no route up.
+    ASSERT_TRUE(waitUntil([&] { return rig.relay.natQueries() >= 6; }, 6)) << "no second attempt";
+    EXPECT_EQ(rig.device->pongsSent(), 0u);
+    EXPECT_EQ(serviceReport()["VTun"]["Status"].asString(), "None");
+    rig.portal.setFault(FakePortal::Fault::None);
+    EXPECT_TRUE(rig.waitForRoute(3, 1, 15000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PortalFault,
+                         ::testing::Values(FakePortal::Fault::NotFound, FakePortal::Fault::NoLength,
+                                           FakePortal::Fault::Oversized, FakePortal::Fault::Garbage),
+                         [](const ::testing::TestParamInfo<FakePortal::Fault> &info) {
+                             switch (info.param) {
+                             case FakePortal::Fault::NotFound: return std::string("NotFound");
+                             case FakePortal::Fault::NoLength: return std::string("NoLength");
+                             case FakePortal::Fault::Oversized: return std::string("Oversized");
+                             default: return std::string("Garbage");
+                             }
+                         });
+
+TEST(TunnelEndToEnd, StopIsPromptWhenPortalOrDeviceIsSilent)
+{
+    struct Case { bool silentPortal; const char *name; };
+    for (const Case &c : {Case{true, "portal"}, Case{false, "device"}}) {
+        TunnelRig rig(RigOptions{});
+        ASSERT_TRUE(rig.ready());
+        if (c.silentPortal)
+            rig.portal.setFault(FakePortal::Fault::Silent);
+        else
+            rig.device->setSilent(true);
+        ASSERT_GT(rig.start(), 0);
+        // Wait until the probe thread waits on the silent side: the portal's
+        // answer, or the device's pongs.
+        ASSERT_TRUE(waitUntil([&] { return c.silentPortal ? rig.portal.requestsSeen() >= 1 : rig.portal.sessionRequests() >= 1; }, 5));
+        const auto stopping = Clock::now();
+        EXPECT_TRUE(StopTunService());
+        EXPECT_LT(secondsSince(stopping), 1.0) << c.name;
+    }
+}
+
+TEST(TunnelEndToEnd, DeviceOnTheLocalNetworkIsReachedDirectly)
+{
+    const std::string lan = uniqueLoopback();
+    MiniHttpServer deviceWeb(deviceWebHandler(kRigSerial));
+    if (!deviceWeb.start(lan, 80))
+        GTEST_SKIP() << "port 80 needs root";
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    const int32_t port = rig.start(R"(,"eth0_ip":")" + lan + "\"");
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(waitUntil([] { return serviceReport()["Intranet"]["Status"].asString() == "Enable"; }, 5));
+    EXPECT_EQ(serviceReport()["TunsvrIP"].asString(), lan);
+    const Fetched file = fetch(port, "/file?size=3000000", true);
+    EXPECT_EQ(file.bodyBytes, 3000000u);
+    EXPECT_TRUE(file.identical);
+    EXPECT_EQ(rig.portal.sessionRequests(), 0);
+    EXPECT_EQ(rig.device->routesBuilt(), 0u);
+}
+
+TEST(TunnelEndToEnd, WebListenerFallsBackToThePortalWithoutRoute)
+{
+    const std::string portalHost = uniqueLoopback();
+    FakePortal portal([](const Json::Value &) { return Json::Value(Json::objectValue); });
+    if (!portal.start(portalHost, 80))
+        GTEST_SKIP() << "port 80 needs root";
+    portal.setFault(FakePortal::Fault::NotFound);
+    const std::string ini = TunnelRig::writeIni(portalHost, 80);
+    // No relay answers on port 9: no tunnel is ever set up.
+    const int32_t port = StartTunService(R"({"nas_sn":"FL-E2E-0042","uroute":"127.0.0.1:9"})", ini.c_str());
+    ASSERT_GT(port, 0);
+    const Fetched page = fetch(port, "/", false);
+    EXPECT_EQ(page.body, FakePortal::webPage());
+    EXPECT_TRUE(StopTunService());
+}
