@@ -3,9 +3,7 @@
 // database worker (a few microseconds per operation).
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/dao/user_dao.h"
-#include "nas_sdk/database/database_engine.h"
-#include "nas_sdk/database/shared_database.h"
-#include "nas_sdk/util/virtual_clock.h"
+#include "nas_sdk/tests/task_store_test_support.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -13,71 +11,29 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <optional>
-#include <stdexcept>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-void drain()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// Runs a task to its end on this thread's event loop.
-template<typename T>
-T run(QCoro::Task<T> task)
-{
-    struct Outcome
-    {
-        bool done = false;
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    } outcome;
-    auto waiter = [](QCoro::Task<T> task, Outcome *outcome) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                outcome->result = true;
-            } else {
-                outcome->result = co_await std::move(task);
-            }
-        } catch (...) {
-            outcome->error = std::current_exception();
-        }
-        outcome->done = true;
-    }(std::move(task), &outcome);
-    while (!outcome.done)
-        drain();
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*outcome.result);
-}
-
 // A store on a fresh file with a signed-in user.
-struct Store
+struct Store : LocalTaskStore
 {
     Store()
-        : engine(dir.filePath(QStringLiteral("db.sqlite")), [](const SqliteError &) {}),
-          connection(std::make_shared<DatabaseConnection>()),
-          db(connection)
     {
-        connection->connectTo(engine.port());
         SdkUserInfo user;
         user.nasSN = QStringLiteral("SN1");
         user.uname = QStringLiteral("U1000");
-        run(db.userDao().login(user));
+        runTask(db.userDao().login(user));
     }
 
     // A download task for one folder; its root job id.
     qint64 createFolderTask(const QString &name)
     {
-        run(db.taskDao().createTask({TaskCreate({.action = JobAction::download, .dst = QStringLiteral("/save"),
+        runTask(db.taskDao().createTask({TaskCreate({.action = JobAction::download, .dst = QStringLiteral("/save"),
                                                  .duplication = DuplicateOperation::none, .isFile = false,
                                                  .name = name, .size = 0, .src = QStringLiteral("/docs")})}));
-        return run(db.connection().transaction([](SqliteDatabase &c) {
+        return runTask(db.connection().transaction([](SqliteDatabase &c) {
             SqliteQuery q = c.query("SELECT max(id) FROM job");
             q.next();
             return q.row().int64(0);
@@ -91,7 +47,7 @@ struct Store
         QList<JobCompanion> subFolders;
         for (int f = 0; f < folders; ++f)
             subFolders << JobCompanion::insert(false, name + QStringLiteral("/d%1").arg(f), 0);
-        run(db.taskDao().appendTask(root, subFolders));
+        runTask(db.taskDao().appendTask(root, subFolders));
         std::vector<qint64> fileIds;
         for (int f = 0; f < folders; ++f) {
             const qint64 folderId = root + 1 + f;
@@ -99,17 +55,12 @@ struct Store
             QList<JobCompanion> listing;
             for (int i = 0; i < files; ++i)
                 listing << JobCompanion::insert(true, name + QStringLiteral("/d%1/file-%2.bin").arg(f).arg(i), 4096);
-            run(db.taskDao().appendTask(folderId, listing));
+            runTask(db.taskDao().appendTask(folderId, listing));
             for (int i = 0; i < files; ++i)
                 fileIds.push_back(firstFile + i);
         }
         return fileIds;
     }
-
-    QTemporaryDir dir;
-    DatabaseEngine engine;
-    std::shared_ptr<DatabaseConnection> connection;
-    SharedDatabase db;
 };
 
 void BM_ExpandFolder(benchmark::State &state)
@@ -135,7 +86,7 @@ void BM_ProgressFlush(benchmark::State &state)
         const std::vector<qint64> files = store.expand(root, QStringLiteral("F"), 10, int(state.range(0)) / 10);
         TaskDao &dao = store.db.taskDao();
         // Work queued behind a write ends after it.
-        auto barrier = [&store] { run(store.db.connection().transaction([](SqliteDatabase &) {})); };
+        auto barrier = [&store] { runTask(store.db.connection().transaction([](SqliteDatabase &) {})); };
         qint64 done = 0;
         // A flush in progress, so that the next one takes every report at once.
         auto first = dao.updateJobProgress({files[0], 1, 1, 4096});
@@ -167,15 +118,15 @@ void BM_TaskListPage(benchmark::State &state)
         QList<JobCompanion> listing;
         for (int i = 0; i < 99; ++i)
             listing << JobCompanion::insert(true, QStringLiteral("T%1/f%2").arg(t).arg(i), 4096);
-        run(store.db.taskDao().appendTask(root, listing));
+        runTask(store.db.taskDao().appendTask(root, listing));
     }
     TaskDao &dao = store.db.taskDao();
     const QList<JobAction> download{JobAction::download};
     const QList<TaskletStatus> unfinished{TaskletStatus::waiting, TaskletStatus::running, TaskletStatus::pause};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(run(dao.getTaskList(download, unfinished, 20, 40)));
-        benchmark::DoNotOptimize(run(dao.getTaskListCount(download, unfinished)));
-        benchmark::DoNotOptimize(run(dao.getTaskStatus()));
+        benchmark::DoNotOptimize(runTask(dao.getTaskList(download, unfinished, 20, 40)));
+        benchmark::DoNotOptimize(runTask(dao.getTaskListCount(download, unfinished)));
+        benchmark::DoNotOptimize(runTask(dao.getTaskStatus()));
     }
 }
 BENCHMARK(BM_TaskListPage)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -188,7 +139,7 @@ void BM_DeleteTask(benchmark::State &state)
         const qint64 root = store.createFolderTask(QStringLiteral("F"));
         store.expand(root, QStringLiteral("F"), 1000, int(state.range(0)) / 1000);
         state.ResumeTiming();
-        run(store.db.taskDao().deleteJob({root}));
+        runTask(store.db.taskDao().deleteJob({root}));
     }
 }
 BENCHMARK(BM_DeleteTask)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,12 +1,26 @@
-// Sorting of file names: 100,000 mixed Latin and Han names with the file
-// list's comparison.
+// The application's start to its first page painted, with a stored user and
+// 100,000 job rows in the task store, as a process of its own; and sorting of
+// file names: 100,000 mixed Latin and Han names with the file list's comparison.
+#include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
+#include "nas_pc/global/app_main.h"
+#include "nas_pc/global/host_splash.h"
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/shared_database.h"
 
+#include <QApplication>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <random>
 
 namespace {
@@ -64,6 +78,145 @@ void BM_CompareFileName(benchmark::State &state)
 }
 BENCHMARK(BM_CompareFileName)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+constexpr int kStoredJobs = 100000;
+constexpr auto kSeedArgument = "--seed-startup-home";
+constexpr auto kStartArgument = "--startup-child";
+
+qint64 steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// In the home folder of the run: the signed-in user and one finished download
+// task of 100,000 jobs.
+int seedStartupHome(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SdkUserInfo user;
+    user.nasSN = QStringLiteral("QV0001");
+    user.uname = QStringLiteral("U1000");
+    user.createTime = QStringLiteral("2024-01-01");
+    user.nickName = QStringLiteral("Alice");
+    user.disksizeMbytes = 4 * 1024 * 1024;
+    user.diskfreeMbytes = 3 * 1024 * 1024;
+    user.usedMbytes = 512 * 1024;
+    QCoro::waitFor(database().userDao().login(user));
+
+    TaskDao &tasks = database().taskDao();
+    QCoro::waitFor(tasks.createTask({TaskCreate({.action = JobAction::download, .dst = QStringLiteral("/save"),
+                                                 .duplication = DuplicateOperation::none, .isFile = false,
+                                                 .name = QStringLiteral("Photos"), .size = 0,
+                                                 .src = QStringLiteral("/")})}));
+    const qint64 root = QCoro::waitFor(tasks.getTaskList({}, {})).first().id();
+    QList<JobCompanion> files;
+    for (int i = 1; i < kStoredJobs; ++i)
+        files << JobCompanion::insert(true, QStringLiteral("Photos/IMG_%1.jpg").arg(i), 4096);
+    QCoro::waitFor(tasks.appendTask(root, files));
+    QList<qint64> ids{root};
+    for (const JobDetail &job : QCoro::waitFor(tasks.getSubTasksByJobId(root, kStoredJobs, 0)))
+        ids.append(job.id());
+    QCoro::waitFor(tasks.completeJobs(ids));
+    std::fflush(stdout);
+    std::_Exit(0); // the database worker is not stopped
+}
+
+// Prints the steady clock's reading once the first route page has painted
+// with the host's splash gone, then ends the process.
+class FirstPaintProbe : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        Navigator *root = Navigator::root();
+        if (!root || !root->current() || watched != root->current()->page())
+            return false;
+        const auto *splash = root->window()->findChild<HostSplash *>();
+        if (splash && splash->isVisible())
+            return false;
+        // After this paint has been delivered.
+        QMetaObject::invokeMethod(
+            this,
+            [route = root->current()->name().toStdString()] {
+                std::printf("painted %lld %s\n", static_cast<long long>(steadyNanoseconds()), route.c_str());
+                std::fflush(stdout);
+                std::_Exit(0);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+int startAndReportFirstPaint(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    FirstPaintProbe probe;
+    app.installEventFilter(&probe);
+    return runHost(app);
+}
+
+// Runs the client twice in a fresh home: once to store the user and the jobs,
+// once timed from its start to its first page painted.
+void reportStartupToFirstPage(const QString &self)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                                 "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"})
+        environment.remove(QString::fromLatin1(variable));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Nothing leaves the machine: every address is a closed loopback port.
+    environment.insert(QStringLiteral("NAS_SDK_SECURE_STORE"), QStringLiteral("file"));
+    environment.insert(QStringLiteral("NAS_SDK_PORTAL_HOST"), QStringLiteral("127.0.0.1:9"));
+    environment.insert(QStringLiteral("NAS_UPDATE_FEED_HOST"), QStringLiteral("http://127.0.0.1:9"));
+    environment.insert(QStringLiteral("NAS_INSTANCE_NAME"), home.filePath(QStringLiteral("instance")));
+
+    QProcess seed;
+    seed.setProcessEnvironment(environment);
+    seed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    seed.start(self, {QString::fromLatin1(kSeedArgument)});
+    if (!seed.waitForFinished(300'000) || seed.exitCode() != 0) {
+        std::cerr << "startup_to_first_page: storing the jobs failed\n";
+        return;
+    }
+
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    const qint64 started = steadyNanoseconds();
+    client.start(self, {QString::fromLatin1(kStartArgument)});
+    client.waitForFinished(120'000);
+    const QByteArray output = client.readAllStandardOutput();
+    const qsizetype at = output.lastIndexOf("painted ");
+    if (at < 0) {
+        std::cerr << "startup_to_first_page: no page was painted\n";
+        return;
+    }
+    const QList<QByteArray> fields = output.mid(at).trimmed().split(' '); // "painted", time, route
+    if (fields.size() < 3 || fields[2] != "/home") {
+        std::cerr << "startup_to_first_page: the main page did not open\n";
+        return;
+    }
+    std::cout << "startup_to_first_page ms=" << (fields[1].toLongLong() - started) / 1'000'000 << std::endl;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::string_view(argv[1]) == kSeedArgument)
+        return seedStartupHome(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == kStartArgument)
+        return startAndReportFirstPaint(argc, argv);
+    {
+        QCoreApplication app(argc, argv);
+        reportStartupToFirstPage(QCoreApplication::applicationFilePath());
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/user_info.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QMargins>
@@ -14,10 +16,8 @@ class MyButton;
 class QLineEdit;
 class QToolButton;
 
-enum class VCodeStatus {
-    fetch, // the code request was accepted
-    end,   // the countdown has run out
-};
+// VCodeStatus: fetch once the code request was accepted, end once the
+// countdown has run out; one definition, the SDK's.
 
 enum class KeyboardType { text, number, phone };
 

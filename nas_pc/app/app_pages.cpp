@@ -3,8 +3,15 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/route_pages.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/home/home_controller.h"
+#include "nas_pc/app/home_binding.h"
 #include "nas_pc/home/home_page.h"
+#include "nas_pc/pages/device/device_manager_page.h"
+#include "nas_pc/pages/login/login_routes.h"
+#include "nas_pc/pages/mine/mine_account_page.h"
+#include "nas_pc/pages/mine/mine_message_page.h"
+#include "nas_pc/pages/setting/setting_home_page.h"
+#include "nas_pc/pages/setting/user_control_page.h"
+#include "nas_sdk/repository/user_repository.h"
 
 #include <QLabel>
 
@@ -28,24 +35,32 @@ PageBuilder fixedPlaceholder(const char *title)
     return placeholder([title] { return QString::fromLatin1(title); });
 }
 
-PageBuilder home(HomeController &session, int section)
+// The pages of the settings home that other packages build.
+SettingHostedPages settingPages()
 {
-    return [&session, section](const RouteSettings &) { return new Home(session, section); };
+    const auto page = [](PageBuilder builder) { return [builder] { return builder(RouteSettings{}); }; };
+    return {[] { return new MineAccountPage; }, [] { return new DeviceManagerPage; },
+            page(fixedPlaceholder("Samba")), page(placeholder([] { return t().mine().networkSetting(); }))};
+}
+
+PageBuilder home(UserRepository &users, int section)
+{
+    return [&users, section](const RouteSettings &) { return new Home(users, section); };
 }
 
 } // namespace
 
 std::optional<QString> RouteAuthMiddleware::redirect(const RouteSettings &) const
 {
-    if (m_session.isLogin())
+    if (m_users.isLogin())
         return std::nullopt;
     return QStringLiteral("/login");
 }
 
-std::vector<RouteEntry> AppPages::pages(HomeController &session)
+std::vector<RouteEntry> AppPages::pages(UserRepository &users)
 {
-    const auto guard = [&session] {
-        return std::vector<std::shared_ptr<const RouteGuard>>{std::make_shared<RouteAuthMiddleware>(session)};
+    const auto guard = [&users] {
+        return std::vector<std::shared_ptr<const RouteGuard>>{std::make_shared<RouteAuthMiddleware>(users)};
     };
     const auto child = [](const char *name, PageBuilder page, std::vector<std::shared_ptr<const RouteGuard>> guards = {},
                           std::vector<RouteEntry> children = {}) {
@@ -57,12 +72,12 @@ std::vector<RouteEntry> AppPages::pages(HomeController &session)
     };
 
     std::vector<RouteEntry> homeChildren{
-        child("/mineAccount", placeholder([] { return t().mine().myAccount(); })),
-        child("/setting", placeholder([] { return t().mine().setting(); })),
-        child("/userControl", placeholder([] { return t().login().userManagement(); })),
-        child("/deviceManager", placeholder([] { return t().mine().deviceManagement(); })),
+        child("/mineAccount", [](const RouteSettings &) { return new MineAccountPage; }),
+        child("/setting", [&users](const RouteSettings &) { return new SettingHomePage(users, settingPages()); }),
+        child("/userControl", [&users](const RouteSettings &) { return new UserControlPage(users); }),
+        child("/deviceManager", [](const RouteSettings &) { return new DeviceManagerPage; }),
         child("/sambaPage", fixedPlaceholder("Samba")),
-        child("/mineMsg", placeholder([] { return t().mine().messageCenter(); })),
+        child("/mineMsg", [](const RouteSettings &) { return new MineMessagePage; }),
         child("/wxRobot", fixedPlaceholder("WxRobotPage")),
         child("/browserExtension", placeholder([] { return t().mine().browserExpanded(); })),
         child("/search", placeholder([] { return t().file().search(); })),
@@ -87,16 +102,16 @@ std::vector<RouteEntry> AppPages::pages(HomeController &session)
     };
 
     const auto mainRoute = [&](const char *name, int section, std::vector<RouteEntry> children = {}) {
-        return RouteEntry{QString::fromLatin1(name), home(session, section), guard(), {}, std::move(children),
-                          RouteTransition::none};
+        return RouteEntry{QString::fromLatin1(name), home(users, section), guard(),
+                          {std::make_shared<HomeBinding>()}, std::move(children), RouteTransition::none};
     };
-    const auto devices = placeholder([] { return QStringLiteral("NasListPage"); });
+    const PageBuilder devices = newNasListPage;
     return {
         mainRoute("/home", Home::kFileSection, std::move(homeChildren)),
         mainRoute("/file", Home::kFileSection),
         mainRoute("/aria2", Home::kDownloadSection),
         mainRoute("/onlinedown", Home::kDownloadSection),
-        RouteEntry{QStringLiteral("/login"), placeholder([] { return t().login().login(); }), {}, {},
+        RouteEntry{QStringLiteral("/login"), newLoginPage, {}, {},
                    {child("/nasList", devices)}, RouteTransition::none},
         child("/nasList", devices),
     };

@@ -4,23 +4,23 @@
 
 #include <vector>
 
-class HomeController;
+class UserRepository;
 
 // Sends a guarded route to the sign-in page while nobody is signed in.
 class RouteAuthMiddleware : public RouteGuard
 {
 public:
-    explicit RouteAuthMiddleware(const HomeController &session) : m_session(session) {}
+    explicit RouteAuthMiddleware(const UserRepository &users) : m_users(users) {}
     std::optional<QString> redirect(const RouteSettings &route) const override;
 
 private:
-    const HomeController &m_session;
+    const UserRepository &m_users;
 };
 
 // The application's route table: every page reached by name.
 namespace AppPages {
 
-// Built on each call; `session` must outlive the table.
-std::vector<RouteEntry> pages(HomeController &session);
+// Built on each call; `users` must outlive the table.
+std::vector<RouteEntry> pages(UserRepository &users);
 
 } // namespace AppPages

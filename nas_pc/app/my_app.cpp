@@ -5,21 +5,17 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_pc/app/app_pages.h"
-#include "nas_pc/home/home_controller.h"
 #include "nas_pc/widget/download_application_widget.h"
+#include "nas_sdk/repository/user_repository.h"
 
 #include <QVBoxLayout>
 
-MyApp::MyApp(HomeController &session, QWidget *parent)
+MyApp::MyApp(QWidget *parent)
     : QWidget(parent)
 {
     setMinimumSize(kMinimumSize);
-    m_table.add(AppPages::pages(session));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_navigator = new Navigator(m_table, Locator::instance(), this);
-    m_navigator->makeRoot();
-    layout->addWidget(m_navigator);
     m_host = new DialogHost(this);
 }
 
@@ -29,10 +25,21 @@ MyApp::~MyApp()
     delete m_navigator;
 }
 
-void registerHeaderServices(const HomeController &session)
+void MyApp::run(UserRepository &users)
+{
+    m_table.add(AppPages::pages(users));
+    m_navigator = new Navigator(m_table, Locator::instance(), this);
+    m_navigator->makeRoot();
+    layout()->addWidget(m_navigator);
+    // Under what already lies over the window: the host's splash, open dialogs.
+    m_navigator->lower();
+    m_navigator->openInitial(QStringLiteral("/home"));
+}
+
+void registerHeaderServices(const UserRepository &users)
 {
     Locator::instance().put(std::make_unique<HeaderServices>(HeaderServices{
-        .nasModel = [&session] { return session.nasModel(); },
+        .nasModel = [&users] { return users.nasModel(); },
         .downloadEntry = [] { return new DownloadApplicationWidget; },
     }));
 }

@@ -7,10 +7,10 @@
 #include "nas_core/router/route_pages.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/home/home_controller.h"
 #include "nas_pc/home/home_sdk.h"
 #include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
+#include "nas_sdk/repository/user_repository.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,11 +52,12 @@ bool opensARoute(int index)
 
 } // namespace
 
-Home::Home(HomeController &session, int initialIndex, QWidget *parent)
+Home::Home(UserRepository &session, int initialIndex, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
     , m_homeSdk(Locator::instance().put(std::make_unique<HomeSdk>()))
     , m_currentIndex(initialIndex)
+    , m_wasSignedIn(session.isLogin())
 {
     setObjectName(QStringLiteral("homePage"));
     setAttribute(Qt::WA_StyledBackground);
@@ -87,10 +88,21 @@ Home::Home(HomeController &session, int initialIndex, QWidget *parent)
 
     bindTexts(this, [this] { nameHandle(); });
 
-    connect(&session, &HomeController::userRowVanished, this, [this] {
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->clearAndPush(QStringLiteral("/login"));
-    });
+    connect(&session, &UserRepository::userInfoChanged, this, &Home::onUserInfoChanged);
+    session.initWebSocketFunction();
+}
+
+// The repository follows the current user row; the row going away while a
+// user was signed in ends the session in this window.
+void Home::onUserInfoChanged()
+{
+    const bool signedIn = m_session.isLogin();
+    const bool vanished = m_wasSignedIn && !signedIn;
+    m_wasSignedIn = signedIn;
+    if (!vanished)
+        return;
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->clearAndPush(QStringLiteral("/login"));
 }
 
 void Home::nameHandle()

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class HomeController;
+class UserRepository;
 class HomeSdk;
 class QStackedWidget;
 class QToolButton;
@@ -18,7 +18,7 @@ public:
     static constexpr int kFileSection = 2;
     static constexpr int kDownloadSection = 6;
 
-    Home(HomeController &session, int initialIndex, QWidget *parent = nullptr);
+    Home(UserRepository &session, int initialIndex, QWidget *parent = nullptr);
 
     int currentIndex() const { return m_currentIndex; }
     SideMenu *sideMenu() const { return m_menu; }
@@ -33,12 +33,14 @@ private:
     void onMenuTap(int index);
     void nameHandle();
     void showDiskFullDialog();
+    void onUserInfoChanged();
 
-    HomeController &m_session;
+    UserRepository &m_session;
     HomeSdk *m_homeSdk;
     int m_currentIndex;
     SideMenu *m_menu;
     QToolButton *m_handle;
     QStackedWidget *m_sections;
     bool m_diskFullChecked = false;
+    bool m_wasSignedIn;
 };

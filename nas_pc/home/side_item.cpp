@@ -2,6 +2,7 @@
 
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/spinner.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -56,6 +57,16 @@ void SideItem::retranslate()
     setToolTip(m_collapsed ? title : QString());
 }
 
+void SideItem::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy && !m_spinner) {
+        m_spinner = new Spinner(18, QColor(AppTheme::kPrimary), this);
+        layout()->addWidget(m_spinner);
+    }
+    updateLook();
+}
+
 void SideItem::updateLook()
 {
     const bool expanded = !m_collapsed;
@@ -63,6 +74,8 @@ void SideItem::updateLook()
     m_icon->setTint(colour);
     m_title->setStyleSheet(QStringLiteral("color:%1;font-size:14px;").arg(colour.name()));
     m_title->setVisible(expanded && m_showText);
+    if (m_spinner)
+        m_spinner->setVisible(m_busy && expanded && m_showText);
     auto *row = static_cast<QHBoxLayout *>(layout());
     row->setContentsMargins(expanded ? QMargins(28, 0, 16, 0) : QMargins(0, 0, 0, 0));
     row->setAlignment(m_icon, expanded ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);

@@ -6,6 +6,7 @@
 
 class LoadAssetImage;
 class QLabel;
+class Spinner;
 
 // One side-menu entry in the menu's look.
 struct SideMenuItem
@@ -26,6 +27,9 @@ public:
     void setState(bool selected, bool collapsed, bool showText);
     void retranslate();
     bool isSelected() const { return m_selected; }
+    // A spinner at the end of the title row, shown while expanded.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
     QString title() const;
 
 protected:
@@ -46,4 +50,6 @@ private:
     bool m_collapsed = false;
     bool m_showText = true;
     bool m_hover = false;
+    bool m_busy = false;
+    Spinner *m_spinner = nullptr;
 };

@@ -4,11 +4,13 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/home/home_controller.h"
 #include "nas_pc/home/home_sdk.h"
 #include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_trailing.h"
+#include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/struct/strategy_model.h"
+#include "nas_task/src/task_file_opt_sdk.h"
+#include "nas_task/src/task_sdk.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +59,7 @@ QFrame *newSeparator(QWidget *parent)
 
 } // namespace
 
-SideMenu::SideMenu(const HomeController &session, HomeSdk &homeSdk, int currentIndex, std::function<void(int)> onTap,
+SideMenu::SideMenu(const UserRepository &session, HomeSdk &homeSdk, int currentIndex, std::function<void(int)> onTap,
                    QWidget *parent)
     : QWidget(parent)
     , m_session(session)
@@ -135,8 +137,9 @@ SideMenu::SideMenu(const HomeController &session, HomeSdk &homeSdk, int currentI
         m_switchWatches.push_back(m_strategy->isVerySyncEnable.addNotifier(watch));
         m_switchWatches.push_back(m_strategy->isPanCloud.addNotifier(watch));
     }
-    connect(&session, &HomeController::userInfoChanged, this, &SideMenu::updateVisibility);
+    connect(&session, &UserRepository::userInfoChanged, this, &SideMenu::updateVisibility);
     updateVisibility();
+    watchTransfers();
     bindTexts(this, [this] {
         m_productName->setText(t().channel().pomSek());
         for (SideItem *entry : m_entries)
@@ -173,6 +176,23 @@ void SideMenu::rebuild()
     m_leading->layout()->setContentsMargins(collapsed ? QMargins(0, 20, 0, 16) : QMargins(20, 20, 12, 16));
     m_leading->layout()->setAlignment(collapsed ? Qt::AlignHCenter : Qt::AlignLeft);
     m_trailing->setState(collapsed, m_showText);
+}
+
+// The task entry spins while the user has unfinished transfers or the device
+// runs file operations.
+void SideMenu::watchTransfers()
+{
+    auto *transfers = Locator::instance().find<TaskSdk>();
+    auto *fileOperations = Locator::instance().find<TaskFileOptSdk>();
+    const auto refresh = [this, transfers, fileOperations] {
+        entry(kTaskEntry)->setBusy((transfers && transfers->running())
+                                   || (fileOperations && !fileOperations->operations().isEmpty()));
+    };
+    if (transfers)
+        connect(&transfers->running, &ObservableSignals::changed, this, refresh);
+    if (fileOperations)
+        connect(&fileOperations->operations, &ObservableSignals::changed, this, refresh);
+    refresh();
 }
 
 void SideMenu::updateVisibility()

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-class HomeController;
+class UserRepository;
 class HomeSdk;
 class QLabel;
 class QVariantAnimation;
@@ -27,8 +27,9 @@ public:
     static constexpr int kPosterEntry = 5;
     static constexpr int kCloudEntry = 7;
     static constexpr int kSyncEntry = 8;
+    static constexpr int kTaskEntry = 10;
 
-    SideMenu(const HomeController &session, HomeSdk &homeSdk, int currentIndex, std::function<void(int)> onTap,
+    SideMenu(const UserRepository &session, HomeSdk &homeSdk, int currentIndex, std::function<void(int)> onTap,
              QWidget *parent = nullptr);
 
     void setCurrentIndex(int index);
@@ -46,8 +47,9 @@ public:
 private:
     void rebuild();
     void updateVisibility();
+    void watchTransfers();
 
-    const HomeController &m_session;
+    const UserRepository &m_session;
     HomeSdk &m_homeSdk;
     StrategyModel *m_strategy;
     int m_currentIndex;

@@ -3,15 +3,16 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/home/home_controller.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_pc/home/usage_bar.h"
 #include "nas_pc/widget/more_icon_widget.h"
+#include "nas_sdk/repository/user_repository.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-SideTrailing::SideTrailing(const HomeController &session, QWidget *parent)
+SideTrailing::SideTrailing(const UserRepository &session, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
 {
@@ -65,7 +66,8 @@ SideTrailing::SideTrailing(const HomeController &session, QWidget *parent)
     accountRow->addWidget(new MoreIconWidget(this), 0, Qt::AlignCenter);
     column->addLayout(accountRow);
 
-    connect(&session, &HomeController::userInfoChanged, this, &SideTrailing::refresh);
+    connect(&session, &UserRepository::userInfoChanged, this, &SideTrailing::refresh);
+    connect(&session, &UserRepository::newNickNameChanged, this, &SideTrailing::refresh);
     bindTexts(this, [this] { refresh(); });
 }
 
@@ -82,7 +84,7 @@ void SideTrailing::refresh()
     const auto &mine = nas_file_manager::i18n::t().mine();
     const QString totalUsed = m_session.totalUsedBytes();
 
-    m_percent->setText(QString::number(m_session.totalPercent() * 100, 'f', 2) + QLatin1Char('%'));
+    m_percent->setText(QString::number(m_session.getTotalPercent() * 100, 'f', 2) + QLatin1Char('%'));
     m_percent->setVisible(!full);
     m_used->setText(mine.haveBeenUsed() + QLatin1Char(' ') + totalUsed);
     m_diskSize->setText(m_session.totalBytes());
@@ -91,11 +93,22 @@ void SideTrailing::refresh()
     m_figures->setVisible(full);
 
     m_bar->setCircular(m_collapsed);
-    m_bar->setValue(m_session.totalPercent(), m_session.progressColor());
+    m_bar->setValue(m_session.getTotalPercent(), getProgressColor());
     auto *column = static_cast<QVBoxLayout *>(layout());
     column->setAlignment(m_bar, m_collapsed ? Qt::AlignHCenter : Qt::Alignment());
     column->setContentsMargins(m_collapsed ? QMargins(8, 12, 8, 12) : QMargins(16, 12, 16, 12));
 
-    m_userName->setText(m_session.nickName());
+    // A nickname just changed on the account page shows before the stored one.
+    const QString &newNickName = m_session.newNickName();
+    m_userName->setText(newNickName.isEmpty() ? m_session.nickName() : newNickName);
     m_account->setVisible(full);
+}
+
+QColor SideTrailing::getProgressColor() const
+{
+    if (m_session.isDiskNearFull())
+        return QColor(0xFF, 0x6D, 0x6D);
+    if (m_session.isDiskHalf())
+        return QColor(0xE6, 0xA2, 0x3C);
+    return QColor(AppTheme::kPrimary);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
-class HomeController;
+class UserRepository;
 class LoadAssetImage;
 class QLabel;
 class UsageBar;
@@ -14,7 +15,7 @@ class SideTrailing : public QWidget
     Q_OBJECT
 
 public:
-    SideTrailing(const HomeController &session, QWidget *parent = nullptr);
+    SideTrailing(const UserRepository &session, QWidget *parent = nullptr);
 
     void setState(bool collapsed, bool showText);
 
@@ -27,10 +28,13 @@ public:
     UsageBar *usageBar() const { return m_bar; }
     QLabel *userName() const { return m_userName; }
 
+    // Red when nearly full, orange when the user uses more than half, else blue.
+    QColor getProgressColor() const;
+
 private:
     void refresh();
 
-    const HomeController &m_session;
+    const UserRepository &m_session;
     bool m_collapsed = false;
     bool m_showText = true;
     QWidget *m_figures;

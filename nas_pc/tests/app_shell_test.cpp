@@ -8,7 +8,6 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/app/my_app.h"
-#include "nas_pc/home/home_controller.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/home_sdk.h"
 #include "nas_pc/home/side_item.h"
@@ -16,9 +15,15 @@
 #include "nas_pc/home/side_trailing.h"
 #include "nas_pc/home/usage_bar.h"
 #include "nas_pc/widget/download_application_widget.h"
+#include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/struct/strategy_model.h"
+#include "nas_sdk/tests/runtime_test_support.h"
+#include "nas_sdk/util/sdk_settings.h"
+#include "nas_task/src/task_file_opt_sdk.h"
+#include "nas_task/src/task_sdk.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -35,18 +40,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 kTerabyte = 1024 * 1024; // in megabytes
-
-// Runs the event loop until `done` holds; the answers come from the database worker.
-bool processEventsUntil(const std::function<bool()> &done)
-{
-    QEventLoop loop;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    watchdog.start(20000);
-    while (!done() && watchdog.isActive())
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return done();
-}
 
 SdkUserInfo storedUser(qint64 disksize, qint64 diskfree, qint64 used)
 {
@@ -73,12 +66,17 @@ class AppShellTest : public ::testing::Test
 protected:
     AppShellTest()
     {
+        // The device-event socket of the main page stays on a closed loopback port.
+        SdkSettings settings = SdkSettings::current();
+        settings.portalHost = u"127.0.0.1:9"_s;
+        SdkSettings::setCurrent(settings);
         setLanguage(u"en"_s);
         QCoro::waitFor(users.logout());
         QCoro::waitFor(session.init());
         registerHeaderServices(session);
         app.resize(MyApp::kMinimumSize);
         app.show();
+        app.run(session);
     }
 
     ~AppShellTest() override
@@ -101,8 +99,8 @@ protected:
     }
 
     UserDao &users = database().userDao();
-    HomeController session{users};
-    MyApp app{session};
+    UserRepository session;
+    MyApp app;
 };
 
 TEST_F(AppShellTest, GuardSendsSignedOutUsersToSignInAndUnknownNamesToNotFound)
@@ -282,6 +280,41 @@ TEST_F(AppShellTest, VanishedUserRowSendsTheWindowToSignIn)
     QCoro::waitFor(users.logout());
     ASSERT_TRUE(processEventsUntil([&] { return !session.isLogin(); }));
     EXPECT_EQ(app.navigator().names(), QStringList{u"/login"_s});
+}
+
+TEST_F(AppShellTest, MainRoutesShareTheTransferControllersAndTheTaskEntrySpinsWhileJobsRun)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    openHome();
+    auto *transfers = Locator::instance().find<TaskSdk>();
+    auto *fileOperations = Locator::instance().find<TaskFileOptSdk>();
+    ASSERT_NE(transfers, nullptr);
+    ASSERT_NE(fileOperations, nullptr);
+
+    app.navigator().push(u"/file?path=/Download"_s);
+    auto *second = qobject_cast<Home *>(app.navigator().current()->page());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Locator::instance().find<TaskSdk>(), transfers);
+    EXPECT_EQ(Locator::instance().find<TaskFileOptSdk>(), fileOperations);
+
+    SideItem *taskEntry = second->sideMenu()->entry(SideMenu::kTaskEntry);
+    EXPECT_FALSE(taskEntry->isBusy());
+    QCoro::waitFor(database().taskDao().createTask({TaskCreate({.action = JobAction::upload, .dst = u"/"_s,
+                                                                .duplication = DuplicateOperation::none,
+                                                                .isFile = true, .name = u"a.txt"_s, .size = 1,
+                                                                .src = u"/tmp"_s})}));
+    EXPECT_TRUE(processEventsUntil([&] { return taskEntry->isBusy(); }));
+    QList<qint64> jobs;
+    for (const JobDetail &task : QCoro::waitFor(database().taskDao().getTaskList({}, {})))
+        jobs.append(task.id());
+    QCoro::waitFor(database().taskDao().deleteJob(jobs));
+    EXPECT_TRUE(processEventsUntil([&] { return !taskEntry->isBusy(); }));
+
+    // Gone with the last main-page route.
+    app.navigator().clearAndPush(u"/login"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Locator::instance().isRegistered<TaskSdk>());
+    EXPECT_FALSE(Locator::instance().isRegistered<TaskFileOptSdk>());
 }
 
 TEST_F(AppShellTest, DownloadChipOpensAndClosesItsPopup)

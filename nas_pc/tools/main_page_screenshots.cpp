@@ -5,12 +5,12 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/app/my_app.h"
-#include "nas_pc/home/home_controller.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_pc/widget/download_application_widget.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/repository/user_repository.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,18 +62,18 @@ int main(int argc, char **argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
     QDir().mkpath(folder);
 
-    HomeController session(database().userDao());
+    UserRepository users;
     QCoro::waitFor(database().userDao().login(demoUser()));
-    QCoro::waitFor(session.init());
-    registerHeaderServices(session);
+    QCoro::waitFor(users.init());
+    registerHeaderServices(users);
 
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
         const auto file = [&](const char *name) { return folder + u"/"_s + QString::fromLatin1(name) + u'_' + language + u".png"_s; };
-        MyApp window(session);
+        MyApp window;
         window.resize(MyApp::kMinimumSize);
         window.show();
-        window.navigator().openInitial(u"/home"_s);
+        window.run(users);
         auto *home = qobject_cast<Home *>(window.navigator().current()->page());
         if (!home) {
             std::cerr << "the main page did not open\n";

@@ -2,9 +2,9 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/retranslate.h"
-#include "nas_core/router/route_pages.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/mine/mine_menu_widget.h"
 
 MoreIconWidget::MoreIconWidget(QWidget *parent)
     : QToolButton(parent)
@@ -27,10 +27,5 @@ void MoreIconWidget::openAccountMenu()
     DialogHost *host = DialogHost::of(this);
     if (!host)
         return;
-    // The account menu is its own page; until it is there, its stand-in.
-    QWidget *menu = newPlaceholderPage(nas_file_manager::i18n::t().mine().account());
-    menu->setFixedSize(200, 120);
-    menu->setAttribute(Qt::WA_StyledBackground);
-    menu->setStyleSheet(QStringLiteral("background:white;border-radius:8px;"));
-    host->showAttached(this, menu, {.tag = kTag, .placement = AttachPlacement::aboveStart});
+    host->showAttached(this, new MineMenuWidget, {.tag = kTag, .placement = AttachPlacement::aboveStart});
 }

@@ -6,10 +6,8 @@
 
 #include <type_traits>
 
-namespace {
-
 template <class Record>
-Record readRecord(const Json &json)
+Record SdkDeviceStatus<Record>::fromJson(const Json &json)
 {
     const Json &object = json.is_object() ? json : Json::object();
     Record record;
@@ -26,20 +24,21 @@ Record readRecord(const Json &json)
 }
 
 template <class Record>
-Json writeRecord(const Record &record, const char *variant)
+Json SdkDeviceStatus<Record>::toJson() const
 {
     Json json = Json::object();
-    Record::forEachField(record, [&](const char *, const char *key, const auto &member) { json[key] = member; });
-    json["runtimeType"] = variant;
+    Record::forEachField(static_cast<const Record &>(*this),
+                         [&](const char *, const char *key, const auto &member) { json[key] = member; });
+    json["runtimeType"] = Record::variant;
     return json;
 }
 
 template <class Record>
-QString recordText(const Record &record, const char *variant)
+QString SdkDeviceStatus<Record>::toString() const
 {
-    QString text = QStringLiteral("SdkDeviceEntity.") + QString::fromLatin1(variant) + u'(';
+    QString text = QStringLiteral("SdkDeviceEntity.") + QString::fromLatin1(Record::variant) + u'(';
     bool first = true;
-    Record::forEachField(record, [&](const char *name, const char *, const auto &member) {
+    Record::forEachField(static_cast<const Record &>(*this), [&](const char *name, const char *, const auto &member) {
         if (!first)
             text += QStringLiteral(", ");
         first = false;
@@ -49,51 +48,16 @@ QString recordText(const Record &record, const char *variant)
 }
 
 template <class Record>
-size_t recordHash(const Record &record, const char *variant, size_t seed)
+size_t qHash(const SdkDeviceStatus<Record> &status, size_t seed)
 {
-    size_t hash = qHash(QLatin1String(variant), seed);
-    Record::forEachField(record, [&](const char *, const char *, const auto &member) { hash = qHashMulti(hash, member); });
+    size_t hash = qHash(QLatin1String(Record::variant), seed);
+    Record::forEachField(static_cast<const Record &>(status),
+                         [&](const char *, const char *, const auto &member) { hash = qHashMulti(hash, member); });
     return hash;
 }
 
-} // namespace
-
-SdkSimpleSystemStatus SdkSimpleSystemStatus::fromJson(const Json &json)
-{
-    return readRecord<SdkSimpleSystemStatus>(json);
-}
-
-Json SdkSimpleSystemStatus::toJson() const
-{
-    return writeRecord(*this, "simpleSystemStatus");
-}
-
-QString SdkSimpleSystemStatus::toString() const
-{
-    return recordText(*this, "simpleSystemStatus");
-}
-
-size_t qHash(const SdkSimpleSystemStatus &status, size_t seed)
-{
-    return recordHash(status, "simpleSystemStatus", seed);
-}
-
-SdkSystemStatus SdkSystemStatus::fromJson(const Json &json)
-{
-    return readRecord<SdkSystemStatus>(json);
-}
-
-Json SdkSystemStatus::toJson() const
-{
-    return writeRecord(*this, "systemStatus");
-}
-
-QString SdkSystemStatus::toString() const
-{
-    return recordText(*this, "systemStatus");
-}
-
-size_t qHash(const SdkSystemStatus &status, size_t seed)
-{
-    return recordHash(status, "systemStatus", seed);
-}
+// The two forms of the record.
+template struct SdkDeviceStatus<SdkSimpleSystemStatus>;
+template struct SdkDeviceStatus<SdkSystemStatus>;
+template size_t qHash<SdkSimpleSystemStatus>(const SdkDeviceStatus<SdkSimpleSystemStatus> &, size_t);
+template size_t qHash<SdkSystemStatus>(const SdkDeviceStatus<SdkSystemStatus> &, size_t);

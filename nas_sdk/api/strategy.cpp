@@ -65,26 +65,6 @@ Json NasStrategy::getDifferences(const Json &a, const Json &b)
 
 bool NasStrategy::isEqual(const Json &a, const Json &b)
 {
-    if (plainEquals(a, b))
-        return true;
-    if (a.is_object() && b.is_object()) {
-        if (a.size() != b.size())
-            return false;
-        for (const auto &[key, value] : a.items()) {
-            const auto other = b.find(key);
-            if (other == b.end() || !plainEquals(value, *other))
-                return false;
-        }
-        return true;
-    }
-    if (a.is_array() && b.is_array()) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (!plainEquals(a[i], b[i]))
-                return false;
-        }
-        return true;
-    }
-    return false;
+    // One level deep: members compare as plain values.
+    return plainEquals(a, b) || jsonContainersEqual(a, b, plainEquals);
 }

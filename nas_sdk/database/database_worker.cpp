@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 #include <QStandardPaths>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -53,29 +55,52 @@ void setSqliteTemporaryFolder()
     });
 }
 
-// One connection attempt: true when the database worker answered within the limit.
-QCoro::Task<bool> tryConnect(SendPort port)
+// The database worker's answers to one worker's connection attempts. An answer
+// that comes after its attempt timed out still counts: the attempt only timed
+// out because the database worker was slow (or time was moved on), and
+// dropping it would leave the worker waiting for the next attempt.
+class ConnectAnswers
 {
-    QPromise<bool> answered;
-    answered.start();
-    QFuture<bool> future = answered.future();
-    bool settled = false;
-    auto settle = [&answered, &settled](bool connected) {
-        if (settled)
-            return;
-        settled = true;
-        answered.addResult(connected);
-        answered.finish();
-    };
-    ReceivePort reply([&settle](const PortMessage &message) {
-        if (std::any_cast<DatabaseConnected>(&message))
-            settle(true);
-    });
-    Clock::current()->singleShot(DatabaseWorker::connectTimeout, &reply, [&settle] { settle(false); });
-    if (!port.send(DatabaseConnect{reply.sendPort()}))
-        settle(false);
-    co_return co_await future;
-}
+public:
+    ConnectAnswers()
+        : m_port([this](const PortMessage &message) {
+              if (!std::any_cast<DatabaseConnected>(&message))
+                  return;
+              m_connected = true;
+              settle();
+          })
+    {
+    }
+
+    SendPort sendPort() const { return m_port.sendPort(); }
+    bool connected() const { return m_connected; }
+
+    // Completes when an answer is there or `delay` has passed on the current clock.
+    QCoro::Task<> waitFor(std::chrono::milliseconds delay)
+    {
+        if (m_connected)
+            co_return;
+        auto waiting = std::make_shared<QPromise<void>>();
+        waiting->start();
+        m_waiting = waiting;
+        Clock::current()->singleShot(delay, &m_port, [this, waiting] {
+            if (m_waiting == waiting)
+                settle();
+        });
+        co_await waiting->future();
+    }
+
+private:
+    void settle()
+    {
+        if (const std::shared_ptr<QPromise<void>> waiting = std::exchange(m_waiting, nullptr))
+            waiting->finish();
+    }
+
+    ReceivePort m_port;
+    bool m_connected = false;
+    std::shared_ptr<QPromise<void>> m_waiting;
+};
 
 } // namespace
 
@@ -113,17 +138,22 @@ QCoro::Task<SendPort> DatabaseWorker::create(QString path)
 QCoro::Task<> DatabaseWorker::connect(std::weak_ptr<DatabaseConnection> connection)
 {
     const QString worker = ThreadContext::threadName();
-    while (!connection.expired()) {
-        const SendPort port = PortRegistry::lookup(portName);
+    ConnectAnswers answers;
+    SendPort port;
+    while (!connection.expired() && !answers.connected()) {
+        port = PortRegistry::lookup(portName);
         if (!port.isValid()) {
             Log::i(logPrefix + worker + QStringLiteral(": dbPort not found - waiting..."));
-        } else if (co_await tryConnect(port)) {
-            if (auto live = connection.lock())
-                live->connectTo(port);
-            co_return;
-        } else {
-            Log::i(logPrefix + worker + QStringLiteral(": dbPort connect failed..."));
+            co_await Clock::sleep(lookupInterval);
+            continue;
         }
-        co_await Clock::sleep(lookupInterval);
+        if (port.send(DatabaseConnect{answers.sendPort()}))
+            co_await answers.waitFor(connectTimeout);
+        if (answers.connected())
+            break;
+        Log::i(logPrefix + worker + QStringLiteral(": dbPort connect failed..."));
+        co_await answers.waitFor(lookupInterval);
     }
+    if (auto live = connection.lock(); live && answers.connected())
+        live->connectTo(port);
 }

@@ -32,8 +32,9 @@ QString defaultPath();
 QCoro::Task<SendPort> create(QString path = defaultPath());
 
 // Any other worker: looks the port up every lookupInterval until it is there,
-// tries to connect within connectTimeout, and repeats until connected; then
-// hands the port to `connection`. Ends early when the connection is gone.
+// tries to connect within connectTimeout, and repeats until connected (an
+// answer that comes after its attempt timed out counts too); then hands the
+// port to `connection`. Ends early when the connection is gone.
 QCoro::Task<> connect(std::weak_ptr<DatabaseConnection> connection);
 
 } // namespace DatabaseWorker

@@ -71,29 +71,39 @@ NasInterceptor::NasInterceptor()
 {
 }
 
+QCoro::Task<QUrl> NasInterceptor::currentServer(QByteArray session)
+{
+    // The server-manager worker broadcasts every change of its choice, so the
+    // front's last broadcast is the answer. The worker itself is asked before
+    // its first broadcast and when the session changed (sign-in, sign-out),
+    // as its broadcast for the new session may still be on its way.
+    ServerManager &front = ServerManager::instance();
+    if (front.heardStatus() && session == m_lastSession)
+        co_return front.uri();
+    QUrl uri = co_await front.directUri();
+    m_lastSession = session;
+    co_return uri;
+}
+
 QCoro::Task<QUrl> NasInterceptor::onRequest(NasRequest request)
 {
-    // The current server and the session keys are asked for at once: two
-    // round trips to other workers that do not depend on each other.
-    // An absolute address keeps its own server.
-    std::optional<QCoro::Task<QUrl>> currentServer;
-    if (!request.isAbsolute())
-        currentServer.emplace(ServerManager::instance().directUri());
-
     const Json customAuth = request.options.extra.value("nasOptionAuthKey", Json());
-    QueryList query = request.query;
+    QueryList keys;
     if (customAuth.is_object()) {
         for (const auto &[key, value] : customAuth.items())
-            query.set(QString::fromStdString(key), jsonTextForm(value));
+            keys.set(QString::fromStdString(key), jsonTextForm(value));
     } else {
-        const QueryList keys = co_await sessionKeys();
-        for (const auto &[key, value] : keys.items())
-            query.set(key, value);
+        keys = co_await sessionKeys();
     }
+    QueryList query = request.query;
+    for (const auto &[key, value] : keys.items())
+        query.set(key, value);
 
+    // An absolute address keeps its own server.
     QUrl base;
-    if (currentServer) {
-        base = co_await std::move(*currentServer);
+    if (!request.isAbsolute()) {
+        QCoro::Task<QUrl> current = currentServer(keys.encoded());
+        base = co_await std::move(current);
         Log::i(QStringLiteral("directUri :") + base.toString());
         base.setPath(base.path().append(QStringView(deviceRootSegment)));
     }

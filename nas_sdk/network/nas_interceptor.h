@@ -34,5 +34,9 @@ public:
     Executor &reprobe() { return m_reprobe; }
 
 private:
+    // The current server for a request with these session keys.
+    QCoro::Task<QUrl> currentServer(QByteArray session);
+
     Executor m_reprobe;
+    QByteArray m_lastSession;
 };

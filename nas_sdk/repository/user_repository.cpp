@@ -252,6 +252,21 @@ QCoro::Task<> UserRepository::getUserList()
     Q_EMIT memberListChanged();
 }
 
+void UserRepository::removeMember(const QString &phone)
+{
+    if (m_memberList.removeIf([&phone](const SdkUserMemberInfo &member) { return member.phone() == phone; }) > 0)
+        Q_EMIT memberListChanged();
+}
+
+void UserRepository::setMemberMemo(const QString &phone, const QString &memo)
+{
+    for (SdkUserMemberInfo &member : m_memberList) {
+        if (member.phone() == phone)
+            member.setMemoName(memo);
+    }
+    Q_EMIT memberListChanged();
+}
+
 QCoro::Task<SdkResponse<SdkUserInfoModel>> UserRepository::login(QString name, QString passwordDigest,
                                                                 LoginOptions options)
 {

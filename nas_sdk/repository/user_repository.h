@@ -90,6 +90,9 @@ public:
     // Loads the device's users into userList and memberList (users without
     // administrators); a failure is logged and leaves both as they were.
     QCoro::Task<> getUserList();
+    // Local changes of memberList after the device accepted them.
+    void removeMember(const QString &phone);
+    void setMemberMemo(const QString &phone, const QString &memo);
 
     // Signs in; on status true with a user record, stores it as the current
     // user and records whether a portal phone code was used. The reply either way.

@@ -145,6 +145,7 @@ void ServerManager::onMessage(const PortMessage &message)
         m_uri = result->uri;
         m_connectivity = result->connectivity;
         m_disconnectType = result->disconnectType;
+        m_heardStatus = true;
         Q_EMIT serverStatus(m_uri);
         if (!m_readyFuture.isFinished())
             m_ready.finish();

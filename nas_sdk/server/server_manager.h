@@ -40,6 +40,8 @@ public:
 
     ~ServerManager() override;
 
+    // Whether a broadcast of the worker has come.
+    bool heardStatus() const { return m_heardStatus; }
     // The last broadcast; originServerUri(), none and none until the first one.
     QUrl uri() const { return m_uri; }
     ServerConnectivity connectivity() const { return m_connectivity; }
@@ -90,6 +92,7 @@ private:
     ServerConnectivity m_connectivity = ServerConnectivity::none;
     ServerDisconnectType m_disconnectType = ServerDisconnectType::none;
     bool m_observingLifecycle = false;
+    bool m_heardStatus = false;
 };
 
 // The server unit's own synchronous bus, one per thread: an event after every

@@ -22,7 +22,12 @@ ServerManagerBaseImpl::~ServerManagerBaseImpl() = default;
 void ServerManagerBaseImpl::initialize()
 {
     m_userWatch = database().userDao().watchUserInfo();
-    m_userWatch->onValue(this, [this](const std::optional<UserData> &) { startLogged(); });
+    // Every input of the choice re-evaluates it at once, so that the broadcast
+    // current server is always the one a request would be given.
+    m_userWatch->onValue(this, [this](const std::optional<UserData> &) {
+        updateServerStatusLogged();
+        startLogged();
+    });
     connect(&NetworkManager::instance(), &NetworkManager::connectivityStream, this,
             &ServerManagerBaseImpl::onConnectivity);
     m_stateSubscription = serverStateBus().on<ServerStateChangeEvent>(
@@ -35,6 +40,7 @@ void ServerManagerBaseImpl::onConnectivity(NetworkConnectivity connectivity)
     if (m_networkConnectivity == connectivity)
         return;
     m_networkConnectivity = connectivity;
+    updateServerStatusLogged();
     startLogged();
 }
 

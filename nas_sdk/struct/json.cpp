@@ -12,9 +12,45 @@ namespace {
 // exhaust the stack of the recursive copy and dump.
 constexpr int maxJsonDepth = 256;
 
-struct TooDeep
+// Whether a value or key of the text starts inside more than maxJsonDepth open
+// maps and lists. Scanned before parsing, as a check inside the parser would
+// cost more than the parse itself; brackets within strings do not count.
+bool nestsTooDeep(QByteArrayView text)
 {
-};
+    int open = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character cannot end the string
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case ',':
+        case ':':
+            break;
+        case ']':
+        case '}':
+            --open;
+            break;
+        default:
+            if (open > maxJsonDepth)
+                return true;
+            if (c == '[' || c == '{')
+                ++open;
+            else if (c == '"')
+                inString = true;
+        }
+    }
+    return false;
+}
 
 bool isAsciiSpace(char c)
 {
@@ -55,25 +91,8 @@ QString jsonDump(const Json &value)
 
 bool jsonDeepEquals(const Json &a, const Json &b)
 {
-    if (a.is_object() && b.is_object()) {
-        if (a.size() != b.size())
-            return false;
-        for (const auto &[key, value] : a.items()) {
-            const auto other = b.find(key);
-            if (other == b.end() || !jsonDeepEquals(value, *other))
-                return false;
-        }
-        return true;
-    }
-    if (a.is_array() && b.is_array()) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (!jsonDeepEquals(a[i], b[i]))
-                return false;
-        }
-        return true;
-    }
+    if (a.is_structured() || b.is_structured())
+        return jsonContainersEqual(a, b, jsonDeepEquals);
     return a == b;
 }
 
@@ -158,18 +177,11 @@ std::optional<double> parseDecimalReal(QStringView text)
 
 std::optional<Json> parseJson(QByteArrayView bytes)
 {
-    const Json::parser_callback_t depthGuard = [](int depth, Json::parse_event_t, Json &) {
-        if (depth > maxJsonDepth)
-            throw TooDeep{};
-        return true;
-    };
-    try {
-        Json value = Json::parse(bytes.begin(), bytes.end(), depthGuard, /*allow_exceptions=*/true,
-                                 /*ignore_comments=*/false);
-        return value;
-    } catch (const Json::exception &) {
+    if (nestsTooDeep(bytes))
         return std::nullopt;
-    } catch (const TooDeep &) {
+    try {
+        return Json::parse(bytes.begin(), bytes.end());
+    } catch (const Json::exception &) {
         return std::nullopt;
     }
 }

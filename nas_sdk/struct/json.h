@@ -33,6 +33,33 @@ QString jsonDump(const Json &value);
 // Deep equality where maps compare by keys and values, whatever their order,
 // and 1 equals 1.0; jsonHash agrees with it.
 bool jsonDeepEquals(const Json &a, const Json &b);
+
+// Two maps with the same keys, whatever their order, or two lists of the same
+// length, whose members pair up under `membersEqual`; false for anything else.
+template <class MembersEqual>
+bool jsonContainersEqual(const Json &a, const Json &b, MembersEqual membersEqual)
+{
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size())
+            return false;
+        for (const auto &[key, value] : a.items()) {
+            const auto other = b.find(key);
+            if (other == b.end() || !membersEqual(value, *other))
+                return false;
+        }
+        return true;
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (!membersEqual(a[i], b[i]))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
 size_t jsonHash(const Json &value, size_t seed = 0);
 
 // The whole text as a 64-bit integer: optional sign, decimal digits or 0x and

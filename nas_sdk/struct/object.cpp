@@ -2,6 +2,7 @@
 
 #include "nas_sdk/log/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -69,6 +70,12 @@ SdkObject::SdkObject(Json json)
 {
     if (!json.is_object())
         return;
+    // Null members read as missing. Most maps have none and are taken whole:
+    // rebuilding them costs a key copy and a search per member.
+    if (std::none_of(json.begin(), json.end(), [](const Json &value) { return value.is_null(); })) {
+        m_map = std::move(json);
+        return;
+    }
     for (auto &[key, value] : json.items()) {
         if (!value.is_null())
             m_map.emplace(key, std::move(value));

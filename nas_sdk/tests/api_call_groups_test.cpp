@@ -1,6 +1,5 @@
 // Every call of the device API groups as the fake device receives it (method,
 // path, query and body bytes in order) and the model decoded from its answer.
-#include "connected_sdk_support.h"
 #include "nas_sdk/api/aria2.h"
 #include "nas_sdk/api/dcim.h"
 #include "nas_sdk/api/es.h"
@@ -16,21 +15,14 @@
 #include "nas_sdk/api/sync.h"
 #include "nas_sdk/api/task.h"
 #include "nas_sdk/api/usb.h"
-#include "nas_sdk/database/dao/user_dao.h"
-#include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/tests/qstring_printer.h"
+#include "signed_in_device_test.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace Qt::StringLiterals;
-
-// Request parts as text in failure messages.
-static void PrintTo(const QByteArray &bytes, std::ostream *out)
-{
-    *out << '"' << bytes.toStdString() << '"';
-}
 
 namespace {
 
@@ -63,8 +55,6 @@ QString joined(const Items &items, Text text)
     return parts.join(u',');
 }
 
-enum class Session { added, notSent };
-
 struct Row
 {
     const char *name;
@@ -77,42 +67,19 @@ struct Row
     Session session = Session::added;
 };
 
-class CallGroups : public testing::Test
+class CallGroups : public SignedInDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        ConnectedSdk &sdk = ConnectedSdk::instance();
-        sdk.reset();
-        sdk.signIn();
-        ASSERT_TRUE(sdk.waitForStatus(sdk.wiredUri(), ServerConnectivity::lan));
-        const SdkUserInfo user = await(database().userDao().getUserInfo())->userInfo;
-        m_session = "sid=" + user.sessionId.toLatin1() + "&nas=" + user.nasSN.toLatin1();
-    }
-
-    static fixture::FakeDevice &device() { return ConnectedSdk::instance().nas().device(); }
-
     void check(const std::vector<Row> &rows)
     {
         for (const Row &row : rows) {
             SCOPED_TRACE(row.name);
-            fixture::HttpServer &server = device().server();
-            server.log().clear();
+            server().log().clear();
             const QString decoded = await(row.call());
-            const auto requests = server.log().withPath(row.path);
-            ASSERT_EQ(requests.size(), 1);
-            const fixture::HttpRequest &request = requests.first();
-            EXPECT_EQ(request.method, row.method);
-            QByteArray query = row.query;
-            if (row.session == Session::added)
-                query += (query.isEmpty() ? "" : "&") + m_session;
-            EXPECT_EQ(request.rawQuery, query);
-            EXPECT_EQ(request.body, row.body);
+            expectOneRequest(row.path, row.method, row.query, row.body, row.session);
             EXPECT_EQ(decoded, row.decoded);
         }
     }
-
-    QByteArray m_session;
 };
 
 SdkFileItem fileItem(const char *owner, const char *path)

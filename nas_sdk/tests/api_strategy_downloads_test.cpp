@@ -1,6 +1,5 @@
 // The strategy switches as a page sees them after a load, the m3u8 calls over
 // their own client, file lengths by HTTP status, and a device task followed to its end.
-#include "connected_sdk_support.h"
 #include "nas_sdk/api/fs.h"
 #include "nas_sdk/api/m3u8.h"
 #include "nas_sdk/api/strategy.h"
@@ -8,6 +7,7 @@
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/tests/qstring_printer.h"
+#include "signed_in_device_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DeviceApi : public testing::Test
+class DeviceApi : public SignedInDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        ConnectedSdk &sdk = ConnectedSdk::instance();
-        sdk.reset();
-        sdk.signIn();
-        ASSERT_TRUE(sdk.waitForStatus(sdk.wiredUri(), ServerConnectivity::lan));
-        server().log().clear();
-    }
-
-    static fixture::FakeDevice &device() { return ConnectedSdk::instance().nas().device(); }
-    static fixture::HttpServer &server() { return device().server(); }
     static QString sid() { return await(database().userDao().getUserInfo())->userInfo.sessionId; }
 };
 

@@ -24,6 +24,40 @@ int probesAt(const fixture::HttpServer &server, const QString &address)
 
 } // namespace
 
+std::unique_ptr<fixture::FakeNas> startSdkAgainstFakeNas()
+{
+    QString error;
+    std::unique_ptr<fixture::FakeNas> nas = fixture::FakeNas::start({}, &error);
+    if (!nas)
+        throw std::runtime_error("fake device: " + error.toStdString());
+    const QString passwordMd5 =
+        QString::fromLatin1(QCryptographicHash::hash(ownerPassword.toUtf8(), QCryptographicHash::Md5).toHex());
+    nas->device().state().addUser({ownerPhone, QStringLiteral("U1000"), passwordMd5, true, QStringLiteral("owner")});
+
+    const QString caFile = QDir::home().filePath(QStringLiteral("fixture-ca.pem"));
+    if (!nas->writeCaCertificate(caFile))
+        throw std::runtime_error("cannot write the test authority");
+    SdkSettings settings = SdkSettings::current();
+    settings.portalHost = nas->portalHost();
+    settings.trustedCaFile = caFile;
+    SdkSettings::setCurrent(settings);
+
+    // The database worker's port exists before the server-manager worker looks for it.
+    await(database().userDao().getUserInfo());
+    await(NasSdk::initialize());
+    await(ServerManager::instance().ensureInitialized());
+    return nas;
+}
+
+void signInOwner(fixture::FakeNas &nas)
+{
+    LoginOptions options;
+    options.nasSn = nas.device().state().serial();
+    const auto reply = await(NasSdk::userRepository()->login(ownerPhone, NasUser::md5sum(ownerPassword), options));
+    if (!reply.status())
+        throw std::runtime_error("the owner's sign-in failed: " + reply.toString().toStdString());
+}
+
 ConnectedSdk &ConnectedSdk::instance()
 {
     // Left to the end of the process: the SDK's workers keep using it until then.
@@ -37,27 +71,7 @@ ConnectedSdk::ConnectedSdk()
 {
     Clock::install(m_clock);
     ConnectivityService::install(m_connectivity);
-
-    QString error;
-    m_nas = fixture::FakeNas::start({}, &error);
-    if (!m_nas)
-        throw std::runtime_error("fake device: " + error.toStdString());
-    const QString passwordMd5 =
-        QString::fromLatin1(QCryptographicHash::hash(ownerPassword.toUtf8(), QCryptographicHash::Md5).toHex());
-    m_nas->device().state().addUser({ownerPhone, QStringLiteral("U1000"), passwordMd5, true, QStringLiteral("owner")});
-
-    const QString caFile = QDir::home().filePath(QStringLiteral("fixture-ca.pem"));
-    if (!m_nas->writeCaCertificate(caFile))
-        throw std::runtime_error("cannot write the test authority");
-    SdkSettings settings = SdkSettings::current();
-    settings.portalHost = m_nas->portalHost();
-    settings.trustedCaFile = caFile;
-    SdkSettings::setCurrent(settings);
-
-    // The database worker's port exists before the server-manager worker looks for it.
-    await(database().userDao().getUserInfo());
-    await(NasSdk::initialize());
-    await(ServerManager::instance().ensureInitialized());
+    m_nas = startSdkAgainstFakeNas();
 }
 
 UserRepository &ConnectedSdk::repository()
@@ -100,11 +114,7 @@ void ConnectedSdk::reset()
 
 void ConnectedSdk::signIn()
 {
-    LoginOptions options;
-    options.nasSn = m_nas->device().state().serial();
-    const auto reply = await(repository().login(ownerPhone, NasUser::md5sum(ownerPassword), options));
-    if (!reply.status())
-        throw std::runtime_error("the owner's sign-in failed: " + reply.toString().toStdString());
+    signInOwner(*m_nas);
 }
 
 bool ConnectedSdk::waitForStatus(const QUrl &uri, ServerConnectivity connectivity,

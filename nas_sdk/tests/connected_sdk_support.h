@@ -53,6 +53,14 @@ T await(QCoro::Task<T> task)
         return std::move(*outcome.result);
 }
 
+// Starts the fake device and portal with the owner's account, trusts the
+// portal's authority and starts the SDK against them on the clock and
+// connectivity service already installed. Throws when the fixture cannot start.
+std::unique_ptr<fixture::FakeNas> startSdkAgainstFakeNas();
+
+// Signs the owner in with its password through the session state; throws when refused.
+void signInOwner(fixture::FakeNas &nas);
+
 class ConnectedSdk
 {
 public:

@@ -1,14 +1,12 @@
 // Every user, network, disk, Samba and chat-robot call as the fake device
 // receives it: method, path, query and body bytes in order.
-#include "connected_sdk_support.h"
 #include "nas_sdk/api/disk.h"
 #include "nas_sdk/api/filesvr.h"
 #include "nas_sdk/api/network.h"
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/api/wx_robot.h"
-#include "nas_sdk/database/dao/user_dao.h"
-#include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/tests/qstring_printer.h"
+#include "signed_in_device_test.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +29,6 @@ Call call(MakeTask makeTask)
     };
 }
 
-enum class Session { added, notSent };
-
 struct Expected
 {
     const char *name;
@@ -45,46 +41,25 @@ struct Expected
     Session session = Session::added;
 };
 
-class DeviceCallRequests : public testing::Test
+class DeviceCallRequests : public SignedInDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        ConnectedSdk &sdk = ConnectedSdk::instance();
-        sdk.reset();
-        sdk.signIn();
-        ASSERT_TRUE(sdk.waitForStatus(sdk.wiredUri(), ServerConnectivity::lan));
-        const SdkUserInfo user = await(database().userDao().getUserInfo())->userInfo;
-        m_session = "sid=" + user.sessionId.toLatin1() + "&nas=" + user.nasSN.toLatin1();
-    }
-
     void check(const Expected &expected)
     {
         SCOPED_TRACE(expected.name);
-        fixture::HttpServer &device = ConnectedSdk::instance().nas().device().server();
-        device.log().clear();
+        server().log().clear();
         const bool status = await(expected.call());
-        const auto requests = device.log().withPath(expected.path);
-        ASSERT_EQ(requests.size(), 1);
-        const fixture::HttpRequest &request = requests.first();
-        EXPECT_EQ(request.method, expected.method);
-        QByteArray query = expected.query;
-        if (expected.session == Session::added)
-            query += (query.isEmpty() ? "" : "&") + m_session;
-        EXPECT_EQ(request.rawQuery, query);
-        EXPECT_EQ(request.body, expected.body);
+        expectOneRequest(expected.path, expected.method, expected.query, expected.body, expected.session);
         if (expected.status) {
             EXPECT_EQ(status, *expected.status);
         }
     }
-
-    QByteArray m_session;
 };
 
 TEST_F(DeviceCallRequests, UserCalls)
 {
     const QString member = u"13900000002"_s;
-    const QString serial = ConnectedSdk::instance().nas().device().state().serial();
+    const QString serial = device().state().serial();
     const Expected calls[] = {
         {"getInfo", call([] { return NasUser::getInfo(); }), "GET", u"/hollvue/user/getInfo"_s, "", "", true},
         {"getUserList", call([] { return NasUser::getUserList(); }), "GET", u"/hollvue/user/getUserList"_s, "", "", true},
@@ -95,11 +70,11 @@ TEST_F(DeviceCallRequests, UserCalls)
         {"modifyUserMemo", call([member] { return NasUser::modifyUserMemo(member, u"备注"_s); }), "POST",
          u"/hollvue/user/modifyUserMemo"_s, "", R"({"phone_no":"13900000002","memo":"备注"})", true},
         {"forbidUser", call([member] { return NasUser::forbidUser(member, u"d1"_s); }), "POST",
-         u"/hollvue/user/forbidUser"_s, "", R"({"phone_no":"13900000002","pwd_md5":"d1"})", true},
+         u"/hollvue/user/forbidUser"_s, "", R"({"phone_no":"13900000002","pwd_md5":"d1"})", false},
         {"deForbidUser without digest", call([member] { return NasUser::deForbidUser(member, QString()); }), "POST",
-         u"/hollvue/user/deForbidUser"_s, "", R"({"phone_no":"13900000002"})", true},
+         u"/hollvue/user/deForbidUser"_s, "", R"({"phone_no":"13900000002"})", false},
         {"removeUser without digest", call([member] { return NasUser::removeUser(member, QString()); }), "POST",
-         u"/hollvue/user/removeUser"_s, "", R"({"phone_no":"13900000002"})", true},
+         u"/hollvue/user/removeUser"_s, "", R"({"phone_no":"13900000002"})", false},
         {"uploadPhoto", call([] { return NasUser::uploadPhoto(QByteArray("\x89PNG\r\n", 6)); }), "POST",
          u"/hollvue/user/uploadPhoto"_s, "", QByteArray("\x89PNG\r\n", 6), true},
         {"getCaptcha with the session", call([] { return NasUser::getCaptcha(ownerPhone); }), "POST",
@@ -115,7 +90,7 @@ TEST_F(DeviceCallRequests, UserCalls)
         {"modifyNickname", call([] { return NasUser::modifyNickname(u"小明"_s); }), "POST",
          u"/hollvue/user/modifyNickname"_s, "", R"({"nick_name":"小明"})", true},
         {"modifyPhoneNo", call([] { return NasUser::modifyPhoneNo(u"13900000003"_s, u"4321"_s); }), "POST",
-         u"/hollvue/user/modifyPhoneNo"_s, "", R"({"phone_no":"13900000003","captcha":"4321"})", true},
+         u"/hollvue/user/modifyPhoneNo"_s, "", R"({"phone_no":"13900000003","captcha":"4321"})", false}, // no code was sent
         {"modifyPwd without old digest", call([] { return NasUser::modifyPwd(u"d3"_s, QString()); }), "POST",
          u"/hollvue/user/modifyPwd"_s, "", R"({"old_pwd_md5":"","new_pwd_md5":"d3"})", false},
     };
@@ -156,17 +131,16 @@ TEST_F(DeviceCallRequests, NetworkDiskSambaAndChatRobotCalls)
 
 TEST_F(DeviceCallRequests, ProbeCarriesTheTimeInMicroseconds)
 {
-    fixture::HttpServer &device = ConnectedSdk::instance().nas().device().server();
-    device.log().clear();
+    server().log().clear();
     const NasReply reply = await(NasUser::isHomeNas());
 
     EXPECT_EQ(reply.statusCode, 200);
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
         ConnectedSdk::instance().clock().now().time_since_epoch());
     // Probes of the server manager, if any, carry the same time: it does not move here.
-    const auto requests = device.log().withPath(u"/hollvue/user/isHomeNas"_s);
+    const auto requests = server().log().withPath(u"/hollvue/user/isHomeNas"_s);
     ASSERT_FALSE(requests.isEmpty());
-    EXPECT_EQ(requests.last().rawQuery, "t=" + QByteArray::number(micros.count()) + "&" + m_session);
+    EXPECT_EQ(requests.last().rawQuery, "t=" + QByteArray::number(micros.count()) + "&" + sessionKeys());
 }
 
 } // namespace

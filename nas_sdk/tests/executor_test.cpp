@@ -99,6 +99,7 @@ TEST(Executor, FirstRequestCompletesWithItsRunNotTheRerun)
 
 struct OutcomeCase
 {
+    const char *name;
     std::vector<ScriptedAction::Outcome> outcomes;
     int expectedRuns;
 };
@@ -136,8 +137,11 @@ TEST_P(ExecutorOutcomes, RunsAgainUntilDone)
 using O = ScriptedAction::Outcome;
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ExecutorOutcomes,
-    ::testing::Values(OutcomeCase{{O::done}, 1}, OutcomeCase{{O::notDone, O::notDone, O::done}, 3},
-                      OutcomeCase{{O::error, O::done}, 2}, OutcomeCase{{O::error, O::notDone, O::error}, 4}));
+    ::testing::Values(OutcomeCase{"DoneAtOnce", {O::done}, 1},
+                      OutcomeCase{"NotDoneTwice", {O::notDone, O::notDone, O::done}, 3},
+                      OutcomeCase{"ErrorOnce", {O::error, O::done}, 2},
+                      OutcomeCase{"ErrorsAroundNotDone", {O::error, O::notDone, O::error}, 4}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Executor, ActionWithoutAnswerCountsAsDone)
 {

@@ -123,6 +123,7 @@ TEST_F(LogFiles, LinesBeforeReadyWaitForTheNextLine)
 
 struct RotationCase
 {
+    const char *name;
     qint64 size;
     bool rotated;
 };
@@ -145,7 +146,9 @@ TEST_P(LogRotationAtStart, OnlyAboveOneMebibyte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LogRotationAtStart,
-                         ::testing::Values(RotationCase{1048576, false}, RotationCase{1048577, true}));
+                         ::testing::Values(RotationCase{"AtTheLimit", 1048576, false},
+                                           RotationCase{"OneByteOver", 1048577, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LogFiles, FileThatGrowsPastTheLimitRotatesAtTheNextMinuteCheck)
 {

@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GetterRow{"12abc", u"12abc"_s, -1, false}, GetterRow{"textTrue", u"true"_s, -1, true},
                     GetterRow{"textNull", u"null"_s, -1, false},
                     GetterRow{"huge", u"1.2345678901234568e+29"_s, -1, false},
-                    GetterRow{"chinese", u"中文"_s, -1, false}));
+                    GetterRow{"chinese", u"中文"_s, -1, false}),
+    [](const auto &info) { return std::string(info.param.key); });
 
 TEST(SdkObject, GetDoubleReadsNumbersAndRejectsOtherKinds)
 {

@@ -46,27 +46,63 @@ const QByteArray deepNesting = QByteArray(100000, '[') + QByteArray(100000, ']')
 INSTANTIATE_TEST_SUITE_P(
     SdkResponse, DecodeTable,
     testing::Values(
-        DecodeRow{"success", R"({"status":true,"msg":"","data":{"b":1,"a":2}})", true, u""_s, uR"({"b":1,"a":2})"_s},
-        DecodeRow{"failure without data", R"({"status":false,"msg":"MSG_NOTFOUND"})", false, u"MSG_NOTFOUND"_s,
+        DecodeRow{"Success", R"({"status":true,"msg":"","data":{"b":1,"a":2}})", true, u""_s, uR"({"b":1,"a":2})"_s},
+        DecodeRow{"FailureWithoutData", R"({"status":false,"msg":"MSG_NOTFOUND"})", false, u"MSG_NOTFOUND"_s,
                   u"null"_s},
-        DecodeRow{"null data", R"({"status":true,"msg":"","data":null})", true, u""_s, u"null"_s},
-        DecodeRow{"html page", "<html>502</html>", false, u""_s, u"<html>502</html>"_s},
-        DecodeRow{"bare list", "[1, 2]", false, u""_s, u"[1,2]"_s},
-        DecodeRow{"bare text", R"("just text")", false, u""_s, u"just text"_s},
-        DecodeRow{"empty body", "", false, u""_s, u"null"_s},
-        DecodeRow{"missing msg", R"({"status":true,"data":1})", false, u""_s, u"{}"_s},
-        DecodeRow{"missing status", R"({"msg":"","data":1})", false, u""_s, u"{}"_s},
-        DecodeRow{"null status", R"({"status":null,"msg":""})", false, u""_s, u"{}"_s},
-        DecodeRow{"text status", R"({"status":"true","msg":""})", false, u""_s, u"{}"_s},
-        DecodeRow{"number msg", R"({"status":true,"msg":5})", false, u""_s, u"{}"_s},
-        DecodeRow{"truncated", R"({"status":true,"msg":"","da)", false, u""_s, uR"({"status":true,"msg":"","da)"_s},
-        DecodeRow{"non-UTF-8", "{\"status\":true,\"msg\":\"\xff\xfe\"}", false, u""_s,
+        DecodeRow{"NullData", R"({"status":true,"msg":"","data":null})", true, u""_s, u"null"_s},
+        DecodeRow{"HtmlPage", "<html>502</html>", false, u""_s, u"<html>502</html>"_s},
+        DecodeRow{"BareList", "[1, 2]", false, u""_s, u"[1,2]"_s},
+        DecodeRow{"BareText", R"("just text")", false, u""_s, u"just text"_s},
+        DecodeRow{"EmptyBody", "", false, u""_s, u"null"_s},
+        DecodeRow{"MissingMsg", R"({"status":true,"data":1})", false, u""_s, u"{}"_s},
+        DecodeRow{"MissingStatus", R"({"msg":"","data":1})", false, u""_s, u"{}"_s},
+        DecodeRow{"NullStatus", R"({"status":null,"msg":""})", false, u""_s, u"{}"_s},
+        DecodeRow{"TextStatus", R"({"status":"true","msg":""})", false, u""_s, u"{}"_s},
+        DecodeRow{"NumberMsg", R"({"status":true,"msg":5})", false, u""_s, u"{}"_s},
+        DecodeRow{"Truncated", R"({"status":true,"msg":"","da)", false, u""_s, uR"({"status":true,"msg":"","da)"_s},
+        DecodeRow{"NonUtf8", "{\"status\":true,\"msg\":\"\xff\xfe\"}", false, u""_s,
                   QString::fromUtf8("{\"status\":true,\"msg\":\"\xff\xfe\"}")},
-        DecodeRow{"real beyond range", R"({"status":true,"msg":"","data":1e400})", false, u""_s,
+        DecodeRow{"RealBeyondRange", R"({"status":true,"msg":"","data":1e400})", false, u""_s,
                   uR"({"status":true,"msg":"","data":1e400})"_s},
-        DecodeRow{"integer beyond range", R"({"status":true,"msg":"","data":123456789012345678901234567890})", true,
+        DecodeRow{"IntegerBeyondRange", R"({"status":true,"msg":"","data":123456789012345678901234567890})", true,
                   u""_s, u"1.2345678901234568e+29"_s},
-        DecodeRow{"deep nesting", deepNesting, false, u""_s, QString::fromLatin1(deepNesting)}));
+        DecodeRow{"DeepNesting", deepNesting, false, u""_s, QString::fromLatin1(deepNesting)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// `depth` lists around `inner`.
+QByteArray nestedLists(int depth, const char *inner)
+{
+    return QByteArray(depth, '[') + inner + QByteArray(depth, ']');
+}
+
+// `depth` maps, each the value of the key "k" of the one around it, around 1.
+QByteArray nestedMaps(int depth)
+{
+    return QByteArray(R"({"k":)").repeated(depth) + '1' + QByteArray(depth, '}');
+}
+
+TEST(ParseJson, RefusesValuesInsideMoreThan256OpenMapsOrLists)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a value inside 256 lists", nestedLists(256, "1"), true},
+        {"a value inside 257 lists", nestedLists(257, "1"), false},
+        {"257 empty lists", nestedLists(257, ""), true},
+        {"258 empty lists", nestedLists(258, ""), false},
+        {"a value inside 256 maps", nestedMaps(256), true},
+        {"a value inside 257 maps", nestedMaps(257), false},
+        {"brackets inside a text", nestedLists(256, R"("[[{{")"), true},
+        {"an escaped quote inside a text", nestedLists(256, R"("\"[[")"), true},
+        {"an escaped backslash before the closing quote", nestedLists(256, R"("x\\",[1])"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parseJson(c.text).has_value(), c.accepted) << c.name;
+}
 
 TEST(SdkResponse, FromJsonRaisesATypeErrorForAnObjectWithoutStatusOrMsg)
 {

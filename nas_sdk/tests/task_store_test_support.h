@@ -15,13 +15,15 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
-// Runs `task` on this thread's event loop until it ends; when only timers are
-// left, moves `clock` forward by `step`. Rethrows the task's error.
-template<typename T>
-T runTask(QCoro::Task<T> task, VirtualClock *clock = nullptr,
-          std::chrono::milliseconds step = std::chrono::milliseconds(100))
+// Starts `task` on this thread, then calls `pump(done)`, which runs the event
+// loop until the flag that the task's end sets holds (or gives up). Gives the
+// task's result or rethrows its error.
+template<typename T, typename Pump>
+T runUntilDone(QCoro::Task<T> task, Pump pump)
 {
     struct Outcome
     {
@@ -30,7 +32,7 @@ T runTask(QCoro::Task<T> task, VirtualClock *clock = nullptr,
         std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
     } outcome;
     // The state goes in as a parameter: a coroutine lambda's captures die with the lambda.
-    auto waiter = [](QCoro::Task<T> task, Outcome *outcome) -> QCoro::Task<> {
+    [](QCoro::Task<T> task, Outcome *outcome) -> QCoro::Task<> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(task);
@@ -42,18 +44,31 @@ T runTask(QCoro::Task<T> task, VirtualClock *clock = nullptr,
             outcome->error = std::current_exception();
         }
         outcome->done = true;
+        // A pump that waits for events looks again.
+        wakeMainThread();
     }(std::move(task), &outcome);
-    for (int round = 0; !outcome.done && round < 10000; ++round) {
-        drainEvents();
-        if (!outcome.done && clock)
-            clock->advance(step);
-    }
+    pump(std::as_const(outcome.done));
     if (!outcome.done)
         throw std::runtime_error("the task did not finish");
     if (outcome.error)
         std::rethrow_exception(outcome.error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome.result);
+}
+
+// Runs `task` on this thread's event loop until it ends; when only timers are
+// left, moves `clock` forward by `step`. Rethrows the task's error.
+template<typename T>
+T runTask(QCoro::Task<T> task, VirtualClock *clock = nullptr,
+          std::chrono::milliseconds step = std::chrono::milliseconds(100))
+{
+    return runUntilDone(std::move(task), [clock, step](const bool &done) {
+        for (int round = 0; !done && round < 10000; ++round) {
+            drainEvents();
+            if (!done && clock)
+                clock->advance(step);
+        }
+    });
 }
 
 // The engine on this thread over a fresh file, and a database object connected to it.

@@ -113,33 +113,7 @@ struct Done
 template<typename T>
 T runOnMain(QCoro::Task<T> task)
 {
-    struct Outcome
-    {
-        bool done = false;
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    } outcome;
-    // The state goes in as a parameter: a coroutine lambda's captures die with the lambda.
-    auto waiter = [](QCoro::Task<T> task, Outcome *outcome) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                outcome->result = true;
-            } else {
-                outcome->result = co_await std::move(task);
-            }
-        } catch (...) {
-            outcome->error = std::current_exception();
-        }
-        outcome->done = true;
-        wakeMainThread();
-    }(std::move(task), &outcome);
-    if (!processEventsUntil([&] { return outcome.done; }))
-        throw std::runtime_error("the task did not finish");
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*outcome.result);
+    return runUntilDone(std::move(task), [](const bool &done) { processEventsUntil([&done] { return done; }); });
 }
 
 QCoro::Task<> reportSignedInUser(SendPort inbox)
@@ -171,6 +145,39 @@ TEST(TaskStoreWorkerTest, WorkerStartedBeforeTheDatabaseWaitsAndConnects)
         return !inbox.all<SeenUser>().empty();
     }));
     EXPECT_EQ(inbox.all<SeenUser>()[0].uname, QString());
+}
+
+// A database worker too busy to answer before the attempt times out: its late
+// answer still connects the worker, which does not wait for virtual time to
+// move again before its next attempt.
+TEST(TaskStoreWorkerTest, AConnectionAnsweredAfterItsTimeOutStillConnects)
+{
+    database(); // the main thread starts the database worker
+    ASSERT_TRUE(processEventsUntil([] { return PortRegistry::lookup(DatabaseWorker::portName).isValid(); }));
+    const SendPort databasePort = PortRegistry::lookup(DatabaseWorker::portName);
+    // Stands in for the busy worker: holds what it is sent, then passes it on.
+    std::vector<PortMessage> held;
+    bool busy = true;
+    ReceivePort slowPort([&](const PortMessage &message) {
+        if (busy)
+            held.push_back(message);
+        else
+            databasePort.send(message);
+    });
+    PortRegistry::registerPort(DatabaseWorker::portName, slowPort.sendPort());
+    VirtualTime time(Clock::TimePoint(std::chrono::seconds(1'700'000'000)));
+    const std::size_t timersBefore = time.clock->pendingTimers();
+    Inbox inbox;
+    startWorkerThread(QStringLiteral("SlowlyAnsweredWorker"), [port = inbox.port()] { reportSignedInUser(port); });
+    ASSERT_TRUE(processEventsUntil([&] { return !held.empty(); }));
+    ASSERT_TRUE(pollUntil([&] { return time.clock->pendingTimers() > timersBefore; }));
+
+    time.clock->advance(DatabaseWorker::connectTimeout);
+    busy = false;
+    for (const PortMessage &message : std::exchange(held, {}))
+        databasePort.send(message);
+    ASSERT_TRUE(inbox.waitFor<SeenUser>(1));
+    PortRegistry::registerPort(DatabaseWorker::portName, databasePort);
 }
 
 TEST(TaskStoreWorkerTest, WriteInOneWorkerFiresAWatchInAnother)

@@ -9,9 +9,11 @@ namespace {
 TEST_F(TransferWorkers, PausingRunningTransfersStopsThemAndResumingContinues)
 {
     fixture::FakeDevice &fake = sdk.nas().device();
-    // Slow, and larger than the socket buffers, so that both are still being written.
-    fake.uploads().faults().bytesPerSecond = 16 * 1024 * 1024;
-    fake.downloads().bytesPerSecond = 16 * 1024 * 1024;
+    // Slow, and larger than the socket buffers, so that both are still being
+    // written: what is left takes over ten seconds, however late the workers
+    // see the pause on a loaded machine.
+    fake.uploads().faults().bytesPerSecond = 2 * 1024 * 1024;
+    fake.downloads().bytesPerSecond = 2 * 1024 * 1024;
     const QByteArray bytes = patternBytes(24 * 1024 * 1024, 30);
     writeLocal(local.filePath(u"paused-up.bin"_s), bytes);
     device().addFolder(owner, u"/control"_s);

@@ -19,7 +19,8 @@ ConsoleCommands::ConsoleCommands(fixture::FakeNas &nas, QString approvingPhone, 
 
 QString ConsoleCommands::help()
 {
-    return QStringLiteral("Commands: accept | reject | expire (the latest QR code), usb TEXT (USB event), quit");
+    return QStringLiteral("Commands: accept | reject | expire (the latest QR code), usb TEXT (USB event), "
+                          "newdevice on|off (new terminals must prove a device code), quit");
 }
 
 void ConsoleCommands::readInput()
@@ -62,7 +63,10 @@ void ConsoleCommands::run(const QString &line)
         report(qr.expire(code));
     else if (command == u"usb")
         m_out << "USB event sent to " << m_nas.portal().deviceEvents().pushUsbChanged(argument) << " socket(s)\n";
-    else if (command == u"quit")
+    else if (command == u"newdevice" && (argument == u"on" || argument == u"off")) {
+        m_nas.portal().terminals().setCheckNewTerminals(argument == u"on");
+        m_out << "New-device check " << argument << '\n';
+    } else if (command == u"quit")
         QCoreApplication::quit();
     else
         m_out << help() << '\n';

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QTextStream>
 
@@ -39,6 +40,14 @@ int main(int argc, char **argv)
     const QByteArray passwordMd5 = QCryptographicHash::hash(demoPassword.toUtf8(), QCryptographicHash::Md5).toHex();
     nas->device().state().addUser(
         {demoPhone, QStringLiteral("U1000"), QString::fromLatin1(passwordMd5), true, QStringLiteral("demo")});
+    // Two ordinary users for the user management: one normal, one disabled days ago.
+    nas->device().state().addUser({QStringLiteral("13800000001"), QStringLiteral("U1001"), QString::fromLatin1(passwordMd5),
+                                   false, QStringLiteral("Bob")});
+    fixture::DeviceUser disabledUser{QStringLiteral("13800000002"), QStringLiteral("U1002"),
+                                     QString::fromLatin1(passwordMd5), false, QStringLiteral("Carol")};
+    disabledUser.status = 10;
+    disabledUser.forbidTime = QDateTime::currentDateTime().addDays(-3);
+    nas->device().state().addUser(disabledUser);
     nas->device().phoneCodes().setFixedCode(demoPhoneCode);
     nas->portal().phoneCodes().setFixedCode(demoPhoneCode);
     if (!nas->writeCaCertificate(caPath)) {

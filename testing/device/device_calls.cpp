@@ -7,10 +7,12 @@ void registerDeviceCalls(FakeDevice &device)
     registerUserCalls(device);
     registerDiskCalls(device);
     registerUserAccountCalls(device);
+    registerMemberCalls(device);
     registerNetworkCalls(device);
     registerFileSvrCalls(device);
     registerDoveriCalls(device);
     registerMiscCalls(device);
+    registerUnitCalls(device);
     registerFileCalls(device);
     registerMediaCalls(device);
     registerMovieWallCalls(device);

@@ -61,6 +61,7 @@ public:
     };
     QList<Shortcut> shortcuts;
     QList<Json> history;                 // history entries as the device lists them
+    QList<Json> messages{Json{{"title", "Disk check"}, {"body", "All disks are healthy."}}}; // the users' messages
     QMap<QString, Json> tempTasks;       // task id -> task detail
     QList<Json> aria2Tasks;              // aria2 task records
     QList<Json> scrapeSources;           // scrape source records

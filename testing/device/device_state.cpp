@@ -1,5 +1,7 @@
 #include "testing/device/device_state.h"
 
+#include "testing/device/phone_codes.h"
+
 #include <QRandomGenerator>
 
 namespace fixture {
@@ -22,14 +24,40 @@ void DeviceState::addUser(DeviceUser user)
 
 const DeviceUser *DeviceState::user(const QString &phone) const
 {
+    const QString key = phoneKey(phone);
     for (const DeviceUser &existing : m_users) {
-        if (existing.phone == phone)
+        if (existing.phone == key)
             return &existing;
     }
     return nullptr;
 }
 
-QString DeviceState::openSession(const QString &phone)
+void DeviceState::removeUser(const QString &phone)
+{
+    m_users.removeIf([&phone](const DeviceUser &user) { return user.phone == phone; });
+    for (auto session = m_sessions.begin(); session != m_sessions.end();) {
+        if (*session == phone) {
+            m_phoneCodeSessions.remove(session.key());
+            session = m_sessions.erase(session);
+        } else {
+            ++session;
+        }
+    }
+}
+
+void DeviceState::changePhone(QString from, QString to)
+{
+    for (DeviceUser &existing : m_users) {
+        if (existing.phone == from)
+            existing.phone = to;
+    }
+    for (QString &phone : m_sessions) {
+        if (phone == from)
+            phone = to;
+    }
+}
+
+QString DeviceState::openSession(const QString &phone, bool byPhoneCode)
 {
     if (!user(phone))
         return QString();
@@ -37,12 +65,15 @@ QString DeviceState::openSession(const QString &phone)
     QRandomGenerator::system()->fillRange(words);
     const QString sid = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
     m_sessions.insert(sid, phone);
+    if (byPhoneCode)
+        m_phoneCodeSessions.insert(sid);
     return sid;
 }
 
 void DeviceState::closeSession(const QString &sid)
 {
     m_sessions.remove(sid);
+    m_phoneCodeSessions.remove(sid);
 }
 
 int DeviceState::userNumber(const QString &phone) const

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace fixture {
@@ -13,6 +15,11 @@ struct DeviceUser
     QString passwordMd5; // lower-case hexadecimal MD5 of the password; empty without password
     bool admin = false;
     QString nickName;
+    // What the user management calls list and change.
+    QString memo;
+    int status = 5;       // 0 to be activated, 5 normal, 10 disabled
+    QDateTime forbidTime; // local time at which the user was disabled
+    qint64 usedMbytes = 0;
 };
 
 struct DeviceDisk
@@ -50,13 +57,19 @@ public:
     // Replaces the user with the same phone number.
     void addUser(DeviceUser user);
     const DeviceUser *user(const QString &phone) const;
+    // Removes the user and closes its sessions.
+    void removeUser(const QString &phone);
     const QList<DeviceUser> &users() const { return m_users; }
+    // Gives the user of `from` the phone number `to`; its open sessions follow it.
+    void changePhone(QString from, QString to);
     // The account number of a user on the device, from 1; -1 for an unknown phone.
     int userNumber(const QString &phone) const;
 
     // A new session id for an existing user; empty when there is no such user.
-    QString openSession(const QString &phone);
+    // byPhoneCode: the sign-in proved a phone code instead of a password.
+    QString openSession(const QString &phone, bool byPhoneCode = false);
     void closeSession(const QString &sid);
+    bool isPhoneCodeSession(const QString &sid) const { return m_phoneCodeSessions.contains(sid); }
     // The signed-in user when sid is an open session and nas is this device's serial.
     const DeviceUser *sessionUser(const QString &sid, const QString &nas) const;
     // The signed-in user of an open session, whatever serial the caller names.
@@ -67,6 +80,7 @@ private:
     DeviceProfile m_profile;
     QList<DeviceUser> m_users;
     QHash<QString, QString> m_sessions; // session id -> phone
+    QSet<QString> m_phoneCodeSessions;
 };
 
 } // namespace fixture

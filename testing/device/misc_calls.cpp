@@ -12,7 +12,7 @@ Json systemStatus(const DeviceState &state, bool full)
     Json status{{"nas_sn", state.serial().toStdString()},
                 {"admin_phone", state.users().isEmpty() ? "" : state.users().first().phone.toStdString()},
                 {"nas_model", state.profile().model.toStdString()},
-                {"status", 0},
+                {"status", 5}, // running normally
                 {"firmware_version", "1.2.3"},
                 {"version", "1.2.3"},
                 {"slot_num", 2},
@@ -65,19 +65,22 @@ void registerMiscCalls(FakeDevice &device)
     device.on("GET", QStringLiteral("misc"), QStringLiteral("getHardwareInfo"), [](const DeviceCall &) {
         return HttpResponse::success(Json::parse(R"({"list": [["CPU", "4 cores"], ["RAM", "4 GB"], ["LAN", "2.5 Gbps"]]})"));
     });
-    device.on("GET", QStringLiteral("misc"), QStringLiteral("getUnitStatus"),
-              [&content](const DeviceCall &) { return HttpResponse::success(content.unitStatus); });
-    device.on("POST", QStringLiteral("misc"), QStringLiteral("setUnitStatus"), [&content](const DeviceCall &call) {
-        const Json body = call.request.jsonBody();
-        for (const auto &[key, value] : body.items())
-            content.unitStatus[key] = value;
-        return HttpResponse::success();
-    });
-    for (const char *call : {"nasReboot", "nasShutdown"})
-        device.on("POST", QStringLiteral("misc"), QString::fromLatin1(call),
-                  [](const DeviceCall &) { return HttpResponse::success(); });
-    device.on("GET", QStringLiteral("misc"), QStringLiteral("getMessageList"), [](const DeviceCall &) {
-        return HttpResponse::success(Json::parse(R"([{"title": "Disk check", "body": "All disks are healthy."}])"));
+    device.on("GET", QStringLiteral("misc"), QStringLiteral("getMessageList"), [&content](const DeviceCall &call) {
+        const auto number = [&call](const char *name) {
+            bool ok = false;
+            const qint64 value = call.request.queryValue(QString::fromLatin1(name)).value_or(QString()).toLongLong(&ok);
+            return ok && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
+        };
+        const auto page = number("page");
+        const auto size = number("size");
+        if (!page || !size || *size == 0)
+            return HttpResponse::failure(codes::invalidParameter);
+        Json messages = Json::array();
+        const qint64 count = content.messages.size();
+        const qint64 first = *page <= count / *size ? *page * *size : count;
+        for (qint64 i = first; i < count && i - first < *size; ++i)
+            messages.push_back(content.messages[i]);
+        return HttpResponse::success(messages);
     });
     device.on("GET", QStringLiteral("misc"), QStringLiteral("getHistory"),
               [&content](const DeviceCall &) { return HttpResponse::success(totalList(content.history)); });

@@ -22,19 +22,26 @@ QString randomCode()
 
 PhoneCodeBook::Sending PhoneCodeBook::send(const QString &phone, std::chrono::milliseconds now)
 {
-    const auto last = m_sent.constFind(phone);
-    if (last != m_sent.cend() && now - last->at < resendInterval)
+    using namespace std::chrono_literals;
+    Sent &sent = m_sent[phoneKey(phone)];
+    sent.lastDay.removeIf([now](std::chrono::milliseconds at) { return now - at >= 24h; });
+    if (!sent.lastDay.isEmpty() && now - sent.at < resendInterval)
         return Sending::TooSoon;
-    QString code = !m_next.isEmpty() ? std::exchange(m_next, QString())
-                   : !m_fixed.isEmpty() ? m_fixed
-                                        : randomCode();
-    m_sent.insert(phone, {std::move(code), now});
+    if (std::count_if(sent.lastDay.cbegin(), sent.lastDay.cend(), [now](auto at) { return now - at < 1h; }) >= hourlyLimit)
+        return Sending::HourlyLimit;
+    if (sent.lastDay.size() >= dailyLimit)
+        return Sending::DailyLimit;
+    sent.code = !m_next.isEmpty() ? std::exchange(m_next, QString())
+                : !m_fixed.isEmpty() ? m_fixed
+                                     : randomCode();
+    sent.at = now;
+    sent.lastDay.append(now);
     return Sending::Sent;
 }
 
 std::optional<QString> PhoneCodeBook::sentCode(const QString &phone) const
 {
-    const auto sent = m_sent.constFind(phone);
+    const auto sent = m_sent.constFind(phoneKey(phone));
     if (sent == m_sent.cend() || sent->code.isEmpty())
         return std::nullopt;
     return sent->code;
@@ -47,14 +54,21 @@ bool PhoneCodeBook::matches(const QString &phone, const QString &code) const
 
 void PhoneCodeBook::use(const QString &phone)
 {
-    const auto sent = m_sent.find(phone);
+    const auto sent = m_sent.find(phoneKey(phone));
     if (sent != m_sent.end())
         sent->code.clear();
 }
 
 bool isPhoneNumber(const QString &text)
 {
-    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    const QStringView digits = QStringView(text).mid(text.startsWith(u'+') ? 1 : 0);
+    return !digits.isEmpty()
+           && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+}
+
+QString phoneKey(const QString &phone)
+{
+    return phone.startsWith(u"+86") ? phone.mid(3) : phone;
 }
 
 HttpResponse answerPhoneCodeRequest(PhoneCodeBook &book, const nlohmann::ordered_json &body,
@@ -63,8 +77,17 @@ HttpResponse answerPhoneCodeRequest(PhoneCodeBook &book, const nlohmann::ordered
     const QString phone = jsonText(body, "phone_no");
     if (!isPhoneNumber(phone) || jsonText(body, "company_name") != companyName)
         return HttpResponse::failure(codes::invalidParameter, {{"message", "invalid phone number or company"}});
-    if (book.send(phone, now) == PhoneCodeBook::Sending::TooSoon)
-        return HttpResponse::failure(codes::invalidParameter, {{"message", "too many requests, try again later"}});
+    // The SMS service's own wording, which the client recognises.
+    switch (book.send(phone, now)) {
+    case PhoneCodeBook::Sending::TooSoon:
+        return HttpResponse::failure(codes::invalidParameter, {{"message", "check frequency failed:触发分钟级流控Permits:1"}});
+    case PhoneCodeBook::Sending::HourlyLimit:
+        return HttpResponse::failure(codes::invalidParameter, {{"message", "check frequency failed:触发小时级流控Permits:5"}});
+    case PhoneCodeBook::Sending::DailyLimit:
+        return HttpResponse::failure(codes::invalidParameter, {{"message", "check frequency failed:触发天级流控Permits:10"}});
+    case PhoneCodeBook::Sending::Sent:
+        break;
+    }
     return HttpResponse::success({{"message", ""}});
 }
 

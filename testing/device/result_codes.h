@@ -16,5 +16,6 @@ inline const QString connectionLost = QStringLiteral("MSG_NAS_CONNECTION_LOST");
 inline const QString initialising = QStringLiteral("MSG_IS_INITING");
 inline const QString systemStatusError = QStringLiteral("MSG_SYSTEM_STATUS_ERROR");
 inline const QString usbChanged = QStringLiteral("MSG_USB_CHANGED");
+inline const QString permissionError = QStringLiteral("MSG_PERMISSION_ERR");
 
 } // namespace fixture::codes

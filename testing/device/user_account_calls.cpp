@@ -2,22 +2,24 @@
 #include "testing/device/fake_device.h"
 #include "testing/device/result_codes.h"
 
+#include <QRegularExpression>
+
 namespace fixture {
 
 namespace {
+
+const QString outerServiceError = QStringLiteral("MSG_OUTER_SERVICE_ERR");
+constexpr qsizetype maxPhotoBytes = 2 * 1024 * 1024;
 
 HttpResponse invalid()
 {
     return HttpResponse::failure(codes::invalidParameter);
 }
 
-// A call about another account of the device, named by "phone_no".
-DeviceCallHandler onMember(std::function<HttpResponse(const DeviceCall &, const DeviceUser &)> answer)
+bool isPasswordDigest(const QString &text)
 {
-    return [answer = std::move(answer)](const DeviceCall &call) {
-        const DeviceUser *member = call.state.user(jsonText(call.request.jsonBody(), "phone_no"));
-        return member ? answer(call, *member) : HttpResponse::failure(codes::userNotFound);
-    };
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{32}$"));
+    return digest.match(text).hasMatch();
 }
 
 // Changes the signed-in user's record.
@@ -29,15 +31,10 @@ HttpResponse updateCaller(const DeviceCall &call, const std::function<void(Devic
     return HttpResponse::success();
 }
 
-HttpResponse success(const DeviceCall &, const DeviceUser &)
-{
-    return HttpResponse::success();
-}
-
 } // namespace
 
-// The account pages' calls: the device's members, terminals, password,
-// nickname, phone number and photo of the signed-in user.
+// The account pages' calls: the terminals, password, nickname, phone number
+// and photo of the signed-in user.
 void registerUserAccountCalls(FakeDevice &device)
 {
     const QString user = QStringLiteral("user");
@@ -47,10 +44,13 @@ void registerUserAccountCalls(FakeDevice &device)
                                       {"total", 1}});
     });
     device.on("POST", user, QStringLiteral("uploadPhoto"), [](const DeviceCall &call) {
-        return call.request.body.isEmpty() ? invalid() : HttpResponse::success();
+        const qsizetype size = call.request.body.size();
+        return size == 0 || size > maxPhotoBytes ? invalid() : HttpResponse::success();
     });
     device.on("POST", user, QStringLiteral("modifyNickname"), [](const DeviceCall &call) {
-        const QString nickName = jsonText(call.request.jsonBody(), "nick_name");
+        const QString nickName = jsonText(call.request.jsonBody(), "nick_name").trimmed();
+        if (nickName.size() < 2 || nickName.size() > 16)
+            return invalid();
         return updateCaller(call, [&nickName](DeviceUser &user) { user.nickName = nickName; });
     });
     device.on("POST", user, QStringLiteral("modifyPwd"), [](const DeviceCall &call) {
@@ -58,28 +58,27 @@ void registerUserAccountCalls(FakeDevice &device)
         if (jsonText(body, "old_pwd_md5") != call.user->passwordMd5)
             return HttpResponse::failure(QStringLiteral("MSG_INVALID_PWD"));
         const QString newPassword = jsonText(body, "new_pwd_md5");
+        if (!isPasswordDigest(newPassword))
+            return invalid();
         return updateCaller(call, [&newPassword](DeviceUser &user) { user.passwordMd5 = newPassword; });
     });
-    device.on("POST", user, QStringLiteral("modifyPhoneNo"), [](const DeviceCall &call) {
-        const QString phone = jsonText(call.request.jsonBody(), "phone_no");
-        if (!isPhoneNumber(phone))
-            return invalid();
-        return HttpResponse::success({{"msg", ""}, {"display_phone_name", phone.toStdString()}});
-    });
-    device.on("POST", user, QStringLiteral("addUser"), [](const DeviceCall &call) {
+    // The new number must prove the code that "getCaptcha" sent to it.
+    device.on("POST", user, QStringLiteral("modifyPhoneNo"), [&device](const DeviceCall &call) {
         const auto body = call.request.jsonBody();
         const QString phone = jsonText(body, "phone_no");
         if (!isPhoneNumber(phone))
             return invalid();
-        if (call.state.user(phone))
-            return HttpResponse::failure(QStringLiteral("MSG_DUPLICATE_USER"));
-        call.state.addUser({phone, QStringLiteral("U%1").arg(1000 + call.state.users().size()), jsonText(body, "pwd_md5")});
-        return HttpResponse::success({{"msg", ""}, {"display_phone_name", phone.toStdString()}});
+        if (!device.phoneCodes().matches(phone, jsonText(body, "captcha")))
+            return HttpResponse::failure(codes::captchaError);
+        const QString account = phoneKey(phone);
+        if (account == call.user->phone)
+            return HttpResponse::failure(outerServiceError, {{"msg", "Same as the old phone number"}});
+        if (call.state.user(account))
+            return HttpResponse::failure(outerServiceError, {{"msg", "Already in this nas"}});
+        device.phoneCodes().use(phone);
+        call.state.changePhone(call.user->phone, account);
+        return HttpResponse::success({{"msg", ""}, {"display_phone_name", account.toStdString()}});
     });
-    device.on("POST", user, QStringLiteral("modifyUserMemo"), onMember(success));
-    device.on("POST", user, QStringLiteral("removeUser"), onMember(success));
-    device.on("POST", user, QStringLiteral("forbidUser"), onMember(success));
-    device.on("POST", user, QStringLiteral("deForbidUser"), onMember(success));
 
     // Before sign-in: addressed by the serial alone, checked against the device's phone code.
     device.on("POST", user, QStringLiteral("resetPwd"), [&device](const DeviceCall &call) {

@@ -12,23 +12,6 @@ QString sessionOf(const DeviceCall &call)
     return call.request.queryValue(QStringLiteral("sid")).value_or(QString());
 }
 
-nlohmann::ordered_json memberList(const DeviceState &state)
-{
-    nlohmann::ordered_json members = nlohmann::ordered_json::array();
-    for (const DeviceUser &user : state.users()) {
-        members.push_back({{"phone", user.phone.toStdString()},
-                           {"phone_name", user.nickName.toStdString()},
-                           {"memo_name", ""},
-                           {"create_time", "2024-01-01 08:00:00"},
-                           {"used_mbytes", 0},
-                           {"is_admin", user.admin},
-                           {"status", 0},
-                           {"forbid_time", ""},
-                           {"profile_photo", "/user/photo/" + user.name.toStdString() + ".png"}});
-    }
-    return members;
-}
-
 } // namespace
 
 void registerUserCalls(FakeDevice &device)
@@ -40,9 +23,6 @@ void registerUserCalls(FakeDevice &device)
     device.on("GET", QStringLiteral("user"), QStringLiteral("getInfo"), [](const DeviceCall &call) {
         return HttpResponse::success(userRecord(call.state, *call.user, sessionOf(call)));
     });
-
-    device.on("GET", QStringLiteral("user"), QStringLiteral("getUserList"),
-              [](const DeviceCall &call) { return HttpResponse::success(memberList(call.state)); });
 
     device.on("GET", QStringLiteral("user"), QStringLiteral("logout"), [](const DeviceCall &call) {
         call.state.closeSession(sessionOf(call));

@@ -4,6 +4,7 @@
 #include "testing/device/phone_codes.h"
 #include "testing/http/http_server.h"
 #include "testing/portal/device_events.h"
+#include "testing/portal/known_terminals.h"
 #include "testing/portal/qr_sign_in.h"
 
 #include <QObject>
@@ -51,6 +52,7 @@ public:
     // The codes of "getCaptcha_svr", which sign-in by phone code checks.
     PhoneCodeBook &phoneCodes() { return m_phoneCodes; }
     QrSignIn &qr() { return m_qr; }
+    KnownTerminals &terminals() { return m_terminals; }
     DeviceEventChannel &deviceEvents() { return m_deviceEvents; }
 
     void setDeviceLink(DeviceLink link) { m_link = link; }
@@ -77,6 +79,7 @@ private:
     HttpServer m_server;
     PhoneCodeBook m_phoneCodes;
     QrSignIn m_qr;
+    KnownTerminals m_terminals;
     DeviceEventChannel m_deviceEvents;
     DeviceLink m_link = DeviceLink::Online;
     QString m_domain;

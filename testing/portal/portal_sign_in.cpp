@@ -8,6 +8,9 @@ namespace fixture {
 
 namespace {
 
+const QString forbidAlready = QStringLiteral("MSG_FORBID_ALREADY");
+constexpr int disabledStatus = 10;
+
 QString md5Hex(const QString &text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
@@ -23,7 +26,9 @@ bool passwordMatches(const DeviceUser &user, const QString &digest)
 
 // One route for the four ways of sign-in: QR ("mobile_session"), phone code that
 // the portal verifies ("svrmode_captcha"), password with a phone code that the
-// device verifies ("pwd_md5" and "captcha"), and password alone.
+// device verifies ("pwd_md5" and "captcha"), and password alone; and the
+// account switch ("from_sid") to this device. A disabled account is refused,
+// and a new terminal must prove the device's code while that check is on.
 HttpResponse FakePortal::signIn(const HttpRequest &request)
 {
     const nlohmann::ordered_json body = request.jsonBody();
@@ -50,8 +55,28 @@ HttpResponse FakePortal::signIn(const HttpRequest &request)
     const DeviceUser *user = state.user(phone);
     if (!user)
         return HttpResponse::failure(codes::userNotFound);
+    if (user->status == disabledStatus)
+        return HttpResponse::failure(forbidAlready);
+    // A switch proves its terminal by the device it leaves.
+    const QString fromSid = jsonText(body, "from_sid");
+    const QString terminal = fromSid.isEmpty() ? jsonText(body, "term_uniq_id") : jsonText(body, "from_nas");
+    const auto proveDeviceCode = [&]() -> std::optional<HttpResponse> {
+        if (deviceCode.isEmpty() && !m_terminals.needsProof(user->phone, terminal))
+            return std::nullopt;
+        if (!m_device.phoneCodes().matches(user->phone, deviceCode))
+            return HttpResponse::failure(codes::captchaError);
+        m_device.phoneCodes().use(user->phone);
+        return std::nullopt;
+    };
 
-    if (!portalCode.isEmpty()) {
+    if (!fromSid.isEmpty()) {
+        // An account switch: the session it leaves must be the same account's.
+        const DeviceUser *current = state.sessionUser(fromSid);
+        if (!current || current->phone != user->phone || jsonText(body, "to_nas") != state.serial())
+            return HttpResponse::failure(codes::sidInvalid);
+        if (auto refusal = proveDeviceCode())
+            return *refusal;
+    } else if (!portalCode.isEmpty()) {
         if (jsonText(body, "svrmode_domain") != m_domain)
             return HttpResponse::failure(codes::invalidParameter);
         if (!m_phoneCodes.matches(phone, portalCode))
@@ -60,14 +85,12 @@ HttpResponse FakePortal::signIn(const HttpRequest &request)
     } else if (mobileSession.isEmpty()) {
         if (!passwordMatches(*user, jsonText(body, "pwd_md5")))
             return HttpResponse::failure(codes::invalidUserPassword);
-        if (!deviceCode.isEmpty()) {
-            if (!m_device.phoneCodes().matches(phone, deviceCode))
-                return HttpResponse::failure(codes::captchaError);
-            m_device.phoneCodes().use(phone);
-        }
+        if (auto refusal = proveDeviceCode())
+            return *refusal;
     }
+    m_terminals.remember(user->phone, terminal);
 
-    const QString sid = state.openSession(phone);
+    const QString sid = state.openSession(user->phone, !portalCode.isEmpty());
     // One value per cookie, ending at its only ";", as the client reads them.
     return HttpResponse::success(userRecord(state, *user, sid))
         .withHeader("Set-Cookie", "sessionid=" + sid.toLatin1() + ';')

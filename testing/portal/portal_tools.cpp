@@ -50,7 +50,7 @@ nlohmann::ordered_json FakePortal::deviceList(const QString &phone) const
                        {"admin_phone", adminPhone.toStdString()},
                        {"nas_model", state.profile().model.toStdString()},
                        {"phone", user->phone.toStdString()},
-                       {"phone_name", user->nickName.toStdString()},
+                       {"phone_name", user->phone.toStdString()}, // the account name that signs in
                        {"create_time", "2024-01-01 08:00:00"}});
     return devices;
 }

@@ -69,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"GET", QStringLiteral("/a"), 404, ""},
                       RouteCase{"GET", QStringLiteral("/ab/c"), 404, ""},
                       RouteCase{"DELETE", QStringLiteral("/a/b"), 405, ""},
-                      RouteCase{"PUT", QStringLiteral("/a/x"), 405, ""}));
+                      RouteCase{"PUT", QStringLiteral("/a/x"), 405, ""}),
+    // "GET_a_b" for a GET of /a/b.
+    [](const auto &info) {
+        QByteArray name = info.param.method + info.param.path.toLatin1();
+        return name.replace('/', '_').toStdString();
+    });
 
 TEST(HttpServer, LogsMethodPathDecodedQueryHeadersAndBodyBytes)
 {
@@ -225,23 +230,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {"HTTP/1.1 200 OK", "HTTP/1.1 400 Bad Request"}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-class NonLoopbackAddress : public ::testing::TestWithParam<QHostAddress>
+struct AddressCase
+{
+    const char *name;
+    QHostAddress address;
+};
+
+class NonLoopbackAddress : public ::testing::TestWithParam<AddressCase>
 {
 };
 
 TEST_P(NonLoopbackAddress, IsRefusedWithoutBinding)
 {
     HttpServer server;
-    EXPECT_FALSE(server.listen(GetParam()));
+    EXPECT_FALSE(server.listen(GetParam().address));
     EXPECT_TRUE(server.errorString().contains(QStringLiteral("127.0.0.0/8"))) << server.errorString().toStdString();
     EXPECT_TRUE(server.endpoints().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NonLoopbackAddress,
-                         ::testing::Values(QHostAddress(QHostAddress::AnyIPv4), QHostAddress(QHostAddress::Any),
-                                           QHostAddress(QHostAddress::LocalHostIPv6),
-                                           QHostAddress(QStringLiteral("192.168.1.20")),
-                                           QHostAddress(QStringLiteral("128.0.0.1")), QHostAddress()));
+                         ::testing::Values(AddressCase{"AnyIPv4", QHostAddress(QHostAddress::AnyIPv4)},
+                                           AddressCase{"Any", QHostAddress(QHostAddress::Any)},
+                                           AddressCase{"LocalHostIPv6", QHostAddress(QHostAddress::LocalHostIPv6)},
+                                           AddressCase{"PrivateNetwork", QHostAddress(QStringLiteral("192.168.1.20"))},
+                                           AddressCase{"PastLoopbackRange", QHostAddress(QStringLiteral("128.0.0.1"))},
+                                           AddressCase{"NullAddress", QHostAddress()}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HttpServer, ListensOnSeveralLoopbackAddresses)
 {

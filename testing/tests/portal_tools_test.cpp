@@ -69,7 +69,7 @@ TEST_F(Tools, DeviceListNamesTheDevicesOfThePhone)
     ASSERT_TRUE(reply.succeeded()) << reply.body.dump();
     EXPECT_EQ(reply.body["data"].dump(),
               R"([{"sn":"FAKENAS0001","online":1,"admin_phone":"13900000001","nas_model":"K7","phone":"13900000001",)"
-              R"("phone_name":"owner","create_time":"2024-01-01 08:00:00"}])");
+              R"("phone_name":"13900000001","create_time":"2024-01-01 08:00:00"}])");
 
     nas->portal().setDeviceLink(DeviceLink::Lost);
     reply = call(QStringLiteral("getNasListByPhone"), {{"phone_no", ownerPhone.toStdString()}, {"timestamp", 1700000000}});
@@ -134,7 +134,7 @@ TEST_F(Tools, PhoneCodeIsSentOncePerIntervalAndVerified)
     clock.advance(59s);
     const ClientReply tooSoon = call(QStringLiteral("getCaptcha_svr"), codeRequest(ownerPhone));
     EXPECT_EQ(tooSoon.msg(), QStringLiteral("MSG_INVALID_PARAMETER"));
-    EXPECT_EQ(jsonText(tooSoon.body["data"], "message"), QStringLiteral("too many requests, try again later"));
+    EXPECT_EQ(jsonText(tooSoon.body["data"], "message"), QStringLiteral("check frequency failed:触发分钟级流控Permits:1"));
 
     const auto verify = [this](const char *code) {
         return call(QStringLiteral("phoneCaptchaValid_svr"),

@@ -76,6 +76,7 @@ TEST_F(Tls, HandshakeFailsWhenTheClientDoesNotTrustTheAuthority)
 
 struct PeerNameCase
 {
+    const char *name;
     QString peerName;
     bool encrypted;
 };
@@ -103,9 +104,10 @@ TEST_P(TlsPeerName, CertificateIsValidOnlyForItsNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TlsPeerName,
-                         ::testing::Values(PeerNameCase{QStringLiteral("localhost"), true},
-                                           PeerNameCase{QStringLiteral("127.0.0.1"), true},
-                                           PeerNameCase{QStringLiteral("portal.example"), false}));
+                         ::testing::Values(PeerNameCase{"LocalHost", QStringLiteral("localhost"), true},
+                                           PeerNameCase{"LoopbackAddress", QStringLiteral("127.0.0.1"), true},
+                                           PeerNameCase{"OtherName", QStringLiteral("portal.example"), false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Tls, AuthorityCertificateIsExported)
 {

@@ -12,18 +12,23 @@ using namespace std::chrono;
 namespace {
 
 // Jobs of the signed-in user's tasks, filtered; ?1 actions, ?2 is_file or null,
-// ?3 statuses or null, ?4 excluded ids, ?5 limit.
-constexpr const char *filterJobs =
-    "SELECT " NAS_JOB_DETAIL_COLUMNS " FROM task INNER JOIN job ON task.id = job.task_id "
-    "INNER JOIN user ON user.id = task.user_id "
-    "WHERE user.current = 1 AND task.action IN (SELECT value FROM json_each(?1)) "
-    "AND (?2 IS NULL OR job.is_file = ?2) "
-    "AND (?3 IS NULL OR job.r_status IN (SELECT value FROM json_each(?3))) "
-    "AND job.id NOT IN (SELECT value FROM json_each(?4)) "
-    "ORDER BY job.id LIMIT ?5";
+// ?3 excluded ids, ?4 limit, and in the second form ?5 statuses. The status
+// filter is a form of its own: an "?5 IS NULL OR" around it would keep SQLite
+// from the index on (task_id, r_status), and every watch re-run would read
+// every job of the task.
+#define NAS_FILTER_JOBS(statusFilter)                                                        \
+    "SELECT " NAS_JOB_DETAIL_COLUMNS " FROM task INNER JOIN job ON task.id = job.task_id " \
+    "INNER JOIN user ON user.id = task.user_id "                                           \
+    "WHERE user.current = 1 AND task.action IN (SELECT value FROM json_each(?1)) "         \
+    "AND (?2 IS NULL OR job.is_file = ?2) " statusFilter                                   \
+    "AND job.id NOT IN (SELECT value FROM json_each(?3)) ORDER BY job.id LIMIT ?4"
+constexpr const char *filterJobs = NAS_FILTER_JOBS("");
+constexpr const char *filterJobsByStatus =
+    NAS_FILTER_JOBS("AND job.r_status IN (SELECT value FROM json_each(?5)) ");
+// From the current user's tasks to their unfinished jobs, through the same index.
 constexpr const char *countActiveJobs =
-    "SELECT count(job.id) FROM job INNER JOIN task ON task.id = job.task_id "
-    "INNER JOIN user ON user.id = task.user_id WHERE user.current = 1 AND job.r_status < 8";
+    "SELECT count(*) FROM job WHERE job.r_status < 8 AND job.task_id IN "
+    "(SELECT task.id FROM task INNER JOIN user ON user.id = task.user_id WHERE user.current = 1)";
 constexpr const char *selectJob = "SELECT " NAS_JOB_COLUMNS("job") " FROM job WHERE job.id = ?";
 constexpr const char *setInternalStatus = "UPDATE job SET i_status = ? WHERE id = ?";
 constexpr const char *completeListed =
@@ -35,6 +40,7 @@ constexpr const char *pauseAllUploadsWithError =
     "WHERE task.action = 0 AND user.current = 1)";
 constexpr const char *resetUnfinished =
     "UPDATE job SET i_status = 0 WHERE i_status < 8 AND task_id IN (SELECT id FROM task WHERE action = ?)";
+constexpr const char *writeDone = "UPDATE job SET done = ? WHERE id = ?";
 constexpr const char *writeProgress = "UPDATE job SET done = ?, update_ts = ?, speed = ? WHERE id = ?";
 constexpr const char *descendantFilesDone =
     "SELECT sum(c.done) FROM job LEFT OUTER JOIN job_reference ON job_reference.parent = job.id "
@@ -52,12 +58,14 @@ struct JobFilter
 
 QList<JobDetail> filteredJobs(SqliteDatabase &db, const JobFilter &filter)
 {
-    SqliteQuery q = db.query(filterJobs);
+    const bool byStatus = !filter.statuses.isEmpty();
+    SqliteQuery q = db.query(byStatus ? filterJobsByStatus : filterJobs);
     q.bind(1, jsonList(indexes(filter.actions)))
         .bind(2, filter.isFile)
-        .bind(3, filterList(codes(filter.statuses)))
-        .bind(4, jsonList(filter.exclude))
-        .bind(5, filter.limit);
+        .bind(3, jsonList(filter.exclude))
+        .bind(4, filter.limit);
+    if (byStatus)
+        q.bind(5, jsonList(codes(filter.statuses)));
     return readJobDetails(q);
 }
 
@@ -177,6 +185,12 @@ QCoro::Task<int> TaskDao::resetRunningJobs(JobAction action)
     const qint64 index = storedIndex(action);
     return m_db.connection().transaction(
         [index](SqliteDatabase &db) { return db.execute(resetUnfinished, index); });
+}
+
+QCoro::Task<int> TaskDao::recordJobDone(qint64 jobId, qint64 done)
+{
+    return m_db.connection().transaction(
+        [jobId, done](SqliteDatabase &db) { return db.execute(writeDone, done, jobId); });
 }
 
 QCoro::Task<> TaskDao::preparedJob(qint64 jobId, qint64 startOffset)

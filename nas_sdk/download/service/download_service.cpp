@@ -64,8 +64,8 @@ QCoro::Task<> DownloadTask::transform()
             throw TaskException(TaskError::targetExists);
         }
     }
-    // The first progress stored is the first chunk's, so that the job's own
-    // data on disk is on record as soon as it exists.
+    // Whether the store already says that the local file holds this job's data.
+    bool onRecord = m_job.job.done > 0 || m_received.contains(m_job.id());
     LocalFileWriter writer(target, start);
 
     m_cancelToken = CancelToken();
@@ -89,6 +89,13 @@ QCoro::Task<> DownloadTask::transform()
             break;
         if (m_cancelToken->isCancelled())
             throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled"), std::nullopt});
+        // On record before on disk: a process killed in between must not find
+        // bytes of its own that the store does not know of, and take them for
+        // an unrelated file on the next start.
+        if (!onRecord) {
+            co_await m_taskDao.recordJobDone(m_job.id(), start + chunk.size());
+            onRecord = true;
+        }
         start += chunk.size();
         report(chunk.size(), start);
         writer.write(chunk);

@@ -1,0 +1,109 @@
+#include "nas_pc/global/app_main.h"
+
+#include "nas_core/router/locator.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/utils/sp_util.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/app/my_app.h"
+#include "nas_pc/global/auto_updater.h"
+#include "nas_pc/global/crash_reporter.h"
+#include "nas_pc/global/global.h"
+#include "nas_pc/global/host_splash.h"
+#include "nas_pc/global/method_channel.h"
+#include "nas_pc/global/protocol_handler.h"
+#include "nas_pc/global/url_scheme.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/guard.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kScheme = QStringLiteral("quelbar");
+
+void bringForward(QWidget *window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+// After the global initialisation: the stored language, the route table with
+// the first page, then the splash goes.
+QCoro::Task<> startApplication(MyApp *window)
+{
+    try {
+        co_await Global::init();
+    } catch (...) {
+        Log::e(QStringLiteral("Start-up failed: ") + describeError(std::current_exception()));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    nas::i18n::LocaleRuntime::instance().restore(SpUtil::getString(QStringLiteral("language")));
+    UserRepository &users = *NasSdk::userRepository();
+    registerHeaderServices(users);
+    window->run(users);
+    co_await hideSplashScreen();
+}
+
+} // namespace
+
+int runHost(QApplication &app)
+{
+    const ShellSettings settings = ShellSettings::load();
+    auto protocol = std::make_unique<ProtocolHandler>(kScheme, settings.instanceName);
+    if (protocol->forwardToRunningInstance(app.arguments()))
+        return 0;
+    protocol->listen(app.arguments());
+    AppTheme::apply(app, AppTheme::systemPrefersDark());
+
+    MyApp window;
+    window.resize(MyApp::kMinimumSize);
+    new HostSplash(&window);
+    QObject::connect(protocol.get(), &ProtocolHandler::activationRequested, &window,
+                     [&window] { bringForward(&window); });
+    // The cloud-drive pages find the handler there for the URLs of the scheme.
+    Locator::instance().put(std::move(protocol));
+    QTimer::singleShot(0, &window, [&window, settings] { appMain(&window, settings); });
+    return app.exec();
+}
+
+QCoro::Task<> appMain(MyApp *window, ShellSettings settings)
+{
+    registerUrlScheme(kScheme, settings.applicationsFolder, QCoreApplication::applicationFilePath());
+    auto *updater = new AutoUpdater(qApp);
+    Clock::current()->singleShot(0ms, updater, [updater, feedHost = settings.updateFeedHost] {
+        update(updater, feedHost);
+    });
+    CrashReporter::start(settings.crashReportFolder);
+    co_await initialWindowManager(window);
+    startApplication(window);
+}
+
+QCoro::Task<> initialWindowManager(QWidget *window)
+{
+    window->setWindowFlag(Qt::FramelessWindowHint, false);
+    window->setWindowState(Qt::WindowNoState);
+    window->setMinimumSize(MyApp::kMinimumSize);
+    window->show();
+    bringForward(window);
+    co_return;
+}
+
+QCoro::Task<> hideSplashScreen()
+{
+    try {
+        co_await Clock::sleep(100ms);
+        MethodChannel splash(QString::fromLatin1(HostSplash::kChannel));
+        QCoro::Task<QVariant> hidden = splash.invokeMethod(QString::fromLatin1(HostSplash::kHideMethod));
+        co_await std::move(hidden);
+    } catch (...) {
+        Log::d(QStringLiteral("Failed to hide splash: ") + describeError(std::current_exception()));
+    }
+}

@@ -1,0 +1,101 @@
+#include "nas_pc/global/protocol_handler.h"
+
+#include "nas_sdk/log/log.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace {
+
+constexpr int kHandOverMs = 2000;
+
+} // namespace
+
+ProtocolHandler::ProtocolHandler(QString scheme, QString instanceName, QObject *parent)
+    : QObject(parent)
+    , m_scheme(std::move(scheme))
+    , m_instanceName(std::move(instanceName))
+{
+}
+
+ProtocolHandler::~ProtocolHandler() = default;
+
+std::optional<QUrl> ProtocolHandler::urlIn(const QStringList &arguments) const
+{
+    for (const QString &argument : arguments.mid(1)) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && url.scheme().compare(m_scheme, Qt::CaseInsensitive) == 0)
+            return url;
+    }
+    return std::nullopt;
+}
+
+bool ProtocolHandler::forwardToRunningInstance(const QStringList &arguments)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_instanceName);
+    if (!socket.waitForConnected(kHandOverMs))
+        return false;
+    const std::optional<QUrl> url = urlIn(arguments);
+    const QByteArray message = url ? url->toEncoded() + '\n' : QByteArray("\n");
+    socket.write(message);
+    const bool handedOver = socket.waitForBytesWritten(kHandOverMs);
+    socket.disconnectFromServer();
+    if (!handedOver)
+        Log::e(QStringLiteral("The running instance did not take the launch: ") + socket.errorString());
+    return handedOver;
+}
+
+bool ProtocolHandler::listen(const QStringList &arguments)
+{
+    m_initialUrl = urlIn(arguments);
+    m_server = new QLocalServer(this);
+    // Only this user may hand URLs to the instance.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &ProtocolHandler::accept);
+    if (m_server->listen(m_instanceName))
+        return true;
+    // A socket left by an instance that died: nobody answers on it.
+    if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalSocket probe;
+        probe.connectToServer(m_instanceName);
+        if (!probe.waitForConnected(kHandOverMs)) {
+            QLocalServer::removeServer(m_instanceName);
+            if (m_server->listen(m_instanceName))
+                return true;
+        }
+    }
+    Log::e(QStringLiteral("Single-instance socket not taken: ") + m_server->errorString());
+    return false;
+}
+
+void ProtocolHandler::accept()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() > kMaxMessageBytes) {
+                Log::e(QStringLiteral("Oversized message on the single-instance socket dropped"));
+                socket->abort();
+                return;
+            }
+            if (!socket->canReadLine())
+                return;
+            deliver(socket->readLine().trimmed());
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+void ProtocolHandler::deliver(const QByteArray &message)
+{
+    emit activationRequested();
+    if (message.isEmpty())
+        return;
+    const QUrl url = QUrl::fromEncoded(message, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(m_scheme, Qt::CaseInsensitive) != 0) {
+        Log::e(QStringLiteral("A handed-over launch without a URL of our scheme was dropped"));
+        return;
+    }
+    emit urlReceived(url);
+}

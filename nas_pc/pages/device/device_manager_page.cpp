@@ -1,0 +1,147 @@
+#include "nas_pc/pages/device/device_manager_page.h"
+
+#include "nas_core/language/retranslate.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/widget/min_size.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/device/device_info_widget.h"
+#include "nas_pc/pages/device/device_sdk.h"
+#include "nas_pc/pages/device/device_widgets.h"
+#include "nas_pc/pages/device/hardware_network_widget.h"
+#include "nas_pc/pages/device/hardware_setting_widget.h"
+#include "nas_pc/pages/device/storage_manager_widget.h"
+#include "nas_pc/pages/setting/container_border_radius_widget.h"
+#include "nas_sdk/repository/disk_repository.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+using nas_file_manager::i18n::t;
+
+namespace {
+
+constexpr int kMinWidth = 1000;
+constexpr int kMinHeight = 950;
+constexpr int kStorageMinHeight = 1420;
+constexpr int kNarrowStorageMinHeight = 1100;
+// At or below this page width the storage cards are smaller.
+constexpr int kNarrowPageWidth = 880;
+
+} // namespace
+
+DeviceManagerPage::DeviceManagerPage(QWidget *parent)
+    : QWidget(parent)
+    , m_sdk(DeviceSdk::put(Locator::instance()))
+    // The controller registers the disk repository when it is made.
+    , m_disks(Locator::instance().find<DiskRepository>())
+    // Fixed now; a later status reply only hides the tab's label.
+    , m_showsHardwareSettings(!m_sdk->isOrvin1ProModel())
+{
+    m_content = new QWidget;
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(15, 35, 15, 0);
+    column->setSpacing(0);
+    QLabel *title = device_widgets::text(getBlackStyle(16, 500), m_content);
+    column->addWidget(title);
+    column->addSpacing(18);
+    column->addWidget(device_widgets::divider(m_content));
+    column->addSpacing(18);
+
+    m_tabBar = new QTabBar(m_content);
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setUsesScrollButtons(true);
+    m_tabBar->setElideMode(Qt::ElideNone);
+    m_tabBar->setStyleSheet(QStringLiteral(
+        "QTabBar::tab{background:transparent;border:none;padding:10px 24px;color:#909399;font-size:14px;"
+        "border-bottom:4px solid transparent;}"
+        "QTabBar::tab:selected{color:#2B2929;border-bottom:4px solid #4887F8;}"));
+    for (int i = 0; i < kTabCount; ++i)
+        m_tabBar->addTab(QString());
+    column->addWidget(m_tabBar);
+
+    // Each view is made when its tab is first shown, and loads then.
+    m_tabViews = new QStackedWidget(m_content);
+    for (int i = 0; i < kTabCount; ++i)
+        m_tabViews->addWidget(new QWidget(m_tabViews));
+    m_builtTabs.fill(false);
+    column->addWidget(m_tabViews, 1);
+
+    m_minSize = new MinSize(m_content, kMinWidth, kMinHeight);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new ContainerBorderRadiusWidget(m_minSize, this));
+
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        selectedTab.set(index);
+        buildTabBar();
+    });
+    selectedTab.bind(this, [this](int index) {
+        m_tabBar->setCurrentIndex(index);
+        m_tabViews->setCurrentIndex(index);
+        buildTabView(index);
+        fitToWidth();
+    });
+    bindTexts(this, [this, title] {
+        title->setText(t().mine().deviceManagement());
+        buildTabBar();
+    });
+}
+
+void DeviceManagerPage::buildTabView(int index)
+{
+    if (index < 0 || index >= kTabCount || m_builtTabs[std::size_t(index)])
+        return;
+    m_builtTabs[std::size_t(index)] = true;
+    QWidget *view = nullptr;
+    switch (index) {
+    case kInfoTab:
+        view = new DeviceInfoWidget(*m_sdk);
+        break;
+    case kHardwareNetworkTab:
+        view = new HardwareNetworkWidget(*m_sdk, *m_disks);
+        break;
+    case kStorageTab:
+        view = new StorageManagerWidget(*m_sdk, *m_disks);
+        break;
+    default:
+        view = m_showsHardwareSettings ? new HardwareSettingWidget(*m_sdk) : new QWidget;
+        break;
+    }
+    QWidget *placeholder = m_tabViews->widget(index);
+    m_tabViews->insertWidget(index, view);
+    m_tabViews->removeWidget(placeholder);
+    placeholder->deleteLater();
+    m_tabViews->setCurrentIndex(index);
+}
+
+void DeviceManagerPage::buildTabBar()
+{
+    const auto &mine = t().mine();
+    m_tabBar->setTabText(kInfoTab, mine.deviceInfo());
+    m_tabBar->setTabText(kHardwareNetworkTab, mine.hardwareNetwork());
+    m_tabBar->setTabText(kStorageTab, mine.storageManager());
+    m_tabBar->setTabText(kHardwareSettingTab, m_sdk->isOrvin1ProModel() ? QString() : mine.hardwareRelatedSetting());
+}
+
+int DeviceManagerPage::contentMinimumHeight() const
+{
+    return m_content->minimumHeight();
+}
+
+void DeviceManagerPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitToWidth();
+    buildTabBar();
+}
+
+void DeviceManagerPage::fitToWidth()
+{
+    m_tabBar->setExpanding(width() >= kTabBarFullWidth);
+    int minHeight = kMinHeight;
+    if (selectedTab() == kStorageTab)
+        minHeight = width() > kNarrowPageWidth ? kStorageMinHeight : kNarrowStorageMinHeight;
+    m_content->setMinimumHeight(minHeight);
+}

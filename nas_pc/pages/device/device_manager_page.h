@@ -1,0 +1,61 @@
+#pragma once
+
+#include "nas_core/observable/observable.h"
+
+#include <QWidget>
+
+#include <array>
+
+class DeviceSdk;
+class DiskRepository;
+class MinSize;
+class QStackedWidget;
+class QTabBar;
+
+// The administrator's page for the device itself: a title over four tabs,
+// device information, hardware and network, storage, and hardware settings
+// (an empty view on an "Orvin 1 PRO", whose settings are not switchable).
+// Each tab loads when first shown and keeps what it loaded while the page lives.
+class DeviceManagerPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kInfoTab = 0;
+    static constexpr int kHardwareNetworkTab = 1;
+    static constexpr int kStorageTab = 2;
+    static constexpr int kHardwareSettingTab = 3;
+    static constexpr int kTabCount = 4;
+    // Below this width the tab bar scrolls instead of sharing the width.
+    static constexpr int kTabBarFullWidth = 1080;
+
+    // Registers a device controller; the SDK has started (NasSdk::initialize).
+    explicit DeviceManagerPage(QWidget *parent = nullptr);
+
+    // The controller in use (registered by the main page or by this page).
+    DeviceSdk &controller() const { return *m_sdk; }
+    QTabBar *tabBar() const { return m_tabBar; }
+    QStackedWidget *tabViews() const { return m_tabViews; }
+    // The minimum height the content keeps now.
+    int contentMinimumHeight() const;
+
+    // The index of the tab last tapped.
+    Observable<int> selectedTab{kInfoTab};
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildTabBar();
+    void buildTabView(int index);
+    void fitToWidth();
+
+    DeviceSdk *m_sdk;
+    DiskRepository *m_disks;
+    bool m_showsHardwareSettings;
+    std::array<bool, kTabCount> m_builtTabs;
+    QTabBar *m_tabBar;
+    QStackedWidget *m_tabViews;
+    QWidget *m_content;
+    MinSize *m_minSize;
+};

@@ -1,0 +1,210 @@
+// The device manager page under the offscreen platform against the fake
+// device: the four tabs switched by the tab bar, what each shows, the unit
+// switches and the sleep menu, and a refused power-off.
+#include "device_test_support.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/circular_percent_indicator.h"
+#include "nas_pc/pages/device/device_info_widget.h"
+#include "nas_pc/pages/device/device_manager_page.h"
+#include "nas_pc/pages/device/device_sdk.h"
+#include "nas_pc/pages/device/hardware_network_widget.h"
+#include "nas_pc/pages/device/hardware_setting_widget.h"
+#include "nas_pc/pages/device/storage_manager_widget.h"
+#include "nas_sdk/repository/user_repository.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using fixture::HttpResponse;
+
+namespace {
+
+const Json kMembers = Json::array({
+    Json{{"nick_name", "owner"}, {"used_mbytes", 2048}, {"is_admin", true}},
+    Json{{"nick_name", "Bob"}, {"used_mbytes", 0}, {"is_admin", false}},
+    Json{{"nick_name", "Amy"}, {"used_mbytes", 512}, {"is_admin", false}},
+});
+
+void tapTab(DeviceManagerPage &page, int index)
+{
+    QTest::mouseClick(page.tabBar(), Qt::LeftButton, {}, page.tabBar()->tabRect(index).center());
+}
+
+template<class View>
+View *shownView(DeviceManagerPage &page)
+{
+    return qobject_cast<View *>(page.tabViews()->currentWidget());
+}
+
+int requestsOf(const DeviceManagerEnvironment &environment, const char *call)
+{
+    return int(environment.bodiesOf(call).size());
+}
+
+class DeviceManagerPageTest : public testing::Test
+{
+protected:
+    DeviceManagerPage &openPage()
+    {
+        page = new DeviceManagerPage(&environment.window());
+        page->resize(1200, 860);
+        environment.window().show();
+        page->show();
+        return *page;
+    }
+
+    DeviceManagerEnvironment environment;
+    DeviceManagerPage *page = nullptr;
+};
+
+TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
+{
+    environment.answer("user/getUserList", HttpResponse::success(kMembers), 10);
+    DeviceManagerPage &shown = openPage();
+    DeviceSdk &sdk = shown.controller();
+
+    // Device information.
+    auto *info = shownView<DeviceInfoWidget>(shown);
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !sdk.loading() && sdk.systemStatus().has_value() && sdk.userRepository().userList().size() == 3;
+    }));
+    EXPECT_EQ(info->modelLabel()->text(), u"K7"_s);
+    EXPECT_EQ(info->serialValue()->text(), u"SN：FAKENAS0001"_s);
+    EXPECT_EQ(info->diskStatusValue()->text(), u"Hard disk status：Normal"_s);
+    EXPECT_FALSE(info->uptimeValue()->text().endsWith(u'：'));
+    ASSERT_EQ(info->chart()->slices().size(), 3);
+    EXPECT_EQ(info->chart()->slices()[0].label, u"owner:\n2.00GB"_s);
+    EXPECT_EQ(info->chart()->slices()[1].label, u"Amy:\n512MB"_s);
+    EXPECT_EQ(info->chart()->slices()[2].category, u"Residual space"_s);
+    EXPECT_FALSE(info->chart()->isHidden());
+    EXPECT_EQ(info->chart()->explodedIndex(), 1);
+    QTest::mouseClick(info->chart(), Qt::LeftButton, {}, info->chart()->pointInSlice(0).toPoint());
+    EXPECT_EQ(info->chart()->explodedIndex(), 0);
+    QTest::mouseClick(info->chart(), Qt::LeftButton, {}, info->chart()->pointInSlice(0).toPoint());
+    EXPECT_EQ(info->chart()->explodedIndex(), -1);
+    ASSERT_EQ(info->gauges().size(), 5);
+    EXPECT_DOUBLE_EQ(info->gauges()[0]->percent(), 0.125);
+    EXPECT_DOUBLE_EQ(info->gauges()[1]->percent(), 0.045);
+
+    // Hardware and network.
+    tapTab(shown, DeviceManagerPage::kHardwareNetworkTab);
+    EXPECT_EQ(shown.selectedTab(), DeviceManagerPage::kHardwareNetworkTab);
+    auto *hardware = shownView<HardwareNetworkWidget>(shown);
+    ASSERT_NE(hardware, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return hardware->hardwareGrid()->count() == 3 && hardware->diskGrid()->count() == 2
+               && sdk.wirelessNetwork().has_value();
+    }));
+    EXPECT_EQ(qobject_cast<QLabel *>(hardware->hardwareGrid()->itemAt(0)->widget())->text(), u"CPU：4 cores"_s);
+    EXPECT_EQ(hardware->networkRow()->findChildren<QWidget *>(u"wiredNetwork"_s).size(), 1);
+    EXPECT_EQ(hardware->networkRow()->findChildren<QWidget *>(u"wirelessNetwork"_s).size(), 1);
+
+    // Storage.
+    tapTab(shown, DeviceManagerPage::kStorageTab);
+    auto *storage = shownView<StorageManagerWidget>(shown);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(shown.contentMinimumHeight(), 1420);
+    ASSERT_TRUE(processEventsUntil([&] { return storage->diskGrid()->count() == 2; }));
+    EXPECT_EQ(storage->stateValue()->text(), u"Normal"_s);
+    EXPECT_TRUE(storage->slotsLine()->text().endsWith(u"Available disk slots：2  |  Used disk slots：2"_s));
+
+    // Hardware settings: the switches follow the device's answer.
+    tapTab(shown, DeviceManagerPage::kHardwareSettingTab);
+    EXPECT_EQ(shown.contentMinimumHeight(), 950);
+    auto *settings = shownView<HardwareSettingWidget>(shown);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return sdk.devInfo().light() == 1; }));
+    EXPECT_TRUE(settings->lightSwitch()->isChecked());
+    EXPECT_FALSE(settings->fanSwitch()->isChecked());
+    EXPECT_EQ(settings->sleepButton()->text(), u"30 minutes"_s);
+    EXPECT_EQ(settings->sleepCaption()->text(), u"DiskSmartSleep"_s);
+
+    environment.device().server().log().clear();
+    QTest::mouseClick(settings->lightSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(settings->lightSwitch()->isChecked()); // until the device says otherwise
+    ASSERT_TRUE(processEventsUntil([&] { return !settings->lightSwitch()->isChecked(); }));
+    EXPECT_EQ(environment.bodiesOf("misc/setUnitStatus"), QList<QByteArray>{R"({"light":0})"});
+
+    settings->sleepButton()->click();
+    QWidget *menu = DialogHost::of(settings)->content(u"diskSleepMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    const auto entries = menu->findChildren<QPushButton *>();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries[3]->text(), u"Never sleep"_s);
+    entries[3]->click();
+    ASSERT_TRUE(processEventsUntil([&] { return sdk.devInfo().diskSleep() == -1; }));
+    drainEvents();
+    EXPECT_EQ(DialogHost::of(settings)->openCount(u"diskSleepMenu"_s), 0);
+    EXPECT_EQ(settings->sleepCaption()->text(), u"DiskNeverSleep"_s);
+    EXPECT_EQ(settings->sleepButton()->text(), u"Never sleep"_s);
+
+    // Back to the first tab: what it loaded stays, nothing is asked again.
+    environment.device().server().log().clear();
+    tapTab(shown, DeviceManagerPage::kInfoTab);
+    drainEvents();
+    EXPECT_EQ(shownView<DeviceInfoWidget>(shown), info);
+    EXPECT_EQ(requestsOf(environment, "misc/getSystemStatus"), 0);
+    EXPECT_EQ(requestsOf(environment, "misc/getPerformanceParameters"), 0);
+    EXPECT_EQ(info->modelLabel()->text(), u"K7"_s);
+}
+
+TEST_F(DeviceManagerPageTest, ProDeviceLoadedBeforehandHasNoHardwareSettingsTab)
+{
+    environment.device().state().profile().model = u"Orvin 1 PRO"_s;
+    DeviceSdk &sdk = environment.controller();
+    ASSERT_TRUE(processEventsUntil([&] { return sdk.isOrvin1ProModel(); }));
+
+    DeviceManagerPage &shown = openPage();
+    EXPECT_EQ(&shown.controller(), &sdk);
+    EXPECT_TRUE(shown.tabBar()->tabText(DeviceManagerPage::kHardwareSettingTab).isEmpty());
+    EXPECT_EQ(shown.tabBar()->tabText(DeviceManagerPage::kStorageTab), u"Storage manager"_s);
+    tapTab(shown, DeviceManagerPage::kHardwareSettingTab);
+    EXPECT_EQ(shownView<HardwareSettingWidget>(shown), nullptr);
+    EXPECT_EQ(shown.tabViews()->currentIndex(), DeviceManagerPage::kHardwareSettingTab);
+
+    tapTab(shown, DeviceManagerPage::kStorageTab);
+    auto *storage = shownView<StorageManagerWidget>(shown);
+    ASSERT_TRUE(processEventsUntil([&] { return storage->diskGrid()->count() == 2; }));
+    EXPECT_TRUE(storage->slotsLine()->text().contains(u"Available disk slots：4"_s));
+
+    // A narrow page lowers the storage tab's minimum height.
+    shown.resize(860, 860);
+    EXPECT_EQ(shown.contentMinimumHeight(), 1100);
+}
+
+TEST_F(DeviceManagerPageTest, RefusedPowerOffIsReportedAndTheUserStaysSignedIn)
+{
+    DeviceManagerPage &shown = openPage();
+    auto *info = shownView<DeviceInfoWidget>(shown);
+    environment.answer("misc/nasShutdown", HttpResponse::failure(u"MSG_PERMISSION_ERR"_s));
+
+    info->powerOffButton()->click();
+    DialogHost *host = DialogHost::of(info);
+    ASSERT_TRUE(processEventsUntil([&] { return host->openCount(u"normalDialog"_s) == 1; }));
+    host->dismiss(u"normalDialog"_s, QVariant(true));
+    ASSERT_TRUE(processEventsUntil([&] { return requestsOf(environment, "misc/nasShutdown") == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return host->toasts().current().has_value(); }));
+    EXPECT_EQ(environment.takeToasts(), QStringList{u"Have no authority"_s});
+    EXPECT_TRUE(environment.repository().isLogin());
+    EXPECT_TRUE(shown.isVisible());
+
+    // Declining the question sends nothing.
+    info->restartButton()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return host->openCount(u"normalDialog"_s) == 1; }));
+    host->dismiss(u"normalDialog"_s, QVariant(false));
+    drainEvents();
+    EXPECT_EQ(requestsOf(environment, "misc/nasReboot"), 0);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// Renders the device manager's four tabs and its disk-sleep menu in both
+// languages into PNG files, signed in to the fake device on loopback. Run it
+// with a throw-away HOME: it stores the signed-in user and a test certificate there.
+#include "connected_sdk_support.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/device/device_manager_page.h"
+#include "nas_pc/pages/device/hardware_setting_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void settle(int ms = 400)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void save(QWidget &window, const QString &path)
+{
+    settle();
+    if (!window.grab().save(path))
+        std::cerr << "could not write " << path.toStdString() << "\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppTheme::apply(app, false);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
+    QDir().mkpath(folder);
+
+    ConnectedSdk &sdk = ConnectedSdk::instance();
+    sdk.signIn();
+    settle();
+
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+        const auto file = [&](const char *name) {
+            return folder + u"/device_manager_"_s + QString::fromLatin1(name) + u'_' + language + u".png"_s;
+        };
+        QWidget window;
+        window.resize(1280, 900);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new DeviceManagerPage;
+        layout->addWidget(page);
+        auto *host = new DialogHost(&window);
+        window.show();
+
+        const char *tabs[] = {"info", "hardware_network", "storage", "hardware_settings"};
+        for (int tab = 0; tab < DeviceManagerPage::kTabCount; ++tab) {
+            page->tabBar()->setCurrentIndex(tab);
+            save(window, file(tabs[tab]));
+        }
+        if (auto *settings = qobject_cast<HardwareSettingWidget *>(page->tabViews()->currentWidget())) {
+            settings->openSleepMenu();
+            save(window, file("sleep_menu"));
+            host->dismiss();
+        }
+    }
+    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
+    return 0;
+}

@@ -1,0 +1,121 @@
+#include "nas_pc/pages/login/login_sdk.h"
+
+#include "nas_pc/pages/login/qr_sign_in_outcome.h"
+
+#include "nas_core/router/locator.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/utils/error_code.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_sdk/api/quelbar_tools.h"
+#include "nas_sdk/api/user.h"
+#include "nas_sdk/database/local_storage.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
+
+#include <chrono>
+#include <exception>
+
+using nas_file_manager::i18n::t;
+
+namespace {
+
+constexpr std::chrono::seconds kRateLimitToastTime{3};
+
+} // namespace
+
+LoginSdk::LoginSdk(UserRepository &userRepository, QObject *parent)
+    : QObject(parent)
+    , m_userRepository(userRepository)
+{
+}
+
+LoginSdk::~LoginSdk() = default;
+
+LoginSdk *LoginSdk::put(Locator &locator)
+{
+    UserRepository *repository = NasSdk::userRepository();
+    if (!repository) {
+        Log::e(QStringLiteral("LoginSdk: the session state is not ready"));
+        return locator.find<LoginSdk>();
+    }
+    auto fresh = std::make_unique<LoginSdk>(*repository);
+    LoginSdk *created = fresh.get();
+    LoginSdk *inUse = locator.put(std::move(fresh));
+    if (inUse == created)
+        inUse->onInit();
+    return inUse;
+}
+
+void LoginSdk::onInit()
+{
+    m_userRepository.handleScan();
+    LocalStorage::putMap(Json::object());
+}
+
+QCoro::Task<bool> LoginSdk::getCodeSvr(QString phone)
+{
+    try {
+        const auto reply = co_await NasQuelbarTools::getCaptchaSvr(phone);
+        if (reply.status()) {
+            showToast(t().login().verificationCodeSentSuccess());
+            co_return true;
+        }
+        if (reply.msg() == u"MSG_INVALID_PARAMETER") {
+            const QString message = reply.data().message();
+            if (!message.isEmpty())
+                getCaptchaErrorMsg(message);
+        } else if (reply.msg() == u"MSG_OUTER_SERVICE_ERR") {
+            showToast(t().mine().verificationCodeSendFailedPleaseTry());
+        } else {
+            showToast(nas_core::ErrorExtension::getErrorCode(reply.msg()));
+        }
+    } catch (const std::exception &error) {
+        Log::e(QStringLiteral("getCodeSvr: ") + QString::fromUtf8(error.what()));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> LoginSdk::getCode(QString phone, std::optional<QString> nasSn)
+{
+    try {
+        const auto reply = co_await NasUser::getCaptcha(phone, nasSn);
+        if (reply.status()) {
+            showToast(t().login().verificationCodeSentSuccess());
+            co_return true;
+        }
+        const QString message = reply.data().message();
+        if (reply.msg() == u"MSG_OUTER_SERVICE_ERR") {
+            if (!message.isEmpty())
+                getCaptchaErrorMsg(message);
+            else
+                showToast(t().mine().verificationCodeSendFailedPleaseTry());
+        } else if (NasError::from(reply.msg()) == NasError::notFound) {
+            showToast(t().login().invalidPhoneNumberFormat());
+        } else if (!message.isEmpty()) {
+            getCaptchaErrorMsg(message);
+        } else {
+            showToast(nas_core::ErrorExtension::getErrorCode(reply.msg()));
+        }
+    } catch (const std::exception &error) {
+        Log::e(QStringLiteral("getCode: ") + QString::fromUtf8(error.what()));
+    }
+    co_return false;
+}
+
+void LoginSdk::watchQrSignIn()
+{
+    if (!m_qrOutcome)
+        m_qrOutcome = std::make_unique<QrSignInOutcome>();
+}
+
+QString LoginSdk::getCaptchaErrorMsg(const QString &message)
+{
+    if (message.contains(QStringLiteral("触发小时级流控")))
+        showToast(t().login().tooManyRequests(), kRateLimitToastTime);
+    else if (message.contains(QStringLiteral("触发天级流控")))
+        showToast(t().login().dailyLimitReached(), kRateLimitToastTime);
+    else if (message.contains(QStringLiteral("触发分钟级流控")))
+        showToast(t().login().tooManyRequests(), kRateLimitToastTime);
+    return {};
+}

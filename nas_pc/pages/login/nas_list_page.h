@@ -1,0 +1,62 @@
+#pragma once
+
+#include "nas_sdk/struct/user_info.h"
+
+#include <QFrame>
+#include <QWidget>
+
+#include <functional>
+
+class MyButton;
+class NasListViewModel;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+
+// The picture of a device model (100 × 100); an empty box for unknown models.
+QWidget *getImgDevices(const QString &model);
+
+// One device of the list: picture, model and status, serial, account, date,
+// and the button of the page's action.
+class NasDeviceCard : public QFrame
+{
+    Q_OBJECT
+
+public:
+    NasDeviceCard(const SdkNasListSvr &device, const QString &statusText, const QString &buttonText,
+                  std::function<void()> onAction, QWidget *parent = nullptr);
+
+    MyButton *actionButton() const { return m_action; }
+
+private:
+    MyButton *m_action;
+};
+
+// The device list ("/login/nasList", "/nasList"): the devices of a phone
+// number, to sign in to, to reset the password on, or to switch to.
+class NasListPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `arguments`: the text map phoneNo, captcha, pwd, from.
+    NasListPage(NasListViewModel &viewModel, const QVariant &arguments, QWidget *parent = nullptr);
+    ~NasListPage() override;
+
+    NasListViewModel &viewModel() const { return m_viewModel; }
+    QList<NasDeviceCard *> cards() const;
+
+    QString getBtnText(const QString &sn) const;
+    QString deviceStatus(const SdkNasListSvr &device) const;
+    // The card's action: sign in, reset the password or switch account.
+    void onDeviceAction(const SdkNasListSvr &device);
+    static void showAdminPhoneDialog();
+
+private:
+    void rebuild();
+    void close();
+
+    NasListViewModel &m_viewModel;
+    QStackedWidget *m_refresh;
+    QWidget *m_body;
+};

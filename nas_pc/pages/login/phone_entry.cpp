@@ -1,0 +1,26 @@
+#include "nas_pc/pages/login/phone_entry.h"
+
+#include "nas_core/utils/phone_numbers.h"
+#include "nas_core/widget/intl_phone_field.h"
+#include "nas_sdk/log/log.h"
+
+#include <QLineEdit>
+
+CommonIntlPhoneNumWidget *newSignInPhoneField(QWidget *parent)
+{
+    auto *field = new CommonIntlPhoneNumWidget(
+        [](const QString &) {},
+        [](const PhoneNumber &number) { Log::d(QStringLiteral("phoneNumber :") + number.completeNumber()); }, parent);
+    field->setCountry(QStringLiteral("CN"));
+    return field;
+}
+
+std::optional<QString> checkedPhoneNumber(const CommonIntlPhoneNumWidget &field)
+{
+    // Region and number are read now, so that a region change after typing counts.
+    const PhoneNumber number = field.phoneNumber();
+    const QString national = field.input()->text().trimmed();
+    if (!phoneCheck(national, number.countryISOCode))
+        return std::nullopt;
+    return number.countryCode + national;
+}

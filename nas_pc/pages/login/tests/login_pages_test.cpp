@@ -1,0 +1,199 @@
+// The sign-in pages on the offscreen platform against the fake device and
+// portal: the code, password and verification roads to the main page, and the
+// password-reset dialog's checks.
+#include "nas_core/widget/intl_phone_field.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_core/widget/my_text_field.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
+#include "nas_pc/pages/login/login_captcha_view.h"
+#include "nas_pc/pages/login/login_form_password.h"
+#include "nas_pc/pages/login/login_mobile_verification_widget.h"
+#include "nas_pc/pages/login/login_page.h"
+#include "nas_pc/pages/login/login_sdk.h"
+#include "nas_pc/pages/login/nas_list_page.h"
+#include "nas_pc/pages/login/nas_list_view_model.h"
+#include "nas_core/toast/toast_queue.h"
+#include "sign_in_rig.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using nas_file_manager::i18n::t;
+
+namespace {
+
+class LoginPagesTest : public ::testing::Test
+{
+protected:
+    Login *openLogin()
+    {
+        rig.navigator().clearAndPush(u"/login"_s);
+        return qobject_cast<Login *>(rig.navigator().current()->page());
+    }
+
+    // The device list once it shows the fake's device.
+    NasListPage *deviceList()
+    {
+        if (!rig.waitFor([this] { return rig.navigator().current()->name().endsWith(u"nasList"); }))
+            return nullptr;
+        auto *page = qobject_cast<NasListPage *>(rig.navigator().current()->page());
+        if (!page || !rig.waitFor([page] { return page->cards().size() == 1; }))
+            return nullptr;
+        return page;
+    }
+
+    void typePhone(CommonIntlPhoneNumWidget *field, const QString &phone)
+    {
+        field->setCountry(u"CN"_s);
+        QTest::keyClicks(field->input(), phone);
+    }
+
+    // The account road up to the device list.
+    NasListPage *openListByPassword(Login *login)
+    {
+        QTest::mouseClick(login->form()->tab(LoginSdk::kAccountTab), Qt::LeftButton);
+        auto *panel = qobject_cast<LoginFormPassword *>(login->form()->currentWidget());
+        if (!panel)
+            return nullptr;
+        typePhone(panel->phoneField(), ownerPhone);
+        QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
+        return deviceList();
+    }
+
+    // Taps the device's card and confirms the owner's password in the dialog it opens.
+    void enterPassword(NasListPage *list)
+    {
+        QTest::mouseClick(list->cards().first()->actionButton(), Qt::LeftButton);
+        QWidget *dialog = rig.host().content(u"inputDialog"_s);
+        ASSERT_NE(dialog, nullptr);
+        auto *field = dialog->findChild<MyTextField *>();
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field->input(), ownerPassword);
+        QTest::keyClick(field->input(), Qt::Key_Return);
+    }
+
+    SignInRig rig;
+};
+
+TEST_F(LoginPagesTest, CodeRoadReachesTheMainPage)
+{
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    auto *panel = qobject_cast<LoginCaptchaView *>(login->form()->currentWidget());
+    ASSERT_NE(panel, nullptr);
+    typePhone(panel->phoneField(), ownerPhone);
+
+    // "Login" without a code asks for one and sends nothing.
+    QTest::mouseClick(panel->loginButton(), Qt::LeftButton);
+    EXPECT_EQ(rig.takeToasts(), QStringList{t().mine().verificationCodeCannotBeEmpty()});
+
+    QTest::mouseClick(panel->codeField()->codeButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.nas().portal().phoneCodes().sentCode(ownerPhone).has_value(); }));
+    const QString code = *rig.nas().portal().phoneCodes().sentCode(ownerPhone);
+    QTest::keyClicks(panel->codeField()->input(), code + u"X!7"_s);
+    EXPECT_EQ(panel->codeField()->text(), code);
+    QTest::mouseClick(panel->loginButton(), Qt::LeftButton);
+
+    NasListPage *list = deviceList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->viewModel().phoneNo, u"+86"_s + ownerPhone);
+    EXPECT_EQ(list->viewModel().captcha, code);
+    NasDeviceCard *card = list->cards().first();
+    EXPECT_EQ(card->actionButton()->text(), t().login().loginNow());
+    QTest::mouseClick(card->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
+    EXPECT_EQ(rig.navigator().names(), QStringList{u"/home"_s});
+    EXPECT_TRUE(rig.repository().isLogin() || rig.waitFor([this] { return rig.repository().isLogin(); }));
+}
+
+TEST_F(LoginPagesTest, PasswordRoadAsksThePasswordPerDevice)
+{
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    NasListPage *list = openListByPassword(login);
+    ASSERT_NE(list, nullptr);
+    enterPassword(list);
+    ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
+    EXPECT_EQ(rig.host().openCount(u"inputDialog"_s), 0);
+}
+
+TEST_F(LoginPagesTest, NewDeviceVerificationSignsInWithTheDeviceCode)
+{
+    rig.nas().portal().terminals().setCheckNewTerminals(true);
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    LoginSdk &loginSdk = login->loginSdk();
+    NasListPage *list = openListByPassword(login);
+    ASSERT_NE(list, nullptr);
+    enterPassword(list);
+    ASSERT_TRUE(rig.waitFor([&] { return loginSdk.showMobileVerification.value(); }));
+    ASSERT_TRUE(rig.waitFor([this] { return rig.navigator().names() == QStringList{u"/login"_s}; }));
+
+    auto *steps = login->findChild<LoginMobileVerificationWidget *>();
+    ASSERT_NE(steps, nullptr);
+    QTest::mouseClick(steps->startButton(), Qt::LeftButton);
+    EXPECT_EQ(steps->step.value(), WidgetType::SECOND);
+    QTest::mouseClick(steps->codeField()->codeButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([this] { return rig.nas().device().phoneCodes().sentCode(ownerPhone).has_value(); }));
+    QTest::keyClicks(steps->codeField()->input(), *rig.nas().device().phoneCodes().sentCode(ownerPhone));
+    QTest::mouseClick(steps->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([&] { return steps->step.value() == WidgetType::THIRD; }));
+    EXPECT_TRUE(steps->step3Reached.value());
+    QTest::mouseClick(steps->loginNowButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
+}
+
+TEST_F(LoginPagesTest, ResetDialogChecksItsFieldsBeforeSendingAndResetsWithTheDeviceCode)
+{
+    LoginSdk loginSdk(rig.repository());
+    const QString serial = rig.nas().device().state().serial();
+    const QString phone = u"+86"_s + ownerPhone;
+    DialogResetPwdWidget::show(loginSdk, phone, serial);
+    auto *dialog = qobject_cast<DialogResetPwdWidget *>(rig.host().content(DialogResetPwdWidget::kTag));
+    ASSERT_NE(dialog, nullptr);
+    struct Case
+    {
+        QString code, password, repeated, toast;
+    };
+    const Case cases[] = {
+        {{}, {}, {}, t().login().pleaseEnterVerificationCode()},
+        {u"123456"_s, {}, u"abc123"_s, t().login().passwordCannotBeEmpty()},
+        {u"123456"_s, u"abc123"_s, {}, t().login().passwordCannotBeEmpty()},
+        {u"123456"_s, u"abc123"_s, u"abc124"_s, t().login().twoPasswordDoNotMatch()},
+    };
+    for (const Case &c : cases) {
+        dialog->codeField()->setText(c.code);
+        dialog->passwordField()->setText(c.password);
+        dialog->repeatField()->setText(c.repeated);
+        QTest::mouseClick(dialog->resetButton(), Qt::LeftButton);
+        EXPECT_EQ(rig.takeToasts(), QStringList{c.toast});
+    }
+    // Letters only fail the password rule with its own toast; nothing is sent.
+    dialog->passwordField()->setText(u"abcdef"_s);
+    dialog->repeatField()->setText(u"abcdef"_s);
+    QTest::mouseClick(dialog->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(rig.takeToasts().size(), 1);
+    EXPECT_TRUE(rig.nas().device().server().log().withPath(u"/hollvue/user/resetPwd"_s).isEmpty());
+
+    // A wrong device code, then the right one.
+    QTest::mouseClick(dialog->codeField()->codeButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([this] { return rig.host().toasts().current().has_value(); }));
+    EXPECT_EQ(rig.takeToasts(), QStringList{t().login().verificationCodeSentSuccess()});
+    dialog->codeField()->setText(u"000000"_s);
+    dialog->passwordField()->setText(u"newpass1"_s);
+    dialog->repeatField()->setText(u"newpass1"_s);
+    QTest::mouseClick(dialog->resetButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([this] { return rig.host().toasts().current().has_value(); }));
+    EXPECT_EQ(rig.takeToasts().size(), 1);
+    EXPECT_EQ(rig.host().openCount(DialogResetPwdWidget::kTag), 1);
+
+    dialog->codeField()->setText(*rig.nas().device().phoneCodes().sentCode(ownerPhone));
+    QTest::mouseClick(dialog->resetButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([this] { return rig.host().openCount(DialogResetPwdWidget::kTag) == 0; }));
+    EXPECT_EQ(rig.takeToasts(), QStringList{t().login().resetPasswordSuccess()});
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// Renders the sign-in pages (the three panels, the verification steps, the
+// dialogs and the device list) in both languages into PNG files, against the
+// fake device and portal on loopback. Run it with a throw-away HOME.
+#include "nas_core/theme/app_theme.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
+#include "nas_pc/pages/login/login_forgot_pwd_widget.h"
+#include "nas_pc/pages/login/login_page.h"
+#include "nas_pc/pages/login/login_sdk.h"
+#include "nas_pc/pages/login/nas_list_page.h"
+#include "sign_in_rig.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void settle(int ms = 400)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget *window, const QString &path)
+{
+    settle();
+    if (window->grab().save(path))
+        return true;
+    std::cerr << "could not write " << path.toStdString() << "\n";
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppTheme::apply(app, false);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
+    QDir().mkpath(folder);
+
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        SignInRig rig;
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+        const auto file = [&](const char *name) {
+            return folder + u"/login_"_s + QString::fromLatin1(name) + u'_' + language + u".png"_s;
+        };
+        QWidget *window = rig.navigator().window();
+        rig.navigator().clearAndPush(u"/login"_s);
+        auto *login = qobject_cast<Login *>(rig.navigator().current()->page());
+        if (!login) {
+            std::cerr << "the sign-in page did not open\n";
+            return 1;
+        }
+        LoginSdk &loginSdk = login->loginSdk();
+        save(window, file("code"));
+        loginSdk.tabIndex.set(LoginSdk::kAccountTab);
+        save(window, file("account"));
+        loginSdk.tabIndex.set(LoginSdk::kQrTab);
+        rig.waitFor([&] { return !rig.repository().qrCodeUrl().isEmpty(); });
+        save(window, file("qr"));
+        LoginForgotPwdWidget::show();
+        save(window, file("forgot_password"));
+        rig.host().dismiss(LoginForgotPwdWidget::kTag);
+
+        loginSdk.verifyPhone = u"+86"_s + ownerPhone;
+        loginSdk.showMobileVerification.set(true);
+        save(window, file("verification"));
+        loginSdk.showMobileVerification.set(false);
+
+        rig.navigator().push(u"/login/nasList"_s,
+                             QVariantMap{{u"phoneNo"_s, ownerPhone}, {u"captcha"_s, QString()},
+                                         {u"pwd"_s, QString()}, {u"from"_s, u"login"_s}});
+        auto *list = qobject_cast<NasListPage *>(rig.navigator().current()->page());
+        rig.waitFor([&] { return list && !list->cards().isEmpty(); });
+        save(window, file("device_list"));
+        DialogResetPwdWidget::show(loginSdk, u"+86"_s + ownerPhone, rig.nas().device().state().serial());
+        save(window, file("reset_password"));
+        rig.host().dismiss(DialogResetPwdWidget::kTag);
+        rig.takeToasts();
+    }
+    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
+    return 0;
+}

@@ -1,0 +1,107 @@
+#include "nas_pc/pages/mine/password_changed_widget.h"
+
+#include "nas_core/language/retranslate.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_core/widget/my_text_field.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/mine/account_sdk.h"
+#include "nas_pc/pages/mine/mine_widgets.h"
+#include "nas_pc/pages/mine/password_change.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using nas_file_manager::i18n::t;
+
+namespace {
+
+const QString kColon = QStringLiteral("：");
+
+bool isEnglish()
+{
+    return nas::i18n::LocaleRuntime::instance().currentLocale() == nas::i18n::AppLocale::en;
+}
+
+} // namespace
+
+PasswordChangedWidget::PasswordChangedWidget(AccountSdk &sdk, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->setSpacing(20);
+
+    auto *account = new QLabel(this);
+    account->setTextFormat(Qt::PlainText);
+    get2B2929Style(14).applyTo(account);
+    const auto showAccount = [account, &sdk] {
+        const QString gap(4, u' ');
+        account->setText(gap + t().mine().account() + kColon + gap + sdk.phoneName());
+    };
+    bindTexts(account, showAccount);
+    connect(&sdk, &AccountSdk::accountChanged, account, showAccount);
+    column->addWidget(account);
+
+    const auto passwordField = [this] {
+        auto *field = new MyTextField({.maxLength = kMaxPasswordLength, .isPassword = true, .height = 40}, this);
+        field->setFixedWidth(mine_widgets::kFieldWidth);
+        return field;
+    };
+    m_current = passwordField();
+    m_new = passwordField();
+    m_confirmation = passwordField();
+
+    // The gaps after the labels line the three fields up in either language.
+    struct Row
+    {
+        MyTextField *field;
+        std::function<QString()> label;
+        std::function<QString()> hint;
+        int gapEnglish;
+        int gapOther;
+    };
+    const Row rows[] = {
+        {m_current, [] { return t().mine().oldPassword(); },
+         [] { return t().mine().oldPassword() + u' ' + t().mine().noPasswordSet(); }, 20, 20},
+        {m_new, [] { return t().mine().newPassword(); }, [] { return t().mine().passwordLength(); }, 42, 20},
+        {m_confirmation, [] { return t().mine().confirmPassword(); }, [] { return t().mine().confirmPassword(); }, 18, 6},
+    };
+    for (const Row &row : rows) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(0);
+        auto *label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        get2B2929Style(14).applyTo(label);
+        auto *gap = new QWidget(this);
+        line->addWidget(label);
+        line->addWidget(gap);
+        line->addWidget(row.field);
+        line->addStretch(1);
+        bindTexts(label, [label, gap, row] {
+            label->setText(row.label() + kColon);
+            gap->setFixedWidth(isEnglish() ? row.gapEnglish : row.gapOther);
+            row.field->setHintText(row.hint());
+        });
+        column->addLayout(line);
+    }
+
+    m_ok = mine_widgets::okButton([this] { submit(); }, this);
+    column->addWidget(m_ok);
+    column->addStretch(1);
+}
+
+QCoro::Task<> PasswordChangedWidget::submit()
+{
+    const QPointer<PasswordChangedWidget> self(this);
+    QCoro::Task<bool> change = changePassword(m_current->text(), m_new->text(), m_confirmation->text());
+    const bool changed = co_await std::move(change);
+    if (!changed || !self)
+        co_return;
+    for (MyTextField *field : {m_current, m_new, m_confirmation})
+        field->setText(QString());
+}

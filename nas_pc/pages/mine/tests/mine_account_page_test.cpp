@@ -1,0 +1,194 @@
+// The account page, the account menu and the message page on the offscreen
+// platform against the fake device.
+#include "mine_test_support.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/login/login_sdk.h"
+#include "nas_pc/pages/device/device_sdk.h"
+#include "nas_pc/pages/mine/account_avatar.h"
+#include "nas_pc/pages/mine/account_nickname_widget.h"
+#include "nas_pc/pages/mine/account_sdk.h"
+#include "nas_pc/pages/mine/cancel_account_widget.h"
+#include "nas_pc/pages/mine/changed_phone_num_widget.h"
+#include "nas_pc/pages/mine/mine_account_page.h"
+#include "nas_pc/pages/mine/mine_menu_widget.h"
+#include "nas_pc/pages/mine/mine_message_page.h"
+#include "nas_pc/pages/mine/mine_message_sdk.h"
+#include "nas_pc/pages/mine/phone_change_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using nas_file_manager::i18n::t;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An account page shown in the window of the environment.
+struct ShownAccountPage
+{
+    explicit ShownAccountPage(MineEnvironment &env, int width = 1280)
+        : page(new MineAccountPage)
+    {
+        env.showPage(page, width);
+    }
+
+    MineAccountPage *page;
+};
+
+TEST(MineAccountPage, AnAdministratorSeesFiveTabsAndTheHardwareButtonSteps)
+{
+    MineEnvironment env;
+    DeviceSdk *device = DeviceSdk::put(Locator::instance());
+    ASSERT_TRUE(processEventsUntil([device] { return device->systemStatus.value().has_value(); }));
+    ShownAccountPage shown(env);
+    MineAccountPage &page = *shown.page;
+
+    EXPECT_EQ(page.nameLine()->text(), u"owner"_s);
+    EXPECT_EQ(page.accountLine()->text(), ownerPhone + u" - "_s);
+    EXPECT_EQ(page.tabBar()->count(), MineAccountPage::kTabCount);
+    EXPECT_TRUE(page.tabBar()->isTabVisible(MineAccountPage::kCancelAccountTab));
+    EXPECT_EQ(page.tabBar()->tabText(1), t().mine().passwordChange());
+
+    QTest::mouseClick(page.tabBar(), Qt::LeftButton, {}, page.tabBar()->tabRect(4).center());
+    auto *cancel = qobject_cast<CancelAccountWidget *>(page.tabPages()->currentWidget());
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->showsX86Steps());
+    EXPECT_NE(cancel->findChild<QWidget *>(u"armFactoryReset"_s), nullptr);
+
+    env.device().state().profile().model = u"Orvin 1 PRO"_s;
+    await(device->getSystemStatus());
+    EXPECT_TRUE(cancel->showsX86Steps());
+    EXPECT_NE(cancel->findChild<QWidget *>(u"x86FactoryReset"_s), nullptr);
+    EXPECT_TRUE(env.bodiesOf("user/removeUser").isEmpty());
+}
+
+TEST(MineAccountPage, AnOrdinaryUserNeverGetsTheCancellationPage)
+{
+    MineEnvironment env(MineEnvironment::Account::member);
+    ShownAccountPage shown(env);
+    MineAccountPage &page = *shown.page;
+
+    EXPECT_FALSE(page.tabBar()->isTabVisible(MineAccountPage::kCancelAccountTab));
+    EXPECT_EQ(page.tabPages()->widget(MineAccountPage::kCancelAccountTab)->metaObject(), &QWidget::staticMetaObject);
+    EXPECT_TRUE(page.accountLine()->text().endsWith(u" - "_s));
+    const auto labels = page.findChildren<QLabel *>();
+    EXPECT_EQ(std::count_if(labels.cbegin(), labels.cend(),
+                            [](const QLabel *label) { return label->text() == t().login().generalAccount(); }),
+              1);
+}
+
+TEST(MineAccountPage, ANicknameTypedAndConfirmedShowsInTheNameLine)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    auto *nickname = qobject_cast<AccountNicknameWidget *>(shown.page->tabPages()->widget(0));
+    ASSERT_NE(nickname, nullptr);
+    auto *input = nickname->findChild<QLineEdit *>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->text(), u"owner"_s);
+
+    input->clear();
+    QTest::keyClicks(input, u"  Carol  "_s);
+    QTest::mouseClick(nickname->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return shown.page->nameLine()->text() == u"Carol"_s; }));
+    EXPECT_EQ(env.takeToasts(), QStringList{t().mine().modifyNicknameSuccess()});
+    EXPECT_EQ(env.device().state().user(ownerPhone)->nickName, u"Carol"_s);
+}
+
+TEST(MineAccountPage, ANarrowWindowScrollsTheTabBarAndTheHelpIconExplains)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env, 900);
+    EXPECT_TRUE(shown.page->tabBar()->usesScrollButtons());
+    EXPECT_FALSE(shown.page->tabBar()->expanding());
+
+    DialogHost *host = DialogHost::of(shown.page);
+    const int before = host->openCount();
+    QTest::mouseClick(shown.page->findChild<QWidget *>(u"accountHelp"_s), Qt::LeftButton);
+    EXPECT_EQ(host->openCount(), before + 1);
+    QTest::mouseClick(host->window()->findChild<QWidget *>(u"closeExplanation"_s), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(host->openCount(), before);
+}
+
+TEST(MineAccountPage, OkOfThePhoneChangeWaitsForASentCode)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    auto *phone = qobject_cast<ChangedPhoneNumWidget *>(shown.page->tabPages()->widget(3));
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(phone->okButton()->cursor().shape(), Qt::ForbiddenCursor);
+    QTest::mouseClick(phone->okButton(), Qt::LeftButton);
+    drainEvents();
+    EXPECT_TRUE(env.requestsOf("user/modifyPhoneNo").isEmpty());
+
+    phone->sdk().onCodeStatus();
+    EXPECT_EQ(phone->okButton()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(MineMenu, TheVersionLineAndTheSwitchToAnotherAccount)
+{
+    MineEnvironment env;
+    MineMenuWidget menu;
+    EXPECT_EQ(menu.findChild<QLabel *>(u"versionLine"_s)->text(), u"v"_s + QCoreApplication::applicationVersion());
+    menu.version.set(u"1.2.3"_s);
+    EXPECT_EQ(menu.findChild<QLabel *>(u"versionLine"_s)->text(), u"v1.2.3"_s);
+
+    menu.switchAccountRow()->click();
+    EXPECT_EQ(env.currentRoute(), u"/nasList"_s);
+    EXPECT_NE(Locator::instance().find<LoginSdk>(), nullptr);
+    const QVariantMap arguments = env.navigator().current()->settings().arguments.toMap();
+    EXPECT_EQ(arguments.value(u"from"_s), u"switch"_s);
+    EXPECT_EQ(arguments.value(u"phoneNo"_s), ownerPhone);
+    EXPECT_EQ(arguments.value(u"pwd"_s), QString());
+}
+
+TEST(MineMenu, LogOutAsksFirstAndThenEndsOnTheSignInPage)
+{
+    MineEnvironment env;
+    DialogHost *host = DialogHost::of(&env.window());
+    MineMenuActions::logOut();
+    ASSERT_EQ(host->openCount(u"commonDialog"_s), 1);
+    host->dismiss(u"commonDialog"_s);
+    drainEvents();
+    EXPECT_TRUE(env.repository().isLogin());
+    EXPECT_EQ(env.currentRoute(), u"/home"_s);
+
+    MineMenuActions::logOut();
+    auto *dialog = host->content(u"commonDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        ok = button->text() == t().common().ok() ? button : ok;
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_TRUE(processEventsUntil([&] { return env.currentRoute() == u"/login"_s; }));
+    EXPECT_TRUE(processEventsUntil([&] { return !env.repository().isLogin(); }));
+}
+
+TEST(MineMessagePage, ListsTheDevicesMessages)
+{
+    MineEnvironment env;
+    env.device().content().messages = {Json{{"title", "Disk check"}, {"body", "All disks are healthy."}},
+                                       Json{{"title", "Update"}}};
+    MineMessagePage page;
+    ASSERT_TRUE(processEventsUntil([&] { return page.list()->model()->rowCount() == 2; }));
+    EXPECT_EQ(page.list()->model()->index(0, 0).data().toString(), u"Disk check"_s);
+    EXPECT_EQ(page.list()->model()->index(1, 0).data(Qt::UserRole + 1).toString(), QString());
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// Renders the account menu, the account page with each of its tabs and its
+// explanation, and the message page in both languages into PNG files, signed
+// in to the fake device on loopback. Run it with a throw-away HOME: it stores
+// the signed-in user and a test certificate there.
+#include "connected_sdk_support.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/device/device_sdk.h"
+#include "nas_pc/pages/mine/mine_account_page.h"
+#include "nas_pc/pages/mine/mine_menu_widget.h"
+#include "nas_pc/pages/mine/mine_message_page.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Lets replies and fade-ins arrive for a while.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A window of the application's size with its dialog host, showing one page.
+struct Stage
+{
+    explicit Stage(QWidget *page)
+    {
+        window.resize(1080, 720);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        window.show();
+        host = new DialogHost(&window);
+    }
+
+    void save(const QString &path)
+    {
+        settle();
+        if (!window.grab().save(path))
+            std::cerr << "could not write " << path.toStdString() << "\n";
+    }
+
+    QWidget window;
+    DialogHost *host;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppTheme::apply(app, false);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
+    QDir().mkpath(folder);
+
+    ConnectedSdk &sdk = ConnectedSdk::instance();
+    sdk.nas().device().content().messages.append(
+        Json{{"title", "Firmware update"}, {"body", "Version 1.2.4 is ready to install."}});
+    sdk.signIn();
+    DeviceSdk *device = DeviceSdk::put(Locator::instance());
+    settle();
+
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+        const auto file = [&](const QString &name) { return folder + u'/' + name + u'_' + language + u".png"_s; };
+
+        {
+            auto *page = new MineAccountPage;
+            Stage stage(page);
+            const char *tabs[] = {"account_nickname", "account_password", "account_status", "account_phone",
+                                  "account_cancel"};
+            for (int tab = 0; tab < MineAccountPage::kTabCount; ++tab) {
+                page->tabBar()->setCurrentIndex(tab);
+                stage.save(file(QString::fromLatin1(tabs[tab])));
+            }
+            sdk.nas().device().state().profile().model = u"Orvin 1 PRO"_s;
+            device->getSystemStatus();
+            stage.save(file(u"account_cancel_x86"_s));
+            sdk.nas().device().state().profile().model = u"K7"_s;
+            device->getSystemStatus();
+            page->showAccountExplanation();
+            stage.save(file(u"account_explanation"_s));
+        }
+        {
+            Stage stage(new MineMessagePage);
+            stage.save(file(u"messages"_s));
+            stage.host->show(new MineMenuWidget);
+            stage.save(file(u"account_menu"_s));
+        }
+    }
+    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
+    return 0;
+}

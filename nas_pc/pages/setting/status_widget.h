@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFrame>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class LoadAssetImage;
+class QLabel;
+class UserRepository;
+
+// The status chip of a user row: "Inactive", "Normal state" or "Disabled
+// state". A tap on a normal or disabled user offers the opposite state; the
+// change asks for the administrator password unless the administrator signed
+// in with a phone code. `onChanged` gets true after disabling, false after
+// re-enabling.
+class StatusWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kToBeActivated = 0;
+    static constexpr int kNormal = 5;
+    static constexpr int kDisabled = 10;
+    static inline const QString kPopupTag = QStringLiteral("userStatusOption");
+
+    StatusWidget(UserRepository &users, int status, QString phone, std::function<void(bool disabled)> onChanged,
+                 QWidget *parent = nullptr);
+
+    int status() const { return m_status; }
+    // The row was rebuilt with a reloaded record.
+    void setStatus(int status);
+    QString statusText() const;
+
+    // The text of a status code; empty for a code without one.
+    static QString getAccountStatus(int status);
+
+    // Performs the change for the current status with the typed password
+    // (empty: none is sent).
+    QCoro::Task<> handleStatus(QString password);
+    // The tap: the popup with the option, or at once after a phone-code sign-in.
+    QCoro::Task<> onTap();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool canChange() const { return m_status == kNormal || m_status == kDisabled; }
+    void updateLook();
+    QWidget *showChildWidget();
+
+    UserRepository &m_users;
+    int m_status;
+    QString m_phone;
+    std::function<void(bool)> m_onChanged;
+    QLabel *m_text;
+    LoadAssetImage *m_arrow;
+};

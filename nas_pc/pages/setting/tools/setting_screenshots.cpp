@@ -1,0 +1,127 @@
+// Renders the settings home with its language page, the user management page
+// and its dialogs in both languages into PNG files, for looking at the result.
+// Runs against the fake device in this process; run it with a throw-away HOME.
+#include "connected_sdk_support.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/route_pages.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/setting/cancel_account_dialog.h"
+#include "nas_pc/pages/setting/common_admin_pwd_verify_dialog.h"
+#include "nas_pc/pages/setting/create_new_account_widget.h"
+#include "nas_pc/pages/setting/setting_home_page.h"
+#include "nas_pc/pages/setting/user_control_page.h"
+#include "nas_pc/pages/setting/user_row.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void seedMembers(fixture::DeviceState &state, const QDateTime &now)
+{
+    const QString password = QString::fromLatin1(QCryptographicHash::hash("abc123", QCryptographicHash::Md5).toHex());
+    fixture::DeviceUser member{u"13900000002"_s, u"U1001"_s, password, false, u"Bob"_s};
+    member.usedMbytes = 52'000;
+    state.addUser(member);
+    fixture::DeviceUser disabled{u"13900000003"_s, u"U1002"_s, password, false, u"Carol"_s};
+    disabled.memo = u"Aunt Carol"_s;
+    disabled.status = 10;
+    disabled.forbidTime = now.addDays(-3);
+    disabled.usedMbytes = 1'200;
+    state.addUser(disabled);
+    fixture::DeviceUser recent{u"13900000004"_s, u"U1003"_s, password, false, u"Dave"_s};
+    recent.status = 10;
+    recent.forbidTime = now.addSecs(-3600);
+    state.addUser(recent);
+    fixture::DeviceUser inactive{u"13900000005"_s, u"U1004"_s, password, false, u"Eve"_s};
+    inactive.status = 0;
+    state.addUser(inactive);
+}
+
+void settle(int ms = 300)
+{
+    processEventsUntil([] { return false; }, std::chrono::milliseconds(ms));
+}
+
+void save(QWidget &window, const QString &path)
+{
+    settle();
+    if (!window.grab().save(path))
+        std::cerr << "could not write " << path.toStdString() << "\n";
+}
+
+QWidget *placeholder(const char *title)
+{
+    return newPlaceholderPage(QString::fromLatin1(title));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppTheme::apply(app, false);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
+    QDir().mkpath(folder);
+
+    ConnectedSdk &sdk = ConnectedSdk::instance();
+    seedMembers(sdk.nas().device().state(), toLocalDateTime(sdk.clock().now()));
+    sdk.signIn();
+    if (!processEventsUntil([&sdk] { return sdk.repository().isAdminUser(); })) {
+        std::cerr << "the demo administrator did not sign in\n";
+        return 1;
+    }
+
+    QWidget window;
+    window.resize(1280, 800);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const SettingHostedPages hosted{[] { return placeholder("MineAccountPage"); },
+                                    [] { return placeholder("DeviceManagerPage"); },
+                                    [] { return placeholder("SambaPage"); },
+                                    [] { return placeholder("NetworkSettingPage"); }};
+    auto *home = new SettingHomePage(sdk.repository(), hosted, &window);
+    layout->addWidget(home);
+    window.show();
+    DialogHost host(&window);
+
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::setting).setLocaleRaw(language);
+        const auto file = [&](const char *name) {
+            return folder + u'/' + QString::fromLatin1(name) + u'_' + language + u".png"_s;
+        };
+        home->select(1);
+        auto *users = qobject_cast<UserControlPage *>(home->page(1));
+        processEventsUntil([users] { return users->rows().size() >= 4; });
+        save(window, file("setting_user_control"));
+
+        users->newUserButton()->click();
+        save(window, file("setting_new_account"));
+        host.dismiss(CreateNewAccountWidget::kTag);
+
+        host.show(CreateNewAccountWidget::successCreateAccountWidget(u"13900000006"_s, u"abc123"_s, false));
+        save(window, file("setting_account_created"));
+        host.dismiss();
+
+        users->rows().front()->removeButton()->click();
+        save(window, file("setting_remove_user"));
+        host.dismiss();
+
+        CommonAdminPwdVerifyDialog::show([](QString) {});
+        save(window, file("setting_admin_password"));
+        host.dismiss(CommonAdminPwdVerifyDialog::kTag);
+
+        home->select(3);
+        save(window, file("setting_language"));
+    }
+    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
+    return 0;
+}

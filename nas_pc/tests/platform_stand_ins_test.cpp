@@ -1,0 +1,159 @@
+// The desktop stand-ins of the start-up: the URL-scheme desktop entry, the
+// single-instance hand-over of URLs, the update check's timing and the crash report.
+#include "nas_pc/global/auto_updater.h"
+#include "nas_pc/global/crash_reporter.h"
+#include "nas_pc/global/protocol_handler.h"
+#include "nas_pc/global/url_scheme.h"
+#include "nas_sdk/tests/runtime_test_support.h"
+#include "testing/http/http_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(UrlScheme, DesktopEntryStartsTheProgramWithTheUrl)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"/opt/quelbar/nas_client"_s, u"Exec=\"/opt/quelbar/nas_client\" %u"_s},
+        {u"/home/a b/nas client"_s, u"Exec=\"/home/a b/nas client\" %u"_s},
+        // Quoted characters are escaped for the command line, then backslashes
+        // again for the key's value; "%" is no field code.
+        {u"/x/\"q\"$`\\%d"_s, u"Exec=\"/x/\\\\\"q\\\\\"\\\\$\\\\`\\\\\\\\%%d\" %u"_s},
+    };
+    for (const auto &[executable, exec] : cases) {
+        SCOPED_TRACE(executable.toStdString());
+        const std::optional<QByteArray> entry = urlSchemeDesktopEntry(u"quelbar"_s, executable);
+        ASSERT_TRUE(entry);
+        const QStringList lines = QString::fromUtf8(*entry).split(u'\n');
+        EXPECT_TRUE(lines.contains(exec)) << entry->toStdString();
+        EXPECT_TRUE(lines.contains(u"MimeType=x-scheme-handler/quelbar;"_s));
+    }
+    EXPECT_FALSE(urlSchemeDesktopEntry(u"quelbar"_s, u"/x/a\nExec=evil"_s));
+}
+
+TEST(UrlScheme, RegistrationWritesTheEntryOnceAndKeepsAnUnchangedOne)
+{
+    QTemporaryDir folder;
+    const QString applications = folder.filePath(u"share/applications"_s);
+    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, u"/opt/nas_client"_s));
+    const QString path = applications + u"/quelbar-url-handler.desktop"_s;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), urlSchemeDesktopEntry(u"quelbar"_s, u"/opt/nas_client"_s));
+    file.close();
+    const QDateTime written = QFileInfo(path).lastModified();
+    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, u"/opt/nas_client"_s));
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
+    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, u"/usr/bin/nas_client"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/usr/bin/nas_client"));
+}
+
+class SingleInstance : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    QString name = folder.filePath(u"instance"_s);
+    ProtocolHandler running{u"quelbar"_s, name};
+    ProtocolHandler later{u"quelbar"_s, name};
+};
+
+TEST_F(SingleInstance, ALaterLaunchHandsItsUrlToTheRunningOne)
+{
+    EXPECT_FALSE(later.forwardToRunningInstance({u"nas_client"_s}));
+    ASSERT_TRUE(running.listen({u"nas_client"_s, u"quelbar://start?x=1"_s}));
+    EXPECT_EQ(running.initialUrl(), QUrl(u"quelbar://start?x=1"_s));
+    QSignalSpy urls(&running, &ProtocolHandler::urlReceived);
+    QSignalSpy activations(&running, &ProtocolHandler::activationRequested);
+
+    ASSERT_TRUE(later.forwardToRunningInstance({u"nas_client"_s, u"quelbar://cloud/callback?code=abc"_s}));
+    ASSERT_TRUE(processEventsUntil([&] { return activations.size() == 1; }));
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(urls.at(0).at(0).toUrl(), QUrl(u"quelbar://cloud/callback?code=abc"_s));
+
+    // Without a URL of the scheme, the launch only brings the window forward.
+    for (const QString &argument : {u"https://example.org/"_s, u"--verbose"_s}) {
+        activations.clear();
+        ASSERT_TRUE(later.forwardToRunningInstance({u"nas_client"_s, argument}));
+        ASSERT_TRUE(processEventsUntil([&] { return activations.size() == 1; }));
+        EXPECT_EQ(urls.size(), 1);
+    }
+}
+
+TEST_F(SingleInstance, ASocketLeftByADeadInstanceIsTakenOver)
+{
+    // What a crashed instance leaves behind: its socket's name taken, nobody answering.
+    ASSERT_TRUE(QFile(name).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(running.listen({u"nas_client"_s}));
+    EXPECT_FALSE(running.initialUrl());
+    EXPECT_TRUE(later.forwardToRunningInstance({u"nas_client"_s}));
+}
+
+TEST(UpdateCheck, FirstBackgroundCheckComesFiveSecondsAfterSetUpThenHourly)
+{
+    fixture::HttpServer feed;
+    const std::optional<fixture::Endpoint> endpoint = feed.listen(QHostAddress(u"127.0.0.1"_s));
+    ASSERT_TRUE(endpoint);
+    feed.route("GET", u"/windows/appcast.xml"_s, [](const fixture::HttpRequest &) {
+        fixture::HttpResponse response;
+        response.body = R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>
+            <item><title>Version 2.1.0</title><enclosure sparkle:version="2.1.0" url="x"/></item>
+            </channel></rss>)";
+        return response;
+    });
+    const auto checks = [&] { return feed.log().withPath(u"/windows/appcast.xml"_s).size(); };
+
+    VirtualTime time(Clock::current()->now());
+    AutoUpdater updater;
+    QCoro::waitFor(update(&updater, endpoint->url().toString()));
+    EXPECT_EQ(updater.feedURL().path(), u"/windows/appcast.xml"_s);
+    drainEvents();
+    time.clock->advance(4999ms);
+    drainEvents();
+    EXPECT_EQ(checks(), 0);
+    time.clock->advance(1ms);
+    EXPECT_TRUE(processEventsUntil([&] { return checks() == 1; }));
+    time.clock->advance(3600s - 5s);
+    EXPECT_TRUE(processEventsUntil([&] { return checks() == 2; }));
+}
+
+TEST(CrashReport, AFatalSignalLeavesAReportAndStillEndsTheProcess)
+{
+    QTemporaryDir folder;
+    const QString reports = folder.filePath(u"crash"_s);
+    ASSERT_TRUE(CrashReporter::start(reports));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        raise(SIGSEGV);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+
+    const QStringList files = QDir(reports).entryList({u"crash-*.txt"_s}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().endsWith(u"-%1.txt"_s.arg(child)));
+    QFile report(QDir(reports).filePath(files.first()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.contains("signal 11\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QByteArray("pid ") + QByteArray::number(child) + '\n'));
+    EXPECT_TRUE(text.contains("backtrace:\n"));
+    EXPECT_EQ(report.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions{});
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The global initialisation against the fake device in a fresh home folder:
+// what it starts and in which order, the disk-full hook, the language events,
+// the splash channel and the window preparation.
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/notification/eventbus.h"
+#include "nas_core/router/locator.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/app/my_app.h"
+#include "nas_pc/global/app_main.h"
+#include "nas_pc/global/database_error_hook.h"
+#include "nas_pc/global/global.h"
+#include "nas_pc/global/host_splash.h"
+#include "nas_sdk/api/user.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/database/sqlite_database.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/notification/notification.h"
+#include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/struct/strategy_model.h"
+#include "nas_sdk/tests/connected_sdk_support.h"
+#include "nas_sdk/util/sdk_settings.h"
+#include "nas_sdk/worker/port_registry.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString phone = u"13900000001"_s;
+const QString password = u"secret-pass"_s;
+
+constexpr std::array kWorkerServices{u"DownloadServiceIsolate", u"UploadServiceIsolate",
+                                     u"UploadFolderServiceIsolate", u"DownloadFolderServiceIsolate"};
+
+bool workersStarted()
+{
+    for (const char16_t *service : kWorkerServices) {
+        if (!PortRegistry::lookup(QString::fromUtf16(service)).isValid())
+            return false;
+    }
+    return true;
+}
+
+// The event-loop turn at which each effect of the initialisation was first seen.
+struct Startup
+{
+    int repositoryTurn = -1;
+    int switchesTurn = -1;
+    int workersTurn = -1;
+    int hookTurn = -1;
+    bool finished = false;
+    std::exception_ptr error;
+    std::unique_ptr<fixture::FakeNas> nas;
+};
+
+void seen(int &turn, bool effect, int now)
+{
+    if (turn < 0 && effect)
+        turn = now;
+}
+
+// The fake device with its owner signed in (the stored user row) and its
+// cloud-drive switch off, then Global::init, watched turn by turn. Once per program.
+Startup &startup()
+{
+    static Startup *run = [] {
+        auto *run = new Startup;
+        QString error;
+        run->nas = fixture::FakeNas::start({}, &error);
+        if (!run->nas)
+            throw std::runtime_error("fake device: " + error.toStdString());
+        const QString passwordMd5 =
+            QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
+        run->nas->device().state().addUser({phone, u"U1000"_s, passwordMd5, true, u"owner"_s});
+        run->nas->device().content().strategy["strategyObj_svr"]["nasModuleStrategy"]["pan"]["enabled"] = false;
+        const QString caFile = QDir::home().filePath(u"fixture-ca.pem"_s);
+        run->nas->writeCaCertificate(caFile);
+        SdkSettings settings = SdkSettings::current();
+        settings.portalHost = run->nas->portalHost();
+        settings.trustedCaFile = caFile;
+        SdkSettings::setCurrent(settings);
+
+        const auto reply = await(NasUser::login(phone, NasUser::md5sum(password), std::nullopt,
+                                                run->nas->device().state().serial()));
+        if (!reply.status() || !reply.data().userInfo())
+            throw std::runtime_error("the owner's sign-in failed: " + reply.toString().toStdString());
+        await(database().userDao().login(*reply.data().userInfo()));
+
+        [](Startup *run) -> QCoro::Task<> {
+            try {
+                co_await Global::init();
+            } catch (...) {
+                run->error = std::current_exception();
+            }
+            run->finished = true;
+        }(run);
+        int turn = 0;
+        processEventsUntil([&] {
+            ++turn;
+            seen(run->repositoryTurn, NasSdk::userRepository() != nullptr, turn);
+            seen(run->switchesTurn, Locator::instance().isRegistered<StrategyModel>(), turn);
+            seen(run->workersTurn, workersStarted(), turn);
+            seen(run->hookTurn, bool(database().errorHook), turn);
+            return run->finished;
+        }, 60s);
+        return run;
+    }();
+    return *run;
+}
+
+TEST(GlobalInit, StartsTheServicesThenTheWorkersThenInstallsTheHook)
+{
+    Startup &run = startup();
+    ASSERT_TRUE(run.finished);
+    ASSERT_FALSE(run.error);
+
+    ASSERT_GE(run.repositoryTurn, 0);
+    EXPECT_TRUE(NasSdk::userRepository()->isLogin());
+    EXPECT_LE(run.repositoryTurn, run.switchesTurn);
+    EXPECT_LT(run.switchesTurn, run.workersTurn);
+    EXPECT_LE(run.workersTurn, run.hookTurn);
+    // No photo library on this platform: no backup worker.
+    EXPECT_FALSE(PortRegistry::lookup(u"BackupServiceIsolate"_s).isValid());
+}
+
+TEST(GlobalInit, LoadsTheSwitchesOfTheDevice)
+{
+    ASSERT_TRUE(startup().finished);
+    auto *strategy = Locator::instance().find<StrategyModel>();
+    ASSERT_NE(strategy, nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return !strategy->isPanCloud.value(); }));
+    EXPECT_TRUE(strategy->isAria2Enable.value());
+}
+
+TEST(GlobalInit, TwoDiskFullErrorsLeaveOneDialogAndOtherErrorsNone)
+{
+    ASSERT_TRUE(startup().finished);
+    MyApp window;
+    window.show();
+    const QString tag = QString::fromLatin1(DatabaseErrorHook::kTag);
+
+    database().errorHook(SqliteError(19 | (1 << 8), "UNIQUE constraint failed")); // a constraint failure
+    EXPECT_EQ(window.dialogHost().openCount(), 0);
+
+    const SqliteError full(13, "database or disk is full");
+    database().errorHook(full);
+    database().errorHook(full);
+    EXPECT_EQ(window.dialogHost().openCount(), 1);
+    EXPECT_EQ(window.dialogHost().openCount(tag), 1);
+
+    window.dialogHost().back(); // a tap outside or Escape closes it
+    EXPECT_EQ(window.dialogHost().openCount(tag), 0);
+}
+
+TEST(GlobalInit, EveryLanguageChangeFiresOneLocaleEvent)
+{
+    ASSERT_TRUE(startup().finished);
+    int events = 0;
+    const EventSubscription listening = NasEventBus::on<AppLocaleChangeEvent>([&](const auto &) { ++events; });
+    auto &fileManager = nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    fileManager.setLocaleRaw(u"zh_CN"_s);
+    fileManager.setLocaleRaw(u"en"_s);
+    EXPECT_EQ(events, 2);
+}
+
+TEST(Splash, HidesOnTheHostsAnswerAndStartUpGoesOnWithoutOne)
+{
+    VirtualTime time(Clock::current()->now());
+    {
+        // No host answers the channel: the failure is only printed.
+        bool done = false;
+        [](bool *done) -> QCoro::Task<> {
+            co_await hideSplashScreen();
+            *done = true;
+        }(&done);
+        time.clock->advance(100ms);
+        EXPECT_TRUE(processEventsUntil([&] { return done; }));
+    }
+    MyApp window;
+    QPointer<HostSplash> splash = new HostSplash(&window);
+    window.show();
+    EXPECT_TRUE(splash->isVisible());
+    hideSplashScreen();
+    time.clock->advance(99ms);
+    EXPECT_TRUE(splash->isVisible());
+    time.clock->advance(1ms);
+    EXPECT_TRUE(processEventsUntil([&] { return !splash || splash->isHidden(); }));
+}
+
+TEST(Window, ComesBackToNormalAndNeverGetsSmallerThanTheMinimum)
+{
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen, Qt::WindowMinimized}) {
+        SCOPED_TRACE(int(state));
+        QWidget window;
+        window.resize(1200, 800);
+        window.setWindowState(state);
+        QCoro::waitFor(initialWindowManager(&window));
+        EXPECT_EQ(window.windowState(), Qt::WindowNoState);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.minimumSize(), MyApp::kMinimumSize);
+        window.resize(800, 600);
+        EXPECT_EQ(window.size(), MyApp::kMinimumSize);
+    }
+}
+
+} // namespace
