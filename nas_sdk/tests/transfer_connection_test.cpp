@@ -192,10 +192,10 @@ TEST_F(UploadConnection, WritesTheRequestThenEachPartWithItsBytesFromTheStart)
     auto record = [&reports](const SendProgressMessage &report) { reports.append(report); };
 
     auto first = Upload::start({5, QStringLiteral("/up/small.txt"), 0, writeFile(dir, u"small"_s, small)}, false,
-                               socket, record);
+                               socket, database().taskDao(), record);
     ASSERT_TRUE(waitForFuture(first->future()));
     auto second = Upload::start({6, QStringLiteral("\\up\\large.bin"), 4000, writeFile(dir, u"large"_s, large)},
-                                false, socket, record);
+                                false, socket, database().taskDao(), record);
     ASSERT_TRUE(waitForFuture(second->future()));
     await(socket->close());
 
@@ -329,7 +329,8 @@ TEST_F(UploadConnection, CancellingAFileSettlesItAndWritesNothingOfIt)
     Heard heard;
     const std::shared_ptr<NasSocket> socket = NasSocket::create(peer.url(), heard.callback());
     const std::shared_ptr<Upload> upload =
-        Upload::start({9, QStringLiteral("/c.bin"), 0, writeFile(dir, u"c"_s, pattern(100))}, false, socket, {});
+        Upload::start({9, QStringLiteral("/c.bin"), 0, writeFile(dir, u"c"_s, pattern(100))}, false, socket,
+                      database().taskDao(), {});
     Cancelable<void>(upload->future(), [upload] { upload->completeError(std::make_exception_ptr(CanceledError())); })
         .cancel();
     ASSERT_TRUE(waitForFuture(upload->future()));
@@ -369,7 +370,7 @@ TEST_F(UploadConnection, TlsGoesToTheAddressPortAndTrustsOnlyWhatTheHttpClientTr
     heard.follow(*socket);
     const QByteArray bytes = pattern(300000);
     auto upload = Upload::start({21, QStringLiteral("/tls/file.bin"), 0, writeFile(dir, u"tls"_s, bytes)}, false,
-                                socket, {});
+                                socket, database().taskDao(), {});
     ASSERT_TRUE(waitForFuture(upload->future()));
     EXPECT_NO_THROW(upload->future().waitForFinished());
     await(socket->close());

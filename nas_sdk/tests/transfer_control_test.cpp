@@ -9,11 +9,11 @@ namespace {
 TEST_F(TransferWorkers, PausingRunningTransfersStopsThemAndResumingContinues)
 {
     fixture::FakeDevice &fake = sdk.nas().device();
-    // Slow, and larger than the socket buffers, so that both are still being
-    // written: what is left takes over ten seconds, however late the workers
-    // see the pause on a loaded machine.
-    fake.uploads().faults().bytesPerSecond = 2 * 1024 * 1024;
-    fake.downloads().bytesPerSecond = 2 * 1024 * 1024;
+    // Both bodies stop half-way, larger than the socket buffers: the transfers are
+    // certainly still running when the pause comes, however loaded the machine.
+    constexpr qint64 held = 8 * 1024 * 1024;
+    fake.uploads().faults().holdAfterBytes = held;
+    fake.downloads().holdAfterBytes = held;
     const QByteArray bytes = patternBytes(24 * 1024 * 1024, 30);
     writeLocal(local.filePath(u"paused-up.bin"_s), bytes);
     device().addFolder(owner, u"/control"_s);
@@ -25,7 +25,7 @@ TEST_F(TransferWorkers, PausingRunningTransfersStopsThemAndResumingContinues)
                                     .duplication = DuplicateOperation::none, .isFile = true,
                                     .name = u"paused-down.bin"_s, .size = bytes.size(), .src = u"/control"_s});
     ASSERT_TRUE(processEventsUntil(
-        [&] { return fake.uploads().bytesReceived() > 1024 * 1024 && fake.downloads().bytesSent() > 1024 * 1024; }));
+        [&] { return fake.uploads().bytesReceived() >= held && fake.downloads().bytesSent() >= held; }));
 
     await(taskDao().pauseJob(up));
     await(taskDao().pauseJob(down));
@@ -36,8 +36,8 @@ TEST_F(TransferWorkers, PausingRunningTransfersStopsThemAndResumingContinues)
         EXPECT_EQ(job(id).errMsg, QString());
     }
     const int connections = fake.uploads().connectionCount();
-    fake.uploads().faults().bytesPerSecond.reset();
-    fake.downloads().bytesPerSecond.reset();
+    fake.uploads().faults().holdAfterBytes.reset();
+    fake.downloads().holdAfterBytes.reset();
     sdk.nas().device().server().log().clear();
 
     await(taskDao().startJob(up));

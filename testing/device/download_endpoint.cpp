@@ -32,7 +32,7 @@ public:
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
         connect(socket, &QTcpSocket::bytesWritten, this, &DownloadStream::fill);
-        m_pacer = new Pacer(endpoint.bytesPerSecond, [this] { fill(); }, this);
+        m_pacer = new Pacer(endpoint.bytesPerSecond, endpoint.holdAfterBytes, [this] { fill(); }, this);
         fill();
     }
 

@@ -29,6 +29,8 @@ public:
 
     // Bodies are sent at most this fast (real time); none sends as fast as the client reads.
     std::optional<qint64> bytesPerSecond;
+    // Each body stops once this many bytes have gone; the connection stays open, silent.
+    std::optional<qint64> holdAfterBytes;
 
     // Body bytes sent by every download so far.
     qint64 bytesSent() const { return m_bytesSent; }

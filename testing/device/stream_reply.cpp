@@ -55,11 +55,13 @@ void addMissingFolders(DeviceContent &content, const QString &owner, const QStri
     }
 }
 
-Pacer::Pacer(std::optional<qint64> bytesPerSecond, std::function<void()> onTick, QObject *parent)
+Pacer::Pacer(std::optional<qint64> bytesPerSecond, std::optional<qint64> holdAfterBytes, std::function<void()> onTick,
+             QObject *parent)
     : QObject(parent)
     , m_bytesPerSecond(bytesPerSecond)
+    , m_holdAfterBytes(holdAfterBytes)
 {
-    if (!isPaced())
+    if (!m_bytesPerSecond)
         return;
     m_timer.setInterval(10);
     connect(&m_timer, &QTimer::timeout, this, [this, onTick = std::move(onTick)] {
@@ -71,10 +73,14 @@ Pacer::Pacer(std::optional<qint64> bytesPerSecond, std::function<void()> onTick,
 
 qint64 Pacer::take(qint64 wanted)
 {
-    if (!isPaced())
-        return wanted;
-    const qint64 granted = std::min(wanted, m_budget);
-    m_budget -= granted;
+    if (m_holdAfterBytes)
+        wanted = std::clamp<qint64>(*m_holdAfterBytes - m_taken, 0, wanted);
+    qint64 granted = wanted;
+    if (m_bytesPerSecond) {
+        granted = std::min(wanted, m_budget);
+        m_budget -= granted;
+    }
+    m_taken += granted;
     return granted;
 }
 

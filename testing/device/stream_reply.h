@@ -35,20 +35,25 @@ void addMissingFolders(DeviceContent &content, const QString &owner, const QStri
 
 // Hands out a byte budget every 10 ms of real time, for transfers that must run
 // at a given rate; without a rate it never ticks and the budget is unlimited.
+// A hold stops the body for good once that many bytes have moved, so a test can
+// act on a transfer that is certainly still running.
 class Pacer : public QObject
 {
     Q_OBJECT
 
 public:
-    Pacer(std::optional<qint64> bytesPerSecond, std::function<void()> onTick, QObject *parent);
+    Pacer(std::optional<qint64> bytesPerSecond, std::optional<qint64> holdAfterBytes, std::function<void()> onTick,
+          QObject *parent);
 
-    bool isPaced() const { return m_bytesPerSecond.has_value(); }
+    bool isPaced() const { return m_bytesPerSecond.has_value() || m_holdAfterBytes.has_value(); }
     // Bytes that may move now; takes them from the budget.
     qint64 take(qint64 wanted);
 
 private:
     std::optional<qint64> m_bytesPerSecond;
+    std::optional<qint64> m_holdAfterBytes;
     qint64 m_budget = 0;
+    qint64 m_taken = 0;
     QTimer m_timer;
 };
 

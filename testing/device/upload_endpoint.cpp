@@ -130,11 +130,12 @@ void UploadStream::start(const HttpRequest &head, const FaultPlan &plan)
         refuse("MSG_SID_NAS_INVALID", -1);
         return;
     }
-    m_pacer = new Pacer(m_endpoint.m_faults.bytesPerSecond, [this] { readIncoming(); }, this);
+    m_pacer = new Pacer(m_endpoint.m_faults.bytesPerSecond, m_endpoint.m_faults.holdAfterBytes,
+                        [this] { readIncoming(); }, this);
+    // A small read buffer lets a paced or held body push back on the client.
     if (m_pacer->isPaced())
         m_socket->setReadBufferSize(readChunkBytes);
-    else
-        connect(m_socket, &QTcpSocket::readyRead, this, &UploadStream::readIncoming);
+    connect(m_socket, &QTcpSocket::readyRead, this, &UploadStream::readIncoming);
     readIncoming();
 }
 

@@ -38,6 +38,8 @@ struct UploadFaults
     int maxNameBytes = 255;
     // Bodies are read at most this fast (real time); none reads as fast as they come.
     std::optional<qint64> bytesPerSecond;
+    // Each body stops being read once this many bytes have arrived; the connection stays open.
+    std::optional<qint64> holdAfterBytes;
 };
 
 // The device's multi-file upload call, "POST /hollvue/fs/uploadMulti": one

@@ -79,8 +79,8 @@ public:
     // Merged per job and written at most about once a second, with speed and the
     // totals of every ancestor folder.
     QCoro::Task<> updateJobProgress(SendProgressMessage report);
-    // Writes the job's done at once, outside the merged progress: a download puts
-    // its local file on record as its own before the first bytes land there.
+    // Writes the job's done at once, outside the merged progress: a transfer puts
+    // its partial file on record as its own before the first bytes land there.
     QCoro::Task<int> recordJobDone(qint64 jobId, qint64 done);
 
     // --- Transfer list ---

@@ -1,5 +1,6 @@
 #include "nas_sdk/download/service/upload_manager.h"
 
+#include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/download/service/nas_socket_exception.h"
 #include "nas_sdk/download/service/upload_request.h"
 #include "nas_sdk/download/task/local_file.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <qcoro/qcorofuture.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,17 +37,20 @@ QString describeOutcome(const std::exception_ptr &outcome)
 } // namespace
 
 std::shared_ptr<Upload> Upload::start(UploadMessage message, bool isAsset, std::shared_ptr<NasSocket> connection,
-                                      ProgressCallback progress)
+                                      TaskDao &taskDao, ProgressCallback progress)
 {
-    std::shared_ptr<Upload> upload(new Upload(std::move(message), isAsset, std::move(connection), std::move(progress)));
+    std::shared_ptr<Upload> upload(
+        new Upload(std::move(message), isAsset, std::move(connection), taskDao, std::move(progress)));
     upload->run();
     return upload;
 }
 
-Upload::Upload(UploadMessage message, bool isAsset, std::shared_ptr<NasSocket> connection, ProgressCallback progress)
+Upload::Upload(UploadMessage message, bool isAsset, std::shared_ptr<NasSocket> connection, TaskDao &taskDao,
+               ProgressCallback progress)
     : m_message(std::move(message))
     , m_isAsset(isAsset)
     , m_connection(std::move(connection))
+    , m_taskDao(taskDao)
     , m_progress(std::move(progress))
 {
     if (!m_progress)
@@ -93,6 +99,14 @@ QCoro::Task<> Upload::uploadFile(QString path, QString dst, std::optional<QDateT
     if (!head)
         throw TaskException(TaskError::sourceAccessError);
 
+    // On record before on the device: the merged progress is written up to a
+    // second late, and a process killed in between would find a partial file
+    // whose stored done is 0, and take it for an unrelated file on the next start.
+    if (start == 0 && size > 0) {
+        co_await m_taskDao.recordJobDone(m_message.id, std::min(size, chunkBytes));
+        if (isCompleted())
+            co_return;
+    }
     co_await m_connection->write(*head);
     if (isCompleted())
         co_return;
@@ -102,9 +116,7 @@ QCoro::Task<> Upload::uploadFile(QString path, QString dst, std::optional<QDateT
     }
     // Exactly the announced bytes: a file that shrank fails the read instead of
     // leaving the part short, and one that grew is cut at the announced size.
-    // Progress comes per chunk handed to the socket; the first stored progress
-    // is thus the first chunk's, and the job's data on the device is on record
-    // as soon as it exists.
+    // Progress comes per chunk handed to the socket.
     reader->setRange(start, size);
     auto done = std::make_shared<qint64>(start);
     // Named: GCC 12 destroys a lambda temporary of a co_await expression twice.
@@ -144,8 +156,9 @@ void Upload::completeError(std::exception_ptr error)
     m_promise.finish();
 }
 
-UploadManager::UploadManager(NasSocket::MessageCallback messageCallback, QObject *parent)
+UploadManager::UploadManager(TaskDao &taskDao, NasSocket::MessageCallback messageCallback, QObject *parent)
     : QObject(parent)
+    , m_taskDao(taskDao)
     , m_messageCallback(std::move(messageCallback))
 {
     ServerManager::instance().watchServerStatus(this, [this](const QUrl &address) { onServerChange(address); });
@@ -175,7 +188,7 @@ std::shared_ptr<NasSocket> UploadManager::getCurrentOrCreateSocket()
 Cancelable<void> UploadManager::upload(UploadMessage message, Upload::ProgressCallback progress, bool isAsset)
 {
     const std::shared_ptr<Upload> upload =
-        Upload::start(std::move(message), isAsset, getCurrentOrCreateSocket(), std::move(progress));
+        Upload::start(std::move(message), isAsset, getCurrentOrCreateSocket(), m_taskDao, std::move(progress));
     return Cancelable<void>(upload->future(),
                             [upload] { upload->completeError(std::make_exception_ptr(CanceledError())); });
 }

@@ -21,6 +21,8 @@
 #include <memory>
 #include <optional>
 
+class TaskDao;
+
 class Upload : public std::enable_shared_from_this<Upload>
 {
 public:
@@ -30,8 +32,9 @@ public:
     static constexpr qint64 chunkBytes = 1024 * 1024;
 
     // Starts writing at once; `isAsset` makes the source a photo-library asset id.
+    // A new file's progress goes on record in `taskDao` before its part begins.
     static std::shared_ptr<Upload> start(UploadMessage message, bool isAsset, std::shared_ptr<NasSocket> connection,
-                                         ProgressCallback progress);
+                                         TaskDao &taskDao, ProgressCallback progress);
 
     // Settles successfully (once).
     void complete();
@@ -41,13 +44,15 @@ public:
     QFuture<void> future() const { return m_future; }
 
 private:
-    Upload(UploadMessage message, bool isAsset, std::shared_ptr<NasSocket> connection, ProgressCallback progress);
+    Upload(UploadMessage message, bool isAsset, std::shared_ptr<NasSocket> connection, TaskDao &taskDao,
+           ProgressCallback progress);
     QCoro::Task<> run();
     QCoro::Task<> uploadFile(QString path, QString dst, std::optional<QDateTime> createTime);
 
     UploadMessage m_message;
     bool m_isAsset;
     std::shared_ptr<NasSocket> m_connection;
+    TaskDao &m_taskDao;
     ProgressCallback m_progress;
     QPromise<void> m_promise;
     QFuture<void> m_future;
@@ -59,8 +64,9 @@ class UploadManager : public QObject
     Q_OBJECT
 
 public:
-    // Follows the server manager's address changes for as long as it lives.
-    explicit UploadManager(NasSocket::MessageCallback messageCallback, QObject *parent = nullptr);
+    // Follows the server manager's address changes for as long as it lives;
+    // records the uploads' start in `taskDao`.
+    UploadManager(TaskDao &taskDao, NasSocket::MessageCallback messageCallback, QObject *parent = nullptr);
     ~UploadManager() override;
 
     // The current connection; a destroyed one is replaced by a new connection to
@@ -80,6 +86,7 @@ public:
 private:
     void onServerChange(const QUrl &address);
 
+    TaskDao &m_taskDao;
     NasSocket::MessageCallback m_messageCallback;
     std::shared_ptr<NasSocket> m_current;
 };

@@ -24,7 +24,7 @@ using namespace std::chrono;
 UploadServiceIsolate::UploadServiceIsolate(const WorkerSendPort &workerSendPort)
     : WorkerIsolate(workerSendPort)
     , m_taskDao(database().taskDao())
-    , m_manager([this](const UploadVerdict &verdict) { onVerdict(verdict); })
+    , m_manager(m_taskDao, [this](const UploadVerdict &verdict) { onVerdict(verdict); })
     , m_checkTaskExecutor([this] { return checkStep(); })
     , m_uploadExecutor([this] { return uploadStep(); })
     , m_pauseExecutor([this] { return pauseStep(); })
