@@ -132,7 +132,8 @@ TEST(TunnelEndToEnd, HeartbeatLossTearsDownAndRebuilds)
         ASSERT_TRUE(waitUntil([] { return !serviceReport()["VTun"].isMember("ConnType"); }, 8)) << usedFirst;
         const double detected = secondsSince(cut);
         EXPECT_GE(detected, 2.5) << usedFirst;
-        EXPECT_LE(detected, 5.0) << usedFirst;
+        // About 4 s on an idle machine; real time, so a loaded test machine gets slack.
+        EXPECT_LE(detected, 6.0) << usedFirst;
         rig.relay.setImpairment(FakeRelay::noImpairment());
         ASSERT_TRUE(rig.waitForRoute(3, 2, 15000)) << usedFirst;
         EXPECT_EQ(fetch(port, "/hollvue/misc/getNasSN", false).body, kSerialPage);

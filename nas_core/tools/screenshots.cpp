@@ -1,5 +1,6 @@
 // Renders the kit's dialogs, toasts and the language selector in both
 // languages into PNG files, for looking at the result.
+#include "nas_core/tools/screenshot_support.h"
 #include "nas_core/dialog/delete_confirm_dialogs.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
@@ -59,15 +60,7 @@ public:
         host = new DialogHost(&window);
     }
 
-    void save(const QString &path)
-    {
-        // Let the fade-ins finish.
-        QEventLoop settle;
-        QTimer::singleShot(400, &settle, &QEventLoop::quit);
-        settle.exec();
-        if (!window.grab().save(path))
-            std::cerr << "could not write " << path.toStdString() << "\n";
-    }
+    void save(const QString &path) { ::save(window, path); }
 
     QWidget window;
     TopHeaderWidget *header;

@@ -1,5 +1,7 @@
 #include "nas_pc/home/home_page.h"
 
+#include "nas_pc/pages/device/device_sdk.h"
+
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
@@ -55,6 +57,7 @@ bool opensARoute(int index)
 Home::Home(UserRepository &session, int initialIndex, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
+    , m_deviceSdk(DeviceSdk::put(Locator::instance()))
     , m_homeSdk(Locator::instance().put(std::make_unique<HomeSdk>()))
     , m_currentIndex(initialIndex)
     , m_wasSignedIn(session.isLogin())

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class UserRepository;
+class DeviceSdk;
 class HomeSdk;
 class QStackedWidget;
 class QToolButton;
@@ -36,6 +37,8 @@ private:
     void onUserInfoChanged();
 
     UserRepository &m_session;
+    // Registered first: its onInit starts loading the members and the system status.
+    DeviceSdk *m_deviceSdk;
     HomeSdk *m_homeSdk;
     int m_currentIndex;
     SideMenu *m_menu;

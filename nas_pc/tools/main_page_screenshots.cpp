@@ -1,6 +1,7 @@
 // Renders the main page (expanded and collapsed menu, app-download popup) in
 // both languages into PNG files, for looking at the result. Run it with a
 // throw-away HOME: it stores a demo user in the task store.
+#include "nas_core/tools/screenshot_support.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
@@ -39,19 +40,6 @@ SdkUserInfo demoUser()
     return info;
 }
 
-void settle(int ms = 400)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void save(QWidget &window, const QString &path)
-{
-    settle();
-    if (!window.grab().save(path))
-        std::cerr << "could not write " << path.toStdString() << "\n";
-}
 
 } // namespace
 

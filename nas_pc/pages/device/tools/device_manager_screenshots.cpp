@@ -1,6 +1,7 @@
 // Renders the device manager's four tabs and its disk-sleep menu in both
 // languages into PNG files, signed in to the fake device on loopback. Run it
 // with a throw-away HOME: it stores the signed-in user and a test certificate there.
+#include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
@@ -23,19 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void settle(int ms = 400)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void save(QWidget &window, const QString &path)
-{
-    settle();
-    if (!window.grab().save(path))
-        std::cerr << "could not write " << path.toStdString() << "\n";
-}
 
 } // namespace
 

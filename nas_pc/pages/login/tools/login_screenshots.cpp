@@ -1,6 +1,7 @@
 // Renders the sign-in pages (the three panels, the verification steps, the
 // dialogs and the device list) in both languages into PNG files, against the
 // fake device and portal on loopback. Run it with a throw-away HOME.
+#include "nas_core/tools/screenshot_support.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
@@ -21,21 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void settle(int ms = 400)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool save(QWidget *window, const QString &path)
-{
-    settle();
-    if (window->grab().save(path))
-        return true;
-    std::cerr << "could not write " << path.toStdString() << "\n";
-    return false;
-}
 
 } // namespace
 
@@ -60,19 +46,19 @@ int main(int argc, char **argv)
             return 1;
         }
         LoginSdk &loginSdk = login->loginSdk();
-        save(window, file("code"));
+        save(*window, file("code"));
         loginSdk.tabIndex.set(LoginSdk::kAccountTab);
-        save(window, file("account"));
+        save(*window, file("account"));
         loginSdk.tabIndex.set(LoginSdk::kQrTab);
         rig.waitFor([&] { return !rig.repository().qrCodeUrl().isEmpty(); });
-        save(window, file("qr"));
+        save(*window, file("qr"));
         LoginForgotPwdWidget::show();
-        save(window, file("forgot_password"));
+        save(*window, file("forgot_password"));
         rig.host().dismiss(LoginForgotPwdWidget::kTag);
 
         loginSdk.verifyPhone = u"+86"_s + ownerPhone;
         loginSdk.showMobileVerification.set(true);
-        save(window, file("verification"));
+        save(*window, file("verification"));
         loginSdk.showMobileVerification.set(false);
 
         rig.navigator().push(u"/login/nasList"_s,
@@ -80,9 +66,9 @@ int main(int argc, char **argv)
                                          {u"pwd"_s, QString()}, {u"from"_s, u"login"_s}});
         auto *list = qobject_cast<NasListPage *>(rig.navigator().current()->page());
         rig.waitFor([&] { return list && !list->cards().isEmpty(); });
-        save(window, file("device_list"));
+        save(*window, file("device_list"));
         DialogResetPwdWidget::show(loginSdk, u"+86"_s + ownerPhone, rig.nas().device().state().serial());
-        save(window, file("reset_password"));
+        save(*window, file("reset_password"));
         rig.host().dismiss(DialogResetPwdWidget::kTag);
         rig.takeToasts();
     }

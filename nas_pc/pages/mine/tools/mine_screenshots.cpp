@@ -2,6 +2,7 @@
 // explanation, and the message page in both languages into PNG files, signed
 // in to the fake device on loopback. Run it with a throw-away HOME: it stores
 // the signed-in user and a test certificate there.
+#include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
@@ -26,14 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Lets replies and fade-ins arrive for a while.
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // A window of the application's size with its dialog host, showing one page.
 struct Stage
 {
@@ -47,12 +40,7 @@ struct Stage
         host = new DialogHost(&window);
     }
 
-    void save(const QString &path)
-    {
-        settle();
-        if (!window.grab().save(path))
-            std::cerr << "could not write " << path.toStdString() << "\n";
-    }
+    void save(const QString &path) { ::save(window, path); }
 
     QWidget window;
     DialogHost *host;

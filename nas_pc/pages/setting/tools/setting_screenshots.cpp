@@ -1,6 +1,7 @@
 // Renders the settings home with its language page, the user management page
 // and its dialogs in both languages into PNG files, for looking at the result.
 // Runs against the fake device in this process; run it with a throw-away HOME.
+#include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/route_pages.h"
@@ -46,17 +47,6 @@ void seedMembers(fixture::DeviceState &state, const QDateTime &now)
     state.addUser(inactive);
 }
 
-void settle(int ms = 300)
-{
-    processEventsUntil([] { return false; }, std::chrono::milliseconds(ms));
-}
-
-void save(QWidget &window, const QString &path)
-{
-    settle();
-    if (!window.grab().save(path))
-        std::cerr << "could not write " << path.toStdString() << "\n";
-}
 
 QWidget *placeholder(const char *title)
 {
