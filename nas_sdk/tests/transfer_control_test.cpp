@@ -2,9 +2,24 @@
 // once, and how waiting uploads are checked against the device.
 #include "transfer_worker_support.h"
 
+#include "nas_sdk/database/sqlite_database.h"
+
+#include <QTcpSocket>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The job's status as its worker last wrote it, with the codes that read as waiting told apart.
+qint64 internalStatus(qint64 jobId)
+{
+    auto read = [jobId](SqliteDatabase &db) {
+        SqliteQuery query = db.query("SELECT i_status FROM job WHERE id = ?");
+        query.bind(1, jobId);
+        return query.next() ? query.row().int64(0) : qint64(-1);
+    };
+    return await(database().connection().transaction(read));
+}
 
 TEST_F(TransferWorkers, PausingRunningTransfersStopsThemAndResumingContinues)
 {
@@ -30,6 +45,14 @@ TEST_F(TransferWorkers, PausingRunningTransfersStopsThemAndResumingContinues)
     await(taskDao().pauseJob(up));
     await(taskDao().pauseJob(down));
     ASSERT_TRUE(waitUntilSettled());
+    // The statuses change at once, the workers stop the transfers later: a resume
+    // before they did would rightly leave the held transfers running. The fake
+    // drops a download's stream once the client closed it; the upload worker
+    // marks its job prepared until its transfer ended.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return fake.downloads().findChildren<QTcpSocket *>().isEmpty()
+               && internalStatus(up) != JobStatusConverter::toSql(TaskletStatus::prepared);
+    }));
     // Stopped without an error text; the upload's connection ended with it.
     for (const qint64 id : {up, down}) {
         EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);

@@ -17,6 +17,8 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
+#include <coroutine>
+#include <memory>
 #include <stdexcept>
 
 #ifndef NAS_DEVICE_WEB_HOST
@@ -26,6 +28,43 @@
 using namespace std::chrono;
 
 namespace {
+
+// Waits for the socket's next `writable`. qCoro(signal) is not used here: the
+// signal can fire several times before a queued wake-up is delivered, and
+// each later wake-up would reach an awaiter that no longer exists. Here every
+// wake-up holds the wait's own state, and only the first one resumes.
+class NextWritable
+{
+public:
+    explicit NextWritable(NasSocket *socket) : m_socket(socket) {}
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        m_state->waiting = waiting;
+        m_state->connection = QObject::connect(
+            m_socket, &NasSocket::writable, m_socket,
+            [state = m_state] {
+                if (state->resumed)
+                    return;
+                state->resumed = true;
+                QObject::disconnect(state->connection);
+                state->waiting.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    struct State
+    {
+        std::coroutine_handle<> waiting;
+        QMetaObject::Connection connection;
+        bool resumed = false;
+    };
+    NasSocket *m_socket;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 // "HTTP/1.1 503 Service Unavailable" -> 503.
 std::optional<int> httpStatus(QByteArrayView line)
@@ -150,8 +189,10 @@ QCoro::Task<bool> NasSocket::addStream(ChunkSource source)
     const std::shared_ptr<NasSocket> self = shared_from_this();
     co_await waitConnected();
     while (true) {
-        while (m_socket && m_socket->bytesToWrite() > queueLimitBytes)
-            co_await qCoro(this, &NasSocket::writable);
+        while (m_socket && m_socket->bytesToWrite() > queueLimitBytes) {
+            NextWritable writable(this);
+            co_await writable;
+        }
         if (!m_socket)
             co_return false;
         const QByteArray chunk = source();
