@@ -303,6 +303,8 @@ TEST_F(LoginControllerTest, NewDeviceCheckAsksForVerificationWithTheListsAccount
 TEST_F(LoginControllerTest, SwitchWithAWrongCodeKeepsTheAccountAndARightOneSwitches)
 {
     rig.sdk().signIn();
+    // The repository learns the signed-in row through its watch.
+    ASSERT_TRUE(rig.waitFor([this] { return !rig.repository().sid().isEmpty(); }));
     const QString sidBefore = rig.repository().sid();
     const SdkNasListSvr device = listedDevice();
     rig.nas().portal().terminals().setCheckNewTerminals(true);
@@ -321,7 +323,7 @@ TEST_F(LoginControllerTest, SwitchWithAWrongCodeKeepsTheAccountAndARightOneSwitc
     confirm(u"000000"_s);
     ASSERT_TRUE(rig.waitFor([this] { return rig.host().toasts().current().has_value() && !rig.host().isLoading(); }));
     EXPECT_EQ(rig.takeToasts(), QStringList{t().common().incorrectVerificationCode()});
-    EXPECT_EQ(rig.repository().sid(), sidBefore);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.repository().sid() == sidBefore; }));
     EXPECT_EQ(rig.homeOpenings(), 0);
 
     await(viewModel.switchAccount(device));
