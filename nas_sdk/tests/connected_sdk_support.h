@@ -13,45 +13,10 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
-#include <exception>
-#include <optional>
 #include <stdexcept>
 
 inline const QString ownerPhone = QStringLiteral("13900000001");
 inline const QString ownerPassword = QStringLiteral("secret-pass");
-
-// Runs `task` on this thread's event loop until it ends (time does not move);
-// rethrows its error.
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    struct Outcome
-    {
-        bool done = false;
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    } outcome;
-    // The state goes in as a parameter: a coroutine lambda's captures die with the lambda.
-    [](QCoro::Task<T> task, Outcome *outcome) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                outcome->result = true;
-            } else {
-                outcome->result = co_await std::move(task);
-            }
-        } catch (...) {
-            outcome->error = std::current_exception();
-        }
-        outcome->done = true;
-    }(std::move(task), &outcome);
-    if (!processEventsUntil([&outcome] { return outcome.done; }))
-        throw std::runtime_error("the task did not finish");
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*outcome.result);
-}
 
 // Starts the fake device and portal with the owner's account, trusts the
 // portal's authority and starts the SDK against them on the clock and

@@ -19,43 +19,6 @@
 #include <utility>
 #include <vector>
 
-// Starts `task` on this thread, then calls `pump(done)`, which runs the event
-// loop until the flag that the task's end sets holds (or gives up). Gives the
-// task's result or rethrows its error.
-template<typename T, typename Pump>
-T runUntilDone(QCoro::Task<T> task, Pump pump)
-{
-    struct Outcome
-    {
-        bool done = false;
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    } outcome;
-    // The state goes in as a parameter: a coroutine lambda's captures die with the lambda.
-    [](QCoro::Task<T> task, Outcome *outcome) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                outcome->result = true;
-            } else {
-                outcome->result = co_await std::move(task);
-            }
-        } catch (...) {
-            outcome->error = std::current_exception();
-        }
-        outcome->done = true;
-        // A pump that waits for events looks again.
-        wakeMainThread();
-    }(std::move(task), &outcome);
-    pump(std::as_const(outcome.done));
-    if (!outcome.done)
-        throw std::runtime_error("the task did not finish");
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*outcome.result);
-}
-
 // Runs `task` on this thread's event loop until it ends; when only timers are
 // left, moves `clock` forward by `step`. Rethrows the task's error.
 template<typename T>

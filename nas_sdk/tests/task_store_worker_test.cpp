@@ -109,13 +109,6 @@ struct Done
 {
 };
 
-// Runs `work` on the main thread's event loop until it ends.
-template<typename T>
-T runOnMain(QCoro::Task<T> task)
-{
-    return runUntilDone(std::move(task), [](const bool &done) { processEventsUntil([&done] { return done; }); });
-}
-
 QCoro::Task<> reportSignedInUser(SendPort inbox)
 {
     const std::optional<UserData> user = co_await database().userDao().getUserInfo();
@@ -194,7 +187,7 @@ TEST(TaskStoreWorkerTest, WriteInOneWorkerFiresAWatchInAnother)
     ASSERT_TRUE(inbox.waitFor<SeenUser>(1));
 
     // The main thread writes; the worker sees it on its own thread.
-    runOnMain(database().userDao().login(account("A")));
+    await(database().userDao().login(account("A")));
     ASSERT_TRUE(inbox.waitFor<SeenUser>(2));
     EXPECT_EQ(inbox.all<SeenUser>()[1].uname, QStringLiteral("A"));
 
@@ -251,25 +244,25 @@ TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
         wakeMainThread();
     };
     TaskDao &dao = database().taskDao();
-    runOnMain(database().userDao().login(account("A")));
-    runOnMain(dao.createTask({TaskCreate({.action = JobAction::download, .dst = QStringLiteral("/save"),
+    await(database().userDao().login(account("A")));
+    await(dao.createTask({TaskCreate({.action = JobAction::download, .dst = QStringLiteral("/save"),
                                           .duplication = DuplicateOperation::none, .isFile = false,
                                           .name = QStringLiteral("F"), .size = 0, .src = QStringLiteral("/")})}));
-    const qint64 folder = runOnMain(dao.getTaskList({}, {}))[0].id();
+    const qint64 folder = await(dao.getTaskList({}, {}))[0].id();
     QList<JobCompanion> files;
     for (int i = 0; i < 2000; ++i)
         files << JobCompanion::insert(true, QStringLiteral("F/%1").arg(i), 1 << 20);
-    runOnMain(dao.appendTask(folder, files));
+    await(dao.appendTask(folder, files));
 
     // No page left to grow into.
-    runOnMain(database().connection().transaction([](SqliteDatabase &db) {
+    await(database().connection().transaction([](SqliteDatabase &db) {
         db.execute("PRAGMA max_page_count = 1");
     }));
     QList<JobCompanion> more;
     for (int i = 0; i < 2000; ++i)
         more << JobCompanion::insert(true, QStringLiteral("F/more/%1").arg(i), 1);
     try {
-        runOnMain(dao.appendTask(folder, more));
+        await(dao.appendTask(folder, more));
         FAIL() << "wrote past the limit";
     } catch (const SqliteError &error) {
         EXPECT_EQ(error.primaryCode(), SQLITE_FULL);
@@ -279,7 +272,7 @@ TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
 
     // The progress writer meets the full disk too: growing values need new pages.
     // Reads queued behind a write end after it: a barrier.
-    auto barrier = [] { runOnMain(database().connection().transaction([](SqliteDatabase &) {})); };
+    auto barrier = [] { await(database().connection().transaction([](SqliteDatabase &) {})); };
     const qint64 firstFile = folder + 1;
     auto started = dao.updateJobProgress({firstFile, 1, 1, 1 << 20});
     barrier(); // the first flush is written and waits out its second
@@ -296,7 +289,7 @@ TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
     }
     EXPECT_EQ(hooked.size(), 2u);
 
-    runOnMain(database().connection().transaction([](SqliteDatabase &db) {
+    await(database().connection().transaction([](SqliteDatabase &db) {
         db.execute("PRAGMA max_page_count = 1073741823");
         db.execute("DELETE FROM task");
     }));

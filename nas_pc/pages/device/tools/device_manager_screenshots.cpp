@@ -12,20 +12,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <iostream>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -13,17 +13,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <iostream>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-
-} // namespace
 
 int main(int argc, char **argv)
 {
