@@ -1,6 +1,7 @@
 // The fake device's streamed transfers, spoken to over raw sockets.
 #include "testing/device/fake_device.h"
 #include "testing/http/test_certificate_authority.h"
+#include "testing/test_main/installed_program.h"
 #include "testing/tests/network_test_support.h"
 
 #include <QCoreApplication>
@@ -205,6 +206,7 @@ namespace {
 // The benchmark compares the client with curl, whose multipart body is the standard one.
 TEST_F(TransferEndpoints, UploadTakesTheStandardMultipartBodyThatCurlSends)
 {
+    ASSERT_TRUE(programInstalled(QStringLiteral("curl")));
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("c.bin")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
