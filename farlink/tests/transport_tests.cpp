@@ -7,6 +7,7 @@
 #include "farlink/transport/frames.h"
 #include "farlink/transport/receiver.h"
 #include "farlink/transport/sender.h"
+#include "farlink/transport/stall_watch.h"
 #include "testing/tunnel/tunnel_endpoint.h"
 #include "testing/tunnel/virtual_clock.h"
 
@@ -513,4 +514,56 @@ TEST(Session, PendingChunksAreDrainedRoundRobin)
     EXPECT_EQ(a->entry->pending.size() + b->entry->pending.size(), 4u);
     EXPECT_EQ(a->entry->pending.size(), 2u);
     EXPECT_EQ(b->entry->pending.size(), 2u);
+}
+
+TEST(StallWatch, OwedDataWithoutProgressStallsTheRouteAfterItsBound)
+{
+    struct Case
+    {
+        const char *name;
+        uint32_t boundMs; // 0: never
+    };
+    const Case cases[] = {
+        {"chunks wait behind a missing one", StallWatch::kGapBoundMs},
+        {"sent chunks unconfirmed", StallWatch::kUnconfirmedBoundMs},
+        {"nothing owed", 0},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.unlimitedBudget();
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        if (c.boundMs == StallWatch::kGapBoundMs) {
+            TunPacket carrier{};
+            writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), 102, "abc", 3);
+            rig.session->onChannelChunk(carrier.payload, carrier);
+        } else if (c.boundMs == StallWatch::kUnconfirmedBoundMs) {
+            channel->sendStreamData(reinterpret_cast<const uint8_t *>("abc"), 3);
+        }
+        StallWatch watch(*rig.session);
+        uint32_t stalledAfter = 0;
+        for (uint32_t elapsed = 0; elapsed <= 40000 && stalledAfter == 0; elapsed += 1000) {
+            if (watch.stalled(rig.clock.tickMs()))
+                stalledAfter = elapsed;
+            rig.clock.advance(1000);
+        }
+        EXPECT_EQ(stalledAfter, c.boundMs == 0 ? 0 : c.boundMs + 1000) << c.name;
+    }
+
+    // Progress starts the time again.
+    Rig rig;
+    StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+    TunPacket carrier{};
+    StallWatch watch(*rig.session);
+    for (uint16_t number = 102; number < 140; number += 2) {
+        writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), number, "abc", 3);
+        rig.session->onChannelChunk(carrier.payload, carrier);
+        for (int second = 0; second < 6; ++second) {
+            EXPECT_FALSE(watch.stalled(rig.clock.tickMs())) << number;
+            rig.clock.advance(1000);
+        }
+        writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), static_cast<uint16_t>(number - 1),
+                   "abc", 3);
+        rig.session->onChannelChunk(carrier.payload, carrier);
+    }
 }

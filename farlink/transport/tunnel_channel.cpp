@@ -53,6 +53,14 @@ bool TunnelChannel::bindChannel(int32_t number, uint16_t openChunkNumber)
     return true;
 }
 
+bool TunnelChannel::awaitsMissingChunk() const
+{
+    if (!entry || entry->waitingCount == 0 || entry->reorderSlots.empty())
+        return false;
+    const TunPacket *next = entry->reorderSlots[expectedChunk % entry->reorderSlots.size()];
+    return !next || readChunk(next->payload).number != expectedChunk;
+}
+
 bool TunnelChannel::isPeerCanRecv() const
 {
     return chunksInFlight() < window - kWindowReserve;

@@ -49,6 +49,8 @@ public:
     void setPeerExpected(uint16_t number) { peerExpected = number; }
     void setNextExpected(uint16_t number) { expectedChunk = number; }
     bool isLocalSideClosed() const { return localClosed != 0 || localState == Ended; }
+    // Chunks have come that wait behind the expected one, which has not.
+    bool awaitsMissingChunk() const;
 
     // Writes the rest of one received chunk to the local side, advancing its
     // written bytes; sets localClosed when the local side has gone.
