@@ -516,6 +516,40 @@ TEST(Session, PendingChunksAreDrainedRoundRobin)
     EXPECT_EQ(b->entry->pending.size(), 2u);
 }
 
+TEST(Session, DifferingCopiesOfAChunkFailTheChannel)
+{
+    struct Case
+    {
+        const char *name;
+        uint16_t first;  // 101 is written at once, 102 waits for it
+        char secondBody; // the body of the next copy of the same chunk
+        bool fails;
+    };
+    const Case cases[] = {
+        {"written, same", 101, 'a', false},
+        {"written, differs", 101, 'b', true},
+        {"waiting, same", 102, 'a', false},
+        {"waiting, differs", 102, 'b', true},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        TunPacket carrier{};
+        auto chunkOf = [&](uint16_t number, char body) {
+            const std::string text(3, body);
+            writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), number, text.data(), 3);
+            return carrier.payload;
+        };
+        EXPECT_EQ(rig.session->onChannelChunk(chunkOf(c.first, 'a'), carrier), 1) << c.name;
+        EXPECT_EQ(rig.session->onChannelChunk(chunkOf(c.first, c.secondBody), carrier), 0) << c.name;
+        EXPECT_EQ(channel->streamFailed != 0, c.fails) << c.name;
+        // Nothing more reaches the local side of a failed channel.
+        rig.session->onChannelChunk(chunkOf(c.first == 101 ? 102 : 101, 'a'), carrier);
+        EXPECT_EQ(channel->bytesReceived(), c.fails ? (c.first == 101 ? 3u : 0u) : 6u) << c.name;
+    }
+}
+
 TEST(StallWatch, OwedDataWithoutProgressStallsTheRouteAfterItsBound)
 {
     struct Case

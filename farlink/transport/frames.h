@@ -91,5 +91,14 @@ struct ChunkView
     uint16_t number;
 };
 ChunkView readChunk(const uint8_t *chunk);
+// Bytes of a chunk as it lies in a payload: its head and body.
+int chunkSize(const uint8_t *chunk);
+// A chunk record holds this very chunk, byte for byte.
+bool sameChunk(const TunPacket &record, const uint8_t *chunk);
+// A 64-bit digest of a chunk's bytes, to tell a later copy from the one
+// written. Every step is one-to-one, so copies that differ in a single
+// 8-byte word always differ in their digests.
+uint64_t chunkDigest(const uint8_t *chunk);
+
 
 } // namespace farlink

@@ -26,6 +26,8 @@ void TunnelChannel::takeEntry(int32_t number)
     entry->reusable = 0;
     if (entry->reorderSlots.empty())
         entry->reorderSlots.assign(static_cast<size_t>(session.connWinSize), nullptr);
+    // The numbers start again: what the last connection wrote says nothing.
+    entry->written.clear();
     outState = Up;
 }
 
@@ -59,6 +61,18 @@ bool TunnelChannel::awaitsMissingChunk() const
         return false;
     const TunPacket *next = entry->reorderSlots[expectedChunk % entry->reorderSlots.size()];
     return !next || readChunk(next->payload).number != expectedChunk;
+}
+
+void TunnelChannel::failStream()
+{
+    if (streamFailed)
+        return;
+    logConsole("channel %d: copies of chunk data differ, closing it\n", channel);
+    streamFailed = 1;
+    localClosed = 1;
+    onStreamFailed();
+    if (localState != Ended)
+        session.markLocalClosed(this);
 }
 
 bool TunnelChannel::isPeerCanRecv() const
