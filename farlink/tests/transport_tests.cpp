@@ -379,6 +379,33 @@ TEST(Receiver, StrayNumbersFarAheadNeitherStoreNorStretchTheAck)
     EXPECT_EQ(decodeAckFrame(acks[0].data(), static_cast<int>(acks[0].size())).last, kStartSeq + 7u);
 }
 
+TEST(Receiver, PacketThatBringsNothingNewWaitsForACopyToDecide)
+{
+    struct Case
+    {
+        const char *name;
+        uint16_t secondCopyChunk; // what the next copy of that number carries
+        uint64_t bytes;           // written to the channel in the end
+    };
+    // The copy of chunk 101 under the next number stays unacknowledged; the
+    // genuine packet replaces it, or a copy that agrees makes it count.
+    for (const Case &c : {Case{"genuine", 102, 200}, Case{"agreeing", 101, 100}}) {
+        Rig rig;
+        rig.receiverUp();
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 1u) << c.name;
+        EXPECT_EQ(rig.receiver().highestReceived(), kStartSeq) << c.name;
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, rig.chunkPayload(c.secondCopyChunk)),
+                                        rig.clock.tickMs(), false);
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << c.name;
+        EXPECT_EQ(channel->bytesReceived(), c.bytes) << c.name;
+        EXPECT_FALSE(channel->streamFailed) << c.name;
+    }
+}
+
 TEST(Receiver, StatusFrameChannelsOutsideTheTableChangeNothing)
 {
     Rig rig;

@@ -253,4 +253,32 @@ uint64_t chunkDigest(const uint8_t *chunk)
     return digest;
 }
 
+bool forEachChunk(const TunPacket &packet, int dataSize, const std::function<void(const uint8_t *chunk)> &visit)
+{
+    const int end = packet.payloadLength > 0 ? packet.payloadLength : dataSize;
+    auto walk = [&](bool handOn) {
+        int offset = 0;
+        while (offset < dataSize && offset + wire::kFrameHeadSize <= end) {
+            const uint8_t *chunk = packet.payload + offset;
+            const int length = getBe16(chunk + 2);
+            if (length == 0)
+                break;
+            if (chunk[0] != wire::kFrameMark || length >= dataSize || offset + wire::kFrameHeadSize + length > end)
+                return false;
+            const uint8_t type = chunk[1];
+            if (type == wire::kChunkOpen || type == wire::kChunkData || type == wire::kChunkClose) {
+                if (length < wire::kChunkHeadSize - wire::kFrameHeadSize)
+                    return false;
+                if (handOn)
+                    visit(chunk);
+            } else if (type != wire::kFrameFiller) {
+                return false;
+            }
+            offset += wire::kFrameHeadSize + length;
+        }
+        return offset > 0 && (packet.payloadLength == 0 || offset == packet.payloadLength);
+    };
+    return walk(false) && walk(true);
+}
+
 } // namespace farlink

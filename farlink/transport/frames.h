@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace farlink {
 
@@ -100,5 +101,11 @@ bool sameChunk(const TunPacket &record, const uint8_t *chunk);
 // 8-byte word always differ in their digests.
 uint64_t chunkDigest(const uint8_t *chunk);
 
+// Hands each open, data and close chunk of a data packet's payload to
+// `visit`, in order, but only when the whole payload parses: it starts with a
+// frame, every head is sound, and the walk ends at the payload length (or,
+// for a rebuilt payload without a length, at a zero length). A payload that
+// does not parse is corrupt, and none of its chunks can be trusted.
+bool forEachChunk(const TunPacket &packet, int dataSize, const std::function<void(const uint8_t *chunk)> &visit);
 
 } // namespace farlink
