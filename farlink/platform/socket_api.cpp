@@ -44,6 +44,12 @@ bool setReceiveTimeout(int fd, uint32_t milliseconds)
     return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
 }
 
+bool setAbortiveClose(int fd)
+{
+    const linger option{1, 0};
+    return ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &option, sizeof option) == 0;
+}
+
 int lastSocketError()
 {
     return errno;

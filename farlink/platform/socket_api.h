@@ -19,6 +19,8 @@ void closeSocket(int fd);
 int setNonBlocking(int fd, bool nonBlocking);
 bool setIntOption(int fd, int level, int option, int value);
 bool setReceiveTimeout(int fd, uint32_t milliseconds);
+// Closing the socket then resets the connection instead of ending it cleanly.
+bool setAbortiveClose(int fd);
 
 int lastSocketError();
 // Would block, try again, in progress or interrupted: the operation is merely under way.

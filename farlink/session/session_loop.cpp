@@ -109,6 +109,11 @@ bool SessionLoop::housekeeping()
             needDelete = true;
         }
     }
+    if (transport.stalled(platform::tickNow()) && s.m_status == CBaseSession::RouteUp) {
+        logConsole("session stalled: a channel owes data and has not moved\n");
+        s.m_status = CBaseSession::TearDown;
+        needDelete = true;
+    }
     if (needDelete) {
         teardown();
         return true;

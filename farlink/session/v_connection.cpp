@@ -126,6 +126,13 @@ void CVConnection::tcpSend(TunPacket *chunk)
     }
 }
 
+void CVConnection::onStreamFailed()
+{
+    setError("tunnel stream failed: two copies of its data differ");
+    if (m_localSocket > 0)
+        platform::setAbortiveClose(m_localSocket);
+}
+
 bool CVConnection::hasDataSendToTcp() const
 {
     if (!entry || entry->reorderSlots.empty())

@@ -19,6 +19,8 @@ public:
     // Reads the local socket into data chunks, or answers the info page.
     int32_t tcpReceive();
     void tcpSend(TunPacket *chunk) override;
+    // A reset, so that the local client cannot take the cut stream for a whole one.
+    void onStreamFailed() override;
     bool hasDataSendToTcp() const;
     void markLocalWritable() { localWritable = 1; }
 

@@ -1,12 +1,19 @@
 // Byte streams through the client transport and the device peer over the
 // in-memory link, on virtual time: 64 MiB arrive identical under loss,
 // bursts, reordering and duplication; parity saves resends; a long idle
-// period and the tick wrapping at 2^32 change nothing.
+// period and the tick wrapping at 2^32 change nothing; forged, corrupted and
+// copied datagrams end in identical bytes or a clear failure, never a stall.
+#include "farlink/transport/byte_order.h"
+#include "farlink/transport/stall_watch.h"
 #include "testing/tunnel/transfer_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 
 using namespace tunnel_testing;
@@ -164,3 +171,171 @@ TEST(Transfer, BothDirectionsThroughAnEchoingDevice)
     EXPECT_TRUE(result.completed);
     EXPECT_TRUE(result.identical);
 }
+
+namespace {
+
+using Datagram = std::vector<uint8_t>;
+using Datagrams = std::vector<Datagram>;
+
+// Offsets in a datagram as sent: the relay head, then the data head.
+constexpr size_t kHead = 25;
+constexpr size_t kPayload = kHead + 13;
+
+bool carriesDataChunk(const Datagram &d)
+{
+    return d.size() > kPayload + 8 && d[kHead] != 0xFF && (d[kHead + 4] & 0x0F) == 0 && d[kPayload] == 0xFF
+           && d[kPayload + 1] == 'q';
+}
+
+uint32_t seqOf(const Datagram &d)
+{
+    return farlink::getBe32(d.data() + kHead);
+}
+
+uint16_t chunkNumberOf(const Datagram &d)
+{
+    return farlink::getBe16(d.data() + kPayload + 6);
+}
+
+// The genuine packet's heads with another number and payload.
+Datagram forged(const Datagram &genuine, uint32_t seq, const Datagram &payload)
+{
+    Datagram d(kPayload + payload.size());
+    std::copy_n(genuine.begin(), kPayload, d.begin());
+    std::copy(payload.begin(), payload.end(), d.begin() + kPayload);
+    farlink::putBe32(d.data() + kHead, seq);
+    return d;
+}
+
+// What `make` builds from the nth packet that carries a data chunk.
+MemoryLink::Forger atPacket(int nth, std::function<Datagrams(const Datagram &)> make)
+{
+    auto seen = std::make_shared<int>(0);
+    return [=](const Datagram &d) { return carriesDataChunk(d) && ++*seen == nth ? make(d) : Datagrams{}; };
+}
+
+// Copies of datagrams with one to three bytes after the relay head changed, until `count` are made.
+MemoryLink::Forger flippedCopies(int count, uint32_t seed)
+{
+    auto random = std::make_shared<std::mt19937>(seed);
+    auto left = std::make_shared<int>(count);
+    return [=](const Datagram &d) {
+        if (*left == 0 || d.size() <= kPayload || (*random)() % 3 != 0)
+            return Datagrams{};
+        --*left;
+        Datagram copy = d;
+        for (uint32_t flips = 1 + (*random)() % 3; flips > 0; --flips)
+            copy[kHead + (*random)() % (d.size() - kHead)] ^= static_cast<uint8_t>(1 + (*random)() % 255);
+        return Datagrams{copy};
+    };
+}
+
+enum class Outcome { Identical, Failed, IdenticalOrFailed };
+
+struct Forgery
+{
+    std::string name;
+    std::function<MemoryLink::Forger()> make;
+    bool crcCheck;
+    Outcome expected;
+};
+
+void PrintTo(const Forgery &forgery, std::ostream *out)
+{
+    *out << forgery.name;
+}
+
+std::vector<Forgery> forgeries()
+{
+    constexpr int kNth = 2000;
+    return {
+        // Parses, and carries nothing for any channel.
+        {"ForgedSkipFrameAhead",
+         [] { return atPacket(kNth, [](const Datagram &d) { return Datagrams{forged(d, seqOf(d) + 5, {0xFF, 'X', 0, 1, 0})}; }); },
+         false, Outcome::Identical},
+        // A data chunk of the live channel, numbered ahead, with bytes of its own.
+        {"ForgedDataChunkAhead",
+         [] {
+             return atPacket(kNth, [](const Datagram &d) {
+                 Datagram payload(d.begin() + kPayload, d.begin() + kPayload + 8 + 100);
+                 farlink::putBe16(payload.data() + 2, 104);
+                 farlink::putBe16(payload.data() + 6, static_cast<uint16_t>(chunkNumberOf(d) + 9));
+                 std::fill(payload.begin() + 8, payload.end(), 0xEE);
+                 return Datagrams{forged(d, seqOf(d) + 5, payload)};
+             });
+         },
+         false, Outcome::Identical},
+        // A filler run far over its group: the genuine packets it covers are acknowledged unseen.
+        {"ForgedFillerRun",
+         [] {
+             return atPacket(kNth, [](const Datagram &d) {
+                 Datagram payload{0xFF, 'X', 0, 8, 0, 0, 0, 0, 0, 0, 0, 40};
+                 farlink::putBe32(payload.data() + 4, seqOf(d) + 5);
+                 return Datagrams{forged(d, seqOf(d) + 5, payload)};
+             });
+         },
+         false, Outcome::IdenticalOrFailed},
+        {"SequenceCopiedAheadThreeTimes",
+         [] {
+             return atPacket(kNth, [](const Datagram &d) {
+                 Datagrams copies;
+                 for (const uint32_t ahead : {3u, 7u, 12u}) {
+                     copies.push_back(d);
+                     farlink::putBe32(copies.back().data() + kHead, seqOf(d) + ahead);
+                 }
+                 return copies;
+             });
+         },
+         false, Outcome::Identical},
+        // A changed chunk number: the copy's chunk waits for a number that is not its own.
+        {"FlippedChunkNumber",
+         [] {
+             return atPacket(kNth, [](const Datagram &d) {
+                 Datagram copy = d;
+                 farlink::putBe16(copy.data() + kPayload + 6, static_cast<uint16_t>(chunkNumberOf(d) + 4));
+                 return Datagrams{copy};
+             });
+         },
+         false, Outcome::Identical},
+        // Changed stream bytes reach the local side before the genuine ones can.
+        {"FlippedBodyByte",
+         [] {
+             return atPacket(kNth, [](const Datagram &d) {
+                 Datagram copy = d;
+                 copy[kPayload + 100] ^= 0x10;
+                 return Datagrams{copy};
+             });
+         },
+         false, Outcome::Failed},
+        {"TwoThousandFlipsCrcOff", [] { return flippedCopies(2000, 81); }, false, Outcome::IdenticalOrFailed},
+        {"TwoThousandFlipsCrcOn", [] { return flippedCopies(2000, 82); }, true, Outcome::Identical},
+    };
+}
+
+class TransferForged : public ::testing::TestWithParam<Forgery>
+{
+};
+
+} // namespace
+
+TEST_P(TransferForged, EndsIdenticalOrFailsWithinTheBound)
+{
+    TransferOptions options;
+    options.bytes = 8 * kMiB;
+    options.crcCheck = GetParam().crcCheck;
+    options.forgeUpstream = GetParam().make();
+    options.timeLimitMs = 120 * 1000;
+    const TransferResult result = runTransfer(options);
+    report(result);
+    EXPECT_NE(result.completed, result.failed) << "neither delivered nor failed";
+    EXPECT_LE(result.longestStallMs, farlink::StallWatch::kGapBoundMs + 2000);
+    if (GetParam().expected == Outcome::Identical) {
+        EXPECT_TRUE(result.completed);
+    }
+    if (GetParam().expected == Outcome::Failed) {
+        EXPECT_TRUE(result.failed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Datagrams, TransferForged, ::testing::ValuesIn(forgeries()),
+                         [](const ::testing::TestParamInfo<Forgery> &info) { return info.param.name; });

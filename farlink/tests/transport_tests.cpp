@@ -7,6 +7,7 @@
 #include "farlink/transport/frames.h"
 #include "farlink/transport/receiver.h"
 #include "farlink/transport/sender.h"
+#include "farlink/transport/stall_watch.h"
 #include "testing/tunnel/tunnel_endpoint.h"
 #include "testing/tunnel/virtual_clock.h"
 
@@ -378,6 +379,33 @@ TEST(Receiver, StrayNumbersFarAheadNeitherStoreNorStretchTheAck)
     EXPECT_EQ(decodeAckFrame(acks[0].data(), static_cast<int>(acks[0].size())).last, kStartSeq + 7u);
 }
 
+TEST(Receiver, PacketThatBringsNothingNewWaitsForACopyToDecide)
+{
+    struct Case
+    {
+        const char *name;
+        uint16_t secondCopyChunk; // what the next copy of that number carries
+        uint64_t bytes;           // written to the channel in the end
+    };
+    // The copy of chunk 101 under the next number stays unacknowledged; the
+    // genuine packet replaces it, or a copy that agrees makes it count.
+    for (const Case &c : {Case{"genuine", 102, 200}, Case{"agreeing", 101, 100}}) {
+        Rig rig;
+        rig.receiverUp();
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, rig.chunkPayload(101)), rig.clock.tickMs(), false);
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 1u) << c.name;
+        EXPECT_EQ(rig.receiver().highestReceived(), kStartSeq) << c.name;
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, rig.chunkPayload(c.secondCopyChunk)),
+                                        rig.clock.tickMs(), false);
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << c.name;
+        EXPECT_EQ(channel->bytesReceived(), c.bytes) << c.name;
+        EXPECT_FALSE(channel->streamFailed) << c.name;
+    }
+}
+
 TEST(Receiver, StatusFrameChannelsOutsideTheTableChangeNothing)
 {
     Rig rig;
@@ -513,4 +541,90 @@ TEST(Session, PendingChunksAreDrainedRoundRobin)
     EXPECT_EQ(a->entry->pending.size() + b->entry->pending.size(), 4u);
     EXPECT_EQ(a->entry->pending.size(), 2u);
     EXPECT_EQ(b->entry->pending.size(), 2u);
+}
+
+TEST(Session, DifferingCopiesOfAChunkFailTheChannel)
+{
+    struct Case
+    {
+        const char *name;
+        uint16_t first;  // 101 is written at once, 102 waits for it
+        char secondBody; // the body of the next copy of the same chunk
+        bool fails;
+    };
+    const Case cases[] = {
+        {"written, same", 101, 'a', false},
+        {"written, differs", 101, 'b', true},
+        {"waiting, same", 102, 'a', false},
+        {"waiting, differs", 102, 'b', true},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        TunPacket carrier{};
+        auto chunkOf = [&](uint16_t number, char body) {
+            const std::string text(3, body);
+            writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), number, text.data(), 3);
+            return carrier.payload;
+        };
+        EXPECT_EQ(rig.session->onChannelChunk(chunkOf(c.first, 'a'), carrier), 1) << c.name;
+        EXPECT_EQ(rig.session->onChannelChunk(chunkOf(c.first, c.secondBody), carrier), 0) << c.name;
+        EXPECT_EQ(channel->streamFailed != 0, c.fails) << c.name;
+        // Nothing more reaches the local side of a failed channel.
+        rig.session->onChannelChunk(chunkOf(c.first == 101 ? 102 : 101, 'a'), carrier);
+        EXPECT_EQ(channel->bytesReceived(), c.fails ? (c.first == 101 ? 3u : 0u) : 6u) << c.name;
+    }
+}
+
+TEST(StallWatch, OwedDataWithoutProgressStallsTheRouteAfterItsBound)
+{
+    struct Case
+    {
+        const char *name;
+        uint32_t boundMs; // 0: never
+    };
+    const Case cases[] = {
+        {"chunks wait behind a missing one", StallWatch::kGapBoundMs},
+        {"sent chunks unconfirmed", StallWatch::kUnconfirmedBoundMs},
+        {"nothing owed", 0},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.unlimitedBudget();
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        if (c.boundMs == StallWatch::kGapBoundMs) {
+            TunPacket carrier{};
+            writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), 102, "abc", 3);
+            rig.session->onChannelChunk(carrier.payload, carrier);
+        } else if (c.boundMs == StallWatch::kUnconfirmedBoundMs) {
+            channel->sendStreamData(reinterpret_cast<const uint8_t *>("abc"), 3);
+        }
+        StallWatch watch(*rig.session);
+        uint32_t stalledAfter = 0;
+        for (uint32_t elapsed = 0; elapsed <= 40000 && stalledAfter == 0; elapsed += 1000) {
+            if (watch.stalled(rig.clock.tickMs()))
+                stalledAfter = elapsed;
+            rig.clock.advance(1000);
+        }
+        EXPECT_EQ(stalledAfter, c.boundMs == 0 ? 0 : c.boundMs + 1000) << c.name;
+    }
+
+    // Progress starts the time again.
+    Rig rig;
+    StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+    TunPacket carrier{};
+    StallWatch watch(*rig.session);
+    for (uint16_t number = 102; number < 140; number += 2) {
+        writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), number, "abc", 3);
+        rig.session->onChannelChunk(carrier.payload, carrier);
+        for (int second = 0; second < 6; ++second) {
+            EXPECT_FALSE(watch.stalled(rig.clock.tickMs())) << number;
+            rig.clock.advance(1000);
+        }
+        writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), static_cast<uint16_t>(number - 1),
+                   "abc", 3);
+        rig.session->onChannelChunk(carrier.payload, carrier);
+    }
 }

@@ -222,4 +222,63 @@ ChunkView readChunk(const uint8_t *chunk)
     return ChunkView{chunk[1], getBe16(chunk + 2), getBe16(chunk + 4), getBe16(chunk + 6)};
 }
 
+int chunkSize(const uint8_t *chunk)
+{
+    return wire::kFrameHeadSize + getBe16(chunk + 2);
+}
+
+bool sameChunk(const TunPacket &record, const uint8_t *chunk)
+{
+    const int size = chunkSize(chunk);
+    return record.payloadLength == size && std::memcmp(record.payload, chunk, static_cast<size_t>(size)) == 0;
+}
+
+uint64_t chunkDigest(const uint8_t *chunk)
+{
+    const auto size = static_cast<size_t>(chunkSize(chunk));
+    uint64_t digest = 0x9E3779B97F4A7C15ull ^ size;
+    auto mix = [&digest](uint64_t word) {
+        digest = (digest ^ word) * 0xFF51AFD7ED558CCDull;
+        digest ^= digest >> 32;
+    };
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, chunk + at, 8);
+        mix(word);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, chunk + at, size - at);
+    mix(tail);
+    return digest;
+}
+
+bool forEachChunk(const TunPacket &packet, int dataSize, const std::function<void(const uint8_t *chunk)> &visit)
+{
+    const int end = packet.payloadLength > 0 ? packet.payloadLength : dataSize;
+    auto walk = [&](bool handOn) {
+        int offset = 0;
+        while (offset < dataSize && offset + wire::kFrameHeadSize <= end) {
+            const uint8_t *chunk = packet.payload + offset;
+            const int length = getBe16(chunk + 2);
+            if (length == 0)
+                break;
+            if (chunk[0] != wire::kFrameMark || length >= dataSize || offset + wire::kFrameHeadSize + length > end)
+                return false;
+            const uint8_t type = chunk[1];
+            if (type == wire::kChunkOpen || type == wire::kChunkData || type == wire::kChunkClose) {
+                if (length < wire::kChunkHeadSize - wire::kFrameHeadSize)
+                    return false;
+                if (handOn)
+                    visit(chunk);
+            } else if (type != wire::kFrameFiller) {
+                return false;
+            }
+            offset += wire::kFrameHeadSize + length;
+        }
+        return offset > 0 && (packet.payloadLength == 0 || offset == packet.payloadLength);
+    };
+    return walk(false) && walk(true);
+}
+
 } // namespace farlink

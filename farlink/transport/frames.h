@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace farlink {
 
@@ -91,5 +92,20 @@ struct ChunkView
     uint16_t number;
 };
 ChunkView readChunk(const uint8_t *chunk);
+// Bytes of a chunk as it lies in a payload: its head and body.
+int chunkSize(const uint8_t *chunk);
+// A chunk record holds this very chunk, byte for byte.
+bool sameChunk(const TunPacket &record, const uint8_t *chunk);
+// A 64-bit digest of a chunk's bytes, to tell a later copy from the one
+// written. Every step is one-to-one, so copies that differ in a single
+// 8-byte word always differ in their digests.
+uint64_t chunkDigest(const uint8_t *chunk);
+
+// Hands each open, data and close chunk of a data packet's payload to
+// `visit`, in order, but only when the whole payload parses: it starts with a
+// frame, every head is sound, and the walk ends at the payload length (or,
+// for a rebuilt payload without a length, at a zero length). A payload that
+// does not parse is corrupt, and none of its chunks can be trusted.
+bool forEachChunk(const TunPacket &packet, int dataSize, const std::function<void(const uint8_t *chunk)> &visit);
 
 } // namespace farlink

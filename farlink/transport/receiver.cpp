@@ -54,6 +54,20 @@ int parityLevelFor(float loss)
     return level;
 }
 
+// A filler frame, received (12 bytes) or rebuilt (no length).
+bool carriesFillerFrame(const TunPacket &packet)
+{
+    return (packet.payloadLength == wire::kFillerPayloadSize || packet.payloadLength == 0)
+           && packet.payload[0] == wire::kFrameMark && packet.payload[1] == wire::kFrameFiller
+           && getBe16(packet.payload + 2) == wire::kFillerPayloadSize - wire::kFrameHeadSize;
+}
+
+// Every filler packet is one of the run that its frame announces.
+bool fillerOutsideItsRun(const TunPacket &packet)
+{
+    return carriesFillerFrame(packet) && packet.seq - fillerFirst(packet) >= fillerCount(packet);
+}
+
 } // namespace
 
 CRecverMgr::CRecverMgr(CBaseSession &session)
@@ -130,37 +144,20 @@ void CRecverMgr::releaseGroup(ParityGroup &group)
     group.bits = 0;
 }
 
-bool CRecverMgr::deliver(TunPacket &packet)
+CRecverMgr::Delivery CRecverMgr::deliver(TunPacket &packet)
 {
-    if (packet.delivered)
-        return true;
-    ++m_delivered;
+    bool fresh = false;
+    const bool parsed = forEachChunk(packet, m_session.DATA_SIZE, [&](const uint8_t *chunk) {
+        m_session.counters.bytesDelivered += static_cast<uint64_t>(chunkSize(chunk) - wire::kFrameHeadSize);
+        fresh = m_session.onChannelChunk(chunk, packet) != 0 || fresh;
+    });
+    if (!parsed || fillerOutsideItsRun(packet))
+        return Delivery::Corrupt;
+    if (!packet.delivered)
+        ++m_delivered;
     packet.delivered = 1;
-    if (packet.isFiller())
-        return true;
-    const int dataSize = m_session.DATA_SIZE;
-    // A rebuilt payload carries no length: its chunks run until a zero length.
-    const int end = packet.payloadLength > 0 ? packet.payloadLength : dataSize;
-    int offset = 0;
-    while (offset < dataSize && offset + wire::kFrameHeadSize <= end) {
-        const uint8_t *chunk = packet.payload + offset;
-        const int length = getBe16(chunk + 2);
-        if (length == 0)
-            break;
-        if (chunk[0] != wire::kFrameMark || length >= dataSize || offset + wire::kFrameHeadSize + length > end)
-            return false;
-        const uint8_t type = chunk[1];
-        if (type == wire::kChunkOpen || type == wire::kChunkData || type == wire::kChunkClose) {
-            if (length < wire::kChunkHeadSize - wire::kFrameHeadSize)
-                return false;
-            m_session.counters.bytesDelivered += static_cast<uint64_t>(length);
-            m_session.onChannelChunk(chunk, packet);
-        } else if (type != wire::kFrameFiller) {
-            return false;
-        }
-        offset += wire::kFrameHeadSize + length;
-    }
-    return packet.payloadLength == 0 || offset == packet.payloadLength;
+    // A filler carries no chunk and stands for its number all the same.
+    return fresh || carriesFillerFrame(packet) ? Delivery::Fresh : Delivery::Stale;
 }
 
 void CRecverMgr::noteHighest(uint32_t seq, uint16_t sendStamp, uint32_t tick)
@@ -194,9 +191,7 @@ void CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
         drop(packet);
         return;
     }
-    if (rebuilt) {
-        deliver(*packet);
-    } else {
+    if (!rebuilt) {
         if (packet->payloadLength < 4 || packet->payloadLength > m_session.DATA_SIZE || packet->magic != m_magic
             || (packet->kind() != wire::kKindData && packet->kind() != wire::kKindParity)) {
             ++m_session.counters.rejectedPackets;
@@ -219,43 +214,99 @@ void CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
             drop(packet);
             return;
         }
-        Slot &slot = slotOf(seq);
-        if (packet->kind() == wire::kKindData) {
-            if (slot.packet && slot.packet->seq == seq) {
-                ++m_duplicates;
-                if (std::memcmp(packet->payload, slot.packet->payload, static_cast<size_t>(packet->payloadLength)) != 0)
-                    logConsole("XXXXXXXXXXXXXXmemcmp not match!\r\n");
-                if (!slot.packet->synthesized)
-                    ++m_session.counters.duplicatePackets;
-                packet->delivered = slot.packet->delivered;
-                drop(slot.packet);
-                slot.packet = packet;
-                return;
-            }
-            if (!deliver(*packet)) {
-                drop(packet);
-                return;
-            }
-        }
-        m_echoStamp = packet->echoStamp;
-        m_echoTick = tick;
-        noteHighest(seq, packet->sendStamp, tick);
         if (packet->kind() == wire::kKindParity) {
+            noteAccepted(*packet, tick);
             storeParity(packet, tick);
             return;
         }
     }
     Slot &slot = slotOf(seq);
-    if (slot.packet) {
+    if (slot.packet && slot.packet->seq == seq) {
+        acceptCopy(slot, packet, tick);
+        return;
+    }
+    // Dropped when its chunks do not parse; for a rebuild, that means a
+    // corrupt parity packet, and kept it would stop the lost packet's resend.
+    const Delivery delivery = deliver(*packet);
+    if (delivery == Delivery::Corrupt || slot.packet) {
         drop(packet);
         return;
     }
-    ++m_session.counters.storedPackets;
     slot.packet = packet;
-    setBit(seq, true);
-    if (packet->isFiller())
-        placeFillerRun(*packet, tick);
-    tryRecoverFec(seq, tick);
+    // Nothing in it was new: a copy of another packet under this number, or a
+    // forged one. Acknowledged, it would stand for the genuine packet of this
+    // number and stop its resend; it waits until a copy agrees with it, or
+    // parity or a differing copy decides.
+    slot.tentative = delivery == Delivery::Stale;
+    if (!slot.tentative)
+        placeData(slot, tick);
+}
+
+void CRecverMgr::acceptCopy(Slot &slot, TunPacket *packet, uint32_t tick)
+{
+    TunPacket *held = slot.packet;
+    ++m_duplicates;
+    if (!held->synthesized)
+        ++m_session.counters.duplicatePackets;
+    // A rebuilt payload carries no length; the bytes after the chunks are zero in both.
+    const int span = packet->payloadLength > 0 ? packet->payloadLength : m_session.DATA_SIZE;
+    if (std::memcmp(packet->payload, held->payload, static_cast<size_t>(span)) == 0) {
+        packet->delivered = held->delivered;
+        drop(held);
+        slot.packet = packet;
+        if (slot.tentative) {
+            // The copies agree. Its chunks go again, in case one was taken back meanwhile.
+            deliver(*packet);
+            placeData(slot, tick);
+        }
+        return;
+    }
+    // One of the two copies is corrupt: keeping the first and dropping the
+    // second could lose the genuine chunks for good.
+    logConsole("XXXXXXXXXXXXXXmemcmp not match!\r\n");
+    std::vector<std::pair<uint16_t, uint16_t>> carried;
+    const bool parsed = forEachChunk(*packet, m_session.DATA_SIZE, [&](const uint8_t *chunk) {
+        const ChunkView view = readChunk(chunk);
+        carried.emplace_back(view.channel, view.number);
+    });
+    if (!parsed) {
+        drop(packet);
+        return;
+    }
+    // Chunks that only the held copy brought lose their one witness: those
+    // still waiting are taken back, and the genuine ones come in their own
+    // packets. A chunk that both copies carry goes to its channel again,
+    // which compares the two.
+    forEachChunk(*held, m_session.DATA_SIZE, [&](const uint8_t *chunk) {
+        const ChunkView view = readChunk(chunk);
+        if (std::find(carried.begin(), carried.end(), std::make_pair(view.channel, view.number)) == carried.end())
+            m_session.withdrawChunk(chunk, *held);
+    });
+    drop(held);
+    slot.packet = packet;
+    packet->delivered = 0;
+    if (deliver(*packet) == Delivery::Fresh && slot.tentative)
+        placeData(slot, tick);
+}
+
+void CRecverMgr::noteAccepted(const TunPacket &packet, uint32_t tick)
+{
+    m_echoStamp = packet.echoStamp;
+    m_echoTick = tick;
+    noteHighest(packet.seq, packet.sendStamp, tick);
+}
+
+void CRecverMgr::placeData(Slot &slot, uint32_t tick)
+{
+    const TunPacket &packet = *slot.packet;
+    if (!packet.synthesized)
+        noteAccepted(packet, tick);
+    slot.tentative = false;
+    ++m_session.counters.storedPackets;
+    setBit(packet.seq, true);
+    if (packet.isFiller())
+        placeFillerRun(packet, tick);
+    tryRecoverFec(packet.seq, tick);
     advanceAndSlide();
 }
 
@@ -312,7 +363,7 @@ void CRecverMgr::advanceAndSlide()
     bool moved = false;
     for (;;) {
         const Slot &slot = slotOf(m_nextExpected);
-        if (!slot.packet || slot.packet->seq != m_nextExpected || !slot.packet->delivered)
+        if (!slot.packet || slot.packet->seq != m_nextExpected || !slot.packet->delivered || slot.tentative)
             break;
         ++m_nextExpected;
         moved = true;
@@ -331,6 +382,7 @@ void CRecverMgr::advanceAndSlide()
                 ++m_session.counters.synthesizedReleased;
             drop(slot.packet);
             slot.packet = nullptr;
+            slot.tentative = false;
         }
         setBit(seq, false);
     }

@@ -64,6 +64,8 @@ private:
     struct Slot
     {
         TunPacket *packet = nullptr;
+        // The packet brought nothing new and is not acknowledged yet.
+        bool tentative = false;
         std::unique_ptr<ParityGroup> group;
         uint16_t savedStamp = 0;
     };
@@ -72,7 +74,16 @@ private:
     bool bitOf(uint32_t seq) const { return (m_bitmap[(seq & m_ringMask) / 8] & (0x80 >> (seq % 8))) != 0; }
     void setBit(uint32_t seq, bool on);
     bool inWindow(uint32_t seq) const;
-    bool deliver(TunPacket &packet);
+    enum class Delivery { Corrupt, Stale, Fresh };
+    // Hands the packet's chunks on, none when it does not parse; Fresh when
+    // one was new to its channel.
+    Delivery deliver(TunPacket &packet);
+    // Another copy of the slot's packet.
+    void acceptCopy(Slot &slot, TunPacket *packet, uint32_t tick);
+    // The slot's data packet counts as received from now on.
+    void placeData(Slot &slot, uint32_t tick);
+    // Echo stamp and highest number from an accepted packet.
+    void noteAccepted(const TunPacket &packet, uint32_t tick);
     void noteHighest(uint32_t seq, uint16_t sendStamp, uint32_t tick);
     void storeParity(TunPacket *packet, uint32_t tick);
     void placeFillerRun(const TunPacket &filler, uint32_t tick);

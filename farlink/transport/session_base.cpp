@@ -132,38 +132,73 @@ int CBaseSession::onChannelChunk(const uint8_t *chunk, const TunPacket &carrier)
     const ChunkView view = readChunk(chunk);
     ChannelEntry *entry = channelEntry(view.channel);
     if (!entry || view.channel >= ConnNum || !entry->inUse || !entry->connection)
-        return 0;
+        return 1;
+    TunnelChannel *channel = entry->connection;
     // Only chunks inside the window ahead of the expected number have a slot of their own.
-    const auto ahead = static_cast<uint16_t>(view.number - entry->connection->expectedChunk);
-    if (ahead >= connWinSize)
+    const auto ahead = static_cast<uint16_t>(view.number - channel->expectedChunk);
+    if (ahead >= connWinSize) {
+        const auto behind = static_cast<uint16_t>(channel->expectedChunk - view.number);
+        if (behind > connWinSize)
+            return 1;
+        // Written already: a copy that differs means that the local side took
+        // corrupt bytes, or is offered them now.
+        const size_t at = view.number % static_cast<uint32_t>(connWinSize);
+        if (at < entry->written.size()) {
+            const WrittenChunk &was = entry->written[at];
+            if (was.known && was.number == view.number && was.digest != chunkDigest(chunk))
+                channel->failStream();
+        }
         return 0;
+    }
+    if (entry->reorderSlots.empty())
+        entry->reorderSlots.assign(static_cast<size_t>(connWinSize), nullptr);
+    TunPacket *&slot = entry->reorderSlots[view.number % static_cast<uint32_t>(connWinSize)];
+    if (slot) {
+        logConsole("::::very low probability event.  seq=%d idx=%d ptr=%p\n", view.number,
+                   view.number % connWinSize, static_cast<void *>(slot));
+        // The held copy stays, as part of it may be written already.
+        if (!sameChunk(*slot, chunk))
+            channel->failStream();
+        return 0;
+    }
     TunPacket *record = m_packetPool->takePacket();
     record->seq = carrier.seq;
     record->writtenBytes = 0;
-    const size_t size = static_cast<size_t>(wire::kFrameHeadSize) + view.length;
-    std::memcpy(record->payload, chunk, size);
-    record->payloadLength = static_cast<int32_t>(size);
-    if (entry->reorderSlots.empty())
-        entry->reorderSlots.assign(static_cast<size_t>(connWinSize), nullptr);
-    placeChunk(*entry, record);
+    const int size = chunkSize(chunk);
+    std::memcpy(record->payload, chunk, static_cast<size_t>(size));
+    record->payloadLength = size;
+    slot = record;
+    ++entry->waitingCount;
     while (deliverChannelData(entry, record)) {
     }
-    return 0;
+    return 1;
 }
 
-void CBaseSession::placeChunk(ChannelEntry &entry, TunPacket *record)
+void CBaseSession::withdrawChunk(const uint8_t *chunk, const TunPacket &carrier)
 {
-    const uint16_t number = readChunk(record->payload).number;
-    TunPacket *&slot = entry.reorderSlots[number % static_cast<uint32_t>(connWinSize)];
-    if (slot) {
-        // The same chunk again (a resent packet): the newer copy replaces it.
-        logConsole("::::very low probability event.  seq=%d idx=%d ptr=%p\n", number,
-                   number % connWinSize, static_cast<void *>(slot));
-        m_packetPool->putPacket(slot);
-    } else {
-        ++entry.waitingCount;
+    const ChunkView view = readChunk(chunk);
+    ChannelEntry *entry = channelEntry(view.channel);
+    if (!entry || !entry->inUse || !entry->connection || entry->reorderSlots.empty())
+        return;
+    TunPacket *&slot = entry->reorderSlots[view.number % static_cast<uint32_t>(connWinSize)];
+    if (!slot || slot->seq != carrier.seq || !sameChunk(*slot, chunk))
+        return;
+    if (slot->writtenBytes > 0) {
+        // Part of it has gone to the local side already.
+        entry->connection->failStream();
+        return;
     }
-    slot = record;
+    m_packetPool->putPacket(slot);
+    slot = nullptr;
+    --entry->waitingCount;
+}
+
+void CBaseSession::noteWritten(ChannelEntry &entry, const TunPacket &chunk)
+{
+    if (entry.written.empty())
+        entry.written.resize(static_cast<size_t>(connWinSize));
+    const uint16_t number = readChunk(chunk.payload).number;
+    entry.written[number % static_cast<uint32_t>(connWinSize)] = WrittenChunk{true, number, chunkDigest(chunk.payload)};
 }
 
 bool CBaseSession::deliverChannelData(ChannelEntry *entry, TunPacket * /*justPlaced*/)
@@ -196,6 +231,7 @@ bool CBaseSession::deliverChannelData(ChannelEntry *entry, TunPacket * /*justPla
     channel->setNextExpected(static_cast<uint16_t>(view.number + 1));
     slot = nullptr;
     --entry->waitingCount;
+    noteWritten(*entry, *chunk);
     m_packetPool->putPacket(chunk);
     return true;
 }
@@ -239,6 +275,7 @@ void CBaseSession::resetChannelEntries()
             if (m_packetPool)
                 m_packetPool->putPacket(chunk);
         entry.pending.clear();
+        entry.written.clear();
         entry.connection = nullptr;
         entry.inUse = 0;
         entry.closeSeq = 0;

@@ -25,6 +25,13 @@ class CRecverMgr;
 class CSenderMgr;
 class TunnelChannel;
 
+struct WrittenChunk
+{
+    bool known = false;
+    uint16_t number = 0;
+    uint64_t digest = 0;
+};
+
 struct ChannelEntry
 {
     TunnelChannel *connection = nullptr;
@@ -36,6 +43,9 @@ struct ChannelEntry
     int32_t waitingCount = 0;
     // Received chunks by chunk number modulo the window; made on first use.
     std::vector<TunPacket *> reorderSlots;
+    // Digests of the chunks already written, by chunk number modulo the
+    // window, so that a later copy that differs is noticed.
+    std::vector<WrittenChunk> written;
     // Chunks the sender could not take yet, oldest first.
     std::deque<TunPacket *> pending;
     // Link in the chain of entries with pending chunks (entry 0 heads it).
@@ -82,8 +92,14 @@ public:
     bool initCongestion(CBaseGlobalInfo *global);
     // The ConnNum channel entries; entry i has channel number i.
     void createChannelTable();
-    // A chunk of a delivered packet, as it lies in the payload.
+    // A chunk of a delivered packet, as it lies in the payload: 0 when its
+    // channel has it already (held, or written not longer than a window ago),
+    // else 1. A copy that differs from the one held or written fails the
+    // channel.
     virtual int onChannelChunk(const uint8_t *chunk, const TunPacket &carrier);
+    // Takes back a chunk that `carrier` brought and that still waits, since a
+    // differing copy of the carrier does not vouch for it.
+    void withdrawChunk(const uint8_t *chunk, const TunPacket &carrier);
 
     // Returns every record the route's sender and receiver and the channels
     // hold to the pool; an owner whose members own the pool calls it first.
@@ -174,7 +190,7 @@ protected:
     CRcyTunPacket *m_packetPool = nullptr;
 
 private:
-    void placeChunk(ChannelEntry &entry, TunPacket *record);
+    void noteWritten(ChannelEntry &entry, const TunPacket &chunk);
 };
 
 } // namespace farlink

@@ -28,6 +28,7 @@ TransportLoop::TransportLoop(CBaseSession &session)
     , m_ackBuffer(static_cast<size_t>(kAckFrameOffset + wire::kFrameHeadSize + wire::kAckFixedLength
                                       + wire::kAckMaxBitmapBytes),
                   0)
+    , m_stallWatch(session)
 {
     m_timers.setTimer(kHousekeepingTimer, kHousekeepingMs);
     m_timers.setTimer(kTransportTimer, kTransportMs);

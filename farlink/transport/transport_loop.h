@@ -4,6 +4,7 @@
 // pacing, pending chunks, flush), the 50 ms status frame and the completion
 // of stalled parity groups. Driven by the tick, so it runs the same over a
 // socket or an in-memory link.
+#include "farlink/transport/stall_watch.h"
 #include "farlink/transport/tun_packet.h"
 #include "farlink/util/timer_table.h"
 
@@ -43,6 +44,9 @@ public:
     int receiveBurst(uint32_t now);
     // Sends the open packet.
     void flush(uint32_t now);
+    // Asked at every housekeeping tick: a channel owes data and has not moved
+    // for too long, so the route must be torn down.
+    bool stalled(uint32_t now) { return m_stallWatch.stalled(now); }
 
 private:
     void routeDatagram(int32_t length, const sockaddr_in &from, uint32_t now, int &dataPackets);
@@ -53,6 +57,7 @@ private:
     TunPacket *m_record;
     uint32_t m_lastStatusTick;
     std::vector<uint8_t> m_ackBuffer;
+    StallWatch m_stallWatch;
 };
 
 } // namespace farlink

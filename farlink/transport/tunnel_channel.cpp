@@ -26,6 +26,8 @@ void TunnelChannel::takeEntry(int32_t number)
     entry->reusable = 0;
     if (entry->reorderSlots.empty())
         entry->reorderSlots.assign(static_cast<size_t>(session.connWinSize), nullptr);
+    // The numbers start again: what the last connection wrote says nothing.
+    entry->written.clear();
     outState = Up;
 }
 
@@ -51,6 +53,26 @@ bool TunnelChannel::bindChannel(int32_t number, uint16_t openChunkNumber)
     nextChunkNumber = static_cast<uint16_t>(openChunkNumber + 1);
     peerExpected = nextChunkNumber;
     return true;
+}
+
+bool TunnelChannel::awaitsMissingChunk() const
+{
+    if (!entry || entry->waitingCount == 0 || entry->reorderSlots.empty())
+        return false;
+    const TunPacket *next = entry->reorderSlots[expectedChunk % entry->reorderSlots.size()];
+    return !next || readChunk(next->payload).number != expectedChunk;
+}
+
+void TunnelChannel::failStream()
+{
+    if (streamFailed)
+        return;
+    logConsole("channel %d: copies of chunk data differ, closing it\n", channel);
+    streamFailed = 1;
+    localClosed = 1;
+    onStreamFailed();
+    if (localState != Ended)
+        session.markLocalClosed(this);
 }
 
 bool TunnelChannel::isPeerCanRecv() const

@@ -49,10 +49,19 @@ public:
     void setPeerExpected(uint16_t number) { peerExpected = number; }
     void setNextExpected(uint16_t number) { expectedChunk = number; }
     bool isLocalSideClosed() const { return localClosed != 0 || localState == Ended; }
+    // Chunks have come that wait behind the expected one, which has not.
+    bool awaitsMissingChunk() const;
+
+    // Two copies of one chunk differ, so the stream cannot be trusted: nothing
+    // more goes to the local side, which is closed as failed, and the close
+    // goes to the peer.
+    void failStream();
 
     // Writes the rest of one received chunk to the local side, advancing its
     // written bytes; sets localClosed when the local side has gone.
     virtual void tcpSend(TunPacket *chunk) = 0;
+    // The local side learns that its stream failed.
+    virtual void onStreamFailed() {}
 
     CBaseSession &session;
     ChannelEntry *entry = nullptr;
@@ -64,6 +73,7 @@ public:
     int32_t outState = NotStarted;
     uint8_t localWritable = 0;
     uint8_t localClosed = 0;
+    uint8_t streamFailed = 0;
     int32_t window;
 
 private:

@@ -44,6 +44,11 @@ void MemoryLink::send(int from, const uint8_t *data, size_t length, const sockad
         std::fwrite(head, 1, sizeof head, m_capture);
         std::fwrite(data, 1, length, m_capture);
     }
+    if (direction.forger) {
+        const uint64_t soonest = m_clock.elapsedMs() + m_impairment.settings().oneWayDelayMs;
+        for (std::vector<uint8_t> &forged : direction.forger(std::vector<uint8_t>(data, data + length)))
+            direction.queue.push(InFlight{soonest, m_order++, std::move(forged), false});
+    }
     uint64_t arrivalUs[2];
     const int copies = m_impairment.schedule(direction.lane, m_clock.elapsedMs() * 1000, length, arrivalUs);
     if (copies == 0)

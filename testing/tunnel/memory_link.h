@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     // Every datagram sent, before impairment: a direction byte, a 32-bit
     // big-endian length and the bytes.
     void setCapture(std::FILE *file) { m_capture = file; }
+    // Makes datagrams from each one that endpoint `from` sends (forged,
+    // corrupted or copied ones), which arrive at the least delay, ahead of it.
+    using Forger = std::function<std::vector<std::vector<uint8_t>>(const std::vector<uint8_t> &datagram)>;
+    void setForger(int from, Forger forger) { m_directions[from].forger = std::move(forger); }
     // True while datagrams are on their way.
     bool busy() const;
     const LinkCounters &counters(int direction) const { return m_directions[direction].lane.counters; }
@@ -62,6 +67,7 @@ private:
     {
         std::priority_queue<InFlight, std::vector<InFlight>, std::greater<>> queue;
         Impairment::Lane lane;
+        Forger forger;
     };
 
     void send(int from, const uint8_t *data, size_t length, const sockaddr_in &to);

@@ -57,6 +57,7 @@ TransferResult runTransfer(const TransferOptions &options)
     const auto deviceGlobal = makeGlobal(options);
     MemoryLink link(clock, options.link);
     link.setCapture(options.capture);
+    link.setForger(0, options.forgeUpstream);
 
     TunnelEndpoint client(*clientGlobal);
     DevicePeer device(*deviceGlobal, options.echo);
@@ -92,6 +93,17 @@ TransferResult runTransfer(const TransferOptions &options)
             for (StreamChannel *stream : streams)
                 total += stream->bytesReceived();
         return total;
+    };
+    auto anyFailed = [&] {
+        if (client.m_status != CBaseSession::RouteUp || device.m_status != CBaseSession::RouteUp)
+            return true;
+        for (const auto &channel : client.channels)
+            if (channel->streamFailed)
+                return true;
+        for (const auto &channel : device.channels)
+            if (channel->streamFailed)
+                return true;
+        return false;
     };
     auto allFinished = [&] {
         for (StreamChannel *stream : streams)
@@ -134,6 +146,11 @@ TransferResult runTransfer(const TransferOptions &options)
         }
         if (!paused && got == total && allFinished())
             break;
+        if (anyFailed()) {
+            result.failed = true;
+            result.failedAtMs = clock.elapsedMs();
+            break;
+        }
         clock.advance(paused && pauseEnds != 0 && !link.busy() ? 5 : 1);
     }
 

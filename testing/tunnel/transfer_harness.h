@@ -29,6 +29,8 @@ struct TransferOptions
     uint64_t idleAfterBytes = 0;
     uint64_t idleMs = 0;
     std::FILE *capture = nullptr;
+    // Datagrams slipped in ahead of the client's.
+    MemoryLink::Forger forgeUpstream;
     uint64_t timeLimitMs = 20 * 60 * 1000;
 };
 
@@ -37,6 +39,10 @@ struct TransferResult
     // Every byte arrived identical, in order, and the channels closed both ways.
     bool completed = false;
     bool identical = false;
+    // A channel failed or an end tore the route down, which ends the run;
+    // virtual time from the start until then.
+    bool failed = false;
+    uint64_t failedAtMs = 0;
     uint64_t bytesDelivered = 0;
     // Virtual time from the start to the end of the transfer, the pause excluded.
     uint64_t transferMs = 0;

@@ -105,9 +105,13 @@ StreamChannel *TunnelEndpoint::openChannel(const std::string &destination)
 
 void TunnelEndpoint::pass(uint32_t now)
 {
-    if (!m_loop)
+    if (!m_loop || m_status != RouteUp)
         return;
-    m_loop->beginPass();
+    // A stalled route is torn down, as the session loop does; a test endpoint builds no new one.
+    if (m_loop->beginPass() && m_loop->stalled(now)) {
+        m_status = TearDown;
+        return;
+    }
     m_loop->runTransportTimers(now);
     m_loop->receiveBurst(now);
     for (auto &channel : channels)

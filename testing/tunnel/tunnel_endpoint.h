@@ -78,7 +78,7 @@ public:
     // Sets the route up on the candidate's socket.
     void start(const farlink::RouteCandidate &candidate);
     // One pass of the loop: timers, a receive burst, the channels' reads,
-    // the closed channels, the flush.
+    // the closed channels, the flush. Nothing once the route has stalled.
     void pass(uint32_t now);
     StreamChannel *openChannel(const std::string &destination);
 
