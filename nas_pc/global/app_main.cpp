@@ -4,6 +4,7 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_pc/app/app_identity.h"
 #include "nas_pc/app/my_app.h"
 #include "nas_pc/global/auto_updater.h"
 #include "nas_pc/global/crash_reporter.h"
@@ -56,6 +57,8 @@ QCoro::Task<> startApplication(MyApp *window)
 
 int runHost(QApplication &app)
 {
+    // First: the program's name decides the folders of the settings below.
+    AppIdentity::apply(app);
     const ShellSettings settings = ShellSettings::load();
     auto protocol = std::make_unique<ProtocolHandler>(kScheme, settings.instanceName);
     if (protocol->forwardToRunningInstance(app.arguments()))
