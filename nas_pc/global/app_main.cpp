@@ -6,6 +6,7 @@
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/app/app_identity.h"
 #include "nas_pc/app/my_app.h"
+#include "nas_pc/app/window_placement.h"
 #include "nas_pc/global/auto_updater.h"
 #include "nas_pc/global/crash_reporter.h"
 #include "nas_pc/global/global.h"
@@ -67,7 +68,7 @@ int runHost(QApplication &app)
     AppTheme::apply(app, AppTheme::systemPrefersDark());
 
     MyApp window;
-    window.resize(MyApp::kMinimumSize);
+    new WindowPlacement(&window, WindowPlacement::defaultFile());
     new HostSplash(&window);
     QObject::connect(protocol.get(), &ProtocolHandler::activationRequested, &window,
                      [&window] { bringForward(&window); });

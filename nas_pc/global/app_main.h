@@ -10,7 +10,8 @@ class QWidget;
 
 // The host program: the program's name, version and icon, one instance per
 // user (a later launch hands its URL to the running one and ends), the window
-// with the host's splash, then the application entry. Returns the event loop's exit code.
+// where it was last left (WindowPlacement) with the host's splash, then the
+// application entry. Returns the event loop's exit code.
 int runHost(QApplication &app);
 
 // The application entry: registers the URL scheme, schedules the update
