@@ -1,5 +1,6 @@
 #include "nas_core/dialog/dialog_host.h"
 
+#include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_layer.h"
 #include "nas_core/toast/toast_queue.h"
@@ -314,7 +315,7 @@ void DialogHost::showLoading(const QString &message)
     card->setObjectName(QStringLiteral("loadingCard"));
     card->setStyleSheet(QStringLiteral("#loadingCard{background:%1;border-radius:10px;}"
                                        "QLabel{color:white;font-size:14px;background:transparent;}")
-                            .arg(QLatin1String(AppTheme::isDark() ? "#3C3F41" : "black")));
+                            .arg(cssColor(AppTheme::loadingBackground())));
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);

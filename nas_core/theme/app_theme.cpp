@@ -1,80 +1,92 @@
 #include "nas_core/theme/app_theme.h"
 
 #include <QApplication>
-#include <QPalette>
+#include <QEvent>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QToolTip>
+
+#include <array>
+#include <utility>
 
 namespace {
 
-bool g_dark = false;
+bool g_systemDark = false;
 
-// The colours that differ between the light and the dark scheme.
-struct Scheme
+// The light scheme: one colour per role, the disabled texts aside.
+constexpr std::array<std::pair<QPalette::ColorRole, QRgb>, QPalette::NColorRoles - 1> kLightScheme{{
+    {QPalette::Window, 0xFFF7F8FA},
+    {QPalette::WindowText, 0xFF000000},
+    {QPalette::Base, 0xFFFFFFFF},
+    {QPalette::AlternateBase, 0xFFF5F6FA},
+    {QPalette::Text, 0xFF2D2B2B},
+    {QPalette::PlaceholderText, 0xFF999999},
+    {QPalette::Button, 0xFFFFFFFF},
+    {QPalette::ButtonText, 0xFF2B2929},
+    {QPalette::BrightText, 0xFFFFFFFF},
+    {QPalette::Light, 0xFFFFFFFF},
+    {QPalette::Midlight, 0xFFF5F6FA},
+    {QPalette::Mid, 0xFFDCDFE6},
+    {QPalette::Dark, 0xFFC0C4CC},
+    {QPalette::Shadow, 0xFF909399},
+    {QPalette::Highlight, AppTheme::kPrimary},
+    {QPalette::HighlightedText, 0xFFFFFFFF},
+    {QPalette::Link, AppTheme::kPrimary},
+    {QPalette::LinkVisited, AppTheme::kPrimary},
+    {QPalette::ToolTipBase, 0xFF303133},
+    {QPalette::ToolTipText, 0xFFFFFFFF},
+}};
+constexpr QRgb kDisabledText = 0xFFC7C6C6;
+
+// The cards that follow the system's mode.
+constexpr QRgb kToastBackground = 0xCC000000;
+constexpr QRgb kLoadingBackground = 0xFF000000;
+constexpr QRgb kDarkSystemCardBackground = 0xFF3C3F41;
+
+// The widget classes whose palettes a platform theme sets apart from the
+// application's (Qt's list); each gets the scheme's palette instead.
+constexpr const char *kThemedWidgetClasses[] = {
+    "QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView",
+    "QAbstractItemView", "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox",
+    "QMenu", "QMenuBar", "QTextEdit", "QTextControl", "QLineEdit",
+};
+
+void applyPalettes()
 {
-    QRgb window;
-    QRgb windowText;
-    QRgb base;
-    QRgb alternateBase;
-    QRgb text;
-    QRgb placeholderText;
-    QRgb button;
-    QRgb buttonText;
-    QRgb link;
-    QRgb toolTipBase;
-    QRgb toolTipText;
-    QRgb disabledText;
-};
-
-constexpr Scheme lightScheme{
-    .window = 0xFFF7F8FA,
-    .windowText = 0xFF000000,
-    .base = 0xFFFFFFFF,
-    .alternateBase = 0xFFF5F6FA,
-    .text = 0xFF2D2B2B,
-    .placeholderText = 0xFF999999,
-    .button = 0xFFFFFFFF,
-    .buttonText = 0xFF2B2929,
-    .link = AppTheme::kPrimary,
-    .toolTipBase = 0xFF303133,
-    .toolTipText = 0xFFFFFFFF,
-    .disabledText = 0xFFC7C6C6,
-};
-
-constexpr Scheme darkScheme{
-    .window = 0xFF1E1F22,
-    .windowText = 0xFFE6E6E6,
-    .base = 0xFF2B2D30,
-    .alternateBase = 0xFF313338,
-    .text = 0xFFE6E6E6,
-    .placeholderText = 0xFF8C8C8C,
-    .button = 0xFF2B2D30,
-    .buttonText = 0xFFE6E6E6,
-    .link = 0xFF71AFF0,
-    .toolTipBase = 0xFF3C3F41,
-    .toolTipText = 0xFFE6E6E6,
-    .disabledText = 0xFF6F7072,
-};
-
-QPalette paletteOf(const Scheme &scheme)
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(scheme.window));
-    palette.setColor(QPalette::WindowText, QColor(scheme.windowText));
-    palette.setColor(QPalette::Base, QColor(scheme.base));
-    palette.setColor(QPalette::AlternateBase, QColor(scheme.alternateBase));
-    palette.setColor(QPalette::Text, QColor(scheme.text));
-    palette.setColor(QPalette::PlaceholderText, QColor(scheme.placeholderText));
-    palette.setColor(QPalette::Button, QColor(scheme.button));
-    palette.setColor(QPalette::ButtonText, QColor(scheme.buttonText));
-    // Selection is the primary colour in both schemes.
-    palette.setColor(QPalette::Highlight, QColor(AppTheme::kPrimary));
-    palette.setColor(QPalette::HighlightedText, QColor(0xFFFFFFFF));
-    palette.setColor(QPalette::Link, QColor(scheme.link));
-    palette.setColor(QPalette::ToolTipBase, QColor(scheme.toolTipBase));
-    palette.setColor(QPalette::ToolTipText, QColor(scheme.toolTipText));
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-        palette.setColor(QPalette::Disabled, role, QColor(scheme.disabledText));
-    return palette;
+    const QPalette light = AppTheme::palette();
+    QApplication::setPalette(light);
+    for (const char *className : kThemedWidgetClasses)
+        QApplication::setPalette(light, className);
+    QToolTip::setPalette(light);
 }
+
+// A change of the platform's theme gives tool tips and the themed classes the
+// platform's palettes again; the scheme goes back over them.
+class SchemeKeeper : public QObject
+{
+public:
+    explicit SchemeKeeper(QApplication &app)
+        : QObject(&app)
+    {
+        app.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ThemeChange && !m_pending) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                applyPalettes();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_pending = false;
+};
 
 } // namespace
 
@@ -87,13 +99,35 @@ bool AppTheme::systemPrefersDark()
     return system.color(QPalette::Window).lightness() < system.color(QPalette::WindowText).lightness();
 }
 
-void AppTheme::apply(QApplication &app, bool dark)
+void AppTheme::apply(QApplication &app, bool systemDark)
 {
-    g_dark = dark;
-    app.setPalette(paletteOf(dark ? darkScheme : lightScheme));
+    g_systemDark = systemDark;
+    // The style first: setting it gives the themed classes the platform's palettes again.
+    if (app.style()->name() != QLatin1String("fusion"))
+        app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    applyPalettes();
+    static const SchemeKeeper *keeper = new SchemeKeeper(app);
+    Q_UNUSED(keeper);
 }
 
-bool AppTheme::isDark()
+QPalette AppTheme::palette()
 {
-    return g_dark;
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto &[role, colour] : kLightScheme)
+            palette.setColor(group, role, QColor::fromRgba(colour));
+    }
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor::fromRgba(kDisabledText));
+    return palette;
+}
+
+QColor AppTheme::toastBackground()
+{
+    return QColor::fromRgba(g_systemDark ? kDarkSystemCardBackground : kToastBackground);
+}
+
+QColor AppTheme::loadingBackground()
+{
+    return QColor::fromRgba(g_systemDark ? kDarkSystemCardBackground : kLoadingBackground);
 }

@@ -1,23 +1,35 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 class QApplication;
 
-// The application's look: a light scheme whose primary colour is the accent
-// of selected and active controls, and a dark palette when the system is dark.
+// The application's look: one light scheme whatever the system's mode, whose
+// primary colour is the accent of selected and active controls. Only the
+// cards of the toasts and of the loading indicator follow the system's mode.
 namespace AppTheme {
 
 inline constexpr QRgb kPrimary = 0xFF4887F8;
 
 // Whether the system asks for a dark look (read from the platform's palette
-// and the GTK theme name before the application sets its own palette).
+// and the GTK theme name, so only before apply() replaces the palette).
 bool systemPrefersDark();
 
-// Sets the palette of the light or dark scheme on the application.
-void apply(QApplication &app, bool dark);
+// Puts the light scheme on the application: the Fusion style, which draws
+// with the palette alone, and the scheme's palette for the application, the
+// widget classes that platform themes give palettes of their own and the tool
+// tips; a later change of the platform's theme puts it back. `systemDark` is
+// the system's mode, for the cards that follow it.
+void apply(QApplication &app, bool systemDark);
 
-// Whether the dark scheme is in use.
-bool isDark();
+// The light scheme's palette: every role of every colour group.
+QPalette palette();
+
+// The card behind a toast: translucent black, dark grey when the system is dark.
+QColor toastBackground();
+
+// The card of the loading indicator: black, dark grey when the system is dark.
+QColor loadingBackground();
 
 } // namespace AppTheme

@@ -1,5 +1,6 @@
 #include "nas_core/toast/toast_layer.h"
 
+#include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 
 #include <QEvent>
@@ -53,10 +54,9 @@ QWidget *ToastLayer::addCard(const QString &message, Style style)
     label->setFont(font);
     layout->addWidget(label);
     if (style == Style::queued) {
-        const char *background = AppTheme::isDark() ? "#3C3F41" : "rgba(0,0,0,204)";
         card->setStyleSheet(QStringLiteral("QFrame{background:%1;border-radius:8px;}"
                                            "QLabel{color:white;background:transparent;}")
-                                .arg(QLatin1String(background)));
+                                .arg(cssColor(AppTheme::toastBackground())));
         layout->setContentsMargins(20, 12, 20, 12);
         auto *effect = new QGraphicsOpacityEffect(card);
         effect->setOpacity(0.0);

@@ -4,7 +4,9 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_pc/app/app_identity.h"
 #include "nas_pc/app/my_app.h"
+#include "nas_pc/app/window_placement.h"
 #include "nas_pc/global/auto_updater.h"
 #include "nas_pc/global/crash_reporter.h"
 #include "nas_pc/global/global.h"
@@ -56,6 +58,8 @@ QCoro::Task<> startApplication(MyApp *window)
 
 int runHost(QApplication &app)
 {
+    // First: the program's name decides the folders of the settings below.
+    AppIdentity::apply(app);
     const ShellSettings settings = ShellSettings::load();
     auto protocol = std::make_unique<ProtocolHandler>(kScheme, settings.instanceName);
     if (protocol->forwardToRunningInstance(app.arguments()))
@@ -64,7 +68,7 @@ int runHost(QApplication &app)
     AppTheme::apply(app, AppTheme::systemPrefersDark());
 
     MyApp window;
-    window.resize(MyApp::kMinimumSize);
+    new WindowPlacement(&window, WindowPlacement::defaultFile());
     new HostSplash(&window);
     QObject::connect(protocol.get(), &ProtocolHandler::activationRequested, &window,
                      [&window] { bringForward(&window); });

@@ -8,8 +8,9 @@ class MyApp;
 class QApplication;
 class QWidget;
 
-// The host program: one instance per user (a later launch hands its URL to
-// the running one and ends), the window with the host's splash, then the
+// The host program: the program's name, version and icon, one instance per
+// user (a later launch hands its URL to the running one and ends), the window
+// where it was last left (WindowPlacement) with the host's splash, then the
 // application entry. Returns the event loop's exit code.
 int runHost(QApplication &app);
 

@@ -3,6 +3,8 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/tests/system_mode_support.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -341,6 +343,35 @@ TEST_F(AppShellTest, DownloadChipOpensAndClosesItsPopup)
     host.back(); // closed another way: the arrow turns back
     EXPECT_FALSE(chip->isOpen()());
     Locator::instance().remove<StrategyModel>();
+}
+
+// Each widget of a page with the colours it draws with, in the order of the tree.
+QStringList widgetColours(QWidget *page)
+{
+    QStringList colours;
+    for (QWidget *widget : page->findChildren<QWidget *>()) {
+        widget->ensurePolished();
+        QString line = QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                                               QPalette::Button, QPalette::ButtonText, QPalette::PlaceholderText})
+            line += u' ' + widget->palette().color(role).name(QColor::HexArgb);
+        colours.append(line);
+    }
+    return colours;
+}
+
+TEST_F(AppShellTest, SignInAndMainPageLookTheSameWhenTheSystemIsDark)
+{
+    const auto coloursIn = [this](bool dark, const QString &route) {
+        systemInMode(dark);
+        AppTheme::apply(*qApp, AppTheme::systemPrefersDark());
+        app.navigator().clearAndPush(route);
+        drainEvents();
+        return widgetColours(app.navigator().current()->page());
+    };
+    EXPECT_EQ(coloursIn(true, u"/login"_s), coloursIn(false, u"/login"_s));
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    EXPECT_EQ(coloursIn(true, u"/home"_s), coloursIn(false, u"/home"_s));
 }
 
 TEST(AppDownloadPage, OnlyTheExactCountryZhSelectsTheChinesePage)
