@@ -89,7 +89,7 @@ QCoro::Task<> LogImpl::init()
     }
     const QString root = QDir::cleanPath(logRoot(m_location.documentsFolder));
     const QString folder = root + QLatin1Char('/') + folderName(m_location.workerName);
-    if (!QDir().mkpath(folder)) {
+    if (!LogFileOutput::makeFolder(root) || !LogFileOutput::makeFolder(folder)) {
         std::fprintf(stderr, "log: cannot create %s, lines are kept in memory\n", folder.toUtf8().constData());
         co_return;
     }
@@ -139,5 +139,5 @@ void LogImpl::write(LogLevel level, const LogMsg &message)
     const QString line = formatLogLine(level, Clock::current()->now(), scrubSecrets(text));
     printToConsole(line);
     if (m_file)
-        m_file->write(level, line);
+        m_file->write(line, level >= LogLevel::warning);
 }

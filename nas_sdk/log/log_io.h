@@ -27,7 +27,7 @@ public:
     explicit LogImpl(Location location);
     ~LogImpl() override;
 
-    // Creates the folder and the outputs, then marks the logger ready; in the
+    // Creates the folder (the owner's alone) and the outputs, then marks the logger ready; in the
     // main thread it then deletes old logs (see clean()) off the thread and
     // completes when that is done. Lines stay waiting if the folder cannot be made.
     QCoro::Task<> init();
