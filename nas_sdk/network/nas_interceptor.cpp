@@ -99,7 +99,8 @@ QCoro::Task<QUrl> NasInterceptor::onRequest(NasRequest request)
 
 void NasInterceptor::onResponse(const NasReply &reply)
 {
-    Log::e(QStringLiteral("response.requestOptions.uri :") + reply.url.toString());
+    // Written for every reply: with the batch, never a file write of its own.
+    Log::e(QStringLiteral("response.requestOptions.uri :") + reply.url.toString(), LogRoute::batched);
     try {
         const SdkResponse<QString> envelope = SdkResponse<QString>::dummy(reply.data());
         if (envelope.err() == NasError::nasConnectionLost && ThreadContext::isMainThread())

@@ -112,6 +112,44 @@ TEST_F(LogFiles, BufferIsWrittenEveryTwoSecondsAtWarningsAndBeyond2000Lines)
     testing::internal::GetCapturedStdout();
 }
 
+TEST_F(LogFiles, BatchedErrorLineWaitsForTheTimerOrTheEndOfTheLogger)
+{
+    auto log = std::make_unique<LogImpl>(location(QStringLiteral("Replies")));
+    QCoro::waitFor(log->init());
+    const QString file = latest(QStringLiteral("Replies"));
+
+    testing::internal::CaptureStdout();
+    log->log(LogLevel::error, "every reply", LogRoute::batched);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console, "[E] TIME: 2024-05-06T07:08:09.123456 every reply\n");
+    EXPECT_TRUE(readFile(file).isEmpty()) << "no file write on the caller's thread";
+    time.clock->advance(2s);
+    EXPECT_EQ(readFile(file), "[E] TIME: 2024-05-06T07:08:09.123456 every reply\n");
+
+    testing::internal::CaptureStdout();
+    log->log(LogLevel::error, "last reply", LogRoute::batched);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(readFile(file).contains("last reply"));
+    log.reset();
+    EXPECT_TRUE(readFile(file).endsWith(" last reply\n")) << "written when the logger goes";
+}
+
+TEST_F(LogFiles, ConsoleOnlyLinesNeverReachTheFile)
+{
+    LogImpl log(location(QStringLiteral("Typing")));
+    QCoro::waitFor(log.init());
+
+    testing::internal::CaptureStdout();
+    log.log(LogLevel::debug, QStringLiteral("phoneNumber :+8613812345678"), LogRoute::consoleOnly);
+    log.log(LogLevel::error, "a real error");
+    const std::string console = testing::internal::GetCapturedStdout();
+    time.clock->advance(2s);
+
+    EXPECT_NE(console.find("[D] TIME: 2024-05-06T07:08:09.123456 phoneNumber :***5678\n"), std::string::npos)
+        << console;
+    EXPECT_EQ(readFile(latest(QStringLiteral("Typing"))), "[E] TIME: 2024-05-06T07:08:09.123456 a real error\n");
+}
+
 TEST_F(LogFiles, FolderAndFilesAreTheOwnersAlone)
 {
     // Left readable by everyone by an earlier version: taken back.
