@@ -102,7 +102,7 @@ void CommonIntlPhoneNumWidget::onNumberChanged()
         m_onChanged(phone);
     if (m_onCountryCode)
         m_onCountryCode(phone.countryISOCode);
-    Log::d(QStringLiteral("onSaved phoneNum:") + phone.completeNumber());
+    Log::d(QStringLiteral("onSaved phoneNum:") + phone.completeNumber(), LogRoute::consoleOnly);
 }
 
 void CommonIntlPhoneNumWidget::updateLengthCheck()

@@ -5,11 +5,15 @@
 #include "nas_sdk/database/local_storage.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/log/log_scrub.h"
 #include "nas_sdk/network/cookie_ext.h"
 #include "nas_sdk/server/constants_io.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/term_uniq_id/term_uniq_id_io.h"
 #include "nas_pc/util/string_md5.h"
+
+#include <QFileInfo>
+#include <QUrlQuery>
 
 #include <chrono>
 #include <initializer_list>
@@ -47,6 +51,17 @@ Json phoneAndOptionalDigest(const QString &phoneNo, const QString &pwdMd5)
     if (!pwdMd5.isEmpty())
         body["pwd_md5"] = pwdMd5;
     return body;
+}
+
+// A QR sign-in code stands in its image's file name and in the query of its
+// addresses; none of it may reach a log line while it can still be accepted.
+void keepQrCodeOutOfLogs(const SdkLoginBarcodeInfo &code)
+{
+    for (const QUrl &address : {QUrl(code.png_path()), QUrl(code.ws_path())}) {
+        for (const auto &[key, value] : QUrlQuery(address).queryItems(QUrl::FullyDecoded))
+            registerShortLivedLogSecret(value);
+    }
+    registerShortLivedLogSecret(QFileInfo(QUrl(code.png_path()).path()).completeBaseName());
 }
 
 QString loginUrl()
@@ -201,7 +216,10 @@ QCoro::Task<SdkResponse<SdkUserInfoModel>> NasUser::login(QString name, QString 
 
 QCoro::Task<SdkResponse<SdkLoginBarcodeInfo>> NasUser::getLoginBarcodeInfo()
 {
-    return nasCall<SdkLoginBarcodeInfo>(NasRequest::get(QStringLiteral("/user/getLoginBarcodeInfo")));
+    SdkResponse<SdkLoginBarcodeInfo> reply =
+        co_await nasCall<SdkLoginBarcodeInfo>(NasRequest::get(QStringLiteral("/user/getLoginBarcodeInfo")));
+    keepQrCodeOutOfLogs(reply.data());
+    co_return reply;
 }
 
 QCoro::Task<NasUser::Plain> NasUser::logout()

@@ -69,42 +69,38 @@ Log::~Log() = default;
 
 Log &Log::instance()
 {
-    ThreadContext &context = ThreadContext::current();
-    if (Log *existing = context.find<Log>())
+    if (Log *existing = ThreadContext::current().find<Log>())
         return *existing;
-    auto &log = static_cast<LogImpl &>(
-        context.set<Log>(std::make_unique<LogImpl>(LogImpl::Location::forCurrentThread())));
-    log.init();
-    return log;
+    return LogImpl::install(LogImpl::Location::forCurrentThread());
 }
 
-void Log::i(LogMsg message)
+void Log::i(LogMsg message, LogRoute route)
 {
-    instance().log(LogLevel::info, std::move(message));
+    instance().log(LogLevel::info, std::move(message), route);
 }
 
-void Log::e(LogMsg message)
+void Log::e(LogMsg message, LogRoute route)
 {
-    instance().log(LogLevel::error, std::move(message));
+    instance().log(LogLevel::error, std::move(message), route);
 }
 
-void Log::d(LogMsg message)
+void Log::d(LogMsg message, LogRoute route)
 {
-    instance().log(LogLevel::debug, std::move(message));
+    instance().log(LogLevel::debug, std::move(message), route);
 }
 
-void Log::log(LogLevel level, LogMsg message)
+void Log::log(LogLevel level, LogMsg message, LogRoute route)
 {
     if (!m_ready) {
         if (m_pending.size() == kMaxPendingLines)
             m_pending.pop_front();
-        m_pending.push_back(PendingLine{level, std::move(message)});
+        m_pending.push_back(PendingLine{level, std::move(message), route});
         return;
     }
     while (!m_pending.empty()) {
         PendingLine line = std::move(m_pending.front());
         m_pending.pop_front();
-        write(line.level, line.message);
+        write(line.level, line.message, line.route);
     }
-    write(level, message);
+    write(level, message, route);
 }

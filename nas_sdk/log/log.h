@@ -17,6 +17,17 @@
 
 enum class LogLevel { trace, debug, info, warning, error, fatal };
 
+// Where a line goes besides its level.
+enum class LogRoute {
+    // Console and file; warning and worse reach the file at once.
+    standard,
+    // Console and file, with the next batch whatever the level: a line written
+    // for every request must not cost a file write on the caller's thread.
+    batched,
+    // Console only: what the user types, one line per keystroke.
+    consoleOnly,
+};
+
 // One message to log: a text, a JSON map or list (written as compact JSON),
 // a number, or a function whose text is computed when the line is written.
 class LogMsg
@@ -87,12 +98,12 @@ public:
     // This thread's logger, created and set up on first use.
     static Log &instance();
 
-    static void i(LogMsg message);
-    static void e(LogMsg message);
-    static void d(LogMsg message);
+    static void i(LogMsg message, LogRoute route = LogRoute::standard);
+    static void e(LogMsg message, LogRoute route = LogRoute::standard);
+    static void d(LogMsg message, LogRoute route = LogRoute::standard);
 
     // The common path of i(), e() and d().
-    void log(LogLevel level, LogMsg message);
+    void log(LogLevel level, LogMsg message, LogRoute route = LogRoute::standard);
 
     bool isReady() const { return m_ready; }
 
@@ -103,13 +114,14 @@ protected:
     void markReady() { m_ready = true; }
 
     // Writes one line to the outputs; called once ready.
-    virtual void write(LogLevel level, const LogMsg &message) = 0;
+    virtual void write(LogLevel level, const LogMsg &message, LogRoute route) = 0;
 
 private:
     struct PendingLine
     {
         LogLevel level;
         LogMsg message;
+        LogRoute route;
     };
 
     bool m_ready = false;

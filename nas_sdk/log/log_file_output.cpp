@@ -9,6 +9,34 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+bool createMissingFolders(const QString &path)
+{
+    const QFileInfo folder(path);
+    if (folder.isDir())
+        return true;
+    const QString parent = folder.path();
+    if (parent == path || !createMissingFolders(parent))
+        return false;
+    return QDir().mkdir(path, ownerOnlyFolder) || QFileInfo(path).isDir();
+}
+
+void takeAwayOthersRights(const QString &path, QFileDevice::Permissions ownerOnly)
+{
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    if (now & groupOrOther)
+        QFile::setPermissions(path, ownerOnly);
+}
+
+} // namespace
+
 LogFileOutput::LogFileOutput(QString folder)
     : m_folder(std::move(folder))
 {
@@ -17,6 +45,15 @@ LogFileOutput::LogFileOutput(QString folder)
 LogFileOutput::~LogFileOutput()
 {
     flush();
+}
+
+bool LogFileOutput::makeFolder(const QString &path)
+{
+    const QString folder = QDir::cleanPath(path);
+    if (!createMissingFolders(folder))
+        return false;
+    takeAwayOthersRights(folder, ownerOnlyFolder);
+    return true;
 }
 
 QString LogFileOutput::latestPath() const
@@ -34,27 +71,42 @@ void LogFileOutput::start()
     clock->repeat(60s, this, [this] { checkRotation(); });
 }
 
-void LogFileOutput::write(LogLevel level, const QString &line)
+void LogFileOutput::write(const QString &line, bool atOnce)
 {
     m_buffer += line.toUtf8();
     m_buffer += '\n';
     ++m_bufferedLines;
-    if (level >= LogLevel::warning || m_bufferedLines > kMaxBufferedLines)
+    if (atOnce || m_bufferedLines > kMaxBufferedLines)
         flush();
 }
 
 void LogFileOutput::flush()
 {
-    if (m_buffer.isEmpty())
-        return;
-    if (!m_file.isOpen() && !open()) {
-        // Nowhere to write: drop the lines rather than grow without bound.
-        m_buffer.clear();
-        m_bufferedLines = 0;
-        return;
+    qsizetype written = 0;
+    bool canRotate = true;
+    while (written < m_buffer.size()) {
+        // Nowhere to write: the rest is dropped rather than kept without bound.
+        if (!m_file.isOpen() && !open())
+            break;
+        const qint64 size = m_file.size();
+        if (size > kMaxFileSize && canRotate) {
+            canRotate = rotate();
+            continue;
+        }
+        // The lines that fit and the one that passes the limit; the rest goes to the next file.
+        qsizetype end = m_buffer.size();
+        const qint64 room = kMaxFileSize - size;
+        if (canRotate && room < end - written) {
+            const qsizetype lineEnd = m_buffer.indexOf('\n', written + qMax<qint64>(room, 0));
+            if (lineEnd >= 0)
+                end = lineEnd + 1;
+        }
+        if (m_file.write(m_buffer.constData() + written, end - written) != end - written || !m_file.flush()) {
+            reportError(QStringLiteral("cannot write %1: %2").arg(latestPath(), m_file.errorString()));
+            break;
+        }
+        written = end;
     }
-    if (m_file.write(m_buffer) != m_buffer.size() || !m_file.flush())
-        reportError(QStringLiteral("cannot write %1: %2").arg(latestPath(), m_file.errorString()));
     m_buffer.clear();
     m_bufferedLines = 0;
 }
@@ -70,23 +122,42 @@ void LogFileOutput::checkRotation()
         }
         return;
     }
-    if (latest.size() <= kMaxFileSize)
-        return;
+    if (latest.size() > kMaxFileSize)
+        rotate();
+}
+
+bool LogFileOutput::rotate()
+{
     m_file.close();
-    const QString rotatedName = toLocalDateTime(Clock::current()->now())
-                                    .toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-zzz"))
-                                + QStringLiteral(".log");
-    if (!QFile::rename(latestPath(), m_folder + QLatin1Char('/') + rotatedName))
-        reportError(QStringLiteral("cannot rotate %1 to %2").arg(latestPath(), rotatedName));
+    const QString target = rotatedPath();
+    const bool renamed = QFile::rename(latestPath(), target);
+    if (renamed)
+        takeAwayOthersRights(target, ownerOnlyFile);
+    else
+        reportError(QStringLiteral("cannot rotate %1 to %2").arg(latestPath(), target));
     open();
+    return renamed;
+}
+
+QString LogFileOutput::rotatedPath() const
+{
+    const QString stem = m_folder + QLatin1Char('/')
+                         + toLocalDateTime(Clock::current()->now()).toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-zzz"));
+    QString path = stem + QStringLiteral(".log");
+    for (int taken = 1; QFileInfo::exists(path); ++taken)
+        path = stem + QStringLiteral("-%1.log").arg(taken);
+    return path;
 }
 
 bool LogFileOutput::open()
 {
-    QDir().mkpath(m_folder);
+    makeFolder(m_folder);
     m_file.setFileName(latestPath());
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnlyFile)) {
+        // A file from a version that left it readable by others.
+        takeAwayOthersRights(latestPath(), ownerOnlyFile);
         return true;
+    }
     reportError(QStringLiteral("cannot open %1: %2").arg(latestPath(), m_file.errorString()));
     return false;
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "nas_sdk/log/log.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QString>
 
-// The buffered, rotating "latest.log" of one worker. Lines are written every
-// 2 s, at once for warning and error lines, and when more than 2000 wait. At
-// start and every 60 s a "latest.log" larger than 1 MiB is renamed after the
-// present local time ("2024-05-06-07-08-09-123.log") and a new one begun.
+// The buffered, rotating "latest.log" of one worker. Buffered lines are written
+// every 2 s, when more than 2000 wait, when a line asks for it and when the
+// output goes. A file that has passed 1 MiB is renamed after the present local
+// time ("2024-05-06-07-08-09-123.log", "-1", "-2"... added when that name is
+// taken) and a new one begun: while lines are written, so that no file passes
+// the limit by more than one line, and at start and every 60 s for growth from
+// elsewhere. The folder and the files are the owner's alone.
 // Lives on its worker's thread; its timers run on the current Clock.
 class LogFileOutput : public QObject
 {
@@ -22,8 +23,13 @@ public:
     // Writes what is still buffered.
     ~LogFileOutput() override;
 
+    // Creates `path` and its missing parents, each new one for the owner
+    // alone, and takes the rights of group and others off `path` itself.
+    static bool makeFolder(const QString &path);
+
     void start();
-    void write(LogLevel level, const QString &line);
+    // Adds `line`; with `atOnce` the buffer is written now.
+    void write(const QString &line, bool atOnce);
     void flush();
     void checkRotation();
 
@@ -31,6 +37,8 @@ public:
 
 private:
     bool open();
+    bool rotate();
+    QString rotatedPath() const;
     void reportError(const QString &what) const;
 
     QString m_folder;

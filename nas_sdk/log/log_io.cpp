@@ -67,6 +67,14 @@ LogImpl::LogImpl(Location location)
 
 LogImpl::~LogImpl() = default;
 
+LogImpl &LogImpl::install(Location location)
+{
+    auto &log = static_cast<LogImpl &>(
+        ThreadContext::current().set<Log>(std::make_unique<LogImpl>(std::move(location))));
+    log.init();
+    return log;
+}
+
 QString LogImpl::folderName(const QString &workerName)
 {
     QString name = workerName;
@@ -89,7 +97,7 @@ QCoro::Task<> LogImpl::init()
     }
     const QString root = QDir::cleanPath(logRoot(m_location.documentsFolder));
     const QString folder = root + QLatin1Char('/') + folderName(m_location.workerName);
-    if (!QDir().mkpath(folder)) {
+    if (!LogFileOutput::makeFolder(root) || !LogFileOutput::makeFolder(folder)) {
         std::fprintf(stderr, "log: cannot create %s, lines are kept in memory\n", folder.toUtf8().constData());
         co_return;
     }
@@ -126,7 +134,7 @@ void LogImpl::clean(const QString &path, const QDateTime &cutoff, const QString 
         QFile::remove(path);
 }
 
-void LogImpl::write(LogLevel level, const LogMsg &message)
+void LogImpl::write(LogLevel level, const LogMsg &message, LogRoute route)
 {
     if (level < LogLevel::debug)
         return;
@@ -138,6 +146,6 @@ void LogImpl::write(LogLevel level, const LogMsg &message)
     }
     const QString line = formatLogLine(level, Clock::current()->now(), scrubSecrets(text));
     printToConsole(line);
-    if (m_file)
-        m_file->write(level, line);
+    if (m_file && route != LogRoute::consoleOnly)
+        m_file->write(line, level >= LogLevel::warning && route == LogRoute::standard);
 }

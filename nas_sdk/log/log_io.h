@@ -27,7 +27,11 @@ public:
     explicit LogImpl(Location location);
     ~LogImpl() override;
 
-    // Creates the folder and the outputs, then marks the logger ready; in the
+    // Makes a logger for `location` the calling thread's logger (the one it
+    // replaces goes, its buffer written) and starts its init().
+    static LogImpl &install(Location location);
+
+    // Creates the folder (the owner's alone) and the outputs, then marks the logger ready; in the
     // main thread it then deletes old logs (see clean()) off the thread and
     // completes when that is done. Lines stay waiting if the folder cannot be made.
     QCoro::Task<> init();
@@ -47,7 +51,7 @@ public:
     static constexpr qint64 kMaxAgeSeconds = 604800;
 
 protected:
-    void write(LogLevel level, const LogMsg &message) override;
+    void write(LogLevel level, const LogMsg &message, LogRoute route) override;
 
 private:
     Location m_location;

@@ -2,15 +2,23 @@
 
 #include <QString>
 
-// Replaces by "***" every secret in a log text: the values of session ids
-// (sid, sessionid), the device serial used as session key (nas), password
-// digests and passwords, phone codes (captcha), tokens and request signatures
-// (sign), whether they appear as key=value (URL queries, forms, cookies) or in
-// JSON text (also JSON held inside a JSON string), and every value registered
-// with registerLogSecret(). Safe to call from any thread.
+// The one scrubbing of every log line, console and file alike.
+// Replaces by "***" the value of every secret key: session ids (sid, sessionid,
+// login_sid, mobile_session...), device serials (nas, nas_sn, from_nas,
+// serial...), password digests and passwords, phone codes (captcha), tokens,
+// request signatures (sign, signValue), share keys (key, *secret*) and the
+// identifier of a cloud-drive sign-in (uuid), whether written as key=value,
+// "key : value" or in JSON text (also JSON held inside a JSON string); and every
+// value registered below. Masks phone numbers, under a phone key or standing
+// alone (international "+..." numbers, mainland mobile numbers), to "***" and
+// their last 4 digits. Safe to call from any thread.
 QString scrubSecrets(const QString &text);
 
 // Makes `value` (for example the request-signing key) a text that no log line
 // ever shows. Values shorter than 4 characters are ignored: they would mask
 // ordinary text.
 void registerLogSecret(const QString &value);
+
+// The same for a value that matters for a while only (a QR sign-in code): only
+// the most recent ones are kept, so that issuing them never slows logging down.
+void registerShortLivedLogSecret(const QString &value);

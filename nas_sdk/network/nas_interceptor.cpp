@@ -11,8 +11,6 @@
 #include "nas_sdk/util/nas_error.h"
 #include "nas_sdk/util/thread_context.h"
 
-#include <QUrlQuery>
-
 #include <chrono>
 #include <optional>
 
@@ -24,17 +22,6 @@ QCoro::Task<> reprobeServers()
 {
     co_await ServerManager::instance().start();
     co_await Clock::sleep(reprobePause);
-}
-
-// The URL for the log: the session id never shows.
-QString loggedUrl(QUrl url)
-{
-    QUrlQuery query(url);
-    if (query.hasQueryItem(QStringLiteral("sid"))) {
-        query.removeAllQueryItems(QStringLiteral("sid"));
-        url.setQuery(query);
-    }
-    return url.toString();
 }
 
 // The session keys for a request without custom authentication.
@@ -112,20 +99,21 @@ QCoro::Task<QUrl> NasInterceptor::onRequest(NasRequest request)
 
 void NasInterceptor::onResponse(const NasReply &reply)
 {
-    Log::e(QStringLiteral("response.requestOptions.uri :") + loggedUrl(reply.url));
+    // Written for every reply: with the batch, never a file write of its own.
+    Log::e(QStringLiteral("response.requestOptions.uri :") + reply.url.toString(), LogRoute::batched);
     try {
         const SdkResponse<QString> envelope = SdkResponse<QString>::dummy(reply.data());
         if (envelope.err() == NasError::nasConnectionLost && ThreadContext::isMainThread())
             m_reprobe.run();
     } catch (const std::exception &) {
-        Log::e(loggedUrl(reply.url) + u' ' + QString::fromUtf8(reply.body));
+        Log::e(reply.url.toString() + u' ' + QString::fromUtf8(reply.body));
     }
 }
 
 QCoro::Task<NasReply> NasInterceptor::onError(NasRequest request, QUrl url, TransportFailure failure)
 {
     m_reprobe.run();
-    Log::e(loggedUrl(url));
+    Log::e(url.toString());
     Log::e(failure.message);
     if (request.options.responseType != ResponseType::json)
         throw HttpError(std::move(failure));

@@ -9,6 +9,7 @@
 #include "nas_sdk/database/local_storage.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/network/netutil.h"
+#include "nas_sdk/tests/log_capture.h"
 #include "nas_sdk/tests/qstring_printer.h"
 #include "nas_sdk/util/sdk_settings.h"
 #include "testing/portal/portal_signature.h"
@@ -104,6 +105,23 @@ TEST_F(HttpClient, SignedInCallGoesToTheCurrentServerUnderTheRootWithTheUsersSes
     EXPECT_EQ(request.localAddress, QHostAddress(u"127.0.0.2"_s));
     // The user's keys replace the wrapper's own of the same name.
     EXPECT_EQ(request.rawQuery, (u"page=1&sid="_s + user.sessionId + u"&nas="_s + user.nasSN).toLatin1());
+}
+
+TEST_F(HttpClient, ReplyLineWaitsForTheLogBatchInsteadOfAFileWriteOnTheCaller)
+{
+    const SdkUserInfo user = signInOnWired();
+    CapturedLog log;
+    send(NasRequest::get(u"/disk/getDiskList"_s));
+    EXPECT_FALSE(log.fileNow().contains("response.requestOptions.uri :")) << "nothing written on the caller's thread";
+    sdk().clock().advance(2s);
+    EXPECT_TRUE(log.fileNow().contains("[E] TIME: ")) << "written with the next batch, at error level";
+    EXPECT_TRUE(log.fileNow().contains("response.requestOptions.uri :"));
+
+    send(NasRequest::get(u"/disk/getDiskList"_s));
+    EXPECT_EQ(log.fileNow().count("response.requestOptions.uri :"), 1);
+    const QString lines = log.text();
+    EXPECT_EQ(lines.count(u"response.requestOptions.uri :"_s), 2) << "the last batch is written at the end";
+    EXPECT_FALSE(lines.contains(user.sessionId));
 }
 
 TEST_F(HttpClient, PathSegmentsArePercentEncodedAndEveryStatusIsAReply)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -23,6 +25,13 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The permission bits of a file or folder, as stat(2) gives them.
+int modeOf(const QString &path)
+{
+    struct stat status{};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified = QDateTime())
@@ -101,6 +110,112 @@ TEST_F(LogFiles, BufferIsWrittenEveryTwoSecondsAtWarningsAndBeyond2000Lines)
     log.log(LogLevel::debug, "one too many");
     EXPECT_EQ(readFile(file).count('\n'), 2004);
     testing::internal::GetCapturedStdout();
+}
+
+TEST_F(LogFiles, BatchedErrorLineWaitsForTheTimerOrTheEndOfTheLogger)
+{
+    auto log = std::make_unique<LogImpl>(location(QStringLiteral("Replies")));
+    QCoro::waitFor(log->init());
+    const QString file = latest(QStringLiteral("Replies"));
+
+    testing::internal::CaptureStdout();
+    log->log(LogLevel::error, "every reply", LogRoute::batched);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console, "[E] TIME: 2024-05-06T07:08:09.123456 every reply\n");
+    EXPECT_TRUE(readFile(file).isEmpty()) << "no file write on the caller's thread";
+    time.clock->advance(2s);
+    EXPECT_EQ(readFile(file), "[E] TIME: 2024-05-06T07:08:09.123456 every reply\n");
+
+    testing::internal::CaptureStdout();
+    log->log(LogLevel::error, "last reply", LogRoute::batched);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(readFile(file).contains("last reply"));
+    log.reset();
+    EXPECT_TRUE(readFile(file).endsWith(" last reply\n")) << "written when the logger goes";
+}
+
+TEST_F(LogFiles, ConsoleOnlyLinesNeverReachTheFile)
+{
+    LogImpl log(location(QStringLiteral("Typing")));
+    QCoro::waitFor(log.init());
+
+    testing::internal::CaptureStdout();
+    log.log(LogLevel::debug, QStringLiteral("phoneNumber :+8613812345678"), LogRoute::consoleOnly);
+    log.log(LogLevel::error, "a real error");
+    const std::string console = testing::internal::GetCapturedStdout();
+    time.clock->advance(2s);
+
+    EXPECT_NE(console.find("[D] TIME: 2024-05-06T07:08:09.123456 phoneNumber :***5678\n"), std::string::npos)
+        << console;
+    EXPECT_EQ(readFile(latest(QStringLiteral("Typing"))), "[E] TIME: 2024-05-06T07:08:09.123456 a real error\n");
+}
+
+TEST_F(LogFiles, FolderAndFilesAreTheOwnersAlone)
+{
+    // Left readable by everyone by an earlier version: taken back.
+    const QString file = latest(QStringLiteral("Private"));
+    writeFile(file, QByteArray(1048577, 'x'));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(modeOf(file), 0644);
+    QFile::setPermissions(root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+
+    LogImpl log(location(QStringLiteral("Private")));
+    QCoro::waitFor(log.init());
+    LogImpl fresh(location(QStringLiteral("Fresh")));
+    QCoro::waitFor(fresh.init());
+
+    EXPECT_EQ(modeOf(root()), 0700);
+    EXPECT_EQ(modeOf(root() + QStringLiteral("/Private")), 0700);
+    EXPECT_EQ(modeOf(root() + QStringLiteral("/Fresh")), 0700);
+    EXPECT_EQ(modeOf(file), 0600) << "the new file after the rotation";
+    EXPECT_EQ(modeOf(root() + QStringLiteral("/Private/2024-05-06-07-08-09-123.log")), 0600);
+    EXPECT_EQ(modeOf(latest(QStringLiteral("Fresh"))), 0600);
+
+    // A file removed under the logger comes back owner-only too.
+    ASSERT_TRUE(QFile::remove(latest(QStringLiteral("Fresh"))));
+    time.clock->advance(60s);
+    testing::internal::CaptureStdout();
+    fresh.log(LogLevel::error, "again");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(modeOf(latest(QStringLiteral("Fresh"))), 0600);
+
+    LogImpl kept(location(QStringLiteral("Kept")));
+    writeFile(latest(QStringLiteral("Kept")), "old line\n");
+    ASSERT_TRUE(QFile::setPermissions(latest(QStringLiteral("Kept")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QCoro::waitFor(kept.init());
+    EXPECT_EQ(modeOf(latest(QStringLiteral("Kept"))), 0600) << "an old latest.log kept going";
+}
+
+TEST_F(LogFiles, BurstOfLinesNeverTakesAFileMoreThanOneLinePastTheLimit)
+{
+    LogImpl log(location(QStringLiteral("Burst")));
+    QCoro::waitFor(log.init());
+
+    // 3.5 MiB of lines within one millisecond, some of them error lines.
+    const QByteArray payload(150, 'p');
+    constexpr int kLines = 20000;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < kLines; ++i)
+        log.log(i % 97 == 0 ? LogLevel::error : LogLevel::info, QString::number(i) + u' ' + QString::fromLatin1(payload));
+    testing::internal::GetCapturedStdout();
+    time.clock->advance(2s);
+
+    const QFileInfoList files = QDir(root() + QStringLiteral("/Burst")).entryInfoList(QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 4);
+    qint64 longestLine = 0;
+    int lines = 0;
+    for (const QFileInfo &info : files) {
+        for (const QByteArray &line : readFile(info.filePath()).split('\n')) {
+            longestLine = std::max<qint64>(longestLine, line.size() + 1);
+            lines += line.isEmpty() ? 0 : 1;
+        }
+    }
+    for (const QFileInfo &info : files)
+        EXPECT_LE(info.size(), LogFileOutput::kMaxFileSize + longestLine) << info.fileName().toStdString();
+    EXPECT_EQ(lines, kLines) << "no line lost across the files";
+    EXPECT_TRUE(QFileInfo::exists(root() + QStringLiteral("/Burst/2024-05-06-07-08-09-123-1.log")))
+        << "rotations within one millisecond get names of their own";
 }
 
 TEST_F(LogFiles, LinesBeforeReadyWaitForTheNextLine)

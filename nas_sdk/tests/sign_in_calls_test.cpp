@@ -2,16 +2,19 @@
 // them, and the session they leave in the stored cookies map.
 #include "connected_sdk_support.h"
 #include "nas_sdk/api/quelbar_tools.h"
+#include "nas_sdk/api/sync.h"
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/local_storage.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/log/log_io.h"
 #include "nas_sdk/network/http_transport.h"
+#include "nas_sdk/tests/log_capture.h"
 #include "nas_sdk/tests/qstring_printer.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -168,6 +171,32 @@ TEST_F(SignInCalls, SessionsDigestsAndCodesNeverReachTheLog)
     ASSERT_TRUE(logs.contains(u"login params : "_s));
     ASSERT_TRUE(logs.contains(u"/hollvue/user/getUserList"_s));
     for (const QString &secret : {sid, digest, deviceCode, u"135790"_s})
+        EXPECT_FALSE(logs.contains(secret)) << secret.toStdString();
+}
+
+TEST_F(SignInCalls, PhoneNumbersSerialsSignaturesQrCodesAndShareKeysNeverReachTheLog)
+{
+    CapturedLog log;
+    sdk().signIn();
+    const QString sid = await(database().userDao().getUserInfo())->userInfo.sessionId;
+    ASSERT_TRUE(await(NasQuelbarTools::getNasListByPhone(ownerPhone)).status());
+    const std::optional<QString> signature =
+        portal().log().withPath(u"/tools/getNasListByPhone"_s).last().queryValue(u"sign"_s);
+    ASSERT_TRUE(signature.has_value());
+    const QString wsPath = await(NasUser::getLoginBarcodeInfo()).data().ws_path();
+    const QString qrCode = QUrlQuery(QUrl(wsPath)).queryItemValue(u"code"_s);
+    ASSERT_FALSE(qrCode.isEmpty());
+    Log::i(u"Uri.parse(wsUrl) :"_s + wsPath); // as the QR panel's socket writes it
+    const QString shareKey = u"RW-share-key-0042"_s;
+    await(NasSync::checkSecret(shareKey));
+
+    const QString logs = log.text();
+    ASSERT_TRUE(logs.contains(u"login params : "_s));
+    ASSERT_TRUE(logs.contains(u"signValue :***"_s));
+    ASSERT_TRUE(logs.contains(u"Uri.parse(wsUrl) :"_s));
+    ASSERT_TRUE(logs.contains(u"secret/check?key=***"_s));
+    EXPECT_TRUE(logs.contains(u"***0001"_s)) << "the phone number's last 4 digits";
+    for (const QString &secret : {ownerPhone, serial(), sid, *signature, qrCode, shareKey})
         EXPECT_FALSE(logs.contains(secret)) << secret.toStdString();
 }
 

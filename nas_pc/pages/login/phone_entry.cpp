@@ -10,7 +10,10 @@ CommonIntlPhoneNumWidget *newSignInPhoneField(QWidget *parent)
 {
     auto *field = new CommonIntlPhoneNumWidget(
         [](const QString &) {},
-        [](const PhoneNumber &number) { Log::d(QStringLiteral("phoneNumber :") + number.completeNumber()); }, parent);
+        [](const PhoneNumber &number) {
+            Log::d(QStringLiteral("phoneNumber :") + number.completeNumber(), LogRoute::consoleOnly);
+        },
+        parent);
     field->setCountry(QStringLiteral("CN"));
     return field;
 }

@@ -14,6 +14,7 @@
 #include "nas_pc/pages/login/nas_list_page.h"
 #include "nas_pc/pages/login/nas_list_view_model.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_sdk/tests/log_capture.h"
 #include "sign_in_rig.h"
 
 #include <QLineEdit>
@@ -118,6 +119,27 @@ TEST_F(LoginPagesTest, PasswordRoadAsksThePasswordPerDevice)
     enterPassword(list);
     ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
     EXPECT_EQ(rig.host().openCount(u"inputDialog"_s), 0);
+}
+
+TEST_F(LoginPagesTest, TypedPhoneNumberReachesOnlyTheConsoleAndOnlyMasked)
+{
+    CapturedLog log;
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    testing::internal::CaptureStdout();
+    NasListPage *list = openListByPassword(login);
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_NE(list, nullptr);
+
+    EXPECT_NE(console.find("[D] TIME: "), std::string::npos);
+    EXPECT_NE(console.find("phoneNumber :***0001"), std::string::npos);
+    EXPECT_NE(console.find("onSaved phoneNum:***0001"), std::string::npos);
+    EXPECT_EQ(console.find(ownerPhone.toStdString()), std::string::npos);
+    const QString lines = log.text();
+    ASSERT_TRUE(lines.contains(u"params :"_s));
+    EXPECT_FALSE(lines.contains(u"phoneNumber :"_s)) << "one line per keystroke stays out of the file";
+    EXPECT_FALSE(lines.contains(u"onSaved phoneNum:"_s));
+    EXPECT_FALSE(lines.contains(ownerPhone));
 }
 
 TEST_F(LoginPagesTest, NewDeviceVerificationSignsInWithTheDeviceCode)
