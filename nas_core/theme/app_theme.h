@@ -11,6 +11,8 @@ class QApplication;
 namespace AppTheme {
 
 inline constexpr QRgb kPrimary = 0xFF4887F8;
+// What tells that something is wrong: an unreachable device, a nearly full disk.
+inline constexpr QRgb kDanger = 0xFFFF6D6D;
 
 // Whether the system asks for a dark look (read from the platform's palette
 // and the GTK theme name, so only before apply() replaces the palette).

@@ -13,6 +13,7 @@
 #include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_sdk/repository/user_repository.h"
+#include "nas_task/src/net_connection_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,8 +27,9 @@ namespace {
 using nas_file_manager::i18n::t;
 
 // A section whose page is not built yet: the shared header with the
-// section's title over a stand-in of the page.
-QWidget *newSection(SideItem *entry)
+// section's title over a stand-in of the page. The transfer page shows the
+// connection band under its header.
+QWidget *newSection(SideItem *entry, bool connectionBand)
 {
     auto *section = new QWidget;
     auto *column = new QVBoxLayout(section);
@@ -36,6 +38,8 @@ QWidget *newSection(SideItem *entry)
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("color:#2B2929;font-size:20px;font-weight:600;"));
     column->addWidget(new TopHeaderWidget({.title = title}, section));
+    if (connectionBand)
+        column->addWidget(new NetConnectionWidget(section));
     QWidget *body = newPlaceholderPage(QString());
     auto *bodyText = body->findChild<QLabel *>();
     bodyText->setStyleSheet(QStringLiteral("color:#C7C6C6;font-size:16px;"));
@@ -85,7 +89,7 @@ Home::Home(UserRepository &session, int initialIndex, QWidget *parent)
 
     m_sections = new QStackedWidget(this);
     for (int i = 0; i < SideMenu::kEntryCount; ++i)
-        m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i)));
+        m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i), i == SideMenu::kTaskEntry));
     m_sections->setCurrentIndex(initialIndex);
     row->addWidget(m_sections, 1);
 

@@ -1,5 +1,6 @@
 #include "nas_pc/home/side_trailing.h"
 
+#include "nas_core/image/avatar_image.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -7,6 +8,7 @@
 #include "nas_pc/home/usage_bar.h"
 #include "nas_pc/widget/more_icon_widget.h"
 #include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/server/server_manager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,7 +56,7 @@ SideTrailing::SideTrailing(const UserRepository &session, QWidget *parent)
     auto *account = new QHBoxLayout(m_account);
     account->setContentsMargins(0, 0, 0, 0);
     account->setSpacing(8);
-    m_avatar = new LoadAssetImage(QStringLiteral("mine/icon_mine_user_avatar"), 32, 32, ImageFormat::png, {}, m_account);
+    m_avatar = new AvatarImage(32, 16, m_account);
     account->addWidget(m_avatar);
     m_userName = new QLabel(m_account);
     m_userName->setTextFormat(Qt::PlainText);
@@ -69,6 +71,13 @@ SideTrailing::SideTrailing(const UserRepository &session, QWidget *parent)
     connect(&session, &UserRepository::userInfoChanged, this, &SideTrailing::refresh);
     connect(&session, &UserRepository::newNickNameChanged, this, &SideTrailing::refresh);
     bindTexts(this, [this] { refresh(); });
+    // A picture asked for before the device was reached comes once it is.
+    ServerManager::instance().watchServerStatus(this, [this](const QUrl &) { loadAvatar(); });
+}
+
+void SideTrailing::loadAvatar()
+{
+    m_avatar->load(QUrl(m_session.getUserLogoUri()), userLogoCacheKey(m_session));
 }
 
 void SideTrailing::setState(bool collapsed, bool showText)
@@ -101,6 +110,7 @@ void SideTrailing::refresh()
     // A nickname just changed on the account page shows before the stored one.
     const QString &newNickName = m_session.newNickName();
     m_userName->setText(newNickName.isEmpty() ? m_session.nickName() : newNickName);
+    loadAvatar();
     m_account->setVisible(full);
 }
 

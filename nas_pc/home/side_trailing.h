@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class UserRepository;
+class AvatarImage;
 class LoadAssetImage;
 class QLabel;
 class UsageBar;
@@ -27,12 +28,14 @@ public:
     LoadAssetImage *helpIcon() const { return m_help; }
     UsageBar *usageBar() const { return m_bar; }
     QLabel *userName() const { return m_userName; }
+    AvatarImage *avatar() const { return m_avatar; }
 
     // Red when nearly full, orange when the user uses more than half, else blue.
     QColor getProgressColor() const;
 
 private:
     void refresh();
+    void loadAvatar();
 
     const UserRepository &m_session;
     bool m_collapsed = false;
@@ -44,6 +47,6 @@ private:
     LoadAssetImage *m_help;
     UsageBar *m_bar;
     QWidget *m_account;
-    LoadAssetImage *m_avatar;
+    AvatarImage *m_avatar;
     QLabel *m_userName;
 };

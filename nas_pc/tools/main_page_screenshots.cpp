@@ -1,23 +1,26 @@
-// Renders the main page (expanded and collapsed menu, app-download popup) in
-// both languages into PNG files, for looking at the result. Run it with a
-// throw-away HOME: it stores a demo user in the task store.
+// Renders the main page (expanded and collapsed menu, app-download popup, the
+// transfer page with its band while the device cannot be reached) in both
+// languages into PNG files, signed in to the fake device on loopback. Run it
+// with a throw-away HOME: it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "connected_sdk_support.h"
+
 #include "nas_core/router/navigator.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/app/my_app.h"
 #include "nas_pc/home/home_page.h"
+#include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_pc/widget/download_application_widget.h"
-#include "nas_sdk/database/dao/user_dao.h"
-#include "nas_sdk/database/shared_database.h"
-#include "nas_sdk/repository/user_repository.h"
+#include "nas_task/src/net_connection_widget.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
-#include <QEventLoop>
+#include <QPainter>
 #include <QStackedWidget>
-#include <QTimer>
+#include <QTest>
 #include <QToolButton>
 
 #include <iostream>
@@ -26,20 +29,58 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-SdkUserInfo demoUser()
+const QString kProbe = u"/hollvue/user/isHomeNas"_s;
+
+// The owner's profile picture: initials on a coloured disc.
+QByteArray demoPicture()
 {
-    SdkUserInfo info;
-    info.nasSN = u"QV0001"_s;
-    info.uname = u"U1000"_s;
-    info.createTime = u"2024-01-01"_s;
-    info.nickName = u"Alice Chen"_s;
-    info.nasModel = u"Orvin 1"_s;
-    info.disksizeMbytes = 4 * 1024 * 1024;
-    info.diskfreeMbytes = 3 * 1024 * 1024 - 300 * 1024;
-    info.usedMbytes = 512 * 1024;
-    return info;
+    QImage image(128, 128, QImage::Format_ARGB32);
+    image.fill(QColor(0xFFE8F0FE));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(AppTheme::kPrimary));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(8, 8, 112, 112));
+    QFont font = painter.font();
+    font.setPixelSize(48);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, u"AC"_s);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
+// The owner with a nickname, a picture and a 4 TB disk a quarter used.
+void prepareDevice(fixture::DeviceState &state)
+{
+    state.profile().model = u"Orvin 1"_s;
+    state.profile().diskSizeMb = 4 * 1024 * 1024;
+    state.profile().diskFreeMb = 3 * 1024 * 1024 - 300 * 1024;
+    fixture::DeviceUser owner = *state.user(ownerPhone);
+    owner.nickName = u"Alice Chen"_s;
+    owner.photo = demoPicture();
+    state.addUser(owner);
+}
+
+// The device's addresses refuse and the portal has lost the device; or all answer again.
+void setDeviceReachable(ConnectedSdk &sdk, bool reachable)
+{
+    if (reachable) {
+        sdk.nas().device().server().faults().clear();
+        sdk.nas().portal().server().faults().clear();
+    } else {
+        sdk.nas().device().server().faults().inject(kProbe, fixture::Fault::refuse());
+        sdk.nas().portal().server().faults().inject(
+            kProbe, fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_NAS_CONNECTION_LOST"_s)));
+    }
+    sdk.front().didChangeAppLifecycleState(Qt::ApplicationInactive);
+    sdk.front().didChangeAppLifecycleState(Qt::ApplicationActive);
+}
 
 } // namespace
 
@@ -50,9 +91,14 @@ int main(int argc, char **argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
     QDir().mkpath(folder);
 
-    UserRepository users;
-    QCoro::waitFor(database().userDao().login(demoUser()));
-    QCoro::waitFor(users.init());
+    ConnectedSdk &sdk = ConnectedSdk::instance();
+    prepareDevice(sdk.nas().device().state());
+    sdk.signIn();
+    if (!sdk.waitForStatus(sdk.wiredUri(), ServerConnectivity::lan)) {
+        std::cerr << "the fake device was not reached\n";
+        return 1;
+    }
+    UserRepository &users = sdk.repository();
     registerHeaderServices(users);
 
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
@@ -76,6 +122,15 @@ int main(int argc, char **argv)
 
         home->collapseHandle()->click();
         save(window, file("main_page_collapsed"));
+        home->collapseHandle()->click();
+
+        QTest::mouseClick(home->sideMenu()->entry(SideMenu::kTaskEntry), Qt::LeftButton);
+        auto *band = home->sections()->currentWidget()->findChild<NetConnectionWidget *>();
+        setDeviceReachable(sdk, false);
+        processEventsUntil([band] { return band->isVisible(); });
+        save(window, file("main_page_device_unreachable"));
+        setDeviceReachable(sdk, true);
+        processEventsUntil([band] { return !band->isVisible(); });
     }
     std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
     return 0;

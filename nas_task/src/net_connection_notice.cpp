@@ -13,6 +13,7 @@ void NetConnectionNotice::update()
 {
     m_cause = ServerManager::instance().disconnectType();
     connected.set(m_cause == ServerDisconnectType::none);
+    emit updated();
 }
 
 QString NetConnectionNotice::text() const

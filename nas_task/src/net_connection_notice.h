@@ -14,7 +14,8 @@ class NetConnectionNotice : public QObject
     Q_OBJECT
 
 public:
-    static constexpr auto icon = "assets/images/ic_net_err.svg";
+    // The asset "assets/images/ic_net_err.svg".
+    static constexpr auto icon = "ic_net_err";
 
     explicit NetConnectionNotice(QObject *parent = nullptr);
 
@@ -22,6 +23,10 @@ public:
     Observable<bool> connected{true};
     // The band's text for the current cause, in the current language.
     QString text() const;
+
+signals:
+    // After every report of the server manager, also when nothing changed.
+    void updated();
 
 private:
     void update();

@@ -22,6 +22,15 @@ void DeviceState::addUser(DeviceUser user)
     m_users.append(std::move(user));
 }
 
+void DeviceState::setPhoto(const QString &phone, QByteArray photo)
+{
+    const QString key = phoneKey(phone);
+    for (DeviceUser &existing : m_users) {
+        if (existing.phone == key)
+            existing.photo = std::move(photo);
+    }
+}
+
 const DeviceUser *DeviceState::user(const QString &phone) const
 {
     const QString key = phoneKey(phone);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -20,6 +21,7 @@ struct DeviceUser
     int status = 5;       // 0 to be activated, 5 normal, 10 disabled
     QDateTime forbidTime; // local time at which the user was disabled
     qint64 usedMbytes = 0;
+    QByteArray photo; // the uploaded profile picture; empty: none
 };
 
 struct DeviceDisk
@@ -60,6 +62,8 @@ public:
     // Removes the user and closes its sessions.
     void removeUser(const QString &phone);
     const QList<DeviceUser> &users() const { return m_users; }
+    // Gives an existing user a profile picture; empty bytes take it away.
+    void setPhoto(const QString &phone, QByteArray photo);
     // Gives the user of `from` the phone number `to`; its open sessions follow it.
     void changePhone(QString from, QString to);
     // The account number of a user on the device, from 1; -1 for an unknown phone.

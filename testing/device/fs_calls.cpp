@@ -3,19 +3,33 @@
 #include "testing/device/device_calls.h"
 #include "testing/device/result_codes.h"
 
+#include <optional>
+
 namespace fixture {
 
 namespace {
 
+// The body of the file that the call path names, a 404 when nothing has that
+// path; nothing for a folder.
+std::optional<HttpResponse> fileBody(const OwnedPath &owned, DeviceContent &content)
+{
+    if (owned.path == u"/")
+        return std::nullopt;
+    const auto file = content.space(owned.owner).constFind(owned.path);
+    if (file == content.space(owned.owner).cend())
+        return HttpResponse::text(404, "no such file");
+    if (file->isDir)
+        return std::nullopt;
+    return HttpResponse{200, {{"Content-Type", "application/octet-stream"}}, file->content};
+}
+
 // A folder's entries; file bodies and lengths are the download endpoint's.
 HttpResponse listOrFile(const DeviceCall &call, DeviceContent &content)
 {
-    const auto [owner, path] = ownedPath(call, content);
-    const auto file = content.space(owner).constFind(path);
-    if (path != u"/" && file == content.space(owner).cend())
-        return HttpResponse::text(404, "no such file");
-    if (path != u"/" && !file->isDir)
-        return HttpResponse{200, {{"Content-Type", "application/octet-stream"}}, file->content};
+    const OwnedPath owned = ownedPath(call, content);
+    if (std::optional<HttpResponse> body = fileBody(owned, content))
+        return *body;
+    const auto &[owner, path] = owned;
     const QList<DeviceFile> children = content.children(owner, path);
     const qint64 page = queryInt(call, "page", 0);
     const qint64 size = queryInt(call, "size", 100);
@@ -91,6 +105,10 @@ Json recycleRecord(const DeviceContent &content, const DeviceContent::RecycledEn
 void registerFsCalls(FakeDevice &device, DeviceContent &content)
 {
     device.on("GET", QStringLiteral("fs"), QStringLiteral("file/*"), [&content](const DeviceCall &call) { return listOrFile(call, content); });
+    // No reduced copies are kept: a picture stands for its own thumbnail.
+    device.on("GET", QStringLiteral("fs"), QStringLiteral("thumbnail/*"), [&content](const DeviceCall &call) {
+        return fileBody(ownedPath(call, content), content).value_or(HttpResponse::text(404, "not a file"));
+    });
     device.on("GET", QStringLiteral("fs"), QStringLiteral("finfo/*"), [&content](const DeviceCall &call) {
         const auto [owner, path] = ownedPath(call, content);
         const auto file = content.space(owner).constFind(path);

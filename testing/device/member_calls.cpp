@@ -2,6 +2,7 @@
 #include "testing/device/fake_device.h"
 #include "testing/device/phone_codes.h"
 #include "testing/device/result_codes.h"
+#include "testing/device/user_record.h"
 
 #include <QDateTime>
 
@@ -34,7 +35,7 @@ nlohmann::ordered_json memberList(const DeviceState &state)
                            {"is_admin", user.admin},
                            {"status", user.status},
                            {"forbid_time", forbidTime.toStdString()},
-                           {"profile_photo", "/user/photo/" + user.name.toStdString() + ".png"}});
+                           {"profile_photo", photoPath(user).toStdString()}});
     }
     return members;
 }

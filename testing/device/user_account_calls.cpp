@@ -1,6 +1,7 @@
 #include "testing/device/device_calls.h"
 #include "testing/device/fake_device.h"
 #include "testing/device/result_codes.h"
+#include "testing/device/user_record.h"
 
 #include <QRegularExpression>
 
@@ -44,8 +45,21 @@ void registerUserAccountCalls(FakeDevice &device)
                                       {"total", 1}});
     });
     device.on("POST", user, QStringLiteral("uploadPhoto"), [](const DeviceCall &call) {
-        const qsizetype size = call.request.body.size();
-        return size == 0 || size > maxPhotoBytes ? invalid() : HttpResponse::success();
+        const QByteArray &photo = call.request.body;
+        if (photo.isEmpty() || photo.size() > maxPhotoBytes)
+            return invalid();
+        return updateCaller(call, [&photo](DeviceUser &user) { user.photo = photo; });
+    });
+    // The pictures at the paths of the user records, for any open session.
+    device.server().route("GET", QStringLiteral("/user/photo/*"), [&device](const HttpRequest &request) {
+        const DeviceState &state = device.state();
+        if (!state.sessionUser(request.queryValue(QStringLiteral("sid")).value_or(QString())))
+            return HttpResponse::failure(QString::fromLatin1(FakeDevice::sessionInvalidMsg));
+        for (const DeviceUser &owner : state.users()) {
+            if (photoPath(owner) == request.path && !owner.photo.isEmpty())
+                return HttpResponse{200, {{"Content-Type", "application/octet-stream"}}, owner.photo};
+        }
+        return HttpResponse::text(404, "no such picture");
     });
     device.on("POST", user, QStringLiteral("modifyNickname"), [](const DeviceCall &call) {
         const QString nickName = jsonText(call.request.jsonBody(), "nick_name").trimmed();

@@ -2,6 +2,11 @@
 
 namespace fixture {
 
+QString photoPath(const DeviceUser &user)
+{
+    return QStringLiteral("/user/photo/") + user.name + QStringLiteral(".png");
+}
+
 nlohmann::ordered_json userRecord(const DeviceState &state, const DeviceUser &user, const QString &sid)
 {
     const DeviceProfile &profile = state.profile();
@@ -10,7 +15,7 @@ nlohmann::ordered_json userRecord(const DeviceState &state, const DeviceUser &us
     return {
         {"sessionid", sid.toStdString()},
         {"portal_domain", profile.portalDomain.toStdString()},
-        {"profile_photo", "/user/photo/" + user.name.toStdString() + ".png"},
+        {"profile_photo", photoPath(user).toStdString()},
         {"kuai_dir", home + "/kuai"},
         {"used_mbytes", usedMb},
         {"nick_name", user.nickName.toStdString()},

@@ -123,6 +123,32 @@ TEST_F(FakeDeviceTest, NewCallIsOneEntryWithTheSessionChecked)
     EXPECT_EQ(call(wired, QStringLiteral("/hollvue/misc/open/a/b"), {}), R"({"status":true,"msg":"","data":"a/b"})");
 }
 
+TEST_F(FakeDeviceTest, PicturesComeWithASessionAndAnUploadedPhotoIsKept)
+{
+    device.content().addFile(QStringLiteral("owner"), QStringLiteral("/Photos/a.jpg"), "jpeg bytes");
+    const QList<std::pair<QString, QString>> session{{QStringLiteral("sid"), sid},
+                                                     {QStringLiteral("nas"), device.state().serial()}};
+    EXPECT_EQ(call(wired, QStringLiteral("/hollvue/fs/thumbnail/owner/Photos/a.jpg"), session), "jpeg bytes");
+    EXPECT_EQ(call(wired, QStringLiteral("/hollvue/fs/thumbnail/owner/Photos/b.jpg"), session), "no such file");
+    EXPECT_EQ(call(wired, QStringLiteral("/hollvue/fs/thumbnail/owner"), session), "not a file");
+    EXPECT_EQ(call(wired, QStringLiteral("/hollvue/fs/thumbnail/owner/Photos/a.jpg"), {}),
+              R"({"status":false,"msg":"MSG_SID_NAS_INVALID","data":{}})");
+
+    const QString photo = QStringLiteral("/user/photo/owner.png");
+    const QList<std::pair<QString, QString>> sidOnly{{QStringLiteral("sid"), sid}};
+    EXPECT_EQ(call(wired, photo, sidOnly), "no such picture");
+    QUrl upload = urlOf(wired, QStringLiteral("/hollvue/user/uploadPhoto"));
+    upload.setQuery(QStringLiteral("sid=") + sid + QStringLiteral("&nas=") + device.state().serial());
+    QNetworkRequest request(upload);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    QNetworkReply *reply = manager->post(request, QByteArrayLiteral("png bytes"));
+    ASSERT_TRUE(waitForFinished(reply));
+    reply->deleteLater();
+    EXPECT_EQ(reply->readAll(), R"({"status":true,"msg":"","data":{}})");
+    EXPECT_EQ(call(wired, photo, sidOnly), "png bytes");
+    EXPECT_EQ(call(wired, photo, {}), R"({"status":false,"msg":"MSG_SID_NAS_INVALID","data":{}})");
+}
+
 TEST(DeviceState, SessionsBelongToKnownUsers)
 {
     DeviceState state(QStringLiteral("NAS1"));

@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/image/image_cache.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/toast/toast_queue.h"
@@ -19,7 +20,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -287,10 +287,10 @@ QCoro::Task<> DeviceInfoWidget::clearCache()
     QCoro::Task<bool> question = confirmed(t().common().confirmClearCache());
     if (!co_await question)
         co_return;
-    DialogHost *host = DialogHost::instance();
+    QPointer<DialogHost> host = DialogHost::instance();
     if (host)
         host->showLoading();
-    QPixmapCache::clear();
+    co_await ImageCache::instance().clear();
     showToast(t().mine().cacheClearingSuccess());
     if (host)
         host->dismiss();

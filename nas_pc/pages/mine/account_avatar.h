@@ -1,10 +1,9 @@
 #pragma once
 
+#include "nas_core/image/avatar_image.h"
 #include "nas_core/observable/observable.h"
 
 #include <QImage>
-#include <QWidget>
-#include <qcoro/qcorotask.h>
 
 class AccountSdk;
 
@@ -12,7 +11,7 @@ class AccountSdk;
 // picture uploaded from the page, else the device's copy, else the default
 // picture. Under the pointer a white layer offers to change it; a click on
 // the layer asks for a new picture.
-class AccountAvatar : public QWidget
+class AccountAvatar : public AvatarImage
 {
     Q_OBJECT
 
@@ -36,10 +35,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QCoro::Task<> loadDeviceImage();
-
-    AccountSdk &m_sdk;
     Observable<bool> m_hover{false};
     QImage m_picked;
-    QImage m_device;
 };

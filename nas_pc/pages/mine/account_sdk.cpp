@@ -1,5 +1,6 @@
 #include "nas_pc/pages/mine/account_sdk.h"
 
+#include "nas_core/image/avatar_image.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/mine/device_error.h"
@@ -49,11 +50,14 @@ QCoro::Task<bool> AccountSdk::changeAvatar(QString path)
     if (image.isEmpty() || image.size() > kMaxAvatarBytes)
         co_return false;
     const QPointer<AccountSdk> self(this);
+    const QString avatarKey = userLogoCacheKey(m_userRepository);
     const auto reply = co_await NasUser::uploadPhoto(image);
     if (!reply.status()) {
         toastDeviceError(reply.msg());
         co_return false;
     }
+    // The device keeps the new picture at the old path: the cached copies are stale.
+    ImageCache::instance().remove(avatarKey);
     if (self)
         pickedAvatar.set(image);
     co_return true;

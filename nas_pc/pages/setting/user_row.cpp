@@ -1,6 +1,7 @@
 #include "nas_pc/pages/setting/user_row.h"
 
 #include "nas_core/dialog/dialog_card.h"
+#include "nas_core/image/avatar_image.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/utils/filesize.h"
@@ -10,7 +11,7 @@
 #include "nas_pc/pages/setting/disable_period.h"
 #include "nas_pc/pages/setting/remark_dialog.h"
 #include "nas_pc/pages/setting/status_widget.h"
-#include "nas_pc/pages/setting/user_avatar.h"
+#include "nas_sdk/repository/user_repository.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +38,9 @@ UserRow::UserRow(UserRepository &users, SdkUserMemberInfo member, QString avatar
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 14, 0, 14);
     row->setSpacing(16);
-    row->addWidget(new UserAvatar(QUrl(avatarUrl), 40, this));
+    auto *avatar = new AvatarImage(40, 20, this);
+    avatar->load(QUrl(avatarUrl), avatarCacheKey(users.sn(), m_member.profilePhoto()));
+    row->addWidget(avatar);
 
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);

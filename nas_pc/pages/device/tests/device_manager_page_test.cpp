@@ -4,6 +4,8 @@
 #include "device_test_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/image/avatar_image.h"
+#include "nas_core/tests/picture_bytes.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/circular_percent_indicator.h"
 #include "nas_pc/pages/device/device_info_widget.h"
@@ -205,6 +207,35 @@ TEST_F(DeviceManagerPageTest, RefusedPowerOffIsReportedAndTheUserStaysSignedIn)
     host->dismiss(u"normalDialog"_s, QVariant(false));
     drainEvents();
     EXPECT_EQ(requestsOf(environment, "misc/nasReboot"), 0);
+}
+
+TEST_F(DeviceManagerPageTest, ClearCacheEmptiesTheImageCacheOnceConfirmed)
+{
+    environment.device().state().setPhoto(ownerPhone, pngBytes(QSize(40, 40), Qt::red));
+    ImageCache &cache = ImageCache::instance();
+    await(cache.clear());
+    const UserRepository &session = environment.repository();
+    const ImageRequest avatar{QUrl(session.getUserLogoUri()), userLogoCacheKey(session), QSize(40, 40)};
+    QObject view;
+    int loads = 0;
+    const auto load = [&] { return cache.request(avatar, &view, [&](const QImage &image) { loads += image.isNull() ? 0 : 1; }); };
+    load();
+    ASSERT_TRUE(processEventsUntil([&] { return loads == 1; }));
+    EXPECT_EQ(load(), 0u) << "from memory";
+
+    auto *info = shownView<DeviceInfoWidget>(openPage());
+    info->clearCacheButton()->click();
+    DialogHost *host = DialogHost::of(info);
+    ASSERT_TRUE(processEventsUntil([&] { return host->openCount(u"normalDialog"_s) == 1; }));
+    host->dismiss(u"normalDialog"_s, QVariant(true));
+    ASSERT_TRUE(processEventsUntil([&] { return host->toasts().current().has_value(); }));
+    EXPECT_EQ(environment.takeToasts(), QStringList{u"Cache clearing succeeded"_s});
+
+    // Neither memory nor disk has it now: it comes from the device again.
+    EXPECT_NE(load(), 0u);
+    ASSERT_TRUE(processEventsUntil([&] { return loads == 3; }));
+    EXPECT_EQ(environment.device().server().log().withPath(u"/user/photo/U1000.png"_s).size(), 2);
+    environment.device().state().setPhoto(ownerPhone, {});
 }
 
 } // namespace

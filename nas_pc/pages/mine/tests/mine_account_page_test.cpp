@@ -6,6 +6,8 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/my_button.h"
+#include "nas_core/image/image_cache.h"
+#include "nas_core/tests/picture_bytes.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/device/device_sdk.h"
@@ -74,6 +76,22 @@ TEST(MineAccountPage, AnAdministratorSeesFiveTabsAndTheHardwareButtonSteps)
     EXPECT_TRUE(cancel->showsX86Steps());
     EXPECT_NE(cancel->findChild<QWidget *>(u"x86FactoryReset"_s), nullptr);
     EXPECT_TRUE(env.bodiesOf("user/removeUser").isEmpty());
+}
+
+TEST(MineAccountPage, TheAvatarShowsTheDevicesPictureAndAReopenedPageHasItFromTheCache)
+{
+    MineEnvironment env;
+    env.device().state().setPhoto(ownerPhone, pngBytes(QSize(80, 80), Qt::red));
+    await(ImageCache::instance().clear());
+    const auto photoRequests = [&] { return env.device().server().log().withPath(u"/user/photo/U1000.png"_s).size(); };
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ShownAccountPage shown(env);
+        AccountAvatar *avatar = shown.page->avatar();
+        ASSERT_TRUE(processEventsUntil([&] { return avatar->source() == AccountAvatar::Source::device; }));
+        EXPECT_EQ(avatar->picture().pixelColor(26, 26), QColor(Qt::red));
+        EXPECT_EQ(photoRequests(), 1);
+    }
 }
 
 TEST(MineAccountPage, AnOrdinaryUserNeverGetsTheCancellationPage)

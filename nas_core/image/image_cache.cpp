@@ -1,0 +1,217 @@
+#include "nas_core/image/image_cache.h"
+
+#include "nas_core/image/image_decode.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/network/http_transport.h"
+#include "nas_sdk/network/netutil.h"
+#include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/thread_context.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+
+namespace {
+
+// "<width>x<height> <key>": one picture at one decoded size.
+QString memoryKeyOf(const QString &key, QSize size)
+{
+    return QStringLiteral("%1x%2 ").arg(size.width()).arg(size.height()) + key;
+}
+
+QString keyOfMemoryKey(const QString &memoryKey)
+{
+    return memoryKey.mid(memoryKey.indexOf(u' ') + 1);
+}
+
+// Memory costs are counted in kilobytes.
+int costOf(const QImage &image)
+{
+    return int(std::max<qint64>(1, image.sizeInBytes() / 1024));
+}
+
+QDateTime now()
+{
+    return toLocalDateTime(Clock::current()->now());
+}
+
+} // namespace
+
+ImageCache::ImageCache(const QString &folder, QObject *parent)
+    : QObject(parent)
+    , m_memory(int(kMemoryBytes / 1024))
+    , m_disk(std::make_shared<ImageDiskStore>(folder, kDiskBytes))
+    , m_transport(std::make_unique<HttpTransport>(HttpTransport::Options{NasHttpClient::connectTimeout, false}))
+{
+    // Decoding leaves a core to the UI thread.
+    m_decoders.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+ImageCache::~ImageCache()
+{
+    *m_alive = false;
+    for (Load &load : m_loads)
+        load.cancelToken.cancel();
+}
+
+ImageCache &ImageCache::instance()
+{
+    ThreadContext &context = ThreadContext::current();
+    if (ImageCache *existing = context.find<ImageCache>())
+        return *existing;
+    // Its network connections and threads end while the application object still exists.
+    if (ThreadContext::isMainThread())
+        qAddPostRoutine([] { ThreadContext::current().set<ImageCache>(nullptr); });
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+    return context.set(std::make_unique<ImageCache>(folder));
+}
+
+ImageCache::Ticket ImageCache::request(const ImageRequest &request, QObject *context, Delivery done)
+{
+    const QString memoryKey = memoryKeyOf(request.key, request.size);
+    if (const QImage *image = m_memory.object(memoryKey)) {
+        done(*image);
+        return 0;
+    }
+    const Ticket ticket = ++m_lastTicket;
+    Waiter waiter{ticket, context, std::move(done), {}};
+    waiter.contextGone = connect(context, &QObject::destroyed, this, [this, ticket] { cancel(ticket); });
+    m_tickets.insert(ticket, memoryKey);
+    const bool loading = m_loads.contains(memoryKey);
+    Load &load = m_loads[memoryKey];
+    load.waiters.push_back(std::move(waiter));
+    if (!loading) {
+        load.request = request;
+        start(memoryKey);
+    }
+    return ticket;
+}
+
+void ImageCache::cancel(Ticket ticket)
+{
+    const auto load = m_loads.find(m_tickets.take(ticket));
+    if (load == m_loads.end())
+        return;
+    std::vector<Waiter> &waiters = load->waiters;
+    const auto waiter = std::find_if(waiters.begin(), waiters.end(), [ticket](const Waiter &w) { return w.ticket == ticket; });
+    if (waiter != waiters.end()) {
+        disconnect(waiter->contextGone);
+        waiters.erase(waiter);
+    }
+    if (!waiters.empty())
+        return;
+    CancelToken cancelToken = load->cancelToken;
+    m_loads.erase(load);
+    cancelToken.cancel();
+}
+
+void ImageCache::remove(const QString &key)
+{
+    const QList<QString> cached = m_memory.keys();
+    for (const QString &memoryKey : cached) {
+        if (keyOfMemoryKey(memoryKey) == key)
+            m_memory.remove(memoryKey);
+    }
+    m_disk->remove(key);
+    // A load under way may bring the old picture: it starts again after the removal.
+    QList<QString> restarted;
+    for (auto load = m_loads.begin(); load != m_loads.end(); ++load) {
+        if (load->request.key != key)
+            continue;
+        load->cancelToken.cancel();
+        load->cancelToken = CancelToken();
+        restarted.append(load.key());
+    }
+    for (const QString &memoryKey : restarted)
+        start(memoryKey);
+    emit removed(key);
+}
+
+void ImageCache::clearMemory()
+{
+    m_memory.clear();
+}
+
+QCoro::Task<> ImageCache::clear()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    co_await m_disk->clear();
+    // After the disk, so that no load refills memory from what was still there.
+    if (*alive)
+        m_memory.clear();
+}
+
+void ImageCache::start(const QString &memoryKey)
+{
+    const Load &started = m_loads[memoryKey];
+    load(memoryKey, started.request, started.cancelToken);
+}
+
+QCoro::Task<> ImageCache::load(QString memoryKey, ImageRequest request, CancelToken cancelToken)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const std::shared_ptr<ImageDiskStore> disk = m_disk;
+    const auto stopped = [&] { return !*alive || cancelToken.isCancelled(); };
+
+    const std::optional<QByteArray> stored = co_await disk->read(request.key, now());
+    if (stopped())
+        co_return;
+    QImage image;
+    if (stored) {
+        image = co_await QtConcurrent::run(&m_decoders, decodeImage, *stored, request.size);
+        if (stopped())
+            co_return;
+    }
+    // Nothing stored, or bytes that are no picture (a damaged file): from the device.
+    if (image.isNull()) {
+        const std::optional<QByteArray> fetched = co_await fetch(request.url, request.key, cancelToken);
+        if (stopped())
+            co_return;
+        if (fetched) {
+            image = co_await QtConcurrent::run(&m_decoders, decodeImage, *fetched, request.size);
+            if (stopped())
+                co_return;
+            if (!image.isNull())
+                disk->write(request.key, *fetched, now().addSecs(request.maxAge.count()));
+        }
+    }
+    finish(memoryKey, image);
+}
+
+QCoro::Task<std::optional<QByteArray>> ImageCache::fetch(QUrl url, QString key, CancelToken cancelToken)
+{
+    NasRequest get;
+    get.options.responseType = ResponseType::bytes;
+    get.options.cancelToken = cancelToken;
+    try {
+        const NasReply reply = co_await m_transport->send(std::move(get), std::move(url));
+        co_return reply.body;
+    } catch (const HttpError &error) {
+        // The address carries the session: only the key is named.
+        if (error.failure().kind != TransportFailure::Kind::cancelled)
+            Log::i(QStringLiteral("picture not loaded: ") + key + QStringLiteral(" (") + error.failure().message
+                   + u')');
+    }
+    co_return std::nullopt;
+}
+
+void ImageCache::finish(const QString &memoryKey, const QImage &image)
+{
+    const auto load = m_loads.find(memoryKey);
+    if (load == m_loads.end())
+        return;
+    const std::vector<Waiter> waiters = std::move(load->waiters);
+    m_loads.erase(load);
+    if (!image.isNull())
+        m_memory.insert(memoryKey, new QImage(image), costOf(image));
+    for (const Waiter &waiter : waiters) {
+        m_tickets.remove(waiter.ticket);
+        disconnect(waiter.contextGone);
+        if (waiter.context)
+            waiter.done(image);
+    }
+}
