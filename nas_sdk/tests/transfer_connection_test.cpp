@@ -10,6 +10,7 @@
 #include "nas_sdk/util/sdk_settings.h"
 #include "testing/device/fake_device.h"
 #include "testing/http/test_certificate_authority.h"
+#include "testing/test_main/run_until_idle.h"
 #include "transfer_test_support.h"
 
 #include <QDir>
@@ -340,31 +341,54 @@ TEST_F(UploadConnection, CancellingAFileSettlesItAndWritesNothingOfIt)
     EXPECT_FALSE(peer.received(0).contains(boundaryLine));
 }
 
-TEST_F(UploadConnection, TlsGoesToTheAddressPortAndTrustsOnlyWhatTheHttpClientTrusts)
+// The fake device over TLS on the wired address, with the user signed in there.
+class TlsUploadConnection : public UploadConnection
 {
-    auto authority = fixture::TestCertificateAuthority::create();
-    ASSERT_TRUE(authority);
-    fixture::FakeDevice device;
-    device.state().addUser({QStringLiteral("13900000001"), QStringLiteral("U1000"), QString(), true, QString()});
-    const QHostAddress address(QString::fromLatin1(fixture::FakeDevice::wiredAddress));
-    const auto endpoint = device.server().listenTls(
-        address, authority->issueServerIdentity({QStringLiteral("localhost")}, {address}));
-    ASSERT_TRUE(endpoint);
-    signIn(device.state().openSession(QStringLiteral("13900000001")), device.state().serial());
-    // Capitals in the scheme still mean TLS; the address's own port is used.
-    const QUrl url(QStringLiteral("HTTPS://127.0.0.2:") + QString::number(endpoint->port));
+protected:
+    void SetUp() override
+    {
+        UploadConnection::SetUp();
+        ASSERT_TRUE(authority);
+        device.state().addUser({QStringLiteral("13900000001"), QStringLiteral("U1000"), QString(), true, QString()});
+        const QHostAddress address(QString::fromLatin1(fixture::FakeDevice::wiredAddress));
+        const auto endpoint = device.server().listenTls(
+            address, authority->issueServerIdentity({QStringLiteral("localhost")}, {address}));
+        ASSERT_TRUE(endpoint);
+        signIn(device.state().openSession(QStringLiteral("13900000001")), device.state().serial());
+        // Capitals in the scheme still mean TLS; the address's own port is used.
+        url = QUrl(QStringLiteral("HTTPS://127.0.0.2:") + QString::number(endpoint->port));
+    }
 
+    void TearDown() override
+    {
+        SdkSettings settings = SdkSettings::current();
+        settings.trustedCaFile.clear();
+        SdkSettings::setCurrent(settings);
+    }
+
+    // The HTTP client's trust, which the connection shares.
+    void trustAuthority()
+    {
+        const QString caFile = dir.filePath(u"ca.pem"_s);
+        ASSERT_TRUE(authority->writeCertificatePem(caFile));
+        SdkSettings settings = SdkSettings::current();
+        settings.trustedCaFile = caFile;
+        SdkSettings::setCurrent(settings);
+    }
+
+    std::optional<fixture::TestCertificateAuthority> authority = fixture::TestCertificateAuthority::create();
+    fixture::FakeDevice device;
+    QUrl url;
+};
+
+TEST_F(TlsUploadConnection, GoesToTheAddressPortAndTrustsOnlyWhatTheHttpClientTrusts)
+{
     Heard untrusted;
     const std::shared_ptr<NasSocket> refused = NasSocket::create(url, untrusted.callback());
     EXPECT_THROW(await(refused->write(QByteArray())), NasSocketError);
     EXPECT_TRUE(refused->isDestroyed());
 
-    const QString caFile = dir.filePath(u"ca.pem"_s);
-    ASSERT_TRUE(authority->writeCertificatePem(caFile));
-    SdkSettings settings = SdkSettings::current();
-    settings.trustedCaFile = caFile;
-    SdkSettings::setCurrent(settings);
-
+    trustAuthority();
     Heard heard;
     const std::shared_ptr<NasSocket> socket = NasSocket::create(url, heard.callback());
     heard.follow(*socket);
@@ -378,8 +402,46 @@ TEST_F(UploadConnection, TlsGoesToTheAddressPortAndTrustsOnlyWhatTheHttpClientTr
     EXPECT_TRUE(endedWith<NasSocketResponseEnd>(heard.ending));
     EXPECT_EQ(heard.confirmed(), QList<qint64>{21});
     EXPECT_EQ(device.content().space(u"U1000"_s).value(u"/tls/file.bin"_s).content, bytes);
-    settings.trustedCaFile.clear();
-    SdkSettings::setCurrent(settings);
+}
+
+QCoro::Task<> streamInto(std::shared_ptr<NasSocket> socket, NasSocket::ChunkSource source, bool *whole, bool *done)
+{
+    *whole = co_await socket->addStream(std::move(source));
+    *done = true;
+}
+
+// Over TLS the bytes the socket has encrypted but not yet sent count against
+// its queue too: a device or relay slower than the disk does not make the
+// connection take the whole file into memory.
+TEST_F(TlsUploadConnection, AStreamWaitsOnceTheEncryptedBytesFillTheQueue)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    constexpr qint64 offered = 64 * mebibyte;
+    trustAuthority();
+    // The device takes one MiB and then nothing more.
+    device.uploads().faults().holdAfterBytes = mebibyte;
+    Heard heard;
+    const std::shared_ptr<NasSocket> socket = NasSocket::create(url, heard.callback());
+    await(socket->write(*upload_request::partHead({1, QStringLiteral("/held.bin"), 0, offered, std::nullopt})));
+    qint64 taken = 0;
+    NasSocket::ChunkSource source = [&taken]() {
+        if (taken == offered)
+            return QByteArray();
+        taken += mebibyte;
+        return QByteArray(mebibyte, 'h');
+    };
+    bool whole = false;
+    bool done = false;
+    streamInto(socket, std::move(source), &whole, &done);
+    ASSERT_TRUE(processEventsUntil([&] { return device.uploads().bytesReceived() >= mebibyte; }));
+    runUntilIdle();
+
+    // What the device took, its buffers and the system's, and the socket's queue.
+    EXPECT_FALSE(done);
+    EXPECT_LT(taken, 16 * mebibyte);
+    await(socket->destroy());
+    ASSERT_TRUE(processEventsUntil([&] { return done; }));
+    EXPECT_FALSE(whole);
 }
 
 } // namespace

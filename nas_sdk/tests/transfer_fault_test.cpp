@@ -119,18 +119,7 @@ TEST_F(TransferWorkers, DownloadFaults)
         const QByteArray partial = readLocal(local.filePath(name));
         EXPECT_TRUE(bytes.startsWith(partial)) << partial.size();
 
-        // Let the progress of the broken attempt be stored, then resume.
-        sdk.clock().advance(std::chrono::seconds(2));
-        ASSERT_TRUE(processEventsUntil([&] { return job(id).done == partial.size(); }));
-        sdk.nas().device().server().log().clear();
-        await(taskDao().startJob(id));
-        ASSERT_TRUE(waitUntilSettled());
-        EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
-        EXPECT_EQ(readLocal(local.filePath(name)), bytes);
-        const QList<fixture::HttpRequest> requests = sdk.nas().device().server().log().withPath(
-            u"/hollvue/fs/download/faults/"_s + name);
-        ASSERT_EQ(requests.size(), 1);
-        EXPECT_EQ(requests.first().queryValue(u"start"_s), QString::number(partial.size()));
+        resumeBrokenDownload(id, local.filePath(name), u"/hollvue/fs/download/faults/"_s + name, bytes);
     }
 }
 

@@ -113,6 +113,24 @@ protected:
 
     JobData job(qint64 id) { return await(taskDao().getJobById(id)).value().job; }
 
+    // A download that broke off with a prefix of `bytes` on disk at localPath:
+    // once the progress of the broken attempt is stored the user resumes it, and
+    // it completes with one request for the body at bodyPath, from where the disk ended.
+    void resumeBrokenDownload(qint64 id, const QString &localPath, const QString &bodyPath, const QByteArray &bytes)
+    {
+        const qint64 partial = readLocal(localPath).size();
+        sdk.clock().advance(std::chrono::seconds(2));
+        ASSERT_TRUE(processEventsUntil([&] { return job(id).done == partial; }));
+        sdk.nas().device().server().log().clear();
+        await(taskDao().startJob(id));
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
+        EXPECT_TRUE(readLocal(localPath) == bytes);
+        const QList<fixture::HttpRequest> requests = sdk.nas().device().server().log().withPath(bodyPath);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().queryValue(QStringLiteral("start")), QString::number(partial));
+    }
+
     // The job and all its descendants.
     QList<JobData> jobTree(qint64 rootId)
     {

@@ -31,7 +31,7 @@ public:
     {
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::bytesWritten, this, &DownloadStream::fill);
+        whenBytesSent(socket, this, [this] { fill(); });
         m_pacer = new Pacer(endpoint.bytesPerSecond, endpoint.holdAfterBytes, [this] { fill(); }, this);
         fill();
     }
@@ -39,7 +39,7 @@ public:
 private:
     void fill()
     {
-        while (m_socket && m_remaining > 0 && m_socket->bytesToWrite() < queuedBytes) {
+        while (m_socket && m_remaining > 0 && unsentBytes(m_socket) < queuedBytes) {
             const qint64 wanted = m_pacer->take(std::min(m_remaining, chunkBytes));
             if (wanted <= 0)
                 return;

@@ -1,5 +1,6 @@
 #include "testing/device/stream_reply.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -22,11 +23,29 @@ void writeAndClose(QTcpSocket *socket, const QByteArray &bytes)
     socket->disconnectFromHost();
 }
 
-void answerAndClose(QTcpSocket *socket, const HttpResponse &response)
+QByteArray replyBytes(const HttpResponse &response)
 {
     HeaderList headers = response.headers;
     headers.append({"Content-Length", QByteArray::number(response.body.size())});
-    writeAndClose(socket, replyHead(response.status, headers) + response.body);
+    return replyHead(response.status, headers) + response.body;
+}
+
+void answerAndClose(QTcpSocket *socket, const HttpResponse &response)
+{
+    writeAndClose(socket, replyBytes(response));
+}
+
+qint64 unsentBytes(const QTcpSocket *socket)
+{
+    const auto *tls = qobject_cast<const QSslSocket *>(socket);
+    return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+}
+
+void whenBytesSent(QTcpSocket *socket, QObject *context, const std::function<void()> &onSent)
+{
+    QObject::connect(socket, &QTcpSocket::bytesWritten, context, onSent);
+    if (auto *tls = qobject_cast<QSslSocket *>(socket))
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, context, onSent);
 }
 
 const DeviceUser *sessionUser(const DeviceState &state, const HttpRequest &request)

@@ -18,11 +18,20 @@ namespace fixture {
 // The status line and headers of a reply that a stream route writes itself.
 QByteArray replyHead(int status, const HeaderList &headers);
 
+// A whole reply with its length, for a connection that closes after it.
+QByteArray replyBytes(const HttpResponse &response);
+
 // Writes the bytes, then closes the connection once they have gone out; the
 // socket is deleted when it has closed.
 void writeAndClose(QTcpSocket *socket, const QByteArray &bytes);
 // The same for a whole reply with its length.
 void answerAndClose(QTcpSocket *socket, const HttpResponse &response);
+
+// Bytes handed to the socket that have not gone out yet, the encrypted ones of
+// a TLS socket included (its bytesToWrite() counts only those not yet encrypted).
+qint64 unsentBytes(const QTcpSocket *socket);
+// Calls onSent each time some of them have gone out.
+void whenBytesSent(QTcpSocket *socket, QObject *context, const std::function<void()> &onSent);
 
 // The user of the request's session ("sid" and "nas" of the query), or nullptr.
 const DeviceUser *sessionUser(const DeviceState &state, const HttpRequest &request);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr qsizetype maxLineBytes = 64 * 1024;
 constexpr qint64 readChunkBytes = 1024 * 1024;
+constexpr qint64 pacedWindowBytes = 64 * 1024;
 
 QByteArray replyLine(bool status, const char *msg, qint64 uniq)
 {
@@ -132,9 +133,12 @@ void UploadStream::start(const HttpRequest &head, const FaultPlan &plan)
     }
     m_pacer = new Pacer(m_endpoint.m_faults.bytesPerSecond, m_endpoint.m_faults.holdAfterBytes,
                         [this] { readIncoming(); }, this);
-    // A small read buffer lets a paced or held body push back on the client.
-    if (m_pacer->isPaced())
+    // A small read buffer and receive window let a paced or held body push back
+    // on the client, rather than pile up in the system's buffers.
+    if (m_pacer->isPaced()) {
         m_socket->setReadBufferSize(readChunkBytes);
+        m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(pacedWindowBytes));
+    }
     connect(m_socket, &QTcpSocket::readyRead, this, &UploadStream::readIncoming);
     readIncoming();
 }

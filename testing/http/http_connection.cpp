@@ -68,7 +68,7 @@ bool HttpConnection::takeOverConnection()
 bool HttpConnection::takeStream(QByteArrayView head, qsizetype headLength)
 {
     std::optional<HttpRequest> request = HttpRequestParser::readHead(head);
-    const StreamHandler *handler = request ? m_server->streamRoutes().find(*request) : nullptr;
+    const StreamHandler *handler = request ? m_server->streamHandler(*request) : nullptr;
     if (!handler)
         return false;
     describeConnection(*request);

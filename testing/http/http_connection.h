@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testing/http/fault.h"
+#include "testing/http/held_reply.h"
 #include "testing/http/http_message.h"
 #include "testing/http/http_request_parser.h"
 
@@ -15,15 +16,15 @@ class HttpServer;
 
 // One client connection: reads requests in order, answers each through the
 // server, and carries out the transport side of the faults.
-class HttpConnection : public QObject
+class HttpConnection : public QObject, public HeldReply
 {
     Q_OBJECT
 
 public:
     HttpConnection(QTcpSocket *socket, HttpServer *server);
 
-    bool isHeld() const { return m_held; }
-    void releaseHeld();
+    bool isHeld() const override { return m_held; }
+    void releaseHeld() override;
 
     // Whether the client connected to this local address and port; false once closing.
     bool isAt(const QHostAddress &address, quint16 port) const;

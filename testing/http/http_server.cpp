@@ -162,24 +162,34 @@ void HttpServer::webSocket(const QString &path, WebSocketHandler handler)
     m_webSockets.add(path, std::move(handler));
 }
 
+const StreamHandler *HttpServer::streamHandler(HttpRequest &request) const
+{
+    if (m_webSockets.wants(request))
+        return nullptr;
+    return m_streamRoutes.find(request, m_routes.specificity(request).value_or(0));
+}
+
+QList<HeldReply *> HttpServer::heldReplies() const
+{
+    QList<HeldReply *> held;
+    for (QObject *child : children()) {
+        if (auto *reply = dynamic_cast<HeldReply *>(child); reply && reply->isHeld())
+            held.append(reply);
+    }
+    return held;
+}
+
 int HttpServer::heldReplyCount() const
 {
-    int count = 0;
-    for (const HttpConnection *connection : findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly))
-        count += connection->isHeld() ? 1 : 0;
-    return count;
+    return int(heldReplies().size());
 }
 
 int HttpServer::releaseHeldReplies()
 {
-    int released = 0;
-    for (HttpConnection *connection : findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly)) {
-        if (connection->isHeld()) {
-            connection->releaseHeld();
-            ++released;
-        }
-    }
-    return released;
+    const QList<HeldReply *> held = heldReplies();
+    for (HeldReply *reply : held)
+        reply->releaseHeld();
+    return int(held.size());
 }
 
 PreparedReply HttpServer::prepareReply(HttpRequest &request)

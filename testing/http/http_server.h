@@ -2,6 +2,7 @@
 
 #include "testing/http/fault.h"
 #include "testing/http/fixture_clock.h"
+#include "testing/http/held_reply.h"
 #include "testing/http/http_message.h"
 #include "testing/http/request_log.h"
 #include "testing/http/route_table.h"
@@ -86,13 +87,18 @@ public:
     void webSocket(const QString &path, WebSocketHandler handler);
     WebSocketRoutes &webSockets() { return m_webSockets; }
     // A route that takes the connection over once the request head has arrived;
-    // it comes before the ordinary routes of the same path.
+    // it comes before the ordinary routes of the same path, and after a websocket
+    // path or an ordinary route that names the path more closely.
     void streamRoute(QByteArray method, const QString &pathPattern, StreamHandler handler);
     const StreamRoutes &streamRoutes() const { return m_streamRoutes; }
+    // The stream route that takes this request, with request.wildcardTail set; nullptr when none does.
+    const StreamHandler *streamHandler(HttpRequest &request) const;
     FaultTable &faults() { return m_faults; }
     RequestLog &log() { return m_log; }
     const RequestLog &log() const { return m_log; }
 
+    // Replies held by a fault: those of the connections and of the server's other
+    // children that are HeldReply (such as a stream route's).
     int heldReplyCount() const;
     // Sends every held reply now; returns how many.
     int releaseHeldReplies();
@@ -124,6 +130,7 @@ private:
     QTcpServer *openServer(const QHostAddress &address, quint16 port,
                            const std::optional<QSslConfiguration> &tls);
     void acceptPending(QTcpServer *server);
+    QList<HeldReply *> heldReplies() const;
 
     SystemClock m_systemClock;
     FixtureClock *m_clock = &m_systemClock;

@@ -27,12 +27,25 @@ const RouteTable::Route *RouteTable::find(const QByteArray &method, const HttpRe
     return best;
 }
 
+const RouteTable::Route *RouteTable::best(const HttpRequest &request, bool *pathKnown) const
+{
+    const Route *route = find(request.method, request, pathKnown);
+    if (!route && request.method == "HEAD")
+        route = find("GET", request, pathKnown);
+    return route;
+}
+
+std::optional<int> RouteTable::specificity(const HttpRequest &request) const
+{
+    bool pathKnown = false;
+    const Route *route = best(request, &pathKnown);
+    return route ? std::optional<int>(route->pattern.specificity()) : std::nullopt;
+}
+
 HttpResponse RouteTable::dispatch(HttpRequest &request) const
 {
     bool pathKnown = false;
-    const Route *route = find(request.method, request, &pathKnown);
-    if (!route && request.method == "HEAD")
-        route = find("GET", request, &pathKnown);
+    const Route *route = best(request, &pathKnown);
     if (!route)
         return HttpResponse::text(pathKnown ? 405 : 404, reasonPhrase(pathKnown ? 405 : 404));
     request.wildcardTail = *route->pattern.match(request.segments);

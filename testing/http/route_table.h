@@ -4,6 +4,7 @@
 #include "testing/http/path_pattern.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace fixture {
@@ -20,6 +21,8 @@ public:
     // Runs the best matching handler with request.wildcardTail set; 404 when no
     // pattern matches, 405 when patterns match but none for this method.
     HttpResponse dispatch(HttpRequest &request) const;
+    // The specificity of the route dispatch() would run; nothing when none would.
+    std::optional<int> specificity(const HttpRequest &request) const;
 
 private:
     struct Route
@@ -30,6 +33,8 @@ private:
     };
 
     const Route *find(const QByteArray &method, const HttpRequest &request, bool *pathKnown) const;
+    // The route of the request's method, or of GET for a HEAD request without one.
+    const Route *best(const HttpRequest &request, bool *pathKnown) const;
 
     std::vector<Route> m_routes;
 };

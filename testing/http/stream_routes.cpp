@@ -13,11 +13,12 @@ void StreamRoutes::add(QByteArray method, const QString &pattern, StreamHandler 
     m_routes.push_back({std::move(method), PathPattern(pattern), std::move(handler)});
 }
 
-const StreamHandler *StreamRoutes::find(HttpRequest &request) const
+const StreamHandler *StreamRoutes::find(HttpRequest &request, int minSpecificity) const
 {
     const Route *best = nullptr;
     for (const Route &route : m_routes) {
-        if (route.method == request.method && route.pattern.match(request.segments)
+        if (route.method == request.method && route.pattern.specificity() >= minSpecificity
+            && route.pattern.match(request.segments)
             && (!best || route.pattern.specificity() > best->pattern.specificity()))
             best = &route;
     }

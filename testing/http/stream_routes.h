@@ -25,9 +25,9 @@ public:
     void add(QByteArray method, const QString &pattern, StreamHandler handler);
     bool isEmpty() const { return m_routes.empty(); }
 
-    // The handler of the most specific matching route, with request.wildcardTail
-    // set; nullptr when none matches.
-    const StreamHandler *find(HttpRequest &request) const;
+    // The handler of the most specific matching route at least as specific as
+    // minSpecificity, with request.wildcardTail set; nullptr when none matches.
+    const StreamHandler *find(HttpRequest &request, int minSpecificity = 0) const;
 
 private:
     struct Route

@@ -27,7 +27,7 @@ std::unique_ptr<FakeNas> FakeNas::start(const FakeNasOptions &options, QString *
         return fail(nas->m_device.server().errorString());
     const auto portal = nas->m_portal.listen();
     if (!portal)
-        return fail(nas->m_portal.server().errorString());
+        return fail(nas->m_portal.errorString());
     nas->m_wired = *wired;
     nas->m_wireless = *wireless;
     nas->m_portalEndpoint = *portal;

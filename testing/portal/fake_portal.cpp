@@ -23,12 +23,20 @@ FakePortal::FakePortal(FakeDevice &device, TlsIdentity identity, QString signKey
 
 std::optional<Endpoint> FakePortal::listen(quint16 port)
 {
+    if (!m_relay.listen(QHostAddress(QString::fromLatin1(address)), m_identity))
+        return std::nullopt;
     const auto endpoint = m_server.listenTls(QHostAddress(QString::fromLatin1(address)), m_identity, port);
     if (endpoint) {
         m_domain = endpoint->authority();
         m_device.state().profile().portalDomain = m_domain;
     }
     return endpoint;
+}
+
+QString FakePortal::errorString() const
+{
+    const QString error = m_server.errorString();
+    return error.isEmpty() ? m_device.server().errorString() : error;
 }
 
 std::optional<QString> FakePortal::linkFailure() const
@@ -80,14 +88,17 @@ void FakePortal::registerQrSignIn()
 
 void FakePortal::registerRelay()
 {
-    for (const QByteArray method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
-        m_server.route(method, QStringLiteral("/hollvue/*"), [this](const HttpRequest &request) { return relay(request); });
+    for (const QByteArray method : {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"}) {
+        m_server.streamRoute(method, QStringLiteral("/hollvue/*"),
+                             [this](QTcpSocket *client, const HttpRequest &head, const FaultPlan &plan) {
+                                 m_relay.pass(client, head, plan, plan.answer ? plan.answer : relayRefusal(head));
+                             });
+    }
 }
 
-// The relay finds the device by the query's "nas" and hands it the request as it
-// came; the device's own faults that end a connection reach the client as a lost
-// device. Delays of the device are not carried over: delay the portal's path instead.
-HttpResponse FakePortal::relay(const HttpRequest &request)
+// The relay finds the device by the query's "nas"; the device's own faults that
+// end a connection before its reply reach the client as a lost device.
+std::optional<HttpResponse> FakePortal::relayRefusal(const HttpRequest &request) const
 {
     const QString nas = request.queryValue(QStringLiteral("nas")).value_or(QString());
     if (nas.isEmpty())
@@ -96,11 +107,7 @@ HttpResponse FakePortal::relay(const HttpRequest &request)
         return HttpResponse::failure(codes::sidInvalid);
     if (const auto failure = linkFailure())
         return HttpResponse::failure(*failure);
-    HttpRequest relayed = request;
-    PreparedReply reply = m_device.server().prepareReply(relayed);
-    if (reply.plan.refuse || reply.plan.ending != FaultPlan::Ending::Complete)
-        return HttpResponse::failure(codes::connectionLost);
-    return reply.response;
+    return std::nullopt;
 }
 
 } // namespace fixture

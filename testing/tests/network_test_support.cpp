@@ -1,6 +1,9 @@
 #include "testing/tests/network_test_support.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkProxy>
+#include <QSslSocket>
 
 namespace fixture::test {
 
@@ -30,6 +33,58 @@ bool waitForHeldReply(HttpServer &server)
 QUrl urlOf(const Endpoint &endpoint, const QString &pathAndQuery)
 {
     return QUrl(endpoint.url().toString() + pathAndQuery);
+}
+
+QByteArray uploadPartHead(const QString &path, qint64 start, qint64 size, qint64 uniq)
+{
+    return "--B\r\nContent-Disposition: form-data; name=\"file\"\r\nFullPath: " + path.toUtf8()
+           + "\r\nStartPos: " + QByteArray::number(start) + "\r\nFileSize: " + QByteArray::number(size)
+           + "\r\nUniq: " + QByteArray::number(uniq) + "\r\n\r\n";
+}
+
+RawClient::RawClient(const Endpoint &endpoint, const QSslCertificate &authority)
+{
+    if (endpoint.tls) {
+        auto *tls = new QSslSocket();
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates({authority});
+        tls->setSslConfiguration(configuration);
+        tls->setProxy(QNetworkProxy::NoProxy);
+        tls->connectToHostEncrypted(endpoint.address.toString(), endpoint.port);
+        m_socket.reset(tls);
+    } else {
+        m_socket = std::make_unique<QTcpSocket>();
+        m_socket->setProxy(QNetworkProxy::NoProxy);
+        m_socket->connectToHost(endpoint.address, endpoint.port);
+    }
+    QObject::connect(m_socket.get(), &QTcpSocket::readyRead, [this] {
+        if (!m_paused)
+            received += m_socket->readAll();
+    });
+    QObject::connect(m_socket.get(), &QTcpSocket::disconnected, [this] { closed = true; });
+}
+
+void RawClient::pauseReading()
+{
+    constexpr qint64 roomBytes = 64 * 1024;
+    m_paused = true;
+    m_socket->setReadBufferSize(roomBytes);
+    m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(roomBytes));
+}
+
+void RawClient::resumeReading()
+{
+    m_paused = false;
+    m_socket->setReadBufferSize(0);
+    received += m_socket->readAll();
+}
+
+bool RawClient::waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer guard(networkGuardMs);
+    while (!condition() && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
 }
 
 } // namespace fixture::test

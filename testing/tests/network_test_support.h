@@ -6,7 +6,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QTcpSocket>
 
+#include <functional>
 #include <memory>
 
 namespace fixture::test {
@@ -24,5 +27,32 @@ bool waitForFinished(QNetworkReply *reply);
 bool waitForHeldReply(HttpServer &server);
 
 QUrl urlOf(const Endpoint &endpoint, const QString &pathAndQuery);
+
+// The head of one part of the device's upload stream, whose boundary is "B".
+QByteArray uploadPartHead(const QString &path, qint64 start, qint64 size, qint64 uniq);
+
+// A client connection that sends bytes and keeps everything the server sends back.
+class RawClient
+{
+public:
+    // Over TLS to a TLS endpoint, trusting the authority's certificate.
+    explicit RawClient(const Endpoint &endpoint, const QSslCertificate &authority = QSslCertificate());
+
+    void send(const QByteArray &bytes) { m_socket->write(bytes); }
+    // Stops reading, with little room in its own and the system's buffers, so
+    // that the server meets a reader that takes nothing; resuming reads on.
+    void pauseReading();
+    void resumeReading();
+
+    // Runs the event loop until the condition holds; false on the guard.
+    bool waitFor(const std::function<bool()> &condition);
+
+    QByteArray received;
+    bool closed = false;
+
+private:
+    std::unique_ptr<QTcpSocket> m_socket;
+    bool m_paused = false;
+};
 
 } // namespace fixture::test

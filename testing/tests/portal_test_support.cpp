@@ -85,9 +85,14 @@ ClientReply FakeNasTest::finish(QNetworkReply *reply)
     return result;
 }
 
+QNetworkReply *FakeNasTest::startGet(const QUrl &url)
+{
+    return manager->get(trusting(url));
+}
+
 ClientReply FakeNasTest::get(const QUrl &url)
 {
-    return finish(manager->get(trusting(url)));
+    return finish(startGet(url));
 }
 
 ClientReply FakeNasTest::post(const QUrl &url, const QByteArray &body)

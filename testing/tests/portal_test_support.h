@@ -42,6 +42,10 @@ protected:
     QueryList session(const QString &sid) const;
 
     ClientReply get(const QUrl &url);
+    // A GET that trusts the authority, left running.
+    QNetworkReply *startGet(const QUrl &url);
+    // Waits for the reply (up to the guard) and reads it.
+    ClientReply finish(QNetworkReply *reply);
     ClientReply post(const QUrl &url, const QByteArray &body);
     ClientReply postJson(const QUrl &url, const nlohmann::ordered_json &body) { return post(url, QByteArray::fromStdString(body.dump())); }
     // A password sign-in of the owner; its session id.
@@ -59,7 +63,6 @@ protected:
     std::unique_ptr<QNetworkAccessManager> manager = makeManager();
 
 private:
-    ClientReply finish(QNetworkReply *reply);
     QNetworkRequest trusting(const QUrl &url) const;
 };
 

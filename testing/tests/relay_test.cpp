@@ -1,11 +1,38 @@
 #include "testing/tests/portal_test_support.h"
+#include "testing/test_main/run_until_idle.h"
+
+#include <QCoreApplication>
 
 using namespace fixture;
 using namespace fixture::test;
+using namespace std::chrono_literals;
 
 namespace {
 
 const QString probePath = QStringLiteral("/hollvue/user/isHomeNas");
+const QString owner = QStringLiteral("U1000");
+constexpr qint64 mebibyte = 1024 * 1024;
+// Far below the bodies of the large transfers: the relay never holds one whole.
+constexpr qint64 boundedBytes = 4 * mebibyte;
+
+// Bytes that differ from one position to the next.
+QByteArray varied(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2166136261u;
+    for (qint64 i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = char(state >> 24);
+    }
+    return bytes;
+}
+
+// What follows the reply head.
+QByteArray bodyOf(const QByteArray &reply)
+{
+    const qsizetype end = reply.indexOf("\r\n\r\n");
+    return end < 0 ? QByteArray() : reply.sliced(end + 4);
+}
 
 class Relay : public FakeNasTest
 {
@@ -25,6 +52,22 @@ protected:
 
     ClientReply probe(const Endpoint &endpoint) { return get(deviceUrl(endpoint, probePath, probeQuery())); }
     ClientReply probeRelay() { return get(portalUrl(probePath, probeQuery())); }
+
+    QByteArray sessionQuery() const { return "sid=" + sid.toUtf8() + "&nas=" + nas->device().state().serial().toUtf8(); }
+    QByteArray uploadHead() const
+    {
+        return "POST /hollvue/fs/uploadMulti?uuid=1&" + sessionQuery()
+               + " HTTP/1.1\r\nHost: nas\r\nContent-Type: multipart/form-data; boundary=B\r\n\r\n";
+    }
+    QByteArray downloadRequest(const QString &path) const
+    {
+        return "GET /hollvue/fs/download" + path.toUtf8() + '?' + sessionQuery() + "&start=0 HTTP/1.1\r\nHost: portal\r\n\r\n";
+    }
+    std::unique_ptr<RawClient> connectToPortal() const
+    {
+        return std::make_unique<RawClient>(nas->portalEndpoint(), nas->caCertificate());
+    }
+    QByteArray stored(const QString &path) const { return nas->device().content().space(owner).value(path).content; }
 
     QString sid;
 };
@@ -158,6 +201,140 @@ TEST_F(Relay, RefusingAddressRefusesConnectionsUntilItListensAgain)
     ASSERT_TRUE(nas->device().server().setRefusing(nas->wired(), false));
     EXPECT_TRUE(probe(nas->wired()).succeeded());
     EXPECT_FALSE(nas->device().server().setRefusing(Endpoint{QHostAddress(QStringLiteral("127.0.0.9")), 1}, true));
+}
+
+TEST_F(Relay, StopsReadingAnUploadThatTheDeviceDoesNotTake)
+{
+    const QByteArray bytes = varied(32 * mebibyte);
+    nas->device().uploads().faults().holdAfterBytes = mebibyte;
+    const std::unique_ptr<RawClient> client = connectToPortal();
+    client->send(uploadHead() + uploadPartHead(QStringLiteral("/relay/up.bin"), 0, bytes.size(), 1) + bytes
+                 + "--B--\r\n");
+    ASSERT_TRUE(client->waitFor([&] { return nas->device().uploads().bytesReceived() == mebibyte; }));
+    runUntilIdle();
+
+    EXPECT_LT(nas->portal().relay().peakBufferedBytes(), boundedBytes);
+    EXPECT_EQ(nas->device().uploads().bytesReceived(), mebibyte);
+    const QList<HttpRequest> atDevice = nas->device().server().log().withPath(QString::fromLatin1(UploadEndpoint::path));
+    ASSERT_EQ(atDevice.size(), 1);
+    EXPECT_EQ(atDevice[0].localAddress, QHostAddress(QString::fromLatin1(FakePortal::address)));
+}
+
+TEST_F(Relay, StreamsALargeDownloadAsTheReaderTakesIt)
+{
+    const QByteArray bytes = varied(24 * mebibyte);
+    nas->device().content().addFile(owner, QStringLiteral("/relay/down.bin"), bytes);
+    const std::unique_ptr<RawClient> client = connectToPortal();
+    client->pauseReading();
+    client->send(downloadRequest(QStringLiteral("/relay/down.bin")));
+    ASSERT_TRUE(client->waitFor([&] { return nas->device().downloads().bytesSent() > 0; }));
+    runUntilIdle();
+    EXPECT_LT(nas->portal().relay().peakBufferedBytes(), boundedBytes);
+    EXPECT_LT(nas->device().downloads().bytesSent(), bytes.size());
+
+    client->resumeReading();
+    ASSERT_TRUE(client->waitFor([&] { return client->closed; }));
+    EXPECT_TRUE(client->received.startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(client->received.contains("Content-Length: " + QByteArray::number(bytes.size()) + "\r\n"));
+    EXPECT_TRUE(client->received.contains("Connection: close\r\n"));
+    EXPECT_TRUE(bodyOf(client->received) == bytes);
+    EXPECT_LT(nas->portal().relay().peakBufferedBytes(), boundedBytes);
+}
+
+TEST_F(Relay, AnswersTheLengthOfAFileWithoutABody)
+{
+    nas->device().content().addFile(owner, QStringLiteral("/relay/len.bin"), QByteArray(1234, 'x'));
+    const std::unique_ptr<RawClient> client = connectToPortal();
+    client->send("HEAD /hollvue/fs/file/relay/len.bin?" + sessionQuery() + " HTTP/1.1\r\nHost: portal\r\n\r\n");
+    ASSERT_TRUE(client->waitFor([&] { return client->closed; }));
+    EXPECT_TRUE(client->received.startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(client->received.contains("Content-Length: 1234\r\n"));
+    EXPECT_TRUE(client->received.endsWith("\r\n\r\n"));
+}
+
+TEST_F(Relay, CutsTheNextConnectionToAPathOnceItsBytesHavePassed)
+{
+    const QByteArray bytes = varied(300'000);
+    nas->device().content().addFile(owner, QStringLiteral("/relay/cut.bin"), bytes);
+    nas->portal().relay().cutNext(QString::fromLatin1(DownloadEndpoint::downloadPattern), 10);
+    ASSERT_TRUE(probeRelay().succeeded()); // another path
+
+    nas->portal().relay().cutNext(QString::fromLatin1(DownloadEndpoint::downloadPattern), 100'000);
+    const std::unique_ptr<RawClient> download = connectToPortal();
+    download->send(downloadRequest(QStringLiteral("/relay/cut.bin")));
+    ASSERT_TRUE(download->waitFor([&] { return download->closed; }));
+    EXPECT_TRUE(bodyOf(download->received) == bytes.first(100'000));
+
+    nas->portal().relay().cutNext(QString::fromLatin1(UploadEndpoint::path), 100'000);
+    const QByteArray partHead = uploadPartHead(QStringLiteral("/relay/cut-up.bin"), 0, bytes.size(), 2);
+    const std::unique_ptr<RawClient> upload = connectToPortal();
+    upload->send(uploadHead() + partHead + bytes + "--B--\r\n");
+    ASSERT_TRUE(upload->waitFor([&] { return upload->closed && nas->device().uploads().bytesReceived() == 100'000; }));
+    EXPECT_TRUE(stored(QStringLiteral("/relay/cut-up.bin")) == bytes.first(100'000 - partHead.size()));
+
+    // Only the next connection: the one after passes whole.
+    const std::unique_ptr<RawClient> again = connectToPortal();
+    again->send(downloadRequest(QStringLiteral("/relay/cut.bin")));
+    ASSERT_TRUE(again->waitFor([&] { return again->closed; }));
+    EXPECT_TRUE(bodyOf(again->received) == bytes);
+}
+
+struct PortalFaultCase
+{
+    const char *name;
+    Fault fault;
+    QNetworkReply::NetworkError error;
+    int status;
+    const char *body; // nullptr: the device's
+};
+
+class RelayedPortalFault : public Relay, public ::testing::WithParamInterface<PortalFaultCase>
+{
+};
+
+TEST_P(RelayedPortalFault, ActsOnTheDevicesReply)
+{
+    const PortalFaultCase &c = GetParam();
+    nas->portal().server().faults().inject(probePath, c.fault);
+    QNetworkReply *reply = startGet(portalUrl(probePath, probeQuery()));
+    ASSERT_TRUE(waitForFinished(reply));
+    EXPECT_EQ(reply->error(), c.error);
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status);
+    EXPECT_EQ(reply->readAll(), c.body ? QByteArray(c.body) : QByteArray(R"({"status":true,"msg":"","data":{}})"));
+    EXPECT_EQ(nas->device().server().log().withPath(probePath).size(), 1);
+    reply->deleteLater();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RelayedPortalFault,
+    ::testing::Values(
+        PortalFaultCase{"Status", Fault::status(503), QNetworkReply::ServiceUnavailableError, 503, nullptr},
+        PortalFaultCase{"MalformedBody", Fault::malformedBody("{oops"), QNetworkReply::NoError, 200, "{oops"},
+        PortalFaultCase{"TruncatedBody", Fault::truncatedBody(), QNetworkReply::RemoteHostClosedError, 200,
+                        R"({"status":true,"m)"},
+        PortalFaultCase{"DropAfterHeaders", Fault::dropAfterHeaders(), QNetworkReply::RemoteHostClosedError, 200, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Relay, ADelayedReplyComesOnceTheClockHasPassedTheDelay)
+{
+    nas->portal().server().faults().inject(probePath, Fault::delay(5s).once());
+    QNetworkReply *reply = startGet(portalUrl(probePath, probeQuery()));
+    ASSERT_TRUE(waitForHeldReply(nas->portal().server()));
+    clock.advance(4s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reply->isFinished());
+    EXPECT_EQ(nas->portal().server().heldReplyCount(), 1);
+    clock.advance(1s);
+    EXPECT_TRUE(finish(reply).succeeded());
+    EXPECT_EQ(nas->portal().server().heldReplyCount(), 0);
+}
+
+TEST_F(Relay, ThePortalsOwnPathsAreNotRelayed)
+{
+    EXPECT_FALSE(signInOwner().isEmpty());
+    EXPECT_TRUE(get(portalUrl(QStringLiteral("/hollvue/user/getLoginBarcodeInfo"))).succeeded());
+    EXPECT_TRUE(nas->device().server().log().withPath(QStringLiteral("/hollvue/user/login")).isEmpty());
+    EXPECT_TRUE(nas->device().server().log().withPath(QStringLiteral("/hollvue/user/getLoginBarcodeInfo")).isEmpty());
 }
 
 } // namespace

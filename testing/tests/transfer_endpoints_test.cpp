@@ -4,16 +4,10 @@
 #include "testing/test_main/installed_program.h"
 #include "testing/tests/network_test_support.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QSslSocket>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace fixture;
 using namespace fixture::test;
@@ -21,52 +15,6 @@ using namespace fixture::test;
 namespace {
 
 const QString owner = QStringLiteral("U1000");
-
-QByteArray partHead(const QString &path, qint64 start, qint64 size, qint64 uniq)
-{
-    return "--B\r\nContent-Disposition: form-data; name=\"file\"\r\nFullPath: " + path.toUtf8()
-           + "\r\nStartPos: " + QByteArray::number(start) + "\r\nFileSize: " + QByteArray::number(size)
-           + "\r\nUniq: " + QByteArray::number(uniq) + "\r\n\r\n";
-}
-
-// A client connection that sends bytes and keeps everything the server sends back.
-class RawClient
-{
-public:
-    explicit RawClient(const Endpoint &endpoint, const std::optional<TestCertificateAuthority> &authority = {})
-    {
-        if (endpoint.tls) {
-            auto *tls = new QSslSocket();
-            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-            configuration.setCaCertificates({authority->certificate()});
-            tls->setSslConfiguration(configuration);
-            tls->connectToHostEncrypted(endpoint.address.toString(), endpoint.port);
-            m_socket.reset(tls);
-        } else {
-            m_socket = std::make_unique<QTcpSocket>();
-            m_socket->connectToHost(endpoint.address, endpoint.port);
-        }
-        QObject::connect(m_socket.get(), &QTcpSocket::readyRead, [this] { received += m_socket->readAll(); });
-        QObject::connect(m_socket.get(), &QTcpSocket::disconnected, [this] { closed = true; });
-    }
-
-    void send(const QByteArray &bytes) { m_socket->write(bytes); }
-
-    // Runs the event loop until the condition holds; false on the guard.
-    bool waitFor(const std::function<bool()> &condition)
-    {
-        QDeadlineTimer guard(networkGuardMs);
-        while (!condition() && !guard.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
-    }
-
-    QByteArray received;
-    bool closed = false;
-
-private:
-    std::unique_ptr<QTcpSocket> m_socket;
-};
 
 class TransferEndpoints : public ::testing::Test
 {
@@ -106,10 +54,10 @@ TEST_F(TransferEndpoints, UploadStoresEachPartFromItsStartAndConfirmsItThenEnds)
     for (const bool tls : {false, true}) {
         SCOPED_TRACE(tls ? "TLS" : "plain");
         device.content().addFile(owner, QStringLiteral("/up/resumed.bin"), QByteArray("0123456789-stale"));
-        RawClient client(tls ? tlsEndpoint : plainEndpoint, authority);
+        RawClient client(tls ? tlsEndpoint : plainEndpoint, authority->certificate());
         client.send(uploadHead());
-        client.send(partHead(QStringLiteral("/up/new/a.txt"), 0, 5, 7) + "hello");
-        client.send(partHead(QStringLiteral("/up/resumed.bin"), 4, 8, 8) + "ABCD");
+        client.send(uploadPartHead(QStringLiteral("/up/new/a.txt"), 0, 5, 7) + "hello");
+        client.send(uploadPartHead(QStringLiteral("/up/resumed.bin"), 4, 8, 8) + "ABCD");
         client.send("--B--\r\n");
 
         ASSERT_TRUE(client.waitFor([&] { return client.closed; }));
@@ -133,7 +81,7 @@ TEST_F(TransferEndpoints, UploadFaults)
         QByteArray expectedEnd;
         QByteArray storedAfter;
     };
-    const QByteArray body = partHead(QStringLiteral("/f/file.bin"), 0, 10, 3) + "0123456789";
+    const QByteArray body = uploadPartHead(QStringLiteral("/f/file.bin"), 0, 10, 3) + "0123456789";
     const qint64 headBytes = body.size() - 10;
     const std::vector<Case> cases = {
         {"disk write disabled", [&] { device.uploads().faults().diskWriteDisabled = true; },
@@ -162,7 +110,7 @@ TEST_F(TransferEndpoints, StalledUploadStoresTheBytesButNeverAnswers)
 {
     device.uploads().faults().stall = true;
     RawClient client(plainEndpoint);
-    client.send(uploadHead() + partHead(QStringLiteral("/s.bin"), 0, 3, 1) + "abc--B--\r\n");
+    client.send(uploadHead() + uploadPartHead(QStringLiteral("/s.bin"), 0, 3, 1) + "abc--B--\r\n");
     ASSERT_TRUE(client.waitFor([&] { return device.uploads().parts().value(0).confirmed; }));
     EXPECT_EQ(stored(QStringLiteral("/s.bin")), "abc");
     EXPECT_TRUE(client.received.isEmpty());
@@ -180,7 +128,7 @@ TEST_F(TransferEndpoints, DownloadFromAStartAndLengthOfAFile)
     EXPECT_TRUE(download.received.contains("Content-Length: 4\r\n"));
     EXPECT_TRUE(download.received.endsWith("\r\n\r\n6789"));
 
-    RawClient length(tlsEndpoint, authority);
+    RawClient length(tlsEndpoint, authority->certificate());
     length.send("HEAD /hollvue/fs/file/d/data.bin" + query + " HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_TRUE(length.waitFor([&] { return length.closed; }));
     EXPECT_TRUE(length.received.startsWith("HTTP/1.1 200 OK\r\n"));

@@ -66,6 +66,15 @@ private:
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
+// Bytes handed to the socket that have not gone out yet. Over TLS the encrypted
+// ones count too: bytesToWrite() counts only those not yet encrypted, so a
+// stream to a slow relay would otherwise pile the whole file up in memory.
+qint64 unsentBytes(const QTcpSocket *socket)
+{
+    const auto *tls = qobject_cast<const QSslSocket *>(socket);
+    return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+}
+
 // "HTTP/1.1 503 Service Unavailable" -> 503.
 std::optional<int> httpStatus(QByteArrayView line)
 {
@@ -116,6 +125,8 @@ QCoro::Task<> NasSocket::init()
         connect(m_socket, &QTcpSocket::disconnected, this, &NasSocket::onDone);
         connect(m_socket, &QTcpSocket::errorOccurred, this, &NasSocket::onError);
         connect(m_socket, &QTcpSocket::bytesWritten, this, &NasSocket::writable);
+        if (auto *tls = qobject_cast<QSslSocket *>(m_socket))
+            connect(tls, &QSslSocket::encryptedBytesWritten, this, &NasSocket::writable);
 
         m_socket->write(upload_request::requestHead(duration_cast<milliseconds>(
                                                         Clock::current()->now().time_since_epoch()).count(),
@@ -189,7 +200,7 @@ QCoro::Task<bool> NasSocket::addStream(ChunkSource source)
     const std::shared_ptr<NasSocket> self = shared_from_this();
     co_await waitConnected();
     while (true) {
-        while (m_socket && m_socket->bytesToWrite() > queueLimitBytes) {
+        while (m_socket && unsentBytes(m_socket) > queueLimitBytes) {
             NextWritable writable(this);
             co_await writable;
         }
