@@ -76,6 +76,16 @@ QString requiredText(const Json &data, const char *key)
     return *text;
 }
 
+// The device web API of the current server, as the session's own calls reach it.
+QCoro::Task<QString> currentDeviceApi()
+{
+    ServerManager &front = ServerManager::instance();
+    QUrl server = front.uri();
+    if (!front.heardStatus())
+        server = co_await front.directUri();
+    co_return server.toString() + QString::fromUtf16(deviceRootSegment);
+}
+
 } // namespace
 
 UserRepository::UserRepository() = default;
@@ -285,14 +295,45 @@ QCoro::Task<SdkResponse<SdkUserInfoModel>> UserRepository::login(QString name, Q
 
 QCoro::Task<> UserRepository::logout()
 {
-    if (m_deviceSocket)
-        m_deviceSocket->close(QWebSocketProtocol::CloseCodeGoingAway);
+    closeDeviceSocket();
     try {
         co_await NasUser::logout();
     } catch (...) {
         Log::e(QStringLiteral("退出登录接口异常 ：") + describeError(std::current_exception()));
     }
     setNewNickName(QString());
+}
+
+QCoro::Task<bool> UserRepository::switchTo(SdkUserInfo next)
+{
+    UserDao &users = database().userDao();
+    std::optional<UserData> previous;
+    QString previousServer;
+    try {
+        previous = co_await users.getUserInfo();
+        // Asked before the new row moves the server manager on to the new device.
+        previousServer = co_await currentDeviceApi();
+        co_await users.login(next);
+    } catch (...) {
+        Log::e(QStringLiteral("切换账号保存异常 ：") + describeError(std::current_exception()));
+        co_return false;
+    }
+    closeDeviceSocket();
+    if (previous) {
+        try {
+            co_await NasUser::endSession(previous->userInfo, previousServer);
+        } catch (...) {
+            Log::e(QStringLiteral("退出登录接口异常 ：") + describeError(std::current_exception()));
+        }
+    }
+    setNewNickName(QString());
+    co_return true;
+}
+
+void UserRepository::closeDeviceSocket()
+{
+    if (m_deviceSocket)
+        m_deviceSocket->close(QWebSocketProtocol::CloseCodeGoingAway);
 }
 
 QCoro::Task<bool> UserRepository::isCaptchaLogin()

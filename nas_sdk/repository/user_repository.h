@@ -99,6 +99,12 @@ public:
     QCoro::Task<SdkResponse<SdkUserInfoModel>> login(QString name, QString passwordDigest, LoginOptions options = {});
     // Closes the device-event socket and ends the session.
     QCoro::Task<> logout();
+    // Moves the session to `next`, the account that a switch signed in: stores
+    // it as the current user, then ends the session it replaces on the device
+    // that held it. The user row goes from one account to the other without a
+    // gap, so nothing that watches it sees a sign-out. False when `next` could
+    // not be stored; the replaced session then stays as it was.
+    QCoro::Task<bool> switchTo(SdkUserInfo next);
     // Whether the current user signed in with a portal phone code.
     QCoro::Task<bool> isCaptchaLogin();
 
@@ -128,6 +134,7 @@ private:
     // Closes the socket of the code being replaced or given up; what it still
     // delivers is ignored.
     void dropQrSocket();
+    void closeDeviceSocket();
     QCoro::Task<> onQrMessage(QWebSocket *socket, QString text);
     void onDeviceMessage(const QString &text);
     qint64 usedMegabytes() const;

@@ -172,6 +172,31 @@ TEST_F(SessionState, QrSocketOpensOnlyWebSocketAddresses)
     EXPECT_TRUE(sdk.nas().portal().server().log().withPath(QStringLiteral("/qrlogin")).isEmpty());
 }
 
+TEST_F(SessionState, SwitchMovesTheRowWithoutAGapAndEndsTheLeftSession)
+{
+    sdk.nas().portal().terminals().setCheckNewTerminals(false);
+    sdk.signIn();
+    ASSERT_TRUE(processEventsUntil([&] { return repository.isLogin(); }));
+    const QString left = repository.sid();
+    const QString serial = sdk.nas().device().state().serial();
+    const auto moved = await(NasUser::switchLogin(ownerPhone, serial, serial, left, std::nullopt, serial));
+    ASSERT_TRUE(moved.status() && moved.data().userInfo());
+    const SdkUserInfo next = *moved.data().userInfo();
+
+    // Whether a user was signed in at every change that the pages hear of.
+    std::vector<bool> signedIn;
+    QObject context;
+    QObject::connect(&repository, &UserRepository::userInfoChanged, &context,
+                     [&] { signedIn.push_back(repository.isLogin()); });
+    repository.setNewNickName(QStringLiteral("new name"));
+    EXPECT_TRUE(await(repository.switchTo(next)));
+    ASSERT_TRUE(processEventsUntil([&] { return repository.sid() == next.sessionId; }));
+    EXPECT_EQ(signedIn, std::vector<bool>(signedIn.size(), true));
+    EXPECT_TRUE(repository.newNickName().isEmpty());
+    EXPECT_EQ(sdk.nas().device().state().sessionUser(left), nullptr);
+    EXPECT_NE(sdk.nas().device().state().sessionUser(next.sessionId), nullptr);
+}
+
 TEST_F(SessionState, UsbChangeFiresTheEvent)
 {
     sdk.signIn();
