@@ -1,7 +1,7 @@
 // "Switch account" from the account menu of the real main page, against the
 // fake device and portal on virtual time: the new session replaces the old one
-// whatever happens to the device list meanwhile, and a refused switch keeps the
-// old one.
+// whatever happens to the device list meanwhile, a refused switch keeps the old
+// one, and the switch's sign-in controller goes with the list.
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
@@ -11,9 +11,12 @@
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/app/my_app.h"
 #include "nas_pc/home/home_page.h"
+#include "nas_pc/pages/login/login_page.h"
+#include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/login/nas_list_page.h"
 #include "nas_pc/pages/login/nas_list_view_model.h"
 #include "nas_pc/pages/mine/mine_menu_widget.h"
+#include "nas_pc/pages/mine/mine_session.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/tests/connected_sdk_support.h"
@@ -77,6 +80,14 @@ protected:
     void switchOnList(NasListPage *list)
     {
         list->viewModel().switchAccount(list->viewModel().devices.value().first());
+    }
+
+    // QR codes asked for, at the portal or at the device.
+    int barcodeRequests()
+    {
+        const QString path = u"/hollvue/user/getLoginBarcodeInfo"_s;
+        return int(sdk.nas().portal().server().log().withPath(path).size()
+                   + sdk.nas().device().server().log().withPath(path).size());
     }
 
     // Every toast shown since the last call, in order.
@@ -156,6 +167,36 @@ TEST_F(AccountSwitchTest, ARefusedSwitchKeepsTheOldSessionAndTheList)
     EXPECT_EQ(repository().sid(), kept);
     EXPECT_EQ(storedSid(), kept);
     EXPECT_NE(sdk.nas().device().state().sessionUser(kept), nullptr);
+}
+
+TEST_F(AccountSwitchTest, TheSwitchControllerGoesWithTheListAndTheNextSignInPageStartsAfresh)
+{
+    NasListPage *list = openSwitchList();
+    ASSERT_NE(list, nullptr);
+    auto *switchSdk = Locator::instance().find<LoginSdk>();
+    ASSERT_NE(switchSdk, nullptr);
+    EXPECT_EQ(Locator::instance().ownerOf<LoginSdk>(), navigator().current());
+    // State that a later sign-in page must not take over.
+    switchSdk->tabIndex.set(LoginSdk::kQrTab);
+    switchSdk->verifyPhone = u"+86"_s + ownerPhone;
+    switchSdk->selectedSn = sdk.nas().device().state().serial();
+    switchSdk->showMobileVerification.set(true);
+
+    navigator().pop();
+    dropClosedRoutes();
+    EXPECT_EQ(Locator::instance().find<LoginSdk>(), nullptr);
+
+    await(signOutToLogin());
+    auto *login = qobject_cast<Login *>(navigator().current()->page());
+    ASSERT_NE(login, nullptr);
+    const LoginSdk &fresh = login->loginSdk();
+    EXPECT_EQ(fresh.tabIndex.value(), LoginSdk::kCodeTab);
+    EXPECT_FALSE(fresh.showMobileVerification.value());
+    EXPECT_TRUE(fresh.verifyPhone.isEmpty());
+    EXPECT_TRUE(fresh.selectedSn.isEmpty());
+    EXPECT_TRUE(repository().qrCodeUrl().isEmpty());
+    // No QR code was asked for while the account was signed in.
+    EXPECT_EQ(barcodeRequests(), 0);
 }
 
 } // namespace

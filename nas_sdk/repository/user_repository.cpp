@@ -344,7 +344,14 @@ QCoro::Task<bool> UserRepository::isCaptchaLogin()
 
 QCoro::Task<> UserRepository::handleScan()
 {
+    if (isLogin()) {
+        Log::i(QStringLiteral("QR sign-in is not offered while a user is signed in"));
+        co_return;
+    }
+    const quint64 round = m_qrRound;
     const SdkResponse<SdkLoginBarcodeInfo> reply = co_await NasUser::getLoginBarcodeInfo();
+    if (round != m_qrRound)
+        co_return;
     if (reply.status()) {
         if (reply.data().png_path() != m_qrCodeUrl) {
             m_qrCodeUrl = reply.data().png_path();
@@ -356,6 +363,18 @@ QCoro::Task<> UserRepository::handleScan()
         initWebSocket(reply.data().ws_path());
     }
     setQrExpired(false);
+}
+
+void UserRepository::closeQrSignIn()
+{
+    ++m_qrRound;
+    resetTimer();
+    dropQrSocket();
+    setQrExpired(false);
+    if (m_qrCodeUrl.isEmpty())
+        return;
+    m_qrCodeUrl.clear();
+    Q_EMIT qrCodeUrlChanged();
 }
 
 void UserRepository::startTimer()
@@ -441,6 +460,10 @@ QCoro::Task<> UserRepository::onQrMessage(QWebSocket *socket, QString text)
             requiredText(*data, "phone_no");
             const QString nas = requiredText(*data, "nas");
             dropQrSocket();
+            if (isLogin()) {
+                Log::i(QStringLiteral("QR sign-in ignored: a user is signed in"));
+                co_return;
+            }
             LoginOptions options;
             options.nasSn = nas;
             options.session = m_loginSid.value_or(QString());

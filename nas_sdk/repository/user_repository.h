@@ -109,8 +109,12 @@ public:
     QCoro::Task<bool> isCaptchaLogin();
 
     // Fetches a new QR code, restarts its expiry timer and opens its socket;
-    // the socket of the code it replaces is closed.
+    // the socket of the code it replaces is closed. Nothing while a user is
+    // signed in: a QR sign-in would replace that session.
     QCoro::Task<> handleScan();
+    // Gives the QR sign-in up: stops the expiry count, closes the socket and
+    // forgets the code, also one still being fetched.
+    void closeQrSignIn();
     // Opens the QR sign-in socket (ws or wss only); completes once it is open
     // or has failed, failures being swallowed.
     QCoro::Task<> initWebSocket(QString wsUrl);
@@ -147,6 +151,8 @@ private:
     std::unique_ptr<QObject> m_qrTimer;
     int m_qrSeconds = 0;
     bool m_qrExpired = false;
+    // Counts the give-ups of the QR sign-in; a code fetched across one is dropped.
+    quint64 m_qrRound = 0;
     QPointer<QWebSocket> m_qrSocket;
     std::optional<QString> m_loginSid;
     QList<SdkUserMemberInfo> m_memberList;

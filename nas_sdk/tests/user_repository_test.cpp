@@ -33,6 +33,14 @@ protected:
 
     int signInRequests() const { return int(sdk.nas().portal().server().log().withPath(signInPath).size()); }
 
+    // QR codes asked for, at the portal or (while signed in) at the device.
+    int barcodeRequests() const
+    {
+        const QString path = QStringLiteral("/hollvue/user/getLoginBarcodeInfo");
+        return int(sdk.nas().portal().server().log().withPath(path).size()
+                   + sdk.nas().device().server().log().withPath(path).size());
+    }
+
     // Shows a QR code and waits until its socket is open at the portal.
     QString scan()
     {
@@ -170,6 +178,45 @@ TEST_F(SessionState, QrSocketOpensOnlyWebSocketAddresses)
     await(repository.initWebSocket(sdk.relayUri().toString() + QStringLiteral("/qrlogin?code=x")));
     EXPECT_EQ(repository.qrSocket(), before);
     EXPECT_TRUE(sdk.nas().portal().server().log().withPath(QStringLiteral("/qrlogin")).isEmpty());
+}
+
+TEST_F(SessionState, WhileSignedInNoQrCodeIsAskedForAndAnAcceptKeepsTheSession)
+{
+    const QString code = scan();
+    sdk.signIn();
+    ASSERT_TRUE(processEventsUntil([&] { return repository.isLogin(); }));
+    const QString sid = repository.sid();
+
+    await(repository.handleScan());
+    EXPECT_EQ(barcodeRequests(), 1);
+
+    // The code shown before the sign-in is approved on a phone: it is dropped.
+    ASSERT_TRUE(sdk.nas().portal().qr().accept(code, ownerPhone));
+    EXPECT_TRUE(processEventsUntil([&] { return sdk.nas().portal().qr().socketCount(code) == 0; }));
+    drainEvents();
+    EXPECT_TRUE(logins.empty());
+    EXPECT_EQ(signInRequests(), 1);
+    EXPECT_EQ(await(database().userDao().getUserInfo())->userInfo.sessionId, sid);
+}
+
+TEST_F(SessionState, GivingTheQrSignInUpForgetsItsCodeAlsoOneStillOnItsWay)
+{
+    const QString code = scan();
+    repository.closeQrSignIn();
+    EXPECT_TRUE(repository.qrCodeUrl().isEmpty());
+    EXPECT_FALSE(repository.qrTimerRunning());
+    EXPECT_TRUE(processEventsUntil([&] { return sdk.nas().portal().qr().socketCount(code) == 0; }));
+
+    fixture::HttpServer &portal = sdk.nas().portal().server();
+    portal.faults().inject(QStringLiteral("/hollvue/user/getLoginBarcodeInfo"), Fault::hold().once());
+    QCoro::Task<> scanning = repository.handleScan();
+    ASSERT_TRUE(processEventsUntil([&] { return portal.heldReplyCount() == 1; }));
+    repository.closeQrSignIn();
+    portal.releaseHeldReplies();
+    await(std::move(scanning));
+    EXPECT_TRUE(repository.qrCodeUrl().isEmpty());
+    EXPECT_FALSE(repository.qrTimerRunning());
+    EXPECT_EQ(repository.qrSocket(), nullptr);
 }
 
 TEST_F(SessionState, SwitchMovesTheRowWithoutAGapAndEndsTheLeftSession)

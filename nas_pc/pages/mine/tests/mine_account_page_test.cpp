@@ -140,6 +140,19 @@ TEST(MineAccountPage, OkOfThePhoneChangeWaitsForASentCode)
     EXPECT_EQ(phone->okButton()->cursor().shape(), Qt::PointingHandCursor);
 }
 
+TEST(MineAccountPage, ThePhoneChangeAsksForNoQrCode)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    ASSERT_NE(qobject_cast<ChangedPhoneNumWidget *>(shown.page->tabPages()->widget(3)), nullptr);
+    // A device call made after the page was built: what the page sent has arrived by its answer.
+    await(env.repository().getUserList());
+    const QString barcodePath = u"/hollvue/user/getLoginBarcodeInfo"_s;
+    EXPECT_TRUE(env.requestsOf("user/getLoginBarcodeInfo").isEmpty());
+    EXPECT_TRUE(ConnectedSdk::instance().nas().portal().server().log().withPath(barcodePath).isEmpty());
+    EXPECT_EQ(env.repository().qrSocket(), nullptr);
+}
+
 TEST(MineMenu, TheVersionLineAndTheSwitchToAnotherAccount)
 {
     MineEnvironment env;
@@ -150,7 +163,8 @@ TEST(MineMenu, TheVersionLineAndTheSwitchToAnotherAccount)
 
     menu.switchAccountRow()->click();
     EXPECT_EQ(env.currentRoute(), u"/nasList"_s);
-    EXPECT_NE(Locator::instance().find<LoginSdk>(), nullptr);
+    // The menu registers no sign-in controller: the device list does, with its route.
+    EXPECT_EQ(Locator::instance().find<LoginSdk>(), nullptr);
     const QVariantMap arguments = env.navigator().current()->settings().arguments.toMap();
     EXPECT_EQ(arguments.value(u"from"_s), u"switch"_s);
     EXPECT_EQ(arguments.value(u"phoneNo"_s), ownerPhone);
