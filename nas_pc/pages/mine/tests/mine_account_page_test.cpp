@@ -136,7 +136,7 @@ TEST(MineAccountPage, OkOfThePhoneChangeWaitsForASentCode)
     drainEvents();
     EXPECT_TRUE(env.requestsOf("user/modifyPhoneNo").isEmpty());
 
-    phone->sdk().onCodeStatus();
+    phone->sdk()->onCodeStatus();
     EXPECT_EQ(phone->okButton()->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -151,6 +151,21 @@ TEST(MineAccountPage, ThePhoneChangeAsksForNoQrCode)
     EXPECT_TRUE(env.requestsOf("user/getLoginBarcodeInfo").isEmpty());
     EXPECT_TRUE(ConnectedSdk::instance().nas().portal().server().log().withPath(barcodePath).isEmpty());
     EXPECT_EQ(env.repository().qrSocket(), nullptr);
+}
+
+// Built before the SDK has started, in a process of its own so that no earlier
+// test has started it: the view shows an error instead of ending the program.
+TEST(ChangedPhoneNumWidgetDeathTest, WithoutTheSdkTheViewShowsAnError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ChangedPhoneNumWidget view;
+            const bool shown = view.errorLine() && view.errorLine()->text() == t().login().errorOccurred()
+                               && !view.sdk() && !view.okButton();
+            std::exit(shown ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(MineMenu, TheVersionLineAndTheSwitchToAnotherAccount)
