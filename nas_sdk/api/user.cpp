@@ -142,12 +142,14 @@ Json cookiesOf(const NasReply &reply)
     return cookies;
 }
 
-// The session that ends, sent instead of the stored one.
-NasOption sessionAuth(const SdkUserInfo &user)
+// The sign-out of `session` (the stored one when absent) at `server` (see getInfo).
+NasRequest logoutRequest(const QString &server, const std::optional<SdkUserInfo> &session)
 {
-    NasOption options;
-    options.extra["nasOptionAuthKey"] = Json{{"sid", user.sessionId}, {"nas", user.nasSN}};
-    return options;
+    NasRequest request = NasRequest::get(server + QStringLiteral("/user/logout"));
+    // The device must close the session that ends, not the stored one.
+    if (session)
+        request.options.extra["nasOptionAuthKey"] = Json{{"sid", session->sessionId}, {"nas", session->nasSN}};
+    return request;
 }
 
 } // namespace
@@ -222,15 +224,20 @@ QCoro::Task<SdkResponse<SdkLoginBarcodeInfo>> NasUser::getLoginBarcodeInfo()
     co_return reply;
 }
 
+QCoro::Task<NasUser::Plain> NasUser::endSession(SdkUserInfo session, QString server)
+{
+    return nasCall<QString>(logoutRequest(server, session));
+}
+
 QCoro::Task<NasUser::Plain> NasUser::logout()
 {
     UserDao &users = database().userDao();
     const std::optional<UserData> user = co_await users.getUserInfo();
     co_await users.logout();
-    NasRequest request = NasRequest::get(QStringLiteral("/user/logout"));
-    // The device must close the session that ends, not the stored one.
+    std::optional<SdkUserInfo> session;
     if (user)
-        request.options = sessionAuth(user->userInfo);
+        session = user->userInfo;
+    NasRequest request = logoutRequest({}, session);
     co_return co_await nasCall<QString>(std::move(request));
 }
 

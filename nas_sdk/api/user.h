@@ -39,6 +39,9 @@ public:
                                                             std::optional<QString> svrmodeCaptcha = std::nullopt,
                                                             std::optional<QString> svrmodeDomain = std::nullopt);
     static QCoro::Task<SdkResponse<SdkLoginBarcodeInfo>> getLoginBarcodeInfo();
+    // Ends `session` on the device (at `server`, as for getInfo) and leaves
+    // the stored user alone: the sign-out of an account switch.
+    static QCoro::Task<Plain> endSession(SdkUserInfo session, QString server = {});
     // Clears the signed-in user, then ends the session on the device.
     static QCoro::Task<Plain> logout();
     // Over a client of its own: fails on transport errors and statuses outside 2xx.

@@ -76,6 +76,16 @@ QString requiredText(const Json &data, const char *key)
     return *text;
 }
 
+// The device web API of the current server, as the session's own calls reach it.
+QCoro::Task<QString> currentDeviceApi()
+{
+    ServerManager &front = ServerManager::instance();
+    QUrl server = front.uri();
+    if (!front.heardStatus())
+        server = co_await front.directUri();
+    co_return server.toString() + QString::fromUtf16(deviceRootSegment);
+}
+
 } // namespace
 
 UserRepository::UserRepository() = default;
@@ -285,14 +295,45 @@ QCoro::Task<SdkResponse<SdkUserInfoModel>> UserRepository::login(QString name, Q
 
 QCoro::Task<> UserRepository::logout()
 {
-    if (m_deviceSocket)
-        m_deviceSocket->close(QWebSocketProtocol::CloseCodeGoingAway);
+    closeDeviceSocket();
     try {
         co_await NasUser::logout();
     } catch (...) {
         Log::e(QStringLiteral("退出登录接口异常 ：") + describeError(std::current_exception()));
     }
     setNewNickName(QString());
+}
+
+QCoro::Task<bool> UserRepository::switchTo(SdkUserInfo next)
+{
+    UserDao &users = database().userDao();
+    std::optional<UserData> previous;
+    QString previousServer;
+    try {
+        previous = co_await users.getUserInfo();
+        // Asked before the new row moves the server manager on to the new device.
+        previousServer = co_await currentDeviceApi();
+        co_await users.login(next);
+    } catch (...) {
+        Log::e(QStringLiteral("切换账号保存异常 ：") + describeError(std::current_exception()));
+        co_return false;
+    }
+    closeDeviceSocket();
+    if (previous) {
+        try {
+            co_await NasUser::endSession(previous->userInfo, previousServer);
+        } catch (...) {
+            Log::e(QStringLiteral("退出登录接口异常 ：") + describeError(std::current_exception()));
+        }
+    }
+    setNewNickName(QString());
+    co_return true;
+}
+
+void UserRepository::closeDeviceSocket()
+{
+    if (m_deviceSocket)
+        m_deviceSocket->close(QWebSocketProtocol::CloseCodeGoingAway);
 }
 
 QCoro::Task<bool> UserRepository::isCaptchaLogin()
@@ -303,7 +344,14 @@ QCoro::Task<bool> UserRepository::isCaptchaLogin()
 
 QCoro::Task<> UserRepository::handleScan()
 {
+    if (isLogin()) {
+        Log::i(QStringLiteral("QR sign-in is not offered while a user is signed in"));
+        co_return;
+    }
+    const quint64 round = m_qrRound;
     const SdkResponse<SdkLoginBarcodeInfo> reply = co_await NasUser::getLoginBarcodeInfo();
+    if (round != m_qrRound)
+        co_return;
     if (reply.status()) {
         if (reply.data().png_path() != m_qrCodeUrl) {
             m_qrCodeUrl = reply.data().png_path();
@@ -315,6 +363,18 @@ QCoro::Task<> UserRepository::handleScan()
         initWebSocket(reply.data().ws_path());
     }
     setQrExpired(false);
+}
+
+void UserRepository::closeQrSignIn()
+{
+    ++m_qrRound;
+    resetTimer();
+    dropQrSocket();
+    setQrExpired(false);
+    if (m_qrCodeUrl.isEmpty())
+        return;
+    m_qrCodeUrl.clear();
+    Q_EMIT qrCodeUrlChanged();
 }
 
 void UserRepository::startTimer()
@@ -400,6 +460,10 @@ QCoro::Task<> UserRepository::onQrMessage(QWebSocket *socket, QString text)
             requiredText(*data, "phone_no");
             const QString nas = requiredText(*data, "nas");
             dropQrSocket();
+            if (isLogin()) {
+                Log::i(QStringLiteral("QR sign-in ignored: a user is signed in"));
+                co_return;
+            }
             LoginOptions options;
             options.nasSn = nas;
             options.session = m_loginSid.value_or(QString());

@@ -99,12 +99,22 @@ public:
     QCoro::Task<SdkResponse<SdkUserInfoModel>> login(QString name, QString passwordDigest, LoginOptions options = {});
     // Closes the device-event socket and ends the session.
     QCoro::Task<> logout();
+    // Moves the session to `next`, the account that a switch signed in: stores
+    // it as the current user, then ends the session it replaces on the device
+    // that held it. The user row goes from one account to the other without a
+    // gap, so nothing that watches it sees a sign-out. False when `next` could
+    // not be stored; the replaced session then stays as it was.
+    QCoro::Task<bool> switchTo(SdkUserInfo next);
     // Whether the current user signed in with a portal phone code.
     QCoro::Task<bool> isCaptchaLogin();
 
     // Fetches a new QR code, restarts its expiry timer and opens its socket;
-    // the socket of the code it replaces is closed.
+    // the socket of the code it replaces is closed. Nothing while a user is
+    // signed in: a QR sign-in would replace that session.
     QCoro::Task<> handleScan();
+    // Gives the QR sign-in up: stops the expiry count, closes the socket and
+    // forgets the code, also one still being fetched.
+    void closeQrSignIn();
     // Opens the QR sign-in socket (ws or wss only); completes once it is open
     // or has failed, failures being swallowed.
     QCoro::Task<> initWebSocket(QString wsUrl);
@@ -128,6 +138,7 @@ private:
     // Closes the socket of the code being replaced or given up; what it still
     // delivers is ignored.
     void dropQrSocket();
+    void closeDeviceSocket();
     QCoro::Task<> onQrMessage(QWebSocket *socket, QString text);
     void onDeviceMessage(const QString &text);
     qint64 usedMegabytes() const;
@@ -140,6 +151,8 @@ private:
     std::unique_ptr<QObject> m_qrTimer;
     int m_qrSeconds = 0;
     bool m_qrExpired = false;
+    // Counts the give-ups of the QR sign-in; a code fetched across one is dropped.
+    quint64 m_qrRound = 0;
     QPointer<QWebSocket> m_qrSocket;
     std::optional<QString> m_loginSid;
     QList<SdkUserMemberInfo> m_memberList;

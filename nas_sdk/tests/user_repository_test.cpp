@@ -33,6 +33,14 @@ protected:
 
     int signInRequests() const { return int(sdk.nas().portal().server().log().withPath(signInPath).size()); }
 
+    // QR codes asked for, at the portal or (while signed in) at the device.
+    int barcodeRequests() const
+    {
+        const QString path = QStringLiteral("/hollvue/user/getLoginBarcodeInfo");
+        return int(sdk.nas().portal().server().log().withPath(path).size()
+                   + sdk.nas().device().server().log().withPath(path).size());
+    }
+
     // Shows a QR code and waits until its socket is open at the portal.
     QString scan()
     {
@@ -170,6 +178,70 @@ TEST_F(SessionState, QrSocketOpensOnlyWebSocketAddresses)
     await(repository.initWebSocket(sdk.relayUri().toString() + QStringLiteral("/qrlogin?code=x")));
     EXPECT_EQ(repository.qrSocket(), before);
     EXPECT_TRUE(sdk.nas().portal().server().log().withPath(QStringLiteral("/qrlogin")).isEmpty());
+}
+
+TEST_F(SessionState, WhileSignedInNoQrCodeIsAskedForAndAnAcceptKeepsTheSession)
+{
+    const QString code = scan();
+    sdk.signIn();
+    ASSERT_TRUE(processEventsUntil([&] { return repository.isLogin(); }));
+    const QString sid = repository.sid();
+
+    await(repository.handleScan());
+    EXPECT_EQ(barcodeRequests(), 1);
+
+    // The code shown before the sign-in is approved on a phone: it is dropped.
+    ASSERT_TRUE(sdk.nas().portal().qr().accept(code, ownerPhone));
+    EXPECT_TRUE(processEventsUntil([&] { return sdk.nas().portal().qr().socketCount(code) == 0; }));
+    drainEvents();
+    EXPECT_TRUE(logins.empty());
+    EXPECT_EQ(signInRequests(), 1);
+    EXPECT_EQ(await(database().userDao().getUserInfo())->userInfo.sessionId, sid);
+}
+
+TEST_F(SessionState, GivingTheQrSignInUpForgetsItsCodeAlsoOneStillOnItsWay)
+{
+    const QString code = scan();
+    repository.closeQrSignIn();
+    EXPECT_TRUE(repository.qrCodeUrl().isEmpty());
+    EXPECT_FALSE(repository.qrTimerRunning());
+    EXPECT_TRUE(processEventsUntil([&] { return sdk.nas().portal().qr().socketCount(code) == 0; }));
+
+    fixture::HttpServer &portal = sdk.nas().portal().server();
+    portal.faults().inject(QStringLiteral("/hollvue/user/getLoginBarcodeInfo"), Fault::hold().once());
+    QCoro::Task<> scanning = repository.handleScan();
+    ASSERT_TRUE(processEventsUntil([&] { return portal.heldReplyCount() == 1; }));
+    repository.closeQrSignIn();
+    portal.releaseHeldReplies();
+    await(std::move(scanning));
+    EXPECT_TRUE(repository.qrCodeUrl().isEmpty());
+    EXPECT_FALSE(repository.qrTimerRunning());
+    EXPECT_EQ(repository.qrSocket(), nullptr);
+}
+
+TEST_F(SessionState, SwitchMovesTheRowWithoutAGapAndEndsTheLeftSession)
+{
+    sdk.nas().portal().terminals().setCheckNewTerminals(false);
+    sdk.signIn();
+    ASSERT_TRUE(processEventsUntil([&] { return repository.isLogin(); }));
+    const QString left = repository.sid();
+    const QString serial = sdk.nas().device().state().serial();
+    const auto moved = await(NasUser::switchLogin(ownerPhone, serial, serial, left, std::nullopt, serial));
+    ASSERT_TRUE(moved.status() && moved.data().userInfo());
+    const SdkUserInfo next = *moved.data().userInfo();
+
+    // Whether a user was signed in at every change that the pages hear of.
+    std::vector<bool> signedIn;
+    QObject context;
+    QObject::connect(&repository, &UserRepository::userInfoChanged, &context,
+                     [&] { signedIn.push_back(repository.isLogin()); });
+    repository.setNewNickName(QStringLiteral("new name"));
+    EXPECT_TRUE(await(repository.switchTo(next)));
+    ASSERT_TRUE(processEventsUntil([&] { return repository.sid() == next.sessionId; }));
+    EXPECT_EQ(signedIn, std::vector<bool>(signedIn.size(), true));
+    EXPECT_TRUE(repository.newNickName().isEmpty());
+    EXPECT_EQ(sdk.nas().device().state().sessionUser(left), nullptr);
+    EXPECT_NE(sdk.nas().device().state().sessionUser(next.sessionId), nullptr);
 }
 
 TEST_F(SessionState, UsbChangeFiresTheEvent)

@@ -37,7 +37,7 @@ DeviceManagerPage::DeviceManagerPage(QWidget *parent)
     // The controller registers the disk repository when it is made.
     , m_disks(Locator::instance().find<DiskRepository>())
     // Fixed now; a later status reply only hides the tab's label.
-    , m_showsHardwareSettings(!m_sdk->isOrvin1ProModel())
+    , m_showsHardwareSettings(m_sdk && !m_sdk->isOrvin1ProModel())
 {
     m_content = new QWidget;
     auto *column = new QVBoxLayout(m_content);
@@ -48,6 +48,24 @@ DeviceManagerPage::DeviceManagerPage(QWidget *parent)
     column->addSpacing(18);
     column->addWidget(device_widgets::divider(m_content));
     column->addSpacing(18);
+
+    m_minSize = new MinSize(m_content, kMinWidth, kMinHeight);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new ContainerBorderRadiusWidget(m_minSize, this));
+
+    if (!m_sdk) {
+        // Without the session state there is no device to ask: say so in place of the tabs.
+        m_error = device_widgets::text(get999999Style(14), m_content);
+        m_error->setObjectName(QStringLiteral("deviceManagerError"));
+        column->addWidget(m_error);
+        column->addStretch(1);
+        bindTexts(this, [this, title] {
+            title->setText(t().mine().deviceManagement());
+            m_error->setText(t().login().errorOccurred());
+        });
+        return;
+    }
 
     m_tabBar = new QTabBar(m_content);
     m_tabBar->setDrawBase(false);
@@ -67,11 +85,6 @@ DeviceManagerPage::DeviceManagerPage(QWidget *parent)
         m_tabViews->addWidget(new QWidget(m_tabViews));
     m_builtTabs.fill(false);
     column->addWidget(m_tabViews, 1);
-
-    m_minSize = new MinSize(m_content, kMinWidth, kMinHeight);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ContainerBorderRadiusWidget(m_minSize, this));
 
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
         selectedTab.set(index);
@@ -133,6 +146,8 @@ int DeviceManagerPage::contentMinimumHeight() const
 void DeviceManagerPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (!m_sdk)
+        return;
     fitToWidth();
     buildTabBar();
 }

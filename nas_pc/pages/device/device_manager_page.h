@@ -8,6 +8,7 @@
 
 class DeviceSdk;
 class DiskRepository;
+class QLabel;
 class MinSize;
 class QStackedWidget;
 class QTabBar;
@@ -29,13 +30,17 @@ public:
     // Below this width the tab bar scrolls instead of sharing the width.
     static constexpr int kTabBarFullWidth = 1080;
 
-    // Registers a device controller; the SDK has started (NasSdk::initialize).
+    // Registers a device controller. Before the SDK has started
+    // (NasSdk::initialize) there is none: the page shows an error instead of its tabs.
     explicit DeviceManagerPage(QWidget *parent = nullptr);
 
-    // The controller in use (registered by the main page or by this page).
-    DeviceSdk &controller() const { return *m_sdk; }
+    // The controller in use (registered by the main page or by this page); null
+    // when there is none, and so are the tab bar and views.
+    DeviceSdk *controller() const { return m_sdk; }
     QTabBar *tabBar() const { return m_tabBar; }
     QStackedWidget *tabViews() const { return m_tabViews; }
+    // The error shown when there is no controller; null otherwise.
+    QLabel *errorLine() const { return m_error; }
     // The minimum height the content keeps now.
     int contentMinimumHeight() const;
 
@@ -53,9 +58,10 @@ private:
     DeviceSdk *m_sdk;
     DiskRepository *m_disks;
     bool m_showsHardwareSettings;
-    std::array<bool, kTabCount> m_builtTabs;
-    QTabBar *m_tabBar;
-    QStackedWidget *m_tabViews;
+    std::array<bool, kTabCount> m_builtTabs{};
+    QTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_tabViews = nullptr;
+    QLabel *m_error = nullptr;
     QWidget *m_content;
     MinSize *m_minSize;
 };

@@ -37,7 +37,7 @@ LoginFormRight::LoginFormRight(LoginSdk &loginSdk, QWidget *parent)
     : QWidget(parent)
     , m_loginSdk(loginSdk)
 {
-    m_loginSdk.watchQrSignIn();
+    m_loginSdk.showQrSignIn();
     UserRepository &repository = m_loginSdk.userRepository();
 
     auto *headline = new QHBoxLayout;
@@ -103,7 +103,7 @@ LoginFormRight::~LoginFormRight()
 
 void LoginFormRight::refreshCode()
 {
-    m_loginSdk.userRepository().handleScan();
+    m_loginSdk.refreshQrCode();
 }
 
 void LoginFormRight::showExpired(bool expired)

@@ -8,8 +8,8 @@ class QLabel;
 class QPushButton;
 
 // The QR sign-in panel: the code the user scans with the mobile app, its
-// expiry veil, and a tap to fetch a new one. The outcome is handled by the
-// sign-in controller (LoginSdk::watchQrSignIn).
+// expiry veil, and a tap to fetch a new one. The code and its outcome belong
+// to the sign-in controller (LoginSdk::showQrSignIn).
 class LoginFormRight : public QWidget
 {
     Q_OBJECT

@@ -30,6 +30,8 @@ QWidget *newNasListPage(const RouteSettings &settings)
 {
     loadLoginImages();
     Locator &locator = Locator::instance();
+    // Shares the controller of the sign-in page below; opened without one (the
+    // account switch), it registers its own, which goes with this route.
     LoginSdk *loginSdk = locator.find<LoginSdk>();
     if (!loginSdk)
         loginSdk = LoginSdk::put(locator);

@@ -30,7 +30,11 @@ LoginSdk::LoginSdk(UserRepository &userRepository, QObject *parent)
 {
 }
 
-LoginSdk::~LoginSdk() = default;
+LoginSdk::~LoginSdk()
+{
+    if (m_qrOutcome)
+        m_userRepository.closeQrSignIn();
+}
 
 LoginSdk *LoginSdk::put(Locator &locator)
 {
@@ -49,7 +53,6 @@ LoginSdk *LoginSdk::put(Locator &locator)
 
 void LoginSdk::onInit()
 {
-    m_userRepository.handleScan();
     LocalStorage::putMap(Json::object());
 }
 
@@ -103,10 +106,17 @@ QCoro::Task<bool> LoginSdk::getCode(QString phone, std::optional<QString> nasSn)
     co_return false;
 }
 
-void LoginSdk::watchQrSignIn()
+void LoginSdk::showQrSignIn()
 {
-    if (!m_qrOutcome)
-        m_qrOutcome = std::make_unique<QrSignInOutcome>();
+    if (m_qrOutcome)
+        return;
+    m_qrOutcome = std::make_unique<QrSignInOutcome>();
+    refreshQrCode();
+}
+
+void LoginSdk::refreshQrCode()
+{
+    m_userRepository.handleScan();
 }
 
 QString LoginSdk::getCaptchaErrorMsg(const QString &message)

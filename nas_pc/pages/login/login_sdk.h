@@ -32,11 +32,12 @@ public:
 
     // Registers a fresh controller over the session state of the SDK in
     // `locator` and runs its onInit; returns the controller in use (an
-    // already registered one is kept, as the locator decides).
+    // already registered one is kept, as the locator decides). Registered
+    // while a route is built, it goes with that route.
     static LoginSdk *put(Locator &locator);
 
-    // Fetches a QR sign-in code (not awaited) and empties the stored cookie map,
-    // so that device calls carry no keys of an earlier sign-in.
+    // Empties the stored cookie map, so that device calls carry no keys of an
+    // earlier sign-in.
     void onInit();
 
     // Asks the portal to send a sign-in code to `phone` (dial code first);
@@ -48,9 +49,13 @@ public:
     // Shows the toast of a portal rate-limit message, if it names one; always "".
     QString getCaptchaErrorMsg(const QString &message);
 
-    // Starts acting on QR sign-in outcomes, once for the life of the
-    // controller however often the QR panel is shown; a later call does nothing.
-    void watchQrSignIn();
+    // The QR panel is on show: the first time, fetches a QR sign-in code (which
+    // opens its socket) and starts acting on the outcomes for the life of the
+    // controller; later showings keep the code on show. The QR sign-in is given
+    // up with the controller.
+    void showQrSignIn();
+    // Fetches a new QR code: a tap on the code or on its expired veil.
+    void refreshQrCode();
 
     UserRepository &userRepository() const { return m_userRepository; }
 
@@ -69,5 +74,6 @@ public:
 
 private:
     UserRepository &m_userRepository;
+    // Set once the QR panel was shown: the code is this controller's.
     std::unique_ptr<QrSignInOutcome> m_qrOutcome;
 };

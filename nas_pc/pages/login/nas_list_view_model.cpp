@@ -74,6 +74,25 @@ QCoro::Task<SdkNasListSvr> withFlags(SdkNasListSvr device)
     co_return device;
 }
 
+// The end of a sign-in from the list: the user stored, the device's feature
+// switches, and the main page in place of every route, which closes the list;
+// `list` is only told the user while it is still there.
+QCoro::Task<> finishSignIn(QPointer<NasListViewModel> list, SdkUserInfo user)
+{
+    co_await NasUser::isHomeNas();
+    try {
+        if (list)
+            list->userInfo.set(user);
+        co_await database().userDao().login(user);
+        co_await loadDeviceStrategy();
+    } catch (const std::exception &error) {
+        Log::e(QStringLiteral("登录->获取渠道信息异常 :") + exceptionText(error));
+    }
+    openHome();
+    dismissInputDialog();
+    dismissLoading();
+}
+
 } // namespace
 
 NasListViewModel::NasListViewModel(UserRepository &userRepository, LoginSdk &loginSdk, QObject *parent)
@@ -147,23 +166,9 @@ QCoro::Task<bool> NasListViewModel::login(QString name)
 
 QCoro::Task<bool> NasListViewModel::loginResponse(SdkResponse<SdkUserInfoModel> reply, QString name)
 {
-    QPointer<NasListViewModel> self(this);
     // A failed reply may carry an object too: only a successful one signs in.
-    const SdkUserInfo *user = reply.status() ? reply.data().userInfo() : nullptr;
-    if (user) {
-        const SdkUserInfo signedIn = *user;
-        co_await NasUser::isHomeNas();
-        try {
-            if (self)
-                userInfo.set(signedIn);
-            co_await database().userDao().login(signedIn);
-            co_await loadDeviceStrategy();
-        } catch (const std::exception &error) {
-            Log::e(QStringLiteral("登录->获取渠道信息异常 :") + exceptionText(error));
-        }
-        openHome();
-        dismissInputDialog();
-        dismissLoading();
+    if (const SdkUserInfo *user = reply.status() ? reply.data().userInfo() : nullptr) {
+        co_await finishSignIn(this, *user);
         co_return true;
     }
 
@@ -253,11 +258,19 @@ QCoro::Task<> NasListViewModel::switchWithCode(SdkNasListSvr device, QString cod
 
 QCoro::Task<> NasListViewModel::switchLoginSuccess(SdkResponse<SdkUserInfoModel> reply)
 {
-    QPointer<NasListViewModel> self(this);
-    co_await m_userRepository.logout();
-    if (!self)
+    const SdkUserInfo *user = reply.data().userInfo();
+    if (!user) {
+        co_await loginResponse(std::move(reply), phoneNo);
         co_return;
-    const bool ok = co_await loginResponse(std::move(reply), phoneNo);
-    if (ok)
-        showToast(t().login().accountSwitchedSuccessfully());
+    }
+    // The new session replaces the old one in a single step, so that the main
+    // page never sees a sign-out; from here on the list may close at any time.
+    const QPointer<NasListViewModel> self(this);
+    const SdkUserInfo next = *user;
+    if (!co_await m_userRepository.switchTo(next)) {
+        showToast(t().mine().switchFailed());
+        co_return;
+    }
+    co_await finishSignIn(self, next);
+    showToast(t().login().accountSwitchedSuccessfully());
 }

@@ -25,14 +25,19 @@ using nas_file_manager::i18n::t;
 ChangedPhoneNumWidget::ChangedPhoneNumWidget(QWidget *parent)
     : QWidget(parent)
 {
-    LoginSdk *loginSdk = LoginSdk::put(Locator::instance());
-    if (!loginSdk)
-        qFatal("the phone-number change needs the SDK to be initialised first");
-    m_sdk = new PhoneChangeSdk(*loginSdk, this);
-
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(20);
+    LoginSdk *loginSdk = LoginSdk::put(Locator::instance());
+    if (!loginSdk) {
+        // Without the session state no code can be asked for: say so in place of the form.
+        m_error = mine_widgets::label(get999999Style(14), [] { return t().login().errorOccurred(); }, this);
+        column->addWidget(m_error);
+        column->addStretch(1);
+        return;
+    }
+    m_sdk = new PhoneChangeSdk(*loginSdk, this);
+
     column->addWidget(mine_widgets::label(get2B2929Style(14), [] { return t().mine().enterNewPhoneNumber(); }, this));
 
     m_phone = new CommonIntlPhoneNumWidget([this](const QString &region) { m_sdk->onRegionChanged(region); },

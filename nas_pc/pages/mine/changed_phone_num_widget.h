@@ -6,6 +6,7 @@
 class CommonIntlPhoneNumWidget;
 class MyButton;
 class MyTextField;
+class QLabel;
 class PhoneChangeSdk;
 
 // The phone-number tab of the account page: the new number with its region,
@@ -19,12 +20,17 @@ public:
     static constexpr int kCodeLength = 6;
     static inline const QString kSuccessTag = QStringLiteral("changedPhoneSuccess");
 
+    // Registers a sign-in controller for the code requests. Before the SDK has
+    // started there is none: the view shows an error instead of its form.
     explicit ChangedPhoneNumWidget(QWidget *parent = nullptr);
 
-    PhoneChangeSdk &sdk() const { return *m_sdk; }
+    // The form's parts; null when the view shows its error.
+    PhoneChangeSdk *sdk() const { return m_sdk; }
     CommonIntlPhoneNumWidget *phoneField() const { return m_phone; }
     MyTextField *codeField() const { return m_code; }
     MyButton *okButton() const { return m_ok; }
+    // The error shown in place of the form; null otherwise.
+    QLabel *errorLine() const { return m_error; }
 
     // The body of the success dialog.
     QWidget *changedPhoneSuccessWidget();
@@ -32,10 +38,11 @@ public:
 private:
     QCoro::Task<> submit();
 
-    PhoneChangeSdk *m_sdk;
-    CommonIntlPhoneNumWidget *m_phone;
-    MyTextField *m_code;
-    MyButton *m_ok;
+    PhoneChangeSdk *m_sdk = nullptr;
+    CommonIntlPhoneNumWidget *m_phone = nullptr;
+    MyTextField *m_code = nullptr;
+    MyButton *m_ok = nullptr;
+    QLabel *m_error = nullptr;
 };
 
 // Forgets the stored sign-in keys, signs out and shows the sign-in page: the

@@ -3,12 +3,10 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/retranslate.h"
-#include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/mine/mine_images.h"
 #include "nas_pc/pages/mine/mine_session.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -127,7 +125,8 @@ void openSettings()
 
 void switchAccount()
 {
-    LoginSdk::put(Locator::instance());
+    // The device list registers the sign-in controller it needs with its own
+    // route, so that the controller goes when the list closes.
     const auto &user = mineUserRepository().userInfo();
     const QVariantMap arguments{
         {QStringLiteral("from"), QStringLiteral("switch")},

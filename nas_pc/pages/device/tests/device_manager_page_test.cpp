@@ -8,6 +8,7 @@
 #include "nas_core/tests/picture_bytes.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/circular_percent_indicator.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/device/device_info_widget.h"
 #include "nas_pc/pages/device/device_manager_page.h"
 #include "nas_pc/pages/device/device_sdk.h"
@@ -73,7 +74,7 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
 {
     environment.answer("user/getUserList", HttpResponse::success(kMembers), 10);
     DeviceManagerPage &shown = openPage();
-    DeviceSdk &sdk = shown.controller();
+    DeviceSdk &sdk = *shown.controller();
 
     // Device information.
     auto *info = shownView<DeviceInfoWidget>(shown);
@@ -168,7 +169,7 @@ TEST_F(DeviceManagerPageTest, ProDeviceLoadedBeforehandHasNoHardwareSettingsTab)
     ASSERT_TRUE(processEventsUntil([&] { return sdk.isOrvin1ProModel(); }));
 
     DeviceManagerPage &shown = openPage();
-    EXPECT_EQ(&shown.controller(), &sdk);
+    EXPECT_EQ(shown.controller(), &sdk);
     EXPECT_TRUE(shown.tabBar()->tabText(DeviceManagerPage::kHardwareSettingTab).isEmpty());
     EXPECT_EQ(shown.tabBar()->tabText(DeviceManagerPage::kStorageTab), u"Storage manager"_s);
     tapTab(shown, DeviceManagerPage::kHardwareSettingTab);
@@ -236,6 +237,25 @@ TEST_F(DeviceManagerPageTest, ClearCacheEmptiesTheImageCacheOnceConfirmed)
     ASSERT_TRUE(processEventsUntil([&] { return loads == 3; }));
     EXPECT_EQ(environment.device().server().log().withPath(u"/user/photo/U1000.png"_s).size(), 2);
     environment.device().state().setPhoto(ownerPhone, {});
+}
+
+// Built before the SDK has started, in a process of its own so that no earlier
+// test has started it: the page shows an error instead of its tabs.
+TEST(DeviceManagerPageDeathTest, WithoutTheSdkThePageShowsAnError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DeviceManagerPage page;
+            page.resize(1200, 860);
+            page.show();
+            drainEvents();
+            const bool shown = page.errorLine()
+                               && page.errorLine()->text() == nas_file_manager::i18n::t().login().errorOccurred()
+                               && !page.controller() && !page.tabBar();
+            std::exit(shown ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -358,4 +358,34 @@ TEST_F(LoginControllerTest, QrAcceptanceOpensHomeOnceHoweverOftenTheTabWasShown)
     EXPECT_TRUE(rig.repository().isLogin());
 }
 
+TEST_F(LoginControllerTest, QrCodeIsAskedForWhenItsTabIsFirstShownAndGivenUpWithThePage)
+{
+    const QString barcodePath = u"/hollvue/user/getLoginBarcodeInfo"_s;
+    const auto barcodeRequests = [&] { return rig.nas().portal().server().log().withPath(barcodePath).size(); };
+    rig.navigator().clearAndPush(u"/login"_s);
+    auto *login = qobject_cast<Login *>(rig.navigator().current()->page());
+    ASSERT_NE(login, nullptr);
+    LoginSdk &pageSdk = login->loginSdk();
+    pageSdk.tabIndex.set(LoginSdk::kAccountTab);
+    // A portal call made after the page opened: what the page sent has arrived by its answer.
+    await(NasUser::isHomeNas());
+    EXPECT_EQ(barcodeRequests(), 0);
+    EXPECT_EQ(rig.repository().qrSocket(), nullptr);
+
+    fixture::QrSignIn &qr = rig.nas().portal().qr();
+    pageSdk.tabIndex.set(LoginSdk::kQrTab);
+    ASSERT_TRUE(rig.waitFor([&] { return barcodeRequests() == 1 && qr.socketCount(qr.latestCode()) == 1; }));
+    const QString code = qr.latestCode();
+    // Shown again, the tab keeps its code.
+    pageSdk.tabIndex.set(LoginSdk::kCodeTab);
+    pageSdk.tabIndex.set(LoginSdk::kQrTab);
+    drainEvents();
+    EXPECT_EQ(barcodeRequests(), 1);
+
+    rig.navigator().clearAndPush(u"/home"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(rig.waitFor([&] { return qr.socketCount(code) == 0; }));
+    EXPECT_TRUE(rig.repository().qrCodeUrl().isEmpty());
+}
+
 } // namespace

@@ -154,8 +154,36 @@ TEST(MineAccountPage, OkOfThePhoneChangeWaitsForASentCode)
     drainEvents();
     EXPECT_TRUE(env.requestsOf("user/modifyPhoneNo").isEmpty());
 
-    phone->sdk().onCodeStatus();
+    phone->sdk()->onCodeStatus();
     EXPECT_EQ(phone->okButton()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(MineAccountPage, ThePhoneChangeAsksForNoQrCode)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    ASSERT_NE(qobject_cast<ChangedPhoneNumWidget *>(shown.page->tabPages()->widget(3)), nullptr);
+    // A device call made after the page was built: what the page sent has arrived by its answer.
+    await(env.repository().getUserList());
+    const QString barcodePath = u"/hollvue/user/getLoginBarcodeInfo"_s;
+    EXPECT_TRUE(env.requestsOf("user/getLoginBarcodeInfo").isEmpty());
+    EXPECT_TRUE(ConnectedSdk::instance().nas().portal().server().log().withPath(barcodePath).isEmpty());
+    EXPECT_EQ(env.repository().qrSocket(), nullptr);
+}
+
+// Built before the SDK has started, in a process of its own so that no earlier
+// test has started it: the view shows an error instead of ending the program.
+TEST(ChangedPhoneNumWidgetDeathTest, WithoutTheSdkTheViewShowsAnError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ChangedPhoneNumWidget view;
+            const bool shown = view.errorLine() && view.errorLine()->text() == t().login().errorOccurred()
+                               && !view.sdk() && !view.okButton();
+            std::exit(shown ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(MineMenu, TheVersionLineAndTheSwitchToAnotherAccount)
@@ -168,7 +196,8 @@ TEST(MineMenu, TheVersionLineAndTheSwitchToAnotherAccount)
 
     menu.switchAccountRow()->click();
     EXPECT_EQ(env.currentRoute(), u"/nasList"_s);
-    EXPECT_NE(Locator::instance().find<LoginSdk>(), nullptr);
+    // The menu registers no sign-in controller: the device list does, with its route.
+    EXPECT_EQ(Locator::instance().find<LoginSdk>(), nullptr);
     const QVariantMap arguments = env.navigator().current()->settings().arguments.toMap();
     EXPECT_EQ(arguments.value(u"from"_s), u"switch"_s);
     EXPECT_EQ(arguments.value(u"phoneNo"_s), ownerPhone);
