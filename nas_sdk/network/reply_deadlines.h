@@ -1,8 +1,9 @@
 #pragma once
 
-// Aborts the replies that have not been sent on a connection within the
-// connection time-out. One clock timer serves all of them: a timer per request
-// would stay armed for the whole time-out however fast its request ended.
+// Aborts the replies that miss a deadline: one not sent on a connection within
+// its connection time-out, and one through which no byte has moved, either way,
+// for its idle time-out. One clock timer serves all of them: a timer per
+// request would stay armed for the whole time-out however fast its request ended.
 #include "nas_sdk/util/clock.h"
 
 #include <QNetworkReply>
@@ -10,34 +11,45 @@
 #include <QPointer>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
-class ConnectDeadlines
+class ReplyDeadlines
 {
 public:
-    explicit ConnectDeadlines(std::chrono::milliseconds timeout);
+    struct Limits
+    {
+        std::chrono::milliseconds connect;
+        std::chrono::milliseconds idle;
+    };
 
-    // Watches reply until it has been sent or has finished; when the time-out
-    // passes first, calls onTimeout and aborts the reply.
-    void watch(QNetworkReply *reply, std::function<void()> onTimeout);
+    // Watches reply until it has finished; when it misses a deadline, calls
+    // onTimeout with what it missed, then aborts it.
+    void watch(QNetworkReply *reply, Limits limits, std::function<void(QString missed)> onTimeout);
 
 private:
+    struct Activity
+    {
+        Clock::TimePoint since; // of the start, then of the last byte moved
+        bool connected = false; // sent on a connection, or an answer began
+        bool finished = false;
+    };
     struct Watched
     {
         QPointer<QNetworkReply> reply;
-        Clock::TimePoint deadline;
-        std::function<void()> onTimeout;
-        std::shared_ptr<bool> settled; // sent on a connection, or finished
+        Limits limits;
+        std::shared_ptr<Activity> activity;
+        std::function<void(QString)> onTimeout;
+
+        Clock::TimePoint deadline() const;
     };
 
-    void dropSettled();
     void expire();
     void arm();
 
-    std::chrono::milliseconds m_timeout;
-    std::deque<Watched> m_watched; // by deadline: every request has the same time-out
-    bool m_armed = false;
+    std::vector<Watched> m_watched;
+    std::optional<Clock::TimePoint> m_armedFor;
     QObject m_timerContext;
 };
