@@ -3,8 +3,8 @@
 #include "nas_sdk/api/api_json.h"
 #include "nas_sdk/api/nas_call.h"
 #include "nas_sdk/api/utils.h"
+#include "nas_sdk/download/task/device_file_body.h"
 #include "nas_sdk/network/netutil.h"
-#include "nas_sdk/util/thread_context.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/struct/model_readers.h"
 
@@ -129,10 +129,10 @@ QCoro::Task<Plain> NasFS::rename(QString path, QString newName)
     return nasCall<QString>(NasRequest::postJson(u"/fs/rename"_s, Json{{"path", path}, {"new_name", newName}}));
 }
 
-QCoro::Task<std::unique_ptr<DeviceFileBody>> NasFS::download(QString path, CancelToken token, qint64 start,
-                                                             std::optional<QString> uname)
+QCoro::Task<std::unique_ptr<ReplyStream>> NasFS::download(QString path, CancelToken token, qint64 start,
+                                                          std::optional<QString> uname)
 {
-    std::unique_ptr<DeviceFileBody> body = co_await DeviceFileBody::open(path, uname, start, token);
+    std::unique_ptr<ReplyStream> body = co_await DeviceFileBody::open(path, uname, start, token);
     requireSuccess(body->status(), path);
     co_return body;
 }
@@ -143,13 +143,25 @@ QCoro::Task<QString> NasFS::downloadDocFile(CancelToken token, QString savePath,
     request.options.responseType = ResponseType::bytes;
     request.options.cancelToken = token;
     // The client of its own fails on every status outside 2xx.
-    const NasReply reply = co_await ThreadContext::current().instance<PlainHttpClient>().send(std::move(request));
-    requireSuccess(reply.statusCode, savePath);
-    const QString received = QString::number(reply.body.size());
-    Log::i(u"---Download----Rec: "_s + received + u", Total: "_s + received);
+    const std::unique_ptr<ReplyStream> body =
+        co_await netutil::threadClient<PlainHttpClient>().openStream(std::move(request));
+    const QString total = QString::number(body->contentLength().value_or(-1));
     QSaveFile file(savePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size() || !file.commit())
-        throw HttpError({TransportFailure::Kind::transport, u"cannot write "_s + savePath + u": "_s + file.errorString(),
-                         reply.statusCode});
+    const auto unwritable = [&file, &savePath] {
+        return HttpError({TransportFailure::Kind::transport, u"cannot write "_s + savePath + u": "_s + file.errorString(),
+                          std::nullopt});
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw unwritable();
+    qint64 received = 0;
+    for (QByteArray chunk = co_await body->next(); !chunk.isEmpty(); chunk = co_await body->next()) {
+        if (file.write(chunk) != chunk.size())
+            throw unwritable();
+        received += chunk.size();
+        Log::i(u"---Download----Rec: "_s + QString::number(received) + u", Total: "_s + total);
+    }
+    // Until here the file at savePath is untouched: a broken body never replaces it.
+    if (!file.commit())
+        throw unwritable();
     co_return savePath;
 }

@@ -2,9 +2,9 @@
 
 // Files and folders of the device: listing, information, existence and length
 // checks, copy, move, remove, unzip, new folders, renames and downloads.
-#include "nas_sdk/download/task/device_file_body.h"
 #include "nas_sdk/network/cancel_token.h"
 #include "nas_sdk/network/nas_request.h"
+#include "nas_sdk/network/reply_stream.h"
 #include "nas_sdk/struct/file_item.h"
 #include "nas_sdk/struct/file_task.h"
 
@@ -49,11 +49,11 @@ public:
     // The body of a device file from byte `start` on, once its head has
     // arrived. Throws HttpError for a transport failure, a cancelled token and
     // any status outside 2xx, so that an error page never becomes file content.
-    static QCoro::Task<std::unique_ptr<DeviceFileBody>> download(QString path, CancelToken token, qint64 start = 0,
-                                                                  std::optional<QString> uname = std::nullopt);
-    // Saves the file at url (a file URL on the current server) to savePath and
-    // returns savePath. Throws HttpError like download; the file at savePath
-    // is replaced only by a complete body.
+    static QCoro::Task<std::unique_ptr<ReplyStream>> download(QString path, CancelToken token, qint64 start = 0,
+                                                               std::optional<QString> uname = std::nullopt);
+    // Saves the file at url (a file URL on the current server) to savePath as
+    // it arrives and returns savePath. Throws HttpError like download; the file
+    // at savePath is replaced only by a complete body.
     static QCoro::Task<QString> downloadDocFile(CancelToken token, QString savePath, QUrl url);
 
     // The path of a device file under a call path and its owner.

@@ -6,7 +6,6 @@
 #include "nas_sdk/network/netutil.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/server/server_manager.h"
-#include "nas_sdk/util/thread_context.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +19,7 @@ struct M3u8Client
 
 QCoro::Task<Json> send(NasRequest request)
 {
-    const NasReply reply = co_await ThreadContext::current().instance<M3u8Client>().client.send(std::move(request));
+    const NasReply reply = co_await netutil::threadClient<M3u8Client>().client.send(std::move(request));
     co_return replyBodyToJson(reply.body);
 }
 

@@ -2,12 +2,16 @@
 
 #include "nas_sdk/api/api_json.h"
 #include "nas_sdk/api/nas_call.h"
+#include "nas_sdk/network/http_transport.h"
 
 using namespace Qt::StringLiterals;
 
 using Plain = NasSync::Plain;
 
 namespace {
+
+// How long the device may wait for an event before it answers the event list.
+constexpr std::chrono::seconds eventsWait{30};
 
 QString localApi(const QString &call)
 {
@@ -44,8 +48,14 @@ QCoro::Task<SdkResponse<SdkVerySyncProgressParentData>> NasSync::getVerySyncProg
 
 QCoro::Task<SdkResponse<QList<SdkVerySyncEventItemData>>> NasSync::getGlobalEventsList()
 {
+    // A long poll: silent while the device waits, which the idle time-out must outlast.
+    NasOption longPoll;
+    longPoll.idleTimeout = eventsWait + HttpTransport::idleTimeout;
     return nasCall<QList<SdkVerySyncEventItemData>>(
-        NasRequest::get(localApi(u"events"_s), {{u"since"_s, u"0"_s}, {u"limit"_s, u"30"_s}, {u"timeout"_s, u"30"_s}}),
+        NasRequest::get(localApi(u"events"_s), {{u"since"_s, u"0"_s},
+                                                {u"limit"_s, u"30"_s},
+                                                {u"timeout"_s, QString::number(eventsWait.count())}})
+            .with(longPoll),
         SdkVerySyncEventItemData::getEventList);
 }
 

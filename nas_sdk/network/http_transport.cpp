@@ -1,5 +1,6 @@
 #include "nas_sdk/network/http_transport.h"
 
+#include "nas_sdk/network/reply_stream.h"
 #include "nas_sdk/util/sdk_settings.h"
 
 #include <QNetworkProxy>
@@ -72,8 +73,6 @@ QSslConfiguration trustedSslConfiguration()
 HttpTransport::HttpTransport(Options options)
     : m_options(options)
 {
-    if (options.connectTimeout)
-        m_connectDeadlines = std::make_unique<ConnectDeadlines>(*options.connectTimeout);
     // Loopback and local addresses are reached directly, as the device expects.
     m_manager.setProxy(QNetworkProxy::NoProxy);
 }
@@ -104,30 +103,50 @@ QNetworkReply *HttpTransport::open(const NasRequest &request, const QUrl &url)
     return m_manager.sendCustomRequest(networkRequest, request.method);
 }
 
-QCoro::Task<NasReply> HttpTransport::send(NasRequest request, QUrl url)
+std::optional<TransportFailure> replyFailure(const QNetworkReply &reply, const ReplyEnding &ending,
+                                             std::optional<int> status)
+{
+    if (ending.cancelled)
+        return TransportFailure{TransportFailure::Kind::cancelled, QStringLiteral("cancelled"), status};
+    if (ending.timedOut)
+        return TransportFailure{TransportFailure::Kind::transport, *ending.timedOut, std::nullopt};
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error != QNetworkReply::NoError && !isHttpStatusError(error))
+        return TransportFailure{TransportFailure::Kind::transport, reply.errorString(), status};
+    return std::nullopt;
+}
+
+std::pair<QNetworkReply *, std::shared_ptr<ReplyEnding>> HttpTransport::start(const NasRequest &request,
+                                                                              const QUrl &url)
 {
     if (request.options.cancelToken.isCancelled())
         throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled before sending"), {}});
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(open(request, url));
-
-    // What happened to the reply while it ran; its connections end with it.
-    struct Progress
-    {
-        bool timedOut = false;
-        bool cancelled = false;
-    };
-    auto progress = std::make_shared<Progress>();
-    QNetworkReply *running = reply.get();
-    if (m_connectDeadlines)
-        m_connectDeadlines->watch(running, [progress] { progress->timedOut = true; });
-    request.options.cancelToken.onCancel(running, [progress, running] {
-        if (running->isFinished())
+    QNetworkReply *reply = open(request, url);
+    auto ending = std::make_shared<ReplyEnding>();
+    const ReplyDeadlines::Limits limits{m_options.connectTimeout,
+                                        request.options.idleTimeout.value_or(m_options.idleTimeout)};
+    m_deadlines.watch(reply, limits, [ending](QString missed) { ending->timedOut = std::move(missed); });
+    request.options.cancelToken.onCancel(reply, [ending, reply] {
+        if (reply->isFinished())
             return;
-        progress->cancelled = true;
-        running->abort();
+        ending->cancelled = true;
+        reply->abort();
     });
+    return {reply, std::move(ending)};
+}
 
+void HttpTransport::requireAcceptedStatus(std::optional<int> status) const
+{
+    const int code = status.value_or(0);
+    if (!m_options.acceptEveryStatus && (code < 200 || code > 299))
+        throw HttpError({TransportFailure::Kind::transport, QStringLiteral("HTTP status %1").arg(code), status});
+}
+
+QCoro::Task<NasReply> HttpTransport::send(NasRequest request, QUrl url)
+{
+    const auto [running, ending] = start(request, url);
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(running);
     co_await running;
 
     NasReply result;
@@ -139,22 +158,26 @@ QCoro::Task<NasReply> HttpTransport::send(NasRequest request, QUrl url)
     if (reply->isOpen())
         result.body = reply->readAll();
     const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
     result.request = std::move(request);
 
-    if (progress->cancelled)
-        throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled"), result.statusCode});
-    if (progress->timedOut)
-        throw HttpError({TransportFailure::Kind::transport, QStringLiteral("connection time-out"), {}});
-    if (error != QNetworkReply::NoError && !isHttpStatusError(error))
-        throw HttpError({TransportFailure::Kind::transport, errorText, result.statusCode});
-    const int code = result.statusCode.value_or(0);
-    if (!m_options.acceptEveryStatus && (code < 200 || code > 299))
-        throw HttpError({TransportFailure::Kind::transport, QStringLiteral("HTTP status %1").arg(code), result.statusCode});
+    if (std::optional<TransportFailure> failure = replyFailure(*reply, *ending, result.statusCode))
+        throw HttpError(std::move(*failure));
+    requireAcceptedStatus(result.statusCode);
     if (result.request.options.responseType == ResponseType::json && isJsonContentType(contentType)
         && !result.body.trimmed().isEmpty() && !parseJson(result.body))
         throw HttpError({TransportFailure::Kind::undecodableBody, QStringLiteral("the reply is not valid JSON"),
                          result.statusCode});
     co_return result;
+}
+
+QCoro::Task<std::unique_ptr<ReplyStream>> HttpTransport::openStream(NasRequest request, QUrl url)
+{
+    const auto [reply, ending] = start(request, url);
+    reply->setReadBufferSize(ReplyStream::bufferBytes);
+    auto stream = std::make_unique<ReplyStream>(reply, request.options.cancelToken, ending);
+    co_await stream->waitForHead();
+    if (std::optional<TransportFailure> failure = stream->failure(); failure && !stream->status())
+        throw HttpError(std::move(*failure));
+    requireAcceptedStatus(stream->status());
+    co_return stream;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// Sends one request over QNetworkAccessManager and hands back the whole reply.
-// Both the shared device client and the clients of their own stand on it.
-#include "nas_sdk/network/connect_deadlines.h"
+// Sends one request over QNetworkAccessManager and hands back the whole reply,
+// or its head with a stream of its body. Both the shared device client and the
+// clients of their own stand on it.
+#include "nas_sdk/network/reply_deadlines.h"
 #include "nas_sdk/network/nas_request.h"
 
 #include <qcoro/qcorotask.h>
@@ -39,13 +40,32 @@ private:
     TransportFailure m_failure;
 };
 
+// What ended a reply before the network did; set by the transport's watchers.
+struct ReplyEnding
+{
+    bool cancelled = false;
+    std::optional<QString> timedOut; // what it missed
+};
+
+// Why a reply ended without a usable answer: cancelled, timed out or a
+// transport error. An HTTP status is an answer, whatever its value.
+std::optional<TransportFailure> replyFailure(const QNetworkReply &reply, const ReplyEnding &ending,
+                                             std::optional<int> status);
+
+class ReplyStream;
+
 class HttpTransport
 {
 public:
+    static constexpr std::chrono::seconds connectTimeout{10};
+    // No byte moved for this long ends a request; a long poll may ask for more.
+    static constexpr std::chrono::seconds idleTimeout{30};
+
     struct Options
     {
-        // Until the request has been sent on a connection; none: no limit.
-        std::optional<std::chrono::milliseconds> connectTimeout;
+        // Until the request has been sent on a connection.
+        std::chrono::milliseconds connectTimeout = HttpTransport::connectTimeout;
+        std::chrono::milliseconds idleTimeout = HttpTransport::idleTimeout;
         // Every HTTP status is a reply; otherwise only 2xx are.
         bool acceptEveryStatus = false;
     };
@@ -54,14 +74,22 @@ public:
 
     // Sends `request` to `url`. Throws HttpError when no usable reply came.
     QCoro::Task<NasReply> send(NasRequest request, QUrl url);
+    // Sends `request` to `url` and completes once the reply's head has arrived;
+    // its body is then read from the stream as it comes, under the same
+    // time-outs. Throws HttpError like send.
+    QCoro::Task<std::unique_ptr<ReplyStream>> openStream(NasRequest request, QUrl url);
 
 private:
     QNetworkRequest networkRequest(const NasRequest &request, const QUrl &url);
     QNetworkReply *open(const NasRequest &request, const QUrl &url);
+    // Opens the request with its time-outs and its cancel token; what ended it
+    // early goes into the returned ending.
+    std::pair<QNetworkReply *, std::shared_ptr<ReplyEnding>> start(const NasRequest &request, const QUrl &url);
+    void requireAcceptedStatus(std::optional<int> status) const;
 
     Options m_options;
     QNetworkAccessManager m_manager;
-    std::unique_ptr<ConnectDeadlines> m_connectDeadlines;
+    ReplyDeadlines m_deadlines;
 };
 
 // The system's certificate authorities and those of the "trustedCaFile" setting.

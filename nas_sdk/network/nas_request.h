@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -43,6 +44,9 @@ struct NasOption
     Json extra = Json::object();
     ResponseType responseType = ResponseType::json;
     CancelToken cancelToken;
+    // Longer than the transport's idle time-out for a reply that may rightly
+    // keep silent longer (a long poll).
+    std::optional<std::chrono::milliseconds> idleTimeout;
 
     // Addresses the device by its serial alone: the query gets nas=serial and
     // nothing of the signed-in user.

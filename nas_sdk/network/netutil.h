@@ -11,37 +11,48 @@
 #include "nas_sdk/network/http_transport.h"
 #include "nas_sdk/network/nas_interceptor.h"
 #include "nas_sdk/network/nas_request.h"
+#include "nas_sdk/network/reply_stream.h"
+#include "nas_sdk/util/thread_context.h"
 
 #include <qcoro/qcorotask.h>
 
-#include <chrono>
+#include <QCoreApplication>
+
+#include <exception>
+#include <memory>
 
 class NasHttpClient
 {
 public:
-    static constexpr std::chrono::seconds connectTimeout{10};
-
     NasHttpClient();
 
     // Never throws for a JSON request; a request of another response type
     // throws HttpError when it got no reply.
     QCoro::Task<NasReply> send(NasRequest request);
+    // The reply's head with a stream of its body, for a request that is not
+    // JSON; any HTTP status is a reply. Throws HttpError when no head came.
+    QCoro::Task<std::unique_ptr<ReplyStream>> openStream(NasRequest request);
 
     NasInterceptor &interceptor() { return m_interceptor; }
 
 private:
+    // The failure of a request that got no usable reply, once the interceptor
+    // has seen it: the failed envelope of a JSON request, else thrown.
+    QCoro::Task<NasReply> failed(NasRequest request, QUrl url, std::exception_ptr error);
+
     HttpTransport m_transport;
     NasInterceptor m_interceptor;
 };
 
 // A client without interceptor for the calls that bring their own address and
-// keys: default settings (no connection time-out), 2xx statuses only, and every
-// failure throws HttpError.
+// keys: the shared client's time-outs, 2xx statuses only, and every failure
+// throws HttpError.
 class PlainHttpClient
 {
 public:
     PlainHttpClient();
     QCoro::Task<NasReply> send(NasRequest request);
+    QCoro::Task<std::unique_ptr<ReplyStream>> openStream(NasRequest request);
 
 private:
     HttpTransport m_transport;
@@ -49,7 +60,21 @@ private:
 
 namespace netutil {
 
-// The calling thread's shared client, made on first use.
+// The calling thread's instance of a client, made on first use. The main
+// thread's context outlives the application object: its client goes first,
+// while its TLS connections can still close.
+template<class Client>
+Client &threadClient()
+{
+    ThreadContext &context = ThreadContext::current();
+    if (Client *existing = context.find<Client>())
+        return *existing;
+    if (ThreadContext::isMainThread())
+        qAddPostRoutine([] { ThreadContext::current().set<Client>(nullptr); });
+    return context.set(std::make_unique<Client>());
+}
+
+// The calling thread's shared client.
 NasHttpClient &client();
 
 } // namespace netutil

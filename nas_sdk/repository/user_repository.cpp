@@ -7,7 +7,6 @@
 #include "nas_sdk/network/http_transport.h"
 #include "nas_sdk/notification/notification.h"
 #include "nas_sdk/server/constants_io.h"
-#include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/struct/string_extension.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/guard.h"
@@ -234,7 +233,7 @@ QString UserRepository::getUserLogoUri() const
 {
     if (!m_userInfo)
         return QString();
-    return Thumbnail::serverOrigin(ServerManager::instance().uri()) + m_userInfo->profilePhoto + QStringLiteral("?sid=") + sid();
+    return Thumbnail::userLogo(m_userInfo->profilePhoto, sid());
 }
 
 QString UserRepository::getHumanBytes(qint64 megabytes)

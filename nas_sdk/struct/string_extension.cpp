@@ -1,5 +1,6 @@
 #include "nas_sdk/struct/string_extension.h"
 
+#include "nas_sdk/network/nas_request.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/string_path.h"
@@ -15,12 +16,13 @@ QPointer<const UserRepository> &registeredRepository()
     return repository;
 }
 
+// Encoded like every query value: a session may hold "&", "=", "+" or "%".
 QString sessionQuery()
 {
     const UserRepository *repository = registeredRepository();
-    const QString sid = repository ? repository->sid() : QString();
-    const QString nas = repository ? repository->sn() : QString();
-    return QStringLiteral("sid=") + sid + QStringLiteral("&nas=") + nas;
+    const QueryList session{{QStringLiteral("sid"), repository ? repository->sid() : QString()},
+                            {QStringLiteral("nas"), repository ? repository->sn() : QString()}};
+    return QString::fromLatin1(session.encoded());
 }
 
 // The current server's origin, the request-safe device path (a "#" in a file
@@ -51,6 +53,12 @@ QString serverOrigin(const QUrl &uri)
     if (uri.port() != -1 && uri.port() != defaultPort)
         origin += u':' + QString::number(uri.port());
     return origin;
+}
+
+QString userLogo(const QString &profilePhoto, const QString &sid)
+{
+    const QueryList session{{QStringLiteral("sid"), sid}};
+    return serverOrigin(ServerManager::instance().uri()) + profilePhoto + u'?' + QString::fromLatin1(session.encoded());
 }
 
 QString generate(const QString &path)

@@ -3,7 +3,7 @@
 // URLs through which image views and the player load the device's pictures,
 // thumbnails, files, subtitles, posters and streams directly. They bypass the
 // HTTP client, so each carries the session itself (sid and nas of the session
-// state; empty texts when nobody is signed in). Main thread only.
+// state, percent-encoded; empty texts when nobody is signed in). Main thread only.
 //
 // `path` is a file's absolute path on the device ("/photos/a.jpg"); `uname` the
 // user name of its owner. The device path is percent-encoded segment by segment.
@@ -28,6 +28,9 @@ QString srt(const QString &path, const QString &uname);
 QString movieWallPosterUrl(const QString &path);
 // query: the play item's query, starting with "?" ("?caps=demax&ffmode=3").
 QString playUrl(const QString &path, const QString &query, const QString &uname);
+
+// The current server's origin + a user's profile photo path + "?sid=…".
+QString userLogo(const QString &profilePhoto, const QString &sid);
 
 // The origin of a server URI: scheme, host and the port unless it is the scheme's default.
 QString serverOrigin(const QUrl &uri);

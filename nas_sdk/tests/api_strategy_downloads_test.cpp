@@ -192,7 +192,7 @@ TEST_F(DeviceApi, RemoteFileLengthFollowsTheStatus)
     server().faults().clear();
 }
 
-QCoro::Task<QByteArray> readAll(std::unique_ptr<DeviceFileBody> body)
+QCoro::Task<QByteArray> readAll(std::unique_ptr<ReplyStream> body)
 {
     QByteArray all;
     for (QByteArray chunk = co_await body->next(); !chunk.isEmpty(); chunk = co_await body->next())

@@ -1,8 +1,11 @@
 // The URLs that image views and the player load from the device directly.
 #include "connected_sdk_support.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/struct/string_extension.h"
 #include "nas_sdk/tests/qstring_printer.h"
 
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +47,31 @@ TEST_F(MediaUrls, SignedInUrlsCarryTheSessionAndEncodeThePath)
     EXPECT_EQ(Thumbnail::movieWallPosterUrl(path), server + u"/hollvue/fs/file"_s + encoded + u'?' + session);
     EXPECT_EQ(Thumbnail::playUrl(path, u"?caps=demax&ffmode=3"_s, u"U1000"_s),
               server + u"/hollvue/media/play/U1000"_s + encoded + u"?caps=demax&ffmode=3&"_s + session);
+}
+
+TEST_F(MediaUrls, SessionValuesAreEncodedLikeEveryQueryValue)
+{
+    SdkUserInfo user;
+    user.uname = u"U1000"_s;
+    user.sessionId = u"a&b=c+d%e f"_s;
+    user.nasSN = u"SN&x=1"_s;
+    user.profilePhoto = u"/avatar.png"_s;
+    await(database().userDao().login(user));
+    ASSERT_TRUE(processEventsUntil([&] { return sdk().repository().sid() == user.sessionId; }));
+    const QString session = u"sid=a%26b%3Dc%2Bd%25e%20f&nas=SN%26x%3D1"_s;
+    const QString path = u"/photos/a.jpg"_s;
+
+    for (const QString &url :
+         {Thumbnail::generate(path), Thumbnail::thumbnail(path, u"U1000"_s), Thumbnail::thumbnailHigh(path, u"U1000"_s),
+          Thumbnail::normal(path, u"U1000"_s), Thumbnail::origin(path, u"U1000"_s), Thumbnail::srt(path, u"U1000"_s),
+          Thumbnail::movieWallPosterUrl(path), Thumbnail::playUrl(path, u"?caps=demax"_s, u"U1000"_s)}) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_TRUE(url.endsWith(session));
+        const QUrlQuery query(QUrl(url).query(QUrl::FullyEncoded));
+        EXPECT_EQ(query.queryItemValue(u"sid"_s, QUrl::FullyDecoded), user.sessionId);
+        EXPECT_EQ(query.queryItemValue(u"nas"_s, QUrl::FullyDecoded), user.nasSN);
+    }
+    EXPECT_TRUE(sdk().repository().getUserLogoUri().endsWith(u"/avatar.png?sid=a%26b%3Dc%2Bd%25e%20f"_s));
 }
 
 TEST_F(MediaUrls, NobodySignedInGivesEmptySessionOnThePortal)

@@ -208,6 +208,40 @@ TEST_F(ServerManagerWorker, RefreshStoresTheUsersRecord)
     EXPECT_TRUE(await(database().userDao().getUserInfo()).has_value());
 }
 
+TEST_F(ServerManagerWorker, RefreshProbesAgainOnlyWhenTheUserChanged)
+{
+    sdk.signIn();
+    ASSERT_TRUE(sdk.waitForStatus(sdk.wiredUri(), ServerConnectivity::lan));
+    fixture::HttpServer &portal = sdk.nas().portal().server();
+    // One refresh, and the probes it may start, over.
+    const auto refresh = [&](qsizetype number) {
+        sdk.clock().advance(ServerManagerBaseImpl::userRefreshInterval);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return portal.log().withPath(QStringLiteral("/hollvue/user/getInfo")).size() == number; }));
+        await(sdk.front().directUri());
+        processEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    };
+    // The first refresh may bring what sign-in did not store.
+    refresh(1);
+    const int wired = sdk.wiredProbes();
+    const int relay = sdk.relayProbes();
+
+    refresh(2);
+    refresh(3);
+    EXPECT_EQ(sdk.wiredProbes(), wired);
+    EXPECT_EQ(sdk.relayProbes(), relay);
+
+    sdk.nas().device().state().profile().diskFreeMb = 4321;
+    refresh(4);
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto &info = sdk.repository().userInfo();
+        return info && info->diskfreeMbytes == 4321 && sdk.relayProbes() == relay + 1;
+    }));
+    processEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(sdk.wiredProbes(), wired + 1);
+    EXPECT_EQ(sdk.relayProbes(), relay + 1);
+}
+
 TEST_F(ServerManagerWorker, FailureBurstGivesTwoProbeRuns)
 {
     sdk.signIn();

@@ -151,6 +151,39 @@ TEST(ReplyLineSplitter, ReassemblesLinesFromAnyChunking)
     }
 }
 
+TEST(ReplyLineSplitter, ALongLineFedByteByByteIsDecodedOnlyWhenItEnds)
+{
+    // Braces, brackets, quotes and escapes inside the message must not end the line early.
+    QByteArray message;
+    while (message.size() < 200'000)
+        message += R"(x{y}[z]\\\"w)";
+    const QByteArray line = R"({"status":true,"uniq":7,"msg":")" + message + R"("})";
+    ReplyLineSplitter splitter;
+    QList<QByteArray> lines;
+    // Decoding the unfinished line again for every byte takes minutes; once, milliseconds.
+    const auto started = std::chrono::steady_clock::now();
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        lines += splitter.feed(QByteArrayView(line).sliced(at, 1));
+        ASSERT_EQ(lines.isEmpty(), at + 1 < line.size()) << "at byte " << at;
+        ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "at byte " << at;
+    }
+    EXPECT_EQ(lines, QList<QByteArray>{line});
+}
+
+TEST(ReplyLineSplitter, ALineOverTheCapIsDroppedUpToItsEnd)
+{
+    // What follows the cap would read as a confirmation of its own.
+    const QByteArray overlong =
+        QByteArray(ReplyLineSplitter::maxPendingBytes + 1, 'x') + R"({"status":true,"uniq":666})" + "\r\n";
+    const QByteArray next = R"({"status":true,"uniq":9})";
+    const QByteArray stream = overlong + next + "\r\n";
+    ReplyLineSplitter splitter;
+    QList<QByteArray> lines;
+    for (qsizetype at = 0; at < stream.size(); at += 64 * 1024)
+        lines += splitter.feed(QByteArrayView(stream).sliced(at, std::min<qsizetype>(64 * 1024, stream.size() - at)));
+    EXPECT_EQ(lines, QList<QByteArray>{next});
+}
+
 TEST(LocalFiles, EachFileSystemErrorHasItsOwnKind)
 {
     struct Row

@@ -1,5 +1,6 @@
 // What each fault of the device, the network or the local disk leaves behind:
 // the job's status and error kind, and no lost or corrupted bytes.
+#include "nas_sdk/download/task/local_file.h"
 #include "testing/http/fault.h"
 #include "transfer_worker_support.h"
 
@@ -120,6 +121,64 @@ TEST_F(TransferWorkers, DownloadFaults)
         EXPECT_TRUE(bytes.startsWith(partial)) << partial.size();
 
         resumeBrokenDownload(id, local.filePath(name), u"/hollvue/fs/download/faults/"_s + name, bytes);
+    }
+}
+
+TEST_F(TransferWorkers, ASilentDownloadEndsAsANetworkErrorAndResumes)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(fixture::FakeDevice &)> inject;
+        std::function<bool(fixture::FakeDevice &)> silent;
+    };
+    static constexpr qint64 sentBeforeSilence = 100'000;
+    const std::vector<Row> rows = {
+        {"held before the head",
+         [](fixture::FakeDevice &d) { d.server().faults().inject(downloadPattern, Fault::hold().once()); },
+         [](fixture::FakeDevice &d) { return !d.server().log().withPath(u"/hollvue/fs/download/silent/silent1.bin"_s).isEmpty(); }},
+        {"silent half-way", [](fixture::FakeDevice &d) { d.downloads().holdAfterBytes = sentBeforeSilence; },
+         [](fixture::FakeDevice &d) { return d.downloads().bytesSent() >= sentBeforeSilence; }},
+    };
+    const QByteArray bytes = patternBytes(600'000, 13);
+    device().addFolder(owner, u"/silent"_s);
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fixture::FakeDevice &fake = sdk.nas().device();
+        const QString name = u"silent"_s + QString::number(++n) + u".bin"_s;
+        device().addFile(owner, u"/silent/"_s + name, bytes);
+        fake.server().log().clear();
+        const qint64 sentBefore = fake.downloads().bytesSent();
+        row.inject(fake);
+        const qint64 id = createTask({.action = JobAction::download, .dst = local.path(),
+                                      .duplication = DuplicateOperation::none, .isFile = true, .name = name,
+                                      .size = bytes.size(), .src = u"/silent"_s});
+        ASSERT_TRUE(processEventsUntil([&] { return row.silent(fake) && fake.downloads().bytesSent() >= sentBefore; }));
+        // The bytes that came are on disk before the silence is timed.
+        ASSERT_TRUE(processEventsUntil([&] {
+            return localFileLength(local.filePath(name))
+                   == std::min<qint64>(fake.downloads().bytesSent() - sentBefore, bytes.size());
+        }));
+        // The worker hears that its request went out a moment after the device has it.
+        processEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+        for (int second = 0; second < 29; ++second) {
+            sdk.clock().advance(std::chrono::seconds(1));
+            drainEvents();
+        }
+        EXPECT_EQ(job(id).errMsg, QString());
+        sdk.clock().advance(std::chrono::seconds(1));
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+        EXPECT_EQ(job(id).errMsg, u"networkError"_s);
+
+        fake.server().faults().clear();
+        fake.downloads().holdAfterBytes.reset();
+        sdk.clock().advance(std::chrono::seconds(2)); // the progress of the broken attempt is stored
+        await(taskDao().startJob(id));
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
+        EXPECT_EQ(readLocal(local.filePath(name)), bytes);
     }
 }
 

@@ -67,6 +67,7 @@ private:
 DownloadEndpoint::DownloadEndpoint(HttpServer &server, DeviceState &state, DeviceContent &content,
                                    QObject *parent)
     : QObject(parent)
+    , m_server(server)
     , m_state(state)
     , m_content(content)
 {
@@ -100,6 +101,17 @@ std::optional<QByteArray> DownloadEndpoint::resolve(const HttpRequest &head, Htt
 
 void DownloadEndpoint::download(QTcpSocket *socket, const HttpRequest &head, const FaultPlan &plan)
 {
+    if (plan.held) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        if (plan.releaseAfter) {
+            FaultPlan released = plan;
+            released.held = false;
+            m_server.clock().callAt(m_server.clock().now() + *plan.releaseAfter, socket,
+                                    [this, socket, head, released] { download(socket, head, released); });
+        }
+        return;
+    }
     if (plan.answer || plan.status) {
         HttpResponse response = plan.answer.value_or(HttpResponse::failure(QStringLiteral("MSG_SERVER_ERROR")));
         plan.applyTo(response);

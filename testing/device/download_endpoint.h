@@ -15,8 +15,9 @@ namespace fixture {
 // begin at), and "HEAD /hollvue/fs/file<owner><path>", whose content length is
 // the file's length (404 for a missing file). The owner segment is taken when
 // the first segment names a user's space; otherwise the path lies in the
-// session user's space. Of the path's faults, status, answer, drop after
-// headers and truncated body (the whole length announced, half sent) apply.
+// session user's space. Of the path's faults, status, answer, hold (nothing
+// sent until released, the connection open), drop after headers and truncated
+// body (the whole length announced, half sent) apply.
 class DownloadEndpoint : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,7 @@ private:
     // The file of the request's path, or the reply that refuses it.
     std::optional<QByteArray> resolve(const HttpRequest &head, HttpResponse *refusal) const;
 
+    HttpServer &m_server;
     DeviceState &m_state;
     DeviceContent &m_content;
     qint64 m_bytesSent = 0;

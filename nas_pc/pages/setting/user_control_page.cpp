@@ -13,7 +13,6 @@
 #include "nas_pc/pages/setting/setting_images.h"
 #include "nas_pc/pages/setting/user_row.h"
 #include "nas_sdk/repository/user_repository.h"
-#include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/struct/string_extension.h"
 #include "nas_sdk/struct/strategy_model.h"
 
@@ -96,8 +95,7 @@ QCoro::Task<> UserControlPage::loadData()
 
 QString UserControlPage::getUserLogoUri(const QString &profilePhoto) const
 {
-    return Thumbnail::serverOrigin(ServerManager::instance().uri()) + profilePhoto + QStringLiteral("?sid=") +
-           m_users.sid();
+    return Thumbnail::userLogo(profilePhoto, m_users.sid());
 }
 
 void UserControlPage::rebuildRows()

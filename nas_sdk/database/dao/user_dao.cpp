@@ -14,7 +14,10 @@ constexpr const char *insertUser =
     "INSERT INTO user (uniq_nas_sn_uname_create_time, current, user_info) VALUES (?, 1, ?)";
 constexpr const char *markCurrent =
     "UPDATE user SET current = 1, user_info = ? WHERE uniq_nas_sn_uname_create_time = ?";
-constexpr const char *replaceInfo = "UPDATE user SET user_info = ? WHERE uniq_nas_sn_uname_create_time = ?";
+// A row that already holds the information is not written: every write announces
+// the user table, and its watchers (the server manager's probes among them) run.
+constexpr const char *replaceInfo =
+    "UPDATE user SET user_info = ?1 WHERE uniq_nas_sn_uname_create_time = ?2 AND user_info IS NOT ?1";
 constexpr const char *setConfigBits = "UPDATE user SET config = config | ? WHERE current = 1";
 constexpr const char *clearConfigBits = "UPDATE user SET config = config & ? WHERE current = 1";
 

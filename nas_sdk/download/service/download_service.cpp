@@ -71,8 +71,8 @@ QCoro::Task<> DownloadTask::transform()
     m_cancelToken = CancelToken();
     if (m_cancelled)
         throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled"), std::nullopt});
-    QCoro::Task<std::unique_ptr<DeviceFileBody>> request = DeviceFileBody::open(source, owner, start, *m_cancelToken);
-    const std::unique_ptr<DeviceFileBody> body = co_await request;
+    QCoro::Task<std::unique_ptr<ReplyStream>> request = DeviceFileBody::open(source, owner, start, *m_cancelToken);
+    const std::unique_ptr<ReplyStream> body = co_await request;
     // An error page is never written into the file.
     if (body->status() == 404)
         throw TaskException(TaskError::sourceNotExists);
