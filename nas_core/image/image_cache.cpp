@@ -45,7 +45,7 @@ ImageCache::ImageCache(const QString &folder, QObject *parent)
     : QObject(parent)
     , m_memory(int(kMemoryBytes / 1024))
     , m_disk(std::make_shared<ImageDiskStore>(folder, kDiskBytes))
-    , m_transport(std::make_unique<HttpTransport>(HttpTransport::Options{NasHttpClient::connectTimeout, false}))
+    , m_transport(std::make_unique<HttpTransport>(HttpTransport::Options{}))
 {
     // Decoding leaves a core to the UI thread.
     m_decoders.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));

@@ -7,6 +7,7 @@
 #include "nas_sdk/network/http_transport.h"
 #include "nas_sdk/notification/notification.h"
 #include "nas_sdk/server/constants_io.h"
+#include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/struct/string_extension.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/guard.h"
