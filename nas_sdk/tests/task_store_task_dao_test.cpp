@@ -4,6 +4,7 @@
 
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/download/task/task_exception.h"
 #include "qstring_printer.h"
 
 using namespace std::chrono_literals;
@@ -127,11 +128,63 @@ TEST_F(TaskDaoTest, CreatesOneTaskAndRootJobPerRequest)
     EXPECT_EQ(upload->job.size, 10);
     EXPECT_EQ(store.scalar("SELECT count(*) FROM job_reference"), 0);
 
+    // Nobody signed in: nothing is written, and the caller learns it.
     runTask(store.db.userDao().logout());
-    runTask(dao.createTask({TaskCreate({.action = JobAction::upload, .dst = QStringLiteral("/"),
-                                        .duplication = DuplicateOperation::none, .isFile = true,
-                                        .name = QStringLiteral("b"), .size = 1, .src = QStringLiteral("/")})}));
+    try {
+        runTask(dao.createTask({TaskCreate({.action = JobAction::upload, .dst = QStringLiteral("/"),
+                                            .duplication = DuplicateOperation::none, .isFile = true,
+                                            .name = QStringLiteral("b"), .size = 1, .src = QStringLiteral("/")})}));
+        ADD_FAILURE() << "created without a signed-in user";
+    } catch (const TaskException &error) {
+        EXPECT_EQ(error.error(), TaskError::needLogin);
+    }
     EXPECT_EQ(store.scalar("SELECT count(*) FROM task"), 2);
+}
+
+TEST_F(TaskDaoTest, RootNamesMustBeOneItemAndADownloadsALocalName)
+{
+    struct Row
+    {
+        QString name;
+        bool upload, download; // accepted for that action
+    };
+    const std::vector<Row> rows = {
+        {QStringLiteral("a b.txt"), true, true},
+        {QStringLiteral("..hidden"), true, true},
+        {QStringLiteral("/etc/passwd"), false, false},
+        {QStringLiteral("../x"), false, false},
+        {QStringLiteral("a/b"), false, false},
+        {QString(), false, false},
+        {QStringLiteral("."), false, false},
+        {QStringLiteral(".."), false, false},
+        {QString::fromUtf16(u"victim.bin\0junk", 15), false, false},
+        // A local name may hold other control characters; a device name never
+        // becomes a local name with them.
+        {QStringLiteral("tab\tname"), true, false},
+        {QStringLiteral("line\nbreak"), true, false},
+        {QString::fromUtf16(u"c1\u0085.txt"), true, false},
+    };
+    for (const Row &row : rows) {
+        for (const JobAction action : {JobAction::upload, JobAction::download}) {
+            SCOPED_TRACE(row.name.toStdString() + (action == JobAction::upload ? " up" : " down"));
+            const qint64 before = store.scalar("SELECT count(*) FROM job");
+            // A refused name refuses the whole call.
+            auto call = dao.createTask({TaskCreate({.action = action, .dst = QStringLiteral("/dst"),
+                                                    .duplication = DuplicateOperation::none, .isFile = true,
+                                                    .name = QStringLiteral("ok"), .size = 1,
+                                                    .src = QStringLiteral("/src")}),
+                                        TaskCreate({.action = action, .dst = QStringLiteral("/dst"),
+                                                    .duplication = DuplicateOperation::none, .isFile = true,
+                                                    .name = row.name, .size = 1, .src = QStringLiteral("/src")})});
+            if (action == JobAction::upload ? row.upload : row.download) {
+                runTask(std::move(call));
+                EXPECT_EQ(store.scalar("SELECT count(*) FROM job"), before + 2);
+            } else {
+                EXPECT_THROW(runTask(std::move(call)), std::invalid_argument);
+                EXPECT_EQ(store.scalar("SELECT count(*) FROM job"), before);
+            }
+        }
+    }
 }
 
 TEST_F(TaskDaoTest, ExpansionLinksEveryAncestorAndAddsTheSizes)
@@ -197,6 +250,12 @@ TEST_F(TaskDaoTest, JobDetailDerivesPathsStatusAndError)
     const auto folder = runTask(dao.getJobById(download));
     EXPECT_EQ(folder->src(), QStringLiteral("/docs/F"));
     EXPECT_EQ(folder->dst(), QStringLiteral("/save/F"));
+
+    // A name stored with a leading '/' is still read below the task's folders.
+    JobDetail absolute = *folder;
+    absolute.job.name = QStringLiteral("/etc/passwd");
+    EXPECT_EQ(absolute.src(), QStringLiteral("/docs/etc/passwd"));
+    EXPECT_EQ(absolute.dst(), QStringLiteral("/save/etc/passwd"));
 
     // A folder's status is the aggregate; absent or unknown codes read as waiting.
     JobDetail withStatus = *folder;

@@ -4,6 +4,7 @@
 // need around them: local trees, task creation and waiting for the workers.
 #include "connected_sdk_support.h"
 #include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/dao/task_dao_rows.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/download/service/download_manager.h"
 
@@ -102,6 +103,27 @@ protected:
     {
         await(taskDao().createTask({TaskCreate(std::move(fields))}));
         return await(taskDao().getTaskList({}, {})).first().id();
+    }
+
+    // A task as an older client may have stored it: written straight into the
+    // tables, past the checks of task creation. Its root job's id.
+    static qint64 storeTaskUnchecked(TaskCreate::Fields fields)
+    {
+        const TaskCreate request(std::move(fields));
+        const qint64 now = TaskDaoRows::secondsSinceEpoch(Clock::current()->now());
+        auto write = [request, now](SqliteDatabase &db) {
+            const TaskCompanion &task = request.taskCompanion;
+            db.execute("INSERT INTO task (src, dst, uname, type, action, user_id, duplication) "
+                       "VALUES (?, ?, ?, 0, ?, ?, ?)",
+                       *task.src, *task.dst, *task.uname, storedIndex(*task.action),
+                       TaskDaoRows::currentUserId(db).value(), storedIndex(*task.duplication));
+            db.execute("INSERT INTO job (task_id, name, is_file, duplication, update_ts, i_status, m_status, size) "
+                       "VALUES (?, ?, ?, ?, ?, 0, 0, ?)",
+                       db.lastInsertRowId(), request.name, request.isFile, storedIndex(*task.duplication), now,
+                       request.size);
+            return db.lastInsertRowId();
+        };
+        return await(database().connection().transaction(std::move(write)));
     }
 
     // Runs until no job of the user is unfinished (effective status below 8).
