@@ -339,6 +339,29 @@ TEST_F(TaskDaoTest, MergedProgressWritesSpeedAndFolderTotals)
     drainEvents();
 }
 
+TEST_F(TaskDaoTest, AReportMergedBeforeARecordDoesNotLowerIt)
+{
+    const qint64 a = createTask(JobAction::upload, QStringLiteral("a"), true, 5000);
+    const qint64 b = createTask(JobAction::upload, QStringLiteral("b"), true, 5000);
+    // b's report is written at once; the writer then pauses for a second.
+    auto first = dao.updateJobProgress({b, 10, 10, 5000});
+    drainEvents();
+    // a's first report waits for the next write; its file goes on record meanwhile.
+    auto report = dao.updateJobProgress({a, 0, 0, 5000});
+    runTask(dao.recordJobDone(a, 1000));
+    EXPECT_EQ(row(a).done, 1000);
+    time.clock->advance(1s);
+    drainEvents();
+    EXPECT_EQ(row(a).done, 1000);
+    // A later report counts again.
+    time.clock->advance(1s);
+    auto later = dao.updateJobProgress({a, 1500, 1500, 5000});
+    drainEvents();
+    EXPECT_EQ(row(a).done, 1500);
+    time.clock->advance(1s);
+    drainEvents();
+}
+
 TEST_F(TaskDaoTest, FlushRightAfterConstructionCountsAFullSecond)
 {
     const qint64 a = createTask(JobAction::upload, QStringLiteral("a"), true, 1000);

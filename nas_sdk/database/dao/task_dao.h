@@ -83,6 +83,7 @@ public:
     QCoro::Task<> updateJobProgress(SendProgressMessage report);
     // Writes the job's done at once, outside the merged progress: a transfer puts
     // its partial file on record as its own before the first bytes land there.
+    // A merged report of the job not yet written is raised to it.
     QCoro::Task<int> recordJobDone(qint64 jobId, qint64 done);
 
     // --- Transfer list ---

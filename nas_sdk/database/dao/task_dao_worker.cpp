@@ -6,6 +6,8 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/log/log.h"
 
+#include <algorithm>
+
 using namespace TaskDaoRows;
 using namespace std::chrono;
 
@@ -189,6 +191,11 @@ QCoro::Task<int> TaskDao::resetRunningJobs(JobAction action)
 
 QCoro::Task<int> TaskDao::recordJobDone(qint64 jobId, qint64 done)
 {
+    // A report merged before the record and not yet written must not lower it.
+    if (auto found = m_pendingIndex.constFind(jobId); found != m_pendingIndex.cend()) {
+        SendProgressMessage &pending = m_pendingProgress[size_t(*found)];
+        pending.done = std::max(pending.done, done);
+    }
     return m_db.connection().transaction(
         [jobId, done](SqliteDatabase &db) { return db.execute(writeDone, done, jobId); });
 }
