@@ -408,6 +408,7 @@ TEST_F(TaskDaoTest, ResetAndErrorAllSelectTheirJobs)
     const qint64 running = createTask(JobAction::upload, QStringLiteral("r"), true, 1);
     const qint64 complete = createTask(JobAction::upload, QStringLiteral("c"), true, 1);
     const qint64 download = createTask(JobAction::download, QStringLiteral("d"), true, 1);
+    const qint64 waiting = createTask(JobAction::upload, QStringLiteral("w"), true, 1);
     signIn("other");
     const qint64 otherUsers = createTask(JobAction::upload, QStringLiteral("o"), true, 1);
     setStatus(prepared, 1, 0);
@@ -417,14 +418,15 @@ TEST_F(TaskDaoTest, ResetAndErrorAllSelectTheirJobs)
     setStatus(otherUsers, 2, 0);
 
     signIn("U1000");
-    EXPECT_EQ(runTask(dao.errorAllJobs(QStringLiteral("diskNoSpaceError"))), 2);
+    EXPECT_EQ(runTask(dao.errorAllJobs(QStringLiteral("diskNoSpaceError"))), 3);
     EXPECT_EQ(row(prepared).errMsg, QStringLiteral("diskNoSpaceError"));
     EXPECT_EQ(row(complete).mStatus, 0);
     EXPECT_EQ(row(download).mStatus, 0);
     EXPECT_EQ(row(otherUsers).mStatus, 0);
 
+    // A job already waiting is not written again.
     EXPECT_EQ(runTask(dao.resetRunningJobs(JobAction::upload)), 3);
-    for (qint64 id : {prepared, running, otherUsers})
+    for (qint64 id : {prepared, running, otherUsers, waiting})
         EXPECT_EQ(row(id).iStatus, 0);
     EXPECT_EQ(row(running).rStatus, 8); // still paused
     EXPECT_EQ(row(complete).iStatus, 15);

@@ -7,6 +7,7 @@
 #include "nas_sdk/database/dao/task_dao_rows.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/download/service/download_manager.h"
+#include "nas_sdk/download/service/upload_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,27 @@ protected:
             return db.lastInsertRowId();
         };
         return await(database().connection().transaction(std::move(write)));
+    }
+
+    // The job's i_status code as stored (read as a status, prepared and sent are waiting).
+    static qint64 storedInternalStatus(qint64 id)
+    {
+        auto read = [id](SqliteDatabase &db) {
+            SqliteQuery q = db.query("SELECT i_status FROM job WHERE id = ?");
+            q.bind(1, id);
+            return q.next() ? q.row().int64(0) : qint64(-1);
+        };
+        return await(database().connection().transaction(std::move(read)));
+    }
+
+    // Once the upload's `attempt`-th connection has ended unconfirmed and the job
+    // waits again, lets the pause before the next attempt pass.
+    void passRetryPause(qint64 id, int attempt)
+    {
+        ASSERT_TRUE(processEventsUntil([&] {
+            return sdk.nas().device().uploads().connectionCount() == attempt && storedInternalStatus(id) == 0;
+        })) << "attempt " << attempt;
+        sdk.clock().advance(UploadServiceIsolate::retryPause(attempt));
     }
 
     // Runs until no job of the user is unfinished (effective status below 8).

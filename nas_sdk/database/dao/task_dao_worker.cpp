@@ -40,8 +40,10 @@ constexpr const char *pauseAllUploadsWithError =
     "UPDATE job SET m_status = 8, err_msg = ? WHERE i_status < 8 AND task_id IN "
     "(SELECT task.id FROM task INNER JOIN user ON user.id = task.user_id "
     "WHERE task.action = 0 AND user.current = 1)";
+// Rows already waiting are left alone: rewriting them would announce a change
+// to every watch, whose workers would reset again.
 constexpr const char *resetUnfinished =
-    "UPDATE job SET i_status = 0 WHERE i_status < 8 AND task_id IN (SELECT id FROM task WHERE action = ?)";
+    "UPDATE job SET i_status = 0 WHERE i_status BETWEEN 1 AND 7 AND task_id IN (SELECT id FROM task WHERE action = ?)";
 constexpr const char *writeDone = "UPDATE job SET done = ? WHERE id = ?";
 constexpr const char *writeProgress = "UPDATE job SET done = ?, update_ts = ?, speed = ? WHERE id = ?";
 constexpr const char *descendantFilesDone =
