@@ -1,5 +1,6 @@
 // What each fault of the device, the network or the local disk leaves behind:
 // the job's status and error kind, and no lost or corrupted bytes.
+#include "nas_sdk/database/dao/user_dao.h"
 #include "testing/http/fault.h"
 #include "transfer_worker_support.h"
 
@@ -140,6 +141,24 @@ TEST_F(TransferWorkers, UnconfirmedUploadsGoAgainAfterAGrowingPauseThenStop)
         EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
         EXPECT_EQ(device().space(owner).value(u"/faults/"_s + name).content, bytes);
     }
+}
+
+// A folder listing that the device refuses for the session of the signed-in
+// user: the folder stops with the session error instead of waiting unseen.
+TEST_F(TransferWorkers, AFolderListingRefusedForTheSessionStopsTheFolderWithTheSessionError)
+{
+    device().addFolder(owner, u"/faults/listed"_s);
+    device().addFile(owner, u"/faults/listed/a.txt"_s, "a");
+    const std::optional<UserData> user = await(database().userDao().getUserInfo());
+    ASSERT_TRUE(user);
+    sdk.nas().device().state().closeSession(user->userInfo.sessionId);
+    const qint64 id = createTask({.action = JobAction::download, .dst = local.path(),
+                                  .duplication = DuplicateOperation::none, .isFile = false, .name = u"listed"_s,
+                                  .size = 0, .src = u"/faults"_s});
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+    EXPECT_EQ(job(id).errMsg, u"needLogin"_s);
+    EXPECT_EQ(jobTree(id).size(), 1);
 }
 
 TEST_F(TransferWorkers, DownloadFaults)
