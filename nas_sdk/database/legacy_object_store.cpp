@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QStandardPaths>
 
@@ -17,6 +18,10 @@
 namespace {
 
 const QString modelFileName = QStringLiteral("model.json");
+// Written before the model by the store that made it: the model file is then
+// the store's own, and may be replaced.
+const QString markerFileName = QStringLiteral(".nas-legacy-store");
+const QString lockFileName = QStringLiteral(".nas-legacy-store.lock");
 const QString initFailed = QStringLiteral("数据库初始化失败");
 
 struct OpenStores
@@ -31,13 +36,19 @@ OpenStores &openStores()
     return stores;
 }
 
-// Creates the store at `directory`, or checks the model that an existing one keeps.
-void openFolder(const QString &directory)
+void writeWhole(const QString &path, const std::string &bytes)
 {
-    if (!QDir().mkpath(directory))
-        throw std::runtime_error("cannot create the store folder " + directory.toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+}
+
+// Checks the model that the folder keeps; a folder without one gets it, with the
+// marker first, when this process holds the lock.
+void openModel(const QDir &folder, bool locked)
+{
     const std::string expected = LegacyObjectModel::model().dump();
-    QFile file(QDir(directory).filePath(modelFileName));
+    QFile file(folder.filePath(modelFileName));
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read the store model: " + file.errorString().toStdString());
@@ -45,11 +56,21 @@ void openFolder(const QString &directory)
             throw std::runtime_error("the store keeps another model or is damaged");
         return;
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(expected.data(), qint64(expected.size())) != qint64(expected.size()))
-        throw std::runtime_error("cannot write the store model: " + file.errorString().toStdString());
+    if (!locked)
+        throw std::runtime_error("the store has no model and another instance holds it");
+    writeWhole(folder.filePath(markerFileName), "nas legacy object store\n");
+    writeWhole(folder.filePath(modelFileName), expected);
 }
 
 } // namespace
+
+LegacyObjectStore::LegacyObjectStore(QString directory, std::unique_ptr<QLockFile> lock)
+    : m_directory(std::move(directory))
+    , m_lock(std::move(lock))
+{
+}
+
+LegacyObjectStore::~LegacyObjectStore() = default;
 
 QString LegacyObjectStore::defaultDirectory()
 {
@@ -60,11 +81,30 @@ QString LegacyObjectStore::defaultDirectory()
 std::shared_ptr<LegacyObjectStore> LegacyObjectStore::attachOrOpen(const QString &directory)
 {
     OpenStores &stores = openStores();
-    std::lock_guard lock(stores.mutex);
+    std::lock_guard guard(stores.mutex);
     if (auto open = stores.byDirectory[directory].lock())
         return open;
-    openFolder(directory);
-    auto store = std::make_shared<LegacyObjectStore>(directory);
+    const QDir folder(directory);
+    if (!QDir().mkpath(directory))
+        throw std::runtime_error("cannot create the store folder " + directory.toStdString());
+    // Another running instance may hold the store: it is then neither written
+    // nor made again. Only a lock of a process that is gone is stale.
+    auto lock = std::make_unique<QLockFile>(folder.filePath(lockFileName));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        lock.reset();
+    try {
+        openModel(folder, lock != nullptr);
+    } catch (...) {
+        if (!lock || !QFileInfo::exists(folder.filePath(markerFileName)))
+            throw;
+        // Nothing needs the old store's data: its model file is replaced, and
+        // nothing else in the folder is touched.
+        if (!QFile::remove(folder.filePath(modelFileName)))
+            throw;
+        openModel(folder, true);
+    }
+    auto store = std::make_shared<LegacyObjectStore>(directory, std::move(lock));
     stores.byDirectory[directory] = store;
     return store;
 }
@@ -92,22 +132,10 @@ QFuture<std::shared_ptr<LegacyObjectStore>> DatabaseImpl::ensureInitialized(QStr
     promise.start();
     m_opening = promise.future();
     try {
-        try {
-            promise.addResult(LegacyObjectStore::attachOrOpen(directory));
-        } catch (...) {
-            const std::exception_ptr first = std::current_exception();
-            if (!QDir(directory).exists())
-                throw DatabaseException(initFailed, describeError(first));
-            // Whatever is wrong with it, the store is rebuilt empty: nothing needs its data.
-            QDir(directory).removeRecursively();
-            try {
-                promise.addResult(LegacyObjectStore::attachOrOpen(directory));
-            } catch (...) {
-                throw DatabaseException(initFailed, describeError(std::current_exception()));
-            }
-        }
+        promise.addResult(LegacyObjectStore::attachOrOpen(directory));
     } catch (...) {
-        promise.setException(std::current_exception());
+        promise.setException(
+            std::make_exception_ptr(DatabaseException(initFailed, describeError(std::current_exception()))));
     }
     promise.finish();
     return *m_opening;

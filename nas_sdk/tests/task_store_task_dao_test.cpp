@@ -4,6 +4,7 @@
 
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/download/task/task_exception.h"
 #include "qstring_printer.h"
 
 using namespace std::chrono_literals;
@@ -127,11 +128,63 @@ TEST_F(TaskDaoTest, CreatesOneTaskAndRootJobPerRequest)
     EXPECT_EQ(upload->job.size, 10);
     EXPECT_EQ(store.scalar("SELECT count(*) FROM job_reference"), 0);
 
+    // Nobody signed in: nothing is written, and the caller learns it.
     runTask(store.db.userDao().logout());
-    runTask(dao.createTask({TaskCreate({.action = JobAction::upload, .dst = QStringLiteral("/"),
-                                        .duplication = DuplicateOperation::none, .isFile = true,
-                                        .name = QStringLiteral("b"), .size = 1, .src = QStringLiteral("/")})}));
+    try {
+        runTask(dao.createTask({TaskCreate({.action = JobAction::upload, .dst = QStringLiteral("/"),
+                                            .duplication = DuplicateOperation::none, .isFile = true,
+                                            .name = QStringLiteral("b"), .size = 1, .src = QStringLiteral("/")})}));
+        ADD_FAILURE() << "created without a signed-in user";
+    } catch (const TaskException &error) {
+        EXPECT_EQ(error.error(), TaskError::needLogin);
+    }
     EXPECT_EQ(store.scalar("SELECT count(*) FROM task"), 2);
+}
+
+TEST_F(TaskDaoTest, RootNamesMustBeOneItemAndADownloadsALocalName)
+{
+    struct Row
+    {
+        QString name;
+        bool upload, download; // accepted for that action
+    };
+    const std::vector<Row> rows = {
+        {QStringLiteral("a b.txt"), true, true},
+        {QStringLiteral("..hidden"), true, true},
+        {QStringLiteral("/etc/passwd"), false, false},
+        {QStringLiteral("../x"), false, false},
+        {QStringLiteral("a/b"), false, false},
+        {QString(), false, false},
+        {QStringLiteral("."), false, false},
+        {QStringLiteral(".."), false, false},
+        {QString::fromUtf16(u"victim.bin\0junk", 15), false, false},
+        // A local name may hold other control characters; a device name never
+        // becomes a local name with them.
+        {QStringLiteral("tab\tname"), true, false},
+        {QStringLiteral("line\nbreak"), true, false},
+        {QString::fromUtf16(u"c1\u0085.txt"), true, false},
+    };
+    for (const Row &row : rows) {
+        for (const JobAction action : {JobAction::upload, JobAction::download}) {
+            SCOPED_TRACE(row.name.toStdString() + (action == JobAction::upload ? " up" : " down"));
+            const qint64 before = store.scalar("SELECT count(*) FROM job");
+            // A refused name refuses the whole call.
+            auto call = dao.createTask({TaskCreate({.action = action, .dst = QStringLiteral("/dst"),
+                                                    .duplication = DuplicateOperation::none, .isFile = true,
+                                                    .name = QStringLiteral("ok"), .size = 1,
+                                                    .src = QStringLiteral("/src")}),
+                                        TaskCreate({.action = action, .dst = QStringLiteral("/dst"),
+                                                    .duplication = DuplicateOperation::none, .isFile = true,
+                                                    .name = row.name, .size = 1, .src = QStringLiteral("/src")})});
+            if (action == JobAction::upload ? row.upload : row.download) {
+                runTask(std::move(call));
+                EXPECT_EQ(store.scalar("SELECT count(*) FROM job"), before + 2);
+            } else {
+                EXPECT_THROW(runTask(std::move(call)), std::invalid_argument);
+                EXPECT_EQ(store.scalar("SELECT count(*) FROM job"), before);
+            }
+        }
+    }
 }
 
 TEST_F(TaskDaoTest, ExpansionLinksEveryAncestorAndAddsTheSizes)
@@ -197,6 +250,12 @@ TEST_F(TaskDaoTest, JobDetailDerivesPathsStatusAndError)
     const auto folder = runTask(dao.getJobById(download));
     EXPECT_EQ(folder->src(), QStringLiteral("/docs/F"));
     EXPECT_EQ(folder->dst(), QStringLiteral("/save/F"));
+
+    // A name stored with a leading '/' is still read below the task's folders.
+    JobDetail absolute = *folder;
+    absolute.job.name = QStringLiteral("/etc/passwd");
+    EXPECT_EQ(absolute.src(), QStringLiteral("/docs/etc/passwd"));
+    EXPECT_EQ(absolute.dst(), QStringLiteral("/save/etc/passwd"));
 
     // A folder's status is the aggregate; absent or unknown codes read as waiting.
     JobDetail withStatus = *folder;
@@ -280,6 +339,29 @@ TEST_F(TaskDaoTest, MergedProgressWritesSpeedAndFolderTotals)
     drainEvents();
 }
 
+TEST_F(TaskDaoTest, AReportMergedBeforeARecordDoesNotLowerIt)
+{
+    const qint64 a = createTask(JobAction::upload, QStringLiteral("a"), true, 5000);
+    const qint64 b = createTask(JobAction::upload, QStringLiteral("b"), true, 5000);
+    // b's report is written at once; the writer then pauses for a second.
+    auto first = dao.updateJobProgress({b, 10, 10, 5000});
+    drainEvents();
+    // a's first report waits for the next write; its file goes on record meanwhile.
+    auto report = dao.updateJobProgress({a, 0, 0, 5000});
+    runTask(dao.recordJobDone(a, 1000));
+    EXPECT_EQ(row(a).done, 1000);
+    time.clock->advance(1s);
+    drainEvents();
+    EXPECT_EQ(row(a).done, 1000);
+    // A later report counts again.
+    time.clock->advance(1s);
+    auto later = dao.updateJobProgress({a, 1500, 1500, 5000});
+    drainEvents();
+    EXPECT_EQ(row(a).done, 1500);
+    time.clock->advance(1s);
+    drainEvents();
+}
+
 TEST_F(TaskDaoTest, FlushRightAfterConstructionCountsAFullSecond)
 {
     const qint64 a = createTask(JobAction::upload, QStringLiteral("a"), true, 1000);
@@ -326,6 +408,7 @@ TEST_F(TaskDaoTest, ResetAndErrorAllSelectTheirJobs)
     const qint64 running = createTask(JobAction::upload, QStringLiteral("r"), true, 1);
     const qint64 complete = createTask(JobAction::upload, QStringLiteral("c"), true, 1);
     const qint64 download = createTask(JobAction::download, QStringLiteral("d"), true, 1);
+    const qint64 waiting = createTask(JobAction::upload, QStringLiteral("w"), true, 1);
     signIn("other");
     const qint64 otherUsers = createTask(JobAction::upload, QStringLiteral("o"), true, 1);
     setStatus(prepared, 1, 0);
@@ -335,14 +418,15 @@ TEST_F(TaskDaoTest, ResetAndErrorAllSelectTheirJobs)
     setStatus(otherUsers, 2, 0);
 
     signIn("U1000");
-    EXPECT_EQ(runTask(dao.errorAllJobs(QStringLiteral("diskNoSpaceError"))), 2);
+    EXPECT_EQ(runTask(dao.errorAllJobs(QStringLiteral("diskNoSpaceError"))), 3);
     EXPECT_EQ(row(prepared).errMsg, QStringLiteral("diskNoSpaceError"));
     EXPECT_EQ(row(complete).mStatus, 0);
     EXPECT_EQ(row(download).mStatus, 0);
     EXPECT_EQ(row(otherUsers).mStatus, 0);
 
+    // A job already waiting is not written again.
     EXPECT_EQ(runTask(dao.resetRunningJobs(JobAction::upload)), 3);
-    for (qint64 id : {prepared, running, otherUsers})
+    for (qint64 id : {prepared, running, otherUsers, waiting})
         EXPECT_EQ(row(id).iStatus, 0);
     EXPECT_EQ(row(running).rStatus, 8); // still paused
     EXPECT_EQ(row(complete).iStatus, 15);

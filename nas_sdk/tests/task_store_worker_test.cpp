@@ -14,6 +14,7 @@
 #include "qstring_printer.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QTest>
 
@@ -326,15 +327,19 @@ TEST(TaskStoreWorkerTest, KillDuringInsertsLeavesAnIntactDatabase)
     EXPECT_TRUE(store.errors.empty());
 }
 
-TEST(LegacyObjectStoreTest, OpensAttachesAndRebuildsADamagedStore)
+TEST(LegacyObjectStoreTest, OpensAttachesAndHoldsTheLock)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("objectbox"));
     auto first = DatabaseImpl::instance().ensureInitialized(folder);
     ASSERT_TRUE(waitForFuture(first));
     const std::shared_ptr<LegacyObjectStore> store = first.result();
-    EXPECT_TRUE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/model.json")));
+    EXPECT_TRUE(store->holdsLock());
     EXPECT_EQ(DatabaseImpl::instance().ensureInitialized(folder).result(), store);
+    // A second running instance finds the store held.
+    QLockFile other(folder + QStringLiteral("/.nas-legacy-store.lock"));
+    EXPECT_FALSE(other.tryLock(0));
 
     // Another worker attaches to the open store.
     Inbox inbox;
@@ -344,19 +349,72 @@ TEST(LegacyObjectStoreTest, OpensAttachesAndRebuildsADamagedStore)
     });
     ASSERT_TRUE(inbox.waitFor<std::shared_ptr<LegacyObjectStore>>());
     EXPECT_EQ(inbox.all<std::shared_ptr<LegacyObjectStore>>()[0], store);
+}
 
-    // A damaged store in another folder is deleted and made again, empty.
-    const QString damaged = dir.filePath(QStringLiteral("damaged"));
-    QDir().mkpath(damaged);
-    QFile model(damaged + QStringLiteral("/model.json"));
-    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-    model.write("{broken");
-    model.close();
-    QFile(damaged + QStringLiteral("/leftover")).open(QIODevice::WriteOnly);
-    std::thread([damaged] {
-        auto rebuilt = DatabaseImpl().ensureInitialized(damaged);
-        EXPECT_TRUE(rebuilt.isFinished());
-        EXPECT_NE(rebuilt.result(), nullptr);
-    }).join();
-    EXPECT_FALSE(QFileInfo::exists(damaged + QStringLiteral("/leftover")));
+// Only a store that this client made, and that no other instance holds, is made
+// again; nothing else in its folder, nor any folder it did not make, is deleted.
+TEST(LegacyObjectStoreTest, RebuildsOnlyItsOwnStoreAndDeletesNothingElse)
+{
+    QTemporaryDir dir;
+    QByteArray model;
+    {
+        const QString fresh = dir.filePath(QStringLiteral("fresh"));
+        ASSERT_TRUE(DatabaseImpl().ensureInitialized(fresh).result());
+        QFile file(fresh + QStringLiteral("/model.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        model = file.readAll();
+    }
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    struct Row
+    {
+        const char *name;
+        bool marked;       // the store made the folder
+        QByteArray stored; // what model.json holds; none when empty
+        bool otherInstance;
+        bool opens;
+        QByteArray modelAfter;
+    };
+    const std::vector<Row> rows = {
+        {"its own damaged store", true, "{broken", false, true, model},
+        {"its own store of another model", true, "{\"entities\":[]}", false, true, model},
+        {"a folder it did not make", false, "{broken", false, false, "{broken"},
+        {"its own store that another instance holds", true, "{broken", true, false, "{broken"},
+        {"another program's store without a model", false, QByteArray(), false, true, model},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = dir.filePath(QString::fromLatin1(row.name));
+        write(folder + QStringLiteral("/data.mdb"), "someone's data");
+        if (row.marked)
+            write(folder + QStringLiteral("/.nas-legacy-store"), "nas legacy object store\n");
+        if (!row.stored.isEmpty())
+            write(folder + QStringLiteral("/model.json"), row.stored);
+        QLockFile other(folder + QStringLiteral("/.nas-legacy-store.lock"));
+        if (row.otherInstance)
+            ASSERT_TRUE(other.tryLock(0));
+
+        auto opening = DatabaseImpl().ensureInitialized(folder);
+        ASSERT_TRUE(opening.isFinished());
+        if (row.opens) {
+            EXPECT_NE(opening.result(), nullptr);
+        } else {
+            try {
+                opening.result();
+                ADD_FAILURE() << "opened";
+            } catch (const DatabaseException &error) {
+                EXPECT_EQ(error.message, QStringLiteral("数据库初始化失败"));
+            }
+        }
+        EXPECT_EQ(read(folder + QStringLiteral("/model.json")), row.modelAfter);
+        EXPECT_EQ(read(folder + QStringLiteral("/data.mdb")), "someone's data");
+    }
 }

@@ -245,9 +245,13 @@ TEST_F(UploadConnection, WritesTheRequestThenEachPartWithItsBytesFromTheStart)
         + large.sliced(4000) + "--jahmqkiggiwepeb--\r\n";
     ASSERT_TRUE(processEventsUntil([&] { return peer.received().size() >= expected.size(); }));
     EXPECT_EQ(peer.received(), expected);
-    ASSERT_EQ(reports.size(), 2);
-    EXPECT_EQ(std::tuple(reports[0].id, reports[0].bytes, reports[0].done, reports[0].size), std::tuple(5, 10, 10, 10));
-    EXPECT_EQ(std::tuple(reports[1].id, reports[1].bytes, reports[1].done, reports[1].size),
+    // Each file's first report says where it starts.
+    ASSERT_EQ(reports.size(), 4);
+    EXPECT_EQ(std::tuple(reports[0].id, reports[0].bytes, reports[0].done, reports[0].size), std::tuple(5, 0, 0, 10));
+    EXPECT_EQ(std::tuple(reports[1].id, reports[1].bytes, reports[1].done, reports[1].size), std::tuple(5, 10, 10, 10));
+    EXPECT_EQ(std::tuple(reports[2].id, reports[2].bytes, reports[2].done, reports[2].size),
+              std::tuple(6, 0, 4000, 10000));
+    EXPECT_EQ(std::tuple(reports[3].id, reports[3].bytes, reports[3].done, reports[3].size),
               std::tuple(6, 6000, 10000, 10000));
     EXPECT_TRUE(heard.verdicts.isEmpty()); // written is not stored: only the device's reply confirms
 }

@@ -1,5 +1,6 @@
 // What each fault of the device, the network or the local disk leaves behind:
 // the job's status and error kind, and no lost or corrupted bytes.
+#include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/download/task/local_file.h"
 #include "testing/http/fault.h"
 #include "transfer_worker_support.h"
@@ -22,17 +23,18 @@ TEST_F(TransferWorkers, UploadFaults)
         std::function<void(fixture::FakeDevice &)> inject;
         TaskletStatus status;
         QString error;
-        bool stored; // the device ends with the whole file
+        bool stored;     // the device ends with the whole file
+        int unconfirmed; // attempts that end without the device's confirmation
     };
     const std::vector<Row> rows = {
         {"connection dropped after 100000 bytes", [](fixture::FakeDevice &d) { d.uploads().faults().dropAfterBytes = 100'000; },
-         TaskletStatus::complete, QString(), true},
+         TaskletStatus::complete, QString(), true, 1},
         {"disk write disabled", [](fixture::FakeDevice &d) { d.uploads().faults().diskWriteDisabled = true; },
-         TaskletStatus::pause, u"diskNoSpaceError"_s, false},
+         TaskletStatus::pause, u"diskNoSpaceError"_s, false, 0},
         {"file name too long", [](fixture::FakeDevice &d) { d.uploads().faults().maxNameBytes = 5; },
-         TaskletStatus::pause, u"fileNameTooLongError"_s, false},
+         TaskletStatus::pause, u"fileNameTooLongError"_s, false, 0},
         {"HTTP error status", [](fixture::FakeDevice &d) { d.server().faults().inject(uploadPath, Fault::status(503).once()); },
-         TaskletStatus::pause, u"serverError"_s, false},
+         TaskletStatus::pause, u"serverError"_s, false, 0},
     };
     const QByteArray bytes = patternBytes(700'000, 7);
     int n = 0;
@@ -46,6 +48,8 @@ TEST_F(TransferWorkers, UploadFaults)
         const qint64 id = createTask({.action = JobAction::upload, .dst = u"/faults"_s,
                                       .duplication = DuplicateOperation::none, .isFile = true, .name = name,
                                       .size = bytes.size(), .src = local.path()});
+        for (int attempt = 1; attempt <= row.unconfirmed; ++attempt)
+            passRetryPause(id, attempt);
         ASSERT_TRUE(waitUntilSettled());
         EXPECT_EQ(job(id).rStatus, row.status);
         EXPECT_EQ(job(id).errMsg, row.error);
@@ -78,10 +82,84 @@ TEST_F(TransferWorkers, AStalledUploadEndsAfterTheWatchdogAndIsSentAgain)
         sdk.clock().advance(std::chrono::seconds(1));
         drainEvents();
     }
+    passRetryPause(id, 1);
     ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
     EXPECT_EQ(fake.uploads().connectionCount(), 2);
     EXPECT_EQ(device().space(owner).value(u"/faults/stalled.bin"_s).content, bytes);
+}
+
+// A device that takes the file but never confirms it: the file goes again after
+// a pause that doubles up to its longest, and after the last attempt the job
+// stops with an error from which the user resumes it.
+TEST_F(TransferWorkers, UnconfirmedUploadsGoAgainAfterAGrowingPauseThenStop)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(fixture::FakeDevice &)> inject;
+    };
+    const std::vector<Row> rows = {
+        {"empty reply", [](fixture::FakeDevice &d) { d.server().faults().inject(uploadPath, Fault::answer(fixture::HttpResponse::text(200, {}))); }},
+        {"confirmation without uniq", [](fixture::FakeDevice &d) { d.uploads().faults().confirmWithoutUniq = true; }},
+        {"dropped after the headers", [](fixture::FakeDevice &d) { d.server().faults().inject(uploadPath, Fault::dropAfterHeaders()); }},
+    };
+    constexpr int attempts = UploadServiceIsolate::maxUnconfirmedAttempts;
+    const QByteArray bytes = patternBytes(300'000, 13);
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fixture::FakeDevice &fake = sdk.nas().device();
+        fake.uploads().clear();
+        fake.server().log().clear();
+        row.inject(fake);
+        QList<Clock::TimePoint> opened;
+        const QMetaObject::Connection watch = QObject::connect(
+            &fake.uploads(), &fixture::UploadEndpoint::connectionOpened, [&] { opened.append(sdk.clock().now()); });
+        const QString name = u"unconfirmed"_s + QString::number(++n) + u".bin"_s;
+        writeLocal(local.filePath(name), bytes);
+        const qint64 id = createTask({.action = JobAction::upload, .dst = u"/faults"_s,
+                                      .duplication = DuplicateOperation::none, .isFile = true, .name = name,
+                                      .size = bytes.size(), .src = local.path()});
+        for (int attempt = 1; attempt < attempts; ++attempt)
+            passRetryPause(id, attempt);
+        ASSERT_TRUE(processEventsUntil([&] { return job(id).errMsg == u"networkError"_s; }));
+        QObject::disconnect(watch);
+
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+        // Each attempt went only once its pause had passed on the clock.
+        ASSERT_EQ(opened.size(), attempts);
+        for (int attempt = 1; attempt < attempts; ++attempt)
+            EXPECT_EQ(opened[attempt] - opened[attempt - 1], UploadServiceIsolate::retryPause(attempt)) << attempt;
+        EXPECT_EQ(UploadServiceIsolate::retryPause(attempts - 1), std::chrono::seconds(60));
+        EXPECT_LE(fake.server().log().withPath(u"/hollvue/fs/fileListExist"_s).size(), 2 * attempts);
+
+        // The user resumes it once the device confirms again.
+        fake.uploads().clear();
+        fake.server().faults().clear();
+        await(taskDao().startJob(id));
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
+        EXPECT_EQ(device().space(owner).value(u"/faults/"_s + name).content, bytes);
+    }
+}
+
+// A folder listing that the device refuses for the session of the signed-in
+// user: the folder stops with the session error instead of waiting unseen.
+TEST_F(TransferWorkers, AFolderListingRefusedForTheSessionStopsTheFolderWithTheSessionError)
+{
+    device().addFolder(owner, u"/faults/listed"_s);
+    device().addFile(owner, u"/faults/listed/a.txt"_s, "a");
+    const std::optional<UserData> user = await(database().userDao().getUserInfo());
+    ASSERT_TRUE(user);
+    sdk.nas().device().state().closeSession(user->userInfo.sessionId);
+    const qint64 id = createTask({.action = JobAction::download, .dst = local.path(),
+                                  .duplication = DuplicateOperation::none, .isFile = false, .name = u"listed"_s,
+                                  .size = 0, .src = u"/faults"_s});
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+    EXPECT_EQ(job(id).errMsg, u"needLogin"_s);
+    EXPECT_EQ(jobTree(id).size(), 1);
 }
 
 TEST_F(TransferWorkers, DownloadFaults)

@@ -78,10 +78,13 @@ TEST_F(TransferWorkers, DeviceNamesThatLeaveTheChosenFolderFailTheJobAndWriteNot
     device().addFile(owner, u"/names/escape.txt"_s, "outside");
     device().addFolder(owner, u"/names/listed"_s);
 
-    // A file job whose name climbs out of the chosen folder.
-    const qint64 file = createTask({.action = JobAction::download, .dst = target,
-                                    .duplication = DuplicateOperation::override, .isFile = true,
-                                    .name = u"../names/escape.txt"_s, .size = 7, .src = u"/"_s});
+    // A file job whose name climbs out of the chosen folder: refused when it is
+    // created, and by the worker when an older client stored it.
+    const TaskCreate::Fields climbing{.action = JobAction::download, .dst = target,
+                                      .duplication = DuplicateOperation::override, .isFile = true,
+                                      .name = u"../names/escape.txt"_s, .size = 7, .src = u"/"_s};
+    EXPECT_THROW(createTask(climbing), std::invalid_argument);
+    const qint64 file = storeTaskUnchecked(climbing);
     // A folder whose listing names an entry elsewhere on the device.
     const Json evil = {{"file_name", "passwd"}, {"absolute_path", "/names/listed/../../etc/passwd"},
                                 {"is_file", true}, {"file_size", 7}};
@@ -100,6 +103,39 @@ TEST_F(TransferWorkers, DeviceNamesThatLeaveTheChosenFolderFailTheJobAndWriteNot
     EXPECT_EQ(jobTree(folder).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(local.filePath(u"names/escape.txt"_s)));
     EXPECT_TRUE(localTree(local.path()).empty());
+}
+
+// The system cuts a local name at NUL: "victim.bin\0junk" would be checked for
+// a clash under its whole name and written as "victim.bin". Such a name is never
+// written, whether it names the item chosen or an entry of a listed folder.
+TEST_F(TransferWorkers, DeviceNamesWithControlCharactersNeverBecomeLocalNames)
+{
+    const QString target = local.filePath(u"nul"_s);
+    writeLocal(target + u"/victim.bin"_s, "mine");
+    writeLocal(target + u"/listed/victim.bin"_s, "mine too");
+    const std::map<QString, QByteArray> before = localTree(target);
+    device().addFolder(owner, u"/nul/listed"_s);
+    for (const QString &name : {QString::fromUtf16(u"victim.bin\0junk", 15), u"victim.bin\njunk"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        device().addFile(owner, u"/nul/"_s + name, "device bytes");
+        device().addFile(owner, u"/nul/listed/"_s + name, "device bytes");
+        const TaskCreate::Fields chosen{.action = JobAction::download, .dst = target,
+                                        .duplication = DuplicateOperation::none, .isFile = true, .name = name,
+                                        .size = 12, .src = u"/nul"_s};
+        EXPECT_THROW(createTask(chosen), std::invalid_argument);
+        const qint64 file = storeTaskUnchecked(chosen);
+        const qint64 folder = createTask({.action = JobAction::download, .dst = target,
+                                          .duplication = DuplicateOperation::none, .isFile = false,
+                                          .name = u"listed"_s, .size = 0, .src = u"/nul"_s});
+        ASSERT_TRUE(waitUntilSettled());
+        for (const qint64 id : {file, folder}) {
+            EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+            EXPECT_EQ(job(id).errMsg, u"serverError"_s);
+        }
+        EXPECT_EQ(localTree(target), before);
+        device().take(owner, u"/nul/"_s + name);
+        device().take(owner, u"/nul/listed/"_s + name);
+    }
 }
 
 TEST_F(TransferWorkers, FolderListingsArePagedAndEnd)

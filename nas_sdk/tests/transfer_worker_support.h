@@ -4,8 +4,10 @@
 // need around them: local trees, task creation and waiting for the workers.
 #include "connected_sdk_support.h"
 #include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/dao/task_dao_rows.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/download/service/download_manager.h"
+#include "nas_sdk/download/service/upload_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +104,48 @@ protected:
     {
         await(taskDao().createTask({TaskCreate(std::move(fields))}));
         return await(taskDao().getTaskList({}, {})).first().id();
+    }
+
+    // A task as an older client may have stored it: written straight into the
+    // tables, past the checks of task creation. Its root job's id.
+    static qint64 storeTaskUnchecked(TaskCreate::Fields fields)
+    {
+        const TaskCreate request(std::move(fields));
+        const qint64 now = TaskDaoRows::secondsSinceEpoch(Clock::current()->now());
+        auto write = [request, now](SqliteDatabase &db) {
+            const TaskCompanion &task = request.taskCompanion;
+            db.execute("INSERT INTO task (src, dst, uname, type, action, user_id, duplication) "
+                       "VALUES (?, ?, ?, 0, ?, ?, ?)",
+                       *task.src, *task.dst, *task.uname, storedIndex(*task.action),
+                       TaskDaoRows::currentUserId(db).value(), storedIndex(*task.duplication));
+            db.execute("INSERT INTO job (task_id, name, is_file, duplication, update_ts, i_status, m_status, size) "
+                       "VALUES (?, ?, ?, ?, ?, 0, 0, ?)",
+                       db.lastInsertRowId(), request.name, request.isFile, storedIndex(*task.duplication), now,
+                       request.size);
+            return db.lastInsertRowId();
+        };
+        return await(database().connection().transaction(std::move(write)));
+    }
+
+    // The job's i_status code as stored (read as a status, prepared and sent are waiting).
+    static qint64 storedInternalStatus(qint64 id)
+    {
+        auto read = [id](SqliteDatabase &db) {
+            SqliteQuery q = db.query("SELECT i_status FROM job WHERE id = ?");
+            q.bind(1, id);
+            return q.next() ? q.row().int64(0) : qint64(-1);
+        };
+        return await(database().connection().transaction(std::move(read)));
+    }
+
+    // Once the upload's `attempt`-th connection has ended unconfirmed and the job
+    // waits again, lets the pause before the next attempt pass.
+    void passRetryPause(qint64 id, int attempt)
+    {
+        ASSERT_TRUE(processEventsUntil([&] {
+            return sdk.nas().device().uploads().connectionCount() == attempt && storedInternalStatus(id) == 0;
+        })) << "attempt " << attempt;
+        sdk.clock().advance(UploadServiceIsolate::retryPause(attempt));
     }
 
     // Runs until no job of the user is unfinished (effective status below 8).

@@ -1,5 +1,7 @@
 #include "nas_task/src/task_error_description.h"
 
+#include "nas_core/utils/error_code.h"
+#include "nas_sdk/util/nas_error.h"
 #include "nas_task/src/i18n/strings.h"
 
 QString description(TaskError error)
@@ -24,8 +26,10 @@ QString description(TaskError error)
         return task.resourceAlreadyExists();
     case TaskError::networkDisconnect:
         return task.networkDisconnect();
-    case TaskError::taskCancel:
     case TaskError::needLogin:
+        // A session the device refused while signed in: the pages' own text for it.
+        return nas_core::ErrorExtension::getErrorCode(NasError(NasError::needLogin).code());
+    case TaskError::taskCancel:
     case TaskError::none:
         break;
     }

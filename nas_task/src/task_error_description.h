@@ -6,5 +6,6 @@
 #include <QString>
 
 // In the current language, from the task package; two kinds have fixed Chinese
-// texts; cancel, sign-in and none have no text.
+// texts; a refused session has the pages' "login expired" text; cancel and none
+// have no text.
 QString description(TaskError error);

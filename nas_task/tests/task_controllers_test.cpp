@@ -39,7 +39,7 @@ TEST(TaskError, StoredNamesAndTheirTexts)
         {u"targetExists"_s, TaskError::targetExists, u"Resource already exists"_s},
         {u"taskCancel"_s, TaskError::taskCancel, QString()},
         {u"networkDisconnect"_s, TaskError::networkDisconnect, u"Network error, please check device network."_s},
-        {u"needLogin"_s, TaskError::needLogin, QString()},
+        {u"needLogin"_s, TaskError::needLogin, u"Login expired, please log in again"_s},
         {u"TargetExists"_s, TaskError::none, QString()},
         {QString(), TaskError::none, QString()},
         {u"none"_s, TaskError::none, QString()},

@@ -18,9 +18,11 @@ constexpr qsizetype maxLineBytes = 64 * 1024;
 constexpr qint64 readChunkBytes = 1024 * 1024;
 constexpr qint64 pacedWindowBytes = 64 * 1024;
 
-QByteArray replyLine(bool status, const char *msg, qint64 uniq)
+QByteArray replyLine(bool status, const char *msg, std::optional<qint64> uniq)
 {
-    const nlohmann::ordered_json line{{"status", status}, {"msg", msg}, {"uniq", uniq}};
+    nlohmann::ordered_json line{{"status", status}, {"msg", msg}};
+    if (uniq)
+        line["uniq"] = *uniq;
     return QByteArray::fromStdString(line.dump()) + "\r\n";
 }
 
@@ -98,6 +100,7 @@ UploadStream::UploadStream(QTcpSocket *socket, const HttpRequest &head, const Fa
     socket->setParent(this);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     ++m_endpoint.m_connections;
+    emit m_endpoint.connectionOpened();
     m_dropAfter = std::exchange(m_endpoint.m_faults.dropAfterBytes, std::nullopt);
     m_stall = std::exchange(m_endpoint.m_faults.stall, false);
     start(head, plan);
@@ -288,7 +291,7 @@ void UploadStream::finishPart()
     m_phase = Phase::Delimiter;
     m_part.confirmed = true;
     record();
-    answer(replyLine(true, "", m_part.uniq));
+    answer(replyLine(true, "", m_endpoint.m_faults.confirmWithoutUniq ? std::nullopt : std::optional(m_part.uniq)));
     emit m_endpoint.partStored(m_part);
 }
 

@@ -34,6 +34,8 @@ struct UploadFaults
     bool stall = false;
     // Every part is refused with "MSG_DISK_WRITE_DISABLE".
     bool diskWriteDisabled = false;
+    // Every part is stored, but its confirmation line names no job ("uniq" missing).
+    bool confirmWithoutUniq = false;
     // A file name longer than this many UTF-8 bytes is refused with "MSG_FILENAME_TOO_LONG".
     int maxNameBytes = 255;
     // Bodies are read at most this fast (real time); none reads as fast as they come.
@@ -69,6 +71,8 @@ public:
     void clear();
 
 signals:
+    // A connection has sent its request head.
+    void connectionOpened();
     void partStored(const fixture::UploadedPart &part);
     void received(qint64 totalBytes);
 

@@ -5,12 +5,15 @@
 namespace {
 
 // A relative job name under a folder. Both the local and the device side use "/"
-// on this platform, so one rule serves both.
+// on this platform, so one rule serves both. The name is read below the folder
+// even when it starts with '/': it never replaces the folder.
 QString joinPath(const QString &folder, const QString &name)
 {
-    const QString relative = QDir::fromNativeSeparators(name);
-    if (folder.isEmpty() || relative.startsWith(u'/'))
+    QString relative = QDir::fromNativeSeparators(name);
+    if (folder.isEmpty())
         return relative;
+    while (relative.startsWith(u'/'))
+        relative.remove(0, 1);
     if (relative.isEmpty())
         return folder;
     return folder.endsWith(u'/') ? folder + relative : folder + u'/' + relative;

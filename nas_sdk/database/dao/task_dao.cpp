@@ -3,6 +3,8 @@
 
 #include "nas_sdk/database/dao/task_dao_rows.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/task/job_names.h"
+#include "nas_sdk/download/task/task_exception.h"
 
 #include <stdexcept>
 
@@ -55,6 +57,17 @@ QList<Child> validChildren(const QList<JobCompanion> &children)
     return valid;
 }
 
+// A root job stands for one chosen item: its name must not replace or leave the
+// task's folders, and a download's becomes a local file name.
+void checkRootNames(const QList<TaskCreate> &requests)
+{
+    for (const TaskCreate &request : requests) {
+        const bool download = request.taskCompanion.action == JobAction::download;
+        if (!(download ? isLocalName(request.name) : isPlainName(request.name)))
+            throw std::invalid_argument("TaskCreate name is not a single item name");
+    }
+}
+
 } // namespace
 
 TaskDao::TaskDao(SharedDatabase &db) : m_db(db), m_lastFlush(Clock::current()->now()) {}
@@ -70,9 +83,11 @@ QCoro::Task<> TaskDao::createTask(QList<TaskCreate> requests)
 {
     const qint64 now = secondsSinceEpoch(Clock::current()->now());
     return m_db.connection().transaction([requests, now](SqliteDatabase &db) {
+        checkRootNames(requests);
         const std::optional<qint64> userId = currentUserId(db);
+        // Nothing written must not pass for a created task.
         if (!userId)
-            return;
+            throw TaskException(TaskError::needLogin);
         for (const TaskCreate &request : requests) {
             const TaskCompanion &task = request.taskCompanion;
             qint64 taskId = 0;

@@ -37,7 +37,9 @@ public:
     // The current user row's id; absent when nobody is signed in.
     QCoro::Task<std::optional<qint64>> getUserId();
     // One transaction: per request a task row of the signed-in user and its root job.
-    // Writes nothing when nobody is signed in.
+    // Fails, writing nothing, with TaskException(needLogin) when nobody is signed in,
+    // and with std::invalid_argument when a root name is not a single item name (a
+    // download's must also be a local name).
     QCoro::Task<> createTask(QList<TaskCreate> requests);
     QCoro::Task<std::optional<JobDetail>> getJobById(qint64 jobId);
     // One transaction: the folder's listed children (name, isFile and size required;
@@ -81,6 +83,7 @@ public:
     QCoro::Task<> updateJobProgress(SendProgressMessage report);
     // Writes the job's done at once, outside the merged progress: a transfer puts
     // its partial file on record as its own before the first bytes land there.
+    // A merged report of the job not yet written is raised to it.
     QCoro::Task<int> recordJobDone(qint64 jobId, qint64 done);
 
     // --- Transfer list ---

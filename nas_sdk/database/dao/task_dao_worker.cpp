@@ -6,6 +6,8 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/log/log.h"
 
+#include <algorithm>
+
 using namespace TaskDaoRows;
 using namespace std::chrono;
 
@@ -38,8 +40,10 @@ constexpr const char *pauseAllUploadsWithError =
     "UPDATE job SET m_status = 8, err_msg = ? WHERE i_status < 8 AND task_id IN "
     "(SELECT task.id FROM task INNER JOIN user ON user.id = task.user_id "
     "WHERE task.action = 0 AND user.current = 1)";
+// Rows already waiting are left alone: rewriting them would announce a change
+// to every watch, whose workers would reset again.
 constexpr const char *resetUnfinished =
-    "UPDATE job SET i_status = 0 WHERE i_status < 8 AND task_id IN (SELECT id FROM task WHERE action = ?)";
+    "UPDATE job SET i_status = 0 WHERE i_status BETWEEN 1 AND 7 AND task_id IN (SELECT id FROM task WHERE action = ?)";
 constexpr const char *writeDone = "UPDATE job SET done = ? WHERE id = ?";
 constexpr const char *writeProgress = "UPDATE job SET done = ?, update_ts = ?, speed = ? WHERE id = ?";
 constexpr const char *descendantFilesDone =
@@ -189,6 +193,11 @@ QCoro::Task<int> TaskDao::resetRunningJobs(JobAction action)
 
 QCoro::Task<int> TaskDao::recordJobDone(qint64 jobId, qint64 done)
 {
+    // A report merged before the record and not yet written must not lower it.
+    if (auto found = m_pendingIndex.constFind(jobId); found != m_pendingIndex.cend()) {
+        SendProgressMessage &pending = m_pendingProgress[size_t(*found)];
+        pending.done = std::max(pending.done, done);
+    }
     return m_db.connection().transaction(
         [jobId, done](SqliteDatabase &db) { return db.execute(writeDone, done, jobId); });
 }

@@ -107,7 +107,7 @@ QCoro::Task<> DownloadFolderServiceIsolate::expansionStep()
     } catch (const TaskException &error) {
         if (error.error() == TaskError::taskCancel)
             pause = true;
-        else if (error.error() != TaskError::needLogin)
+        else
             failure = error.error();
     } catch (const FileSystemError &error) {
         failure = taskErrorOf(error);
@@ -121,6 +121,11 @@ QCoro::Task<> DownloadFolderServiceIsolate::expansionStep()
                + describeError(std::current_exception()));
         failure = TaskError::unknown;
     }
+    // With nobody signed in the folder waits for the next sign-in; a session
+    // that the device refuses while a user is signed in would leave it waiting
+    // for ever, so the user is shown it.
+    if (failure == TaskError::needLogin && !(co_await database().userDao().getUserInfo()))
+        failure.reset();
     if (pause)
         co_await taskDao.pauseJob(id);
     else if (failure)

@@ -99,6 +99,9 @@ QCoro::Task<> Upload::uploadFile(QString path, QString dst, std::optional<QDateT
     if (!head)
         throw TaskException(TaskError::sourceAccessError);
 
+    // The first report says where the file starts; it goes before the record
+    // below, which it must not undo.
+    m_progress({m_message.id, 0, start, size});
     // On record before on the device: the merged progress is written up to a
     // second late, and a process killed in between would find a partial file
     // whose stored done is 0, and take it for an unrelated file on the next start.
@@ -108,12 +111,8 @@ QCoro::Task<> Upload::uploadFile(QString path, QString dst, std::optional<QDateT
             co_return;
     }
     co_await m_connection->write(*head);
-    if (isCompleted())
+    if (isCompleted() || start >= size)
         co_return;
-    if (start >= size) {
-        m_progress({m_message.id, 0, start, size});
-        co_return;
-    }
     // Exactly the announced bytes: a file that shrank fails the read instead of
     // leaving the part short, and one that grew is cut at the announced size.
     // Progress comes per chunk handed to the socket.

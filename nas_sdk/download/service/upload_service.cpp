@@ -71,18 +71,83 @@ void UploadServiceIsolate::onVerdict(const UploadVerdict &verdict)
     if (const auto *complete = std::get_if<CompleteSubTasksMessage>(&verdict)) {
         for (const qint64 id : complete->ids) {
             m_sentUpTo.erase(id);
+            forgetAttempts(id);
             if (m_running.contains(id))
                 m_confirmedWhileRunning.insert(id);
         }
         m_taskDao.completeJobs(complete->ids);
     } else if (std::holds_alternative<DiskWriteDisableMessage>(verdict)) {
-        m_taskDao.errorAllJobs(TaskError(TaskError::diskNoSpaceError).toString());
+        stopAllJobs(TaskError::diskNoSpaceError);
     } else if (const auto *tooLong = std::get_if<FileNameTooLongMessage>(&verdict)) {
+        forgetAttempts(tooLong->id);
         m_taskDao.errorJob(tooLong->id, TaskError(TaskError::fileNameTooLongError).toString());
     } else if (std::holds_alternative<UploadRefusedMessage>(verdict)) {
         // Sending the files again at once would only be refused again: they wait for the user.
-        m_taskDao.errorAllJobs(TaskError(TaskError::serverError).toString());
+        stopAllJobs(TaskError::serverError);
     }
+}
+
+void UploadServiceIsolate::stopAllJobs(TaskError error)
+{
+    m_unconfirmed.clear();
+    m_retries.clear();
+    m_taskDao.errorAllJobs(error.toString());
+}
+
+seconds UploadServiceIsolate::retryPause(int attempt)
+{
+    return std::min<seconds>(firstRetryPause * (qint64(1) << std::clamp(attempt - 1, 0, 30)), longestRetryPause);
+}
+
+void UploadServiceIsolate::forgetAttempts(qint64 jobId)
+{
+    m_unconfirmed.remove(jobId);
+    m_retries.erase(jobId);
+}
+
+QCoro::Task<> UploadServiceIsolate::countUnconfirmed()
+{
+    const QSet<qint64> unconfirmed = std::exchange(m_unconfirmed, {});
+    const Clock::TimePoint now = Clock::current()->now();
+    for (const qint64 id : unconfirmed) {
+        Retry &retry = m_retries[id];
+        ++retry.attempts;
+        if (retry.attempts >= maxUnconfirmedAttempts) {
+            Log::e(QStringLiteral("upload ") + QString::number(id) + QStringLiteral(" not confirmed after ")
+                   + QString::number(retry.attempts) + QStringLiteral(" attempts"));
+            m_retries.erase(id);
+            co_await m_taskDao.errorJob(id, TaskError(TaskError::networkError).toString());
+            continue;
+        }
+        const seconds pause = retryPause(retry.attempts);
+        retry.at = now + pause;
+        Log::i(QStringLiteral("upload ") + QString::number(id) + QStringLiteral(" not confirmed (attempt ")
+               + QString::number(retry.attempts) + QStringLiteral("), again in ") + QString::number(pause.count())
+               + u's');
+    }
+}
+
+QList<JobDetail> UploadServiceIsolate::readyForCheck(const QList<JobDetail> &waiting)
+{
+    const Clock::TimePoint now = Clock::current()->now();
+    QList<JobDetail> ready;
+    std::optional<Clock::TimePoint> next;
+    for (const JobDetail &job : waiting) {
+        const auto retry = m_retries.find(job.id());
+        if (retry != m_retries.end() && retry->second.at > now) {
+            next = next ? std::min(*next, retry->second.at) : retry->second.at;
+            continue;
+        }
+        ready.append(job);
+    }
+    if (next && (!m_wakeAt || *next < *m_wakeAt)) {
+        m_wakeAt = *next;
+        Clock::current()->singleShot(ceil<milliseconds>(*next - now), &m_context, [this] {
+            m_wakeAt.reset();
+            m_checkTaskExecutor.run();
+        });
+    }
+    return ready;
 }
 
 QCoro::Task<bool> UploadServiceIsolate::checkStep()
@@ -94,15 +159,22 @@ QCoro::Task<bool> UploadServiceIsolate::checkStep()
     if (!busy) {
         Log::i(QStringLiteral("上传结束"));
         const QList<qint64> ids = co_await m_manager.close();
+        for (const qint64 id : ids)
+            forgetAttempts(id);
         if (!ids.isEmpty())
             co_await m_taskDao.completeJobs(ids);
+        // Counted before the reset below, which makes the jobs waiting again:
+        // whoever sees them waiting finds their pause already decided.
+        co_await countUnconfirmed();
         co_await m_taskDao.resetRunningJobs(JobAction::upload);
     }
 
     Log::i(QStringLiteral("检测未完成任务"));
     const QList<TaskletStatus> waiting{TaskletStatus::waiting};
-    const QList<JobDetail> jobs = co_await m_taskDao.getJobs(waiting);
-    Log::i(QStringLiteral("检测未完成任务: ") + QString::number(jobs.size()));
+    const QList<JobDetail> waitingJobs = co_await m_taskDao.getJobs(waiting);
+    Log::i(QStringLiteral("检测未完成任务: ") + QString::number(waitingJobs.size()));
+    // Sending an unconfirmed file again at once would only repeat what failed.
+    const QList<JobDetail> jobs = readyForCheck(waitingJobs);
     if (jobs.isEmpty())
         co_return true;
 
@@ -147,11 +219,13 @@ QCoro::Task<> UploadServiceIsolate::prepare(JobDetail job, std::optional<qint64>
 {
     const QFileInfo source(job.src());
     if (!source.isFile()) {
+        forgetAttempts(job.id());
         co_await m_taskDao.errorJob(job.id(), TaskError(TaskError::sourceNotExists).toString());
         co_return;
     }
     // A name holding a line break cannot be sent in a part head.
     if (!upload_request::isHeaderSafe(job.dst())) {
+        forgetAttempts(job.id());
         co_await m_taskDao.errorJob(job.id(), TaskError(TaskError::sourceAccessError).toString());
         co_return;
     }
@@ -200,6 +274,7 @@ QCoro::Task<> UploadServiceIsolate::uploadStep()
                                                              m_taskDao.updateJobProgress(report);
                                                          });
         m_running.insert_or_assign(id, upload);
+        m_unconfirmed.insert(id);
         try {
             co_await upload.future();
         } catch (...) {
@@ -224,6 +299,8 @@ void UploadServiceIsolate::onUploadError(qint64 jobId, std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const CanceledError &) {
+        // The user paused or cancelled: not an attempt that failed.
+        forgetAttempts(jobId);
     } catch (const NasSocketException &) {
         // Written files are checked again after the batch end.
     } catch (const FileSystemError &fileError) {
@@ -233,8 +310,10 @@ void UploadServiceIsolate::onUploadError(qint64 jobId, std::exception_ptr error)
     } catch (...) {
         kind = TaskError::unknown;
     }
-    if (kind)
+    if (kind) {
+        forgetAttempts(jobId);
         m_taskDao.errorJob(jobId, kind->toString());
+    }
 }
 
 QCoro::Task<> UploadServiceIsolate::pauseStep()

@@ -8,14 +8,17 @@
 #include "nas_sdk/database/query_watch.h"
 #include "nas_sdk/database/table/user_table.h"
 #include "nas_sdk/download/service/upload_manager.h"
+#include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/executor.h"
 #include "nas_sdk/worker/worker_io.h"
 
 #include <QObject>
 #include <QSet>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 
 class TaskDao;
 
@@ -26,6 +29,14 @@ public:
     static constexpr auto workerName = u"UploadService";
     // Files this large or larger may resume from what the device already holds.
     static constexpr qint64 resumeThreshold = 0x600000;
+    // A file that the device did not confirm is sent again after a pause that
+    // doubles from the first to the longest; after this many such attempts in a
+    // row its job stops with a network error that the user can resume.
+    static constexpr std::chrono::seconds firstRetryPause{1};
+    static constexpr std::chrono::seconds longestRetryPause{60};
+    static constexpr int maxUnconfirmedAttempts = 10;
+    // The pause after the given attempt (from 1).
+    static std::chrono::seconds retryPause(int attempt);
 
     explicit UploadServiceIsolate(const WorkerSendPort &workerSendPort);
     ~UploadServiceIsolate() override;
@@ -34,6 +45,15 @@ private:
     QCoro::Task<> ensureInitialized();
     void onVerdict(const UploadVerdict &verdict);
     QCoro::Task<bool> checkStep();
+    // At the batch end: each file written in the batch and not confirmed is one
+    // more attempt of its job, which waits out its pause or stops for good.
+    QCoro::Task<> countUnconfirmed();
+    // The waiting jobs whose pause has passed; a check runs again when the next one ends.
+    QList<JobDetail> readyForCheck(const QList<JobDetail> &waiting);
+    // A job that is confirmed, decided or stopped starts its attempts afresh.
+    void forgetAttempts(qint64 jobId);
+    // Every unfinished upload job waits for the user with the error.
+    void stopAllJobs(TaskError error);
     // Prepares the job; ownData is how far its own partial data may reach, if it has any.
     QCoro::Task<> prepare(JobDetail job, std::optional<qint64> ownData);
     QCoro::Task<qint64> dstFileSizeCheck(QString dst);
@@ -54,6 +74,17 @@ private:
     // Running uploads that the device confirmed before their upload step ended:
     // marking them sent then would undo their completion.
     QSet<qint64> m_confirmedWhileRunning;
+    struct Retry
+    {
+        int attempts = 0;
+        Clock::TimePoint at; // not checked again before this
+    };
+    // Files written in this batch that the device has not confirmed yet.
+    QSet<qint64> m_unconfirmed;
+    // Jobs whose last attempts ended unconfirmed.
+    std::map<qint64, Retry> m_retries;
+    // When the check runs again for the next job whose pause ends.
+    std::optional<Clock::TimePoint> m_wakeAt;
     Executor m_checkTaskExecutor;
     Executor m_uploadExecutor;
     Executor m_pauseExecutor;

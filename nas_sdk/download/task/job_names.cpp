@@ -1,16 +1,27 @@
 #include "nas_sdk/download/task/job_names.h"
 
+#include <QChar>
 #include <QStringList>
+
+#include <algorithm>
+
+bool isPlainName(QStringView name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+bool isLocalName(QStringView name)
+{
+    return isPlainName(name)
+           && std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 bool staysInside(const QString &relativeName)
 {
     if (relativeName.isEmpty() || relativeName.startsWith(u'/'))
         return false;
-    for (const QString &segment : relativeName.split(u'/', Qt::SkipEmptyParts)) {
-        if (segment == u".." || segment == u".")
-            return false;
-    }
-    return true;
+    const QStringList segments = relativeName.split(u'/', Qt::SkipEmptyParts);
+    return std::all_of(segments.begin(), segments.end(), [](const QString &segment) { return isLocalName(segment); });
 }
 
 std::optional<QString> childJobName(const QString &folderJobName, const QString &folderPath, const QString &entryPath)
@@ -21,7 +32,7 @@ std::optional<QString> childJobName(const QString &folderJobName, const QString 
     if (!entryPath.startsWith(folder + u'/'))
         return std::nullopt;
     const QString entryName = entryPath.sliced(folder.size() + 1);
-    if (entryName.isEmpty() || entryName.contains(u'/') || entryName == u"." || entryName == u"..")
+    if (!isLocalName(entryName))
         return std::nullopt;
     const QString name = folderJobName.isEmpty() ? entryName : folderJobName + u'/' + entryName;
     return staysInside(name) ? std::optional<QString>(name) : std::nullopt;

@@ -14,8 +14,12 @@
 
 namespace {
 
+// The system cuts a path at its first NUL: such a path would reach another
+// file than the one named, so it reaches none.
 QByteArray nativePath(const QString &path)
 {
+    if (path.contains(QChar(0)))
+        throw FileSystemError(EINVAL, QStringLiteral("path"), path);
     return QFile::encodeName(path);
 }
 
@@ -124,13 +128,14 @@ QByteArray LocalFileReader::read(qint64 maxBytes)
 LocalFileWriter::LocalFileWriter(const QString &path, qint64 keepBytes)
     : m_path(path)
 {
+    const QByteArray native = nativePath(path);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         const std::string parent = QFile::encodeName(QFileInfo(path).absolutePath()).toStdString();
         // mkpath tells no cause: ask the system about the folder it could not make.
         const int error = ::mkdir(parent.c_str(), 0777) == 0 ? 0 : errno;
         throw FileSystemError(error == 0 ? EIO : error, QStringLiteral("mkdir"), QFileInfo(path).absolutePath());
     }
-    m_fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0)
         throw FileSystemError(errno, QStringLiteral("open"), path);
     if (::ftruncate(m_fd, off_t(keepBytes)) != 0 && errno != EINVAL) {
