@@ -14,8 +14,10 @@ endif()
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # Several build folders and clones share one cache: leave the build folder out of the hash
-  # and hash paths below the source folder relative to it.
-  set(NAS_CCACHE_LAUNCHER env CCACHE_NOHASHDIR=true CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${CCACHE_PROGRAM})
+  # and hash paths below the source folder relative to it. The sloppiness lets
+  # precompiled headers be cached.
+  set(NAS_CCACHE_LAUNCHER env CCACHE_NOHASHDIR=true CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${NAS_CCACHE_LAUNCHER})
   set(CMAKE_C_COMPILER_LAUNCHER ${NAS_CCACHE_LAUNCHER})
 endif()

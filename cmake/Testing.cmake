@@ -1,18 +1,30 @@
-# nas_add_test(NAME [WIDGETS] SOURCES file... LIBS target...)
-# One GoogleTest program per package area; CTest lists each test case.
+# nas_add_test(NAME [WIDGETS] [PCH QT|FIXTURE|SDK|WIDGETS] SOURCES file... LIBS target...)
+# One GoogleTest program per package; CTest lists each test case.
 # WIDGETS gives the program a QApplication instead of a QCoreApplication.
+# PCH names the precompiled headers by what the program links (default: SDK,
+# or WIDGETS for widget programs).
 enable_testing()
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(nas_add_test name)
-  cmake_parse_arguments(T "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "PCH" "SOURCES;LIBS" ${ARGN})
   set(main nas_test_main)
+  set(pch SDK)
   if(T_WIDGETS)
     set(main nas_test_main_widgets)
+    set(pch WIDGETS)
+  endif()
+  if(T_PCH)
+    set(pch ${T_PCH})
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
+  # A header precompiled for one or two files costs more than it saves.
+  list(LENGTH T_SOURCES count)
+  if(count GREATER 2)
+    nas_precompile(${name} ${pch} TESTS)
+  endif()
   # Parameterised cases are named by their suites' name generators; the
   # printed parameter stays out of the CTest name.
   gtest_discover_tests(${name}
