@@ -11,6 +11,12 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
+# The test command's build type: optimised enough that the fake device streams
+# quickly, assertions on, and no debug information, which costs a third of the
+# compile time and is not needed to run the tests.
+set(CMAKE_CXX_FLAGS_TEST "-O1" CACHE STRING "C++ flags of the Test build type")
+set(CMAKE_C_FLAGS_TEST "-O1" CACHE STRING "C flags of the Test build type")
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # Several build folders and clones share one cache: leave the build folder out of the hash
