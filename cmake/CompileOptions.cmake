@@ -11,11 +11,9 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
-# The test command's build type: optimised enough that the fake device streams
-# quickly, assertions on, and no debug information, which costs a third of the
-# compile time and is not needed to run the tests.
-set(CMAKE_CXX_FLAGS_TEST "-O1" CACHE STRING "C++ flags of the Test build type")
-set(CMAKE_C_FLAGS_TEST "-O1" CACHE STRING "C flags of the Test build type")
+# The test command builds with CMAKE_BUILD_TYPE=Test, a type CMake gives no flags:
+# no optimisation and no debug information, which compiles in half the time of
+# RelWithDebInfo, while the tests still run quickly.
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
