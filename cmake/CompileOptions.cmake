@@ -26,6 +26,19 @@ if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${NAS_CCACHE_LAUNCHER})
 endif()
 
+# Each target's files compile in batches, so the heavy headers (Qt, JSON,
+# coroutines) are parsed and their templates instantiated once per batch rather
+# than once per file. NAS_UNITY=OFF compiles file by file, to check that each
+# file stands on its own.
+option(NAS_UNITY "Compile each target's files in batches" ON)
+if(NAS_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  # In a batch each file reads as a header of the batch, so GCC would warn of
+  # every file-local type used in a coroutine frame or a lambda.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 option(NAS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)

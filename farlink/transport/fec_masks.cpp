@@ -3,6 +3,7 @@
 #include "farlink/config/wire_settings.h"
 
 #include <bit>
+#include <cstring>
 
 namespace farlink {
 
@@ -99,6 +100,17 @@ bool CFECHelper::buildFecMasks(uint32_t maskWidth, int /*largestParityCount*/)
         }
     }
     return true;
+}
+
+void xorInto(uint8_t *target, const uint8_t *source, int length)
+{
+    for (int i = 0; i + 8 <= length; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, target + i, 8);
+        std::memcpy(&b, source + i, 8);
+        a ^= b;
+        std::memcpy(target + i, &a, 8);
+    }
 }
 
 } // namespace farlink

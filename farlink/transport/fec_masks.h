@@ -54,4 +54,8 @@ private:
     uint32_t m_width = 0;
 };
 
+// XORs a payload into another, eight bytes at a time, as parity packets are
+// built and lost packets rebuilt.
+void xorInto(uint8_t *target, const uint8_t *source, int length);
+
 } // namespace farlink

@@ -3,6 +3,7 @@
 #include "farlink/platform/clock.h"
 #include "farlink/transport/byte_order.h"
 #include "farlink/transport/congestion.h"
+#include "farlink/transport/fec_masks.h"
 #include "farlink/transport/frames.h"
 #include "farlink/transport/packet_pool.h"
 #include "farlink/transport/sender.h"
@@ -22,19 +23,7 @@ namespace {
 constexpr uint32_t kWindowTail = 32;
 constexpr uint32_t kSlideThreshold = 96;
 constexpr uint32_t kKeptBelowExpected = 64;
-constexpr uint32_t kIdleMs = 800;
 constexpr uint32_t kIdleAckIntervalMs = 200;
-
-void xorInto(uint8_t *target, const uint8_t *source, int length)
-{
-    for (int i = 0; i + 8 <= length; i += 8) {
-        uint64_t a, b;
-        std::memcpy(&a, target + i, 8);
-        std::memcpy(&b, source + i, 8);
-        a ^= b;
-        std::memcpy(target + i, &a, 8);
-    }
-}
 
 bool seqAfter(uint32_t a, uint32_t b)
 {
@@ -581,7 +570,7 @@ void CRecverMgr::sendAck(uint8_t *frame, uint32_t tick)
 
 bool CRecverMgr::isIdle(uint32_t tick) const
 {
-    return m_allReceived && tick - m_allReceivedSince > kIdleMs;
+    return m_allReceived && tick - m_allReceivedSince > kIdleAfterMs;
 }
 
 } // namespace farlink

@@ -5,6 +5,7 @@
 #include "farlink/platform/socket_api.h"
 #include "farlink/transport/byte_order.h"
 #include "farlink/transport/congestion.h"
+#include "farlink/transport/fec_masks.h"
 #include "farlink/transport/packet_pool.h"
 #include "farlink/transport/receiver.h"
 #include "farlink/transport/session_base.h"
@@ -23,22 +24,10 @@ namespace {
 constexpr int32_t kWindowReserve = 256;
 constexpr size_t kResendListTrim = 96;
 constexpr size_t kResendListKeep = 64;
-constexpr uint32_t kIdleMs = 800;
 constexpr int kSocketBufferBytes = 1 << 20;
 constexpr int kStatusFrameSpace = wire::kFrameHeadSize + wire::kStatusFixedLength
                                   + wire::kStatusMaxSamples * wire::kStatusSampleSize
                                   + wire::kStatusMaxChannels * wire::kStatusChannelSize;
-
-void xorInto(uint8_t *target, const uint8_t *source, int length)
-{
-    for (int i = 0; i + 8 <= length; i += 8) {
-        uint64_t a, b;
-        std::memcpy(&a, target + i, 8);
-        std::memcpy(&b, source + i, 8);
-        a ^= b;
-        std::memcpy(target + i, &a, 8);
-    }
-}
 
 uint16_t low16(uint32_t tick)
 {
@@ -461,7 +450,7 @@ int CSenderMgr::sendDatagram(uint32_t tick, uint8_t *bytes, int length)
 
 bool CSenderMgr::isIdle(uint32_t tick) const
 {
-    return m_allAcknowledged && tick - m_allAcknowledgedSince > kIdleMs;
+    return m_allAcknowledged && tick - m_allAcknowledgedSince > kIdleAfterMs;
 }
 
 } // namespace farlink

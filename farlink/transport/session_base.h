@@ -20,6 +20,9 @@
 
 namespace farlink {
 
+// A side with nothing outstanding for this long counts as idle.
+inline constexpr uint32_t kIdleAfterMs = 800;
+
 class CCongestion;
 class CRecverMgr;
 class CSenderMgr;

@@ -1,6 +1,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_sdk/util/virtual_clock.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -11,11 +12,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 QWidget *card(const QString &text)
 {

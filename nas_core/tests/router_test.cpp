@@ -1,5 +1,6 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -61,11 +62,6 @@ QWidget *titledPage(const QString &title)
     auto *label = new QLabel(title);
     label->setObjectName(QStringLiteral("title"));
     return label;
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class RouterTest : public ::testing::Test

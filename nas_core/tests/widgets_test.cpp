@@ -12,6 +12,7 @@
 #include "nas_core/widget/my_text_field.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_sdk/util/virtual_clock.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -25,11 +26,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 template<class T = QPushButton>
 T *buttonWithText(QWidget *root, const QString &text)

@@ -1,6 +1,7 @@
 #include "nas_sdk/log/log_file_output.h"
 
 #include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/owner_only.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                                   | QFileDevice::WriteOther | QFileDevice::ExeOther;

@@ -27,10 +27,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A call reduced to a text of its decoded result.
-using Call = std::function<QCoro::Task<QString>()>;
+using TextCall = std::function<QCoro::Task<QString>()>;
 
 template <class MakeTask, class Describe>
-Call call(MakeTask makeTask, Describe describe)
+TextCall call(MakeTask makeTask, Describe describe)
 {
     return [makeTask, describe]() -> QCoro::Task<QString> { co_return describe(co_await makeTask()); };
 }
@@ -58,7 +58,7 @@ QString joined(const Items &items, Text text)
 struct Row
 {
     const char *name;
-    Call call;
+    TextCall call;
     QByteArray method;
     QString path;
     QByteArray query; // the call's own keys, before the session keys

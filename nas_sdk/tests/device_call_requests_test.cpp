@@ -18,10 +18,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A call reduced to the status of its reply.
-using Call = std::function<QCoro::Task<bool>()>;
+using FlagCall = std::function<QCoro::Task<bool>()>;
 
 template<class MakeTask>
-Call call(MakeTask makeTask)
+FlagCall call(MakeTask makeTask)
 {
     return [makeTask]() -> QCoro::Task<bool> {
         const auto reply = co_await makeTask();
@@ -32,7 +32,7 @@ Call call(MakeTask makeTask)
 struct Expected
 {
     const char *name;
-    Call call;
+    FlagCall call;
     QByteArray method;
     QString path;
     QByteArray query; // the call's own keys

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QDateTime kStartTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
-const Clock::TimePoint kStart = toTimePoint(kStartTime) + 456us;
+const Clock::TimePoint kLogStart = toTimePoint(kStartTime) + 456us;
 
 QByteArray readFile(const QString &path)
 {
@@ -60,7 +60,7 @@ protected:
     }
 
     QTemporaryDir documents;
-    VirtualTime time{kStart};
+    VirtualTime time{kLogStart};
 };
 
 TEST_F(LogFiles, LinesCarryLabelLocalTimeAndText)

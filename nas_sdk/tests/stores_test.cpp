@@ -1,6 +1,7 @@
 // Preferences, the secure store's file stand-in, the terminal identifier, UUIDs and settings.
 #include "nas_core/utils/sp_util.h"
 #include "nas_sdk/tests/qstring_printer.h"
+#include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/util/preferences_store.h"
 #include "nas_sdk/util/sdk_settings.h"
 #include "nas_sdk/util/secure_store.h"
@@ -26,7 +27,6 @@ QFileDevice::Permissions filePermissions(const QString &path)
     return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 TEST(SpUtil, DefaultsBeforeOpeningAndWritesAfter)
 {
@@ -55,7 +55,7 @@ TEST(SpUtil, DefaultsBeforeOpeningAndWritesAfter)
         EXPECT_TRUE(SpUtil::getBool(u"isMobileFirst"_s));
         EXPECT_EQ(SpUtil::getString(u"language"_s), u"zh_CN"_s);
     }).join();
-    EXPECT_EQ(filePermissions(PreferencesStore::filePath()), ownerOnly);
+    EXPECT_EQ(filePermissions(PreferencesStore::filePath()), ownerOnlyFile);
 }
 
 class TermUniqId : public testing::Test
@@ -80,7 +80,7 @@ TEST_F(TermUniqId, StableAcrossCallsAndRedrawnAfterDeletion)
     EXPECT_EQ(first.value->size(), 36);
     EXPECT_EQ(uuid.toRfc4122().at(6) >> 4, 6);
     EXPECT_EQ(QCoro::waitFor(termUniqId()).value, first.value);
-    EXPECT_EQ(filePermissions(SecureStore::standInFilePath()), ownerOnly);
+    EXPECT_EQ(filePermissions(SecureStore::standInFilePath()), ownerOnlyFile);
 
     ASSERT_TRUE(QFile::remove(SecureStore::standInFilePath()));
     const SecureStoreResult redrawn = QCoro::waitFor(termUniqId());

@@ -13,14 +13,6 @@ namespace {
 
 const Clock::TimePoint start{std::chrono::seconds(1'700'000'000)};
 
-SdkUserInfo account(const char *uname)
-{
-    SdkUserInfo info;
-    info.nasSN = QStringLiteral("SN1");
-    info.uname = QString::fromLatin1(uname);
-    return info;
-}
-
 JobCompanion child(const QString &name, bool isFile, qint64 size)
 {
     return JobCompanion::insert(isFile, name, size);

@@ -5,6 +5,7 @@
 // this thread, moving virtual time when nothing else is left to do.
 #include "nas_sdk/database/database_engine.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/struct/user_info.h"
 #include "nas_sdk/util/virtual_clock.h"
 #include "runtime_test_support.h"
 
@@ -18,6 +19,15 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+// An account of device "SN1".
+inline SdkUserInfo account(const char *uname)
+{
+    SdkUserInfo info;
+    info.nasSN = QStringLiteral("SN1");
+    info.uname = QString::fromLatin1(uname);
+    return info;
+}
 
 // Runs `task` on this thread's event loop until it ends; when only timers are
 // left, moves `clock` forward by `step`. Rethrows the task's error.

@@ -59,14 +59,6 @@ bool pollUntil(const std::function<bool()> &condition)
     return QTest::qWaitFor(condition, 20000);
 }
 
-SdkUserInfo account(const char *uname)
-{
-    SdkUserInfo info;
-    info.nasSN = QStringLiteral("SN1");
-    info.uname = QString::fromLatin1(uname);
-    return info;
-}
-
 // Messages that workers send back to the test.
 class Inbox
 {

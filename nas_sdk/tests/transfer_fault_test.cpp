@@ -12,9 +12,6 @@ using fixture::Fault;
 
 namespace {
 
-const QString uploadPath = QString::fromLatin1(fixture::UploadEndpoint::path);
-const QString downloadPattern = QString::fromLatin1(fixture::DownloadEndpoint::downloadPattern);
-
 TEST_F(TransferWorkers, UploadFaults)
 {
     struct Row

@@ -9,8 +9,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 mebibyte = 1024 * 1024;
-const QString uploadPath = QString::fromLatin1(fixture::UploadEndpoint::path);
-const QString downloadPattern = QString::fromLatin1(fixture::DownloadEndpoint::downloadPattern);
 
 // The workers with the device's wired and wireless addresses refusing every
 // connection, so that the relay is the current server.

@@ -8,6 +8,8 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/download/service/download_manager.h"
 #include "nas_sdk/download/service/upload_service.h"
+#include "testing/device/download_endpoint.h"
+#include "testing/device/upload_endpoint.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,9 @@
 #include <map>
 
 inline const QString owner = QStringLiteral("U1000");
+// The fake device's upload path and download URL pattern, as fault rules name them.
+inline const QString uploadPath = QString::fromLatin1(fixture::UploadEndpoint::path);
+inline const QString downloadPattern = QString::fromLatin1(fixture::DownloadEndpoint::downloadPattern);
 
 // Bytes that differ from one position and one seed to the next.
 inline QByteArray patternBytes(qint64 size, int seed = 0)

@@ -1,5 +1,7 @@
 #include "nas_sdk/util/preferences_store.h"
 
+#include "nas_sdk/util/owner_only.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 
 namespace {
 
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                                   | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
@@ -29,9 +30,9 @@ void ensureOwnerOnlyFile(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.exists())
-        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile);
     if (file.permissions() & groupOrOther)
-        file.setPermissions(ownerOnly);
+        file.setPermissions(ownerOnlyFile);
 }
 
 } // namespace

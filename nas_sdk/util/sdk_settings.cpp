@@ -11,14 +11,14 @@
 
 namespace {
 
-struct Entry
+struct SettingSource
 {
     const char *iniKey;
     const char *environmentVariable;
     QString SdkSettings::*member;
 };
 
-const std::array<Entry, 4> entries{{
+const std::array<SettingSource, 4> settingSources{{
     {"signKey", "NAS_SDK_SIGN_KEY", &SdkSettings::signKey},
     {"secureStore", "NAS_SDK_SECURE_STORE", &SdkSettings::secureStore},
     {"portalHost", "NAS_SDK_PORTAL_HOST", &SdkSettings::portalHost},
@@ -51,7 +51,7 @@ SdkSettings SdkSettings::load()
 {
     SdkSettings settings = defaults();
     const QSettings file(configFilePath(), QSettings::IniFormat);
-    for (const Entry &entry : entries) {
+    for (const SettingSource &entry : settingSources) {
         const QString key = QString::fromLatin1(entry.iniKey);
         if (file.contains(key))
             settings.*entry.member = file.value(key).toString();

@@ -1,6 +1,7 @@
 #include "nas_sdk/util/secure_store.h"
 
 #include "nas_sdk/struct/json.h"
+#include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/util/sdk_settings.h"
 
 #include <QCoro/QCoroSignal>
@@ -19,7 +20,6 @@
 namespace {
 
 const QString keychainService = QStringLiteral("zantrix");
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Whether the keyring answered the first request of this run. One that did
 // not (no session bus, no secret service) leaves the run to the file; one that
@@ -102,7 +102,7 @@ SecureStoreResult writeFile(const QString &key, const QString &value)
     const QString path = SecureStore::standInFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly)
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile)
         || file.write(jsonDump(entries).toUtf8()) < 0 || !file.commit()) {
         return {std::nullopt, QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
     }

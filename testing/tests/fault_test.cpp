@@ -9,7 +9,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString probePath = QStringLiteral("/hollvue/user/isHomeNas");
 const QByteArray probeBody = R"({"status":true,"msg":"","data":{"k":"value"}})";
 
 class Faults : public ::testing::Test

@@ -17,6 +17,10 @@ namespace fixture::test {
 // Real time allowed for loopback traffic before a wait counts as failed; never slept.
 inline constexpr int networkGuardMs = 10000;
 
+// The first path a client asks a device, and the fake device's owner.
+inline const QString probePath = QStringLiteral("/hollvue/user/isHomeNas");
+inline const QString owner = QStringLiteral("U1000");
+
 // A manager that never goes through a proxy, so requests stay on loopback.
 std::unique_ptr<QNetworkAccessManager> makeManager();
 

@@ -9,8 +9,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString probePath = QStringLiteral("/hollvue/user/isHomeNas");
-const QString owner = QStringLiteral("U1000");
 constexpr qint64 mebibyte = 1024 * 1024;
 // Far below the bodies of the large transfers: the relay never holds one whole.
 constexpr qint64 boundedBytes = 4 * mebibyte;

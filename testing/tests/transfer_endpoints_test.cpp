@@ -14,8 +14,6 @@ using namespace fixture::test;
 
 namespace {
 
-const QString owner = QStringLiteral("U1000");
-
 class TransferEndpoints : public ::testing::Test
 {
 protected:

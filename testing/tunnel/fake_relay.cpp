@@ -1,5 +1,7 @@
 #include "testing/tunnel/fake_relay.h"
 
+#include "testing/tunnel/idle_poll.h"
+
 #include "farlink/config/wire_settings.h"
 #include "farlink/platform/socket_api.h"
 
@@ -16,7 +18,6 @@ using namespace farlink;
 namespace {
 
 constexpr size_t kNatAnswerSize = 39;
-constexpr int kIdlePollMs = 20;
 
 } // namespace
 

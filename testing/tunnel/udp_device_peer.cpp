@@ -1,5 +1,7 @@
 #include "testing/tunnel/udp_device_peer.h"
 
+#include "testing/tunnel/idle_poll.h"
+
 #include "farlink/config/wire_settings.h"
 #include "farlink/platform/clock.h"
 #include "farlink/platform/socket_api.h"
@@ -23,7 +25,6 @@ constexpr int kHead = wire::kRelayHeadSize;
 constexpr size_t kPingSize = 41;
 constexpr size_t kRouteChosenSize = 34;
 constexpr int kBusyPollMs = 2;
-constexpr int kIdlePollMs = 20;
 
 uint32_t get32be(const uint8_t *p)
 {

@@ -1,5 +1,7 @@
 #include "testing/tunnel/udp_impair_forwarder.h"
 
+#include "testing/tunnel/idle_poll.h"
+
 #include "farlink/platform/socket_api.h"
 
 #include <algorithm>
@@ -10,12 +12,6 @@
 namespace tunnel_testing {
 
 using namespace farlink;
-
-namespace {
-
-constexpr int kIdlePollMs = 20;
-
-} // namespace
 
 UdpImpairForwarder::UdpImpairForwarder(const LinkImpairment &impairment)
     : m_sender(impairment)

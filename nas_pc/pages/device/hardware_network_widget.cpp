@@ -21,7 +21,7 @@ using namespace device_widgets;
 
 namespace {
 
-constexpr int kColumns = 2;
+constexpr int kCellColumns = 2;
 
 // "label" + value, two blanks and a link that copies the value.
 QLabel *addressRow(const QString &label, const QString &value, QWidget *parent)
@@ -174,7 +174,7 @@ void HardwareNetworkWidget::showHardware()
     for (int i = 0; i < entries.size(); ++i) {
         QLabel *cell = text(get2B2929Style(12), nullptr);
         cell->setText(labelled(entries[i].first, entries[i].second));
-        m_hardwareGrid->addWidget(cell, i / kColumns, i % kColumns);
+        m_hardwareGrid->addWidget(cell, i / kCellColumns, i % kCellColumns);
     }
 }
 
@@ -206,7 +206,7 @@ void HardwareNetworkWidget::showDisks()
         for (QLabel *line : {status, model, serial})
             lines->addWidget(line);
         row->addLayout(lines, 1);
-        m_diskGrid->addWidget(cell, i / kColumns, i % kColumns);
+        m_diskGrid->addWidget(cell, i / kCellColumns, i % kCellColumns);
     }
 }
 

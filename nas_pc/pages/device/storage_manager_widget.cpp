@@ -20,7 +20,7 @@ using namespace device_widgets;
 
 namespace {
 
-constexpr int kColumns = 2;
+constexpr int kCardColumns = 2;
 constexpr double kCardRatio = 2.3;
 const QString kSeparator = QStringLiteral("  |  ");
 
@@ -124,7 +124,7 @@ void StorageManagerWidget::showStorage()
     clearLayout(m_cards);
     const QList<SdkDiskInfo> &disks = m_disks.validDiskList();
     for (int i = 0; i < disks.size(); ++i)
-        m_cards->addWidget(diskCard(disks[i], state), i / kColumns, i % kColumns);
+        m_cards->addWidget(diskCard(disks[i], state), i / kCardColumns, i % kCardColumns);
 
     m_smartTitle->setText(t().smart().SMARTCheckLog());
     m_smartText->setText(t().smart().lastTestResult());

@@ -20,7 +20,7 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-const QString kColon = QStringLiteral("：");
+const QString kLabelColon = QStringLiteral("：");
 
 bool isEnglish()
 {
@@ -41,7 +41,7 @@ PasswordChangedWidget::PasswordChangedWidget(AccountSdk &sdk, QWidget *parent)
     get2B2929Style(14).applyTo(account);
     const auto showAccount = [account, &sdk] {
         const QString gap(4, u' ');
-        account->setText(gap + t().mine().account() + kColon + gap + sdk.phoneName());
+        account->setText(gap + t().mine().account() + kLabelColon + gap + sdk.phoneName());
     };
     bindTexts(account, showAccount);
     connect(&sdk, &AccountSdk::accountChanged, account, showAccount);
@@ -83,7 +83,7 @@ PasswordChangedWidget::PasswordChangedWidget(AccountSdk &sdk, QWidget *parent)
         line->addWidget(row.field);
         line->addStretch(1);
         bindTexts(label, [label, gap, row] {
-            label->setText(row.label() + kColon);
+            label->setText(row.label() + kLabelColon);
             gap->setFixedWidth(isEnglish() ? row.gapEnglish : row.gapOther);
             row.field->setHintText(row.hint());
         });

@@ -30,9 +30,9 @@ constexpr const char *setStatusOfListed =
     "UPDATE backup SET status = ? WHERE id IN (SELECT value FROM json_each(?))";
 constexpr const char *setError = "UPDATE backup SET status = 8, err_msg = ? WHERE id = ?";
 constexpr const char *pauseWaiting = "UPDATE backup SET status = 8, err_msg = 'diskNoSpaceError' WHERE status = 0";
-constexpr const char *resetUnfinished = "UPDATE backup SET status = 0 WHERE status < 8";
+constexpr const char *resetUnfinishedBackups = "UPDATE backup SET status = 0 WHERE status < 8";
 constexpr const char *selectById = "SELECT " NAS_BACKUP_COLUMNS("backup") " FROM backup WHERE backup.id = ?";
-constexpr const char *writeProgress =
+constexpr const char *writeBackupProgress =
     "UPDATE backup SET update_ts = ?, size = ?, done = ?, speed = ?, progress = ?, percent = ? WHERE id = ?";
 
 qint64 microsSinceEpoch()
@@ -80,7 +80,7 @@ void writeReport(SqliteDatabase &db, const SendProgressMessage &report, qint64 n
     const qint64 delta = std::max<qint64>(report.done - row.done, 0);
     const double progress = report.size < 1 ? 0.0 : double(report.done) / double(report.size);
     const qint64 speed = (delta < 1 || elapsed < 1) ? 0 : delta * 1'000'000 / elapsed;
-    db.execute(writeProgress, now, report.size, report.done, speed, progress,
+    db.execute(writeBackupProgress, now, report.size, report.done, speed, progress,
                QString::number(progress * 100, 'f', 2), report.id);
 }
 
@@ -200,7 +200,7 @@ QCoro::Task<> BackupDao::errorAllWaitingTask()
 
 QCoro::Task<> BackupDao::runningStatusReset()
 {
-    return m_db.connection().transaction([](SqliteDatabase &db) { db.execute(resetUnfinished); });
+    return m_db.connection().transaction([](SqliteDatabase &db) { db.execute(resetUnfinishedBackups); });
 }
 
 QCoro::Task<> BackupDao::completeTask(QList<qint64> ids)
