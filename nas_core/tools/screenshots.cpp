@@ -1,10 +1,14 @@
-// Renders the kit's dialogs, toasts and the language selector in both
-// languages into PNG files, for looking at the result.
+// Renders the kit's dialogs, toasts, the language selector and the states of
+// the refreshable list in both languages into PNG files, for looking at the
+// result.
 #include "nas_core/tools/screenshot_support.h"
 #include "nas_core/dialog/delete_confirm_dialogs.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/translation_select.h"
+#include "nas_core/refresh/load_footer.h"
+#include "nas_core/refresh/refresh_controller.h"
+#include "nas_core/refresh/refresh_list.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/data_utils.h"
@@ -26,6 +30,8 @@
 #include <QTimer>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -102,6 +108,24 @@ void kitPage(Stage &stage)
     stage.content->addLayout(grid);
 }
 
+// Puts a list or its refresh controller in one state.
+using Pose = std::function<void(RefreshList &, RefreshController &)>;
+
+// A list of files in the state that `pose` gives it.
+void refreshList(Stage &stage, const Pose &pose)
+{
+    auto *controller = new RefreshController(&stage.window);
+    QStringList rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.append(u"IMG_2023%1.jpg"_s.arg(i, 4, 10, QLatin1Char('0')));
+    auto *view = new QListView;
+    view->setModel(new QStringListModel(rows, view));
+    auto *list = new RefreshList(view, *controller);
+    list->setMinimumHeight(520);
+    stage.content->addWidget(list);
+    pose(*list, *controller);
+}
+
 void render(const QString &folder, const QString &language)
 {
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
@@ -136,6 +160,16 @@ void render(const QString &folder, const QString &language)
                                           [](QString, QString) -> QCoro::Task<bool> { co_return true; });
     });
     shoot(QStringLiteral("file_operation"), [](Stage &) { DialogUtil::showFileOptDialog(t().task().copying(), {}); });
+    const std::pair<QString, Pose> refreshPoses[] = {
+        {u"refresh_header"_s, [](RefreshList &, RefreshController &c) { c.refresh(); }},
+        {u"load_footer_pulling"_s, [](RefreshList &list, RefreshController &) { list.footer()->setPull(0.5); }},
+        {u"load_footer_loading"_s, [](RefreshList &, RefreshController &c) { c.load(); }},
+        {u"load_footer_done"_s, [](RefreshList &, RefreshController &c) { c.finishLoad(true, false); }},
+        {u"load_footer_no_more"_s, [](RefreshList &, RefreshController &c) { c.finishLoad(true, true); }},
+        {u"load_footer_failed"_s, [](RefreshList &, RefreshController &c) { c.finishLoad(false); }},
+    };
+    for (const auto &[name, pose] : refreshPoses)
+        shoot(name, [&pose](Stage &stage) { refreshList(stage, pose); });
     shoot(QStringLiteral("language_selector"), [](Stage &stage) {
         auto *select = stage.header->findChild<TranslationSelect *>();
         TranslationSelect::showDialog(select, {});

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "nas_core/refresh/load_footer.h"
+#include "nas_core/refresh/pull_gesture.h"
+#include "nas_core/refresh/refresh_header.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractItemView;
+
+// A list view with pull-to-refresh and load-more, driven by a controller. The
+// refresh header and the load-more footer lie over the view's viewport rather
+// than being rows of its model. A pull past the top (mouse wheel or touchpad)
+// and F5 refresh; scrolling to within a few rows of the end and a pull past it
+// load more. The indicators go when the controller does.
+class RefreshList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // How close to the end, in rows, scrolling starts loading more.
+    static constexpr int kLoadAheadRows = 3;
+
+    RefreshList(QAbstractItemView *view, RefreshController &controller, QWidget *parent = nullptr);
+
+    QAbstractItemView *view() const { return m_view; }
+    RefreshHeader *header() const { return m_header; }
+    LoadFooter *footer() const { return m_footer; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void placeIndicators();
+    void loadWhenNearEnd();
+    int rowsBelowViewport() const;
+
+    QAbstractItemView *m_view;
+    QPointer<RefreshController> m_controller;
+    QPointer<RefreshHeader> m_header;
+    QPointer<LoadFooter> m_footer;
+    PullGesture m_pull;
+};
