@@ -11,9 +11,14 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
-# The test command builds with CMAKE_BUILD_TYPE=Test, a type CMake gives no flags:
-# no optimisation and no debug information, which compiles in half the time of
-# RelWithDebInfo, while the tests still run quickly.
+# The test command's build type: light optimisation and no debug information,
+# which compiles in about half the time of RelWithDebInfo while the fake device,
+# the relay and the tests that stream through them keep the pace of an optimised
+# build (at -O0 they fall behind their guards on a busy machine).
+if(CMAKE_BUILD_TYPE STREQUAL "Test" AND NOT CMAKE_CXX_FLAGS_TEST)
+  set(CMAKE_CXX_FLAGS_TEST "-O1" CACHE STRING "C++ flags of the Test build type" FORCE)
+  set(CMAKE_C_FLAGS_TEST "-O1" CACHE STRING "C flags of the Test build type" FORCE)
+endif()
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
