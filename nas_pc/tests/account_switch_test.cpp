@@ -20,6 +20,7 @@
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/tests/connected_sdk_support.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
     ~AccountSwitchTest() override
     {
         app.navigator().clearAndPush(u"/login"_s);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         Locator::instance().remove<HeaderServices>();
     }
 
@@ -61,7 +62,7 @@ protected:
     void dropClosedRoutes()
     {
         drainEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
     }
 
     // The device list that the account menu's "Switch account" opened, once it

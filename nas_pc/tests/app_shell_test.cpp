@@ -26,6 +26,7 @@
 #include "nas_sdk/util/sdk_settings.h"
 #include "nas_task/src/task_file_opt_sdk.h"
 #include "nas_task/src/task_sdk.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -84,7 +85,7 @@ protected:
     ~AppShellTest() override
     {
         app.navigator().clearAndPush(u"/login"_s);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         Locator::instance().remove<HeaderServices>();
     }
 
@@ -314,7 +315,7 @@ TEST_F(AppShellTest, MainRoutesShareTheTransferControllersAndTheTaskEntrySpinsWh
 
     // Gone with the last main-page route.
     app.navigator().clearAndPush(u"/login"_s);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     EXPECT_FALSE(Locator::instance().isRegistered<TaskSdk>());
     EXPECT_FALSE(Locator::instance().isRegistered<TaskFileOptSdk>());
 }

@@ -16,6 +16,7 @@
 #include "nas_pc/pages/mine/account_sdk.h"
 #include "nas_sdk/tests/connected_sdk_support.h"
 #include "nas_task/src/net_connection_widget.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -46,7 +47,7 @@ protected:
     ~MainPageTest() override
     {
         app.navigator().clearAndPush(u"/login"_s);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         Locator::instance().remove<HeaderServices>();
         device().state().setPhoto(ownerPhone, {});
         drainEvents();

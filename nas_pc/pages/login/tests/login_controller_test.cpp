@@ -12,6 +12,7 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_core/toast/toast_queue.h"
 #include "sign_in_rig.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -383,7 +384,7 @@ TEST_F(LoginControllerTest, QrCodeIsAskedForWhenItsTabIsFirstShownAndGivenUpWith
     EXPECT_EQ(barcodeRequests(), 1);
 
     rig.navigator().clearAndPush(u"/home"_s);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     EXPECT_TRUE(rig.waitFor([&] { return qr.socketCount(code) == 0; }));
     EXPECT_TRUE(rig.repository().qrCodeUrl().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "nas_pc/pages/login/login_routes.h"
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/login/nas_list_view_model.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <QVBoxLayout>
 
@@ -56,7 +57,7 @@ SignInRig::SignInRig()
 SignInRig::~SignInRig()
 {
     m_navigator->clearAndPush(QStringLiteral("/home"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     Locator::instance().remove<NasListViewModel>();
     Locator::instance().remove<LoginSdk>();
     nas().setClock(nullptr);
