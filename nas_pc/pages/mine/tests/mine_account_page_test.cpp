@@ -14,6 +14,7 @@
 #include "nas_pc/pages/mine/account_avatar.h"
 #include "nas_pc/pages/mine/account_nickname_widget.h"
 #include "nas_pc/pages/mine/account_sdk.h"
+#include "nas_pc/pages/mine/account_status_widget.h"
 #include "nas_pc/pages/mine/cancel_account_widget.h"
 #include "nas_pc/pages/mine/changed_phone_num_widget.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
@@ -21,6 +22,9 @@
 #include "nas_pc/pages/mine/mine_message_page.h"
 #include "nas_pc/pages/mine/mine_message_sdk.h"
 #include "nas_pc/pages/mine/phone_change_sdk.h"
+#include "nas_sdk/api/user.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QLabel>
@@ -141,6 +145,37 @@ TEST(MineAccountPage, ANarrowWindowScrollsTheTabBarAndTheHelpIconExplains)
     QTest::mouseClick(host->window()->findChild<QWidget *>(u"closeExplanation"_s), Qt::LeftButton);
     drainEvents();
     EXPECT_EQ(host->openCount(), before);
+}
+
+TEST(MineAccountPage, TheStatusLineTellsTheStatusTheDeviceGivesTheSignedInUser)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    auto *view = qobject_cast<AccountStatusWidget *>(shown.page->tabPages()->widget(2));
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        int status;
+        QString text;
+    } cases[] = {
+        {5, u"Normal"_s},
+        {0, u"Inactive"_s},
+        {10, u"Disabled"_s},
+        {7, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        fixture::DeviceUser owner = *env.device().state().user(ownerPhone);
+        owner.status = c.status;
+        env.device().state().addUser(owner);
+        // The record as the device gives it now (a disabled account could not sign in again).
+        const auto record = await(NasUser::getInfo());
+        ASSERT_TRUE(record.status());
+        await(database().userDao().updateUserInfo(record.data()));
+        const QString expected = u"Account Status："_s + c.text;
+        EXPECT_TRUE(processEventsUntil([&] { return view->statusLine()->text() == expected; }))
+            << view->statusLine()->text().toStdString();
+    }
 }
 
 TEST(MineAccountPage, OkOfThePhoneChangeWaitsForASentCode)
