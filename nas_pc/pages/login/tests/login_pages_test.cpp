@@ -7,6 +7,7 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
 #include "nas_pc/pages/login/login_captcha_view.h"
+#include "nas_pc/pages/login/login_forgot_pwd_widget.h"
 #include "nas_pc/pages/login/login_form_password.h"
 #include "nas_pc/pages/login/login_mobile_verification_widget.h"
 #include "nas_pc/pages/login/login_page.h"
@@ -166,6 +167,24 @@ TEST_F(LoginPagesTest, NewDeviceVerificationSignsInWithTheDeviceCode)
     EXPECT_TRUE(steps->step3Reached.value());
     QTest::mouseClick(steps->loginNowButton(), Qt::LeftButton);
     ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
+}
+
+TEST_F(LoginPagesTest, EveryPhoneFieldStartsOnChina)
+{
+    const auto startsOnChina = [](const CommonIntlPhoneNumWidget *field) {
+        return field->phoneNumber().countryCode == u"+86" && field->chooserButton()->text().endsWith(u"+86");
+    };
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    auto *code = qobject_cast<LoginCaptchaView *>(login->form()->currentWidget());
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(startsOnChina(code->phoneField()));
+    // Each tab builds its panel when shown.
+    QTest::mouseClick(login->form()->tab(LoginSdk::kAccountTab), Qt::LeftButton);
+    auto *password = qobject_cast<LoginFormPassword *>(login->form()->currentWidget());
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(startsOnChina(password->phoneField()));
+    EXPECT_TRUE(startsOnChina(LoginForgotPwdWidget().phoneField()));
 }
 
 TEST_F(LoginPagesTest, ResetDialogChecksItsFieldsBeforeSendingAndResetsWithTheDeviceCode)

@@ -5,6 +5,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/tests/picture_bytes.h"
@@ -176,6 +177,16 @@ TEST(MineAccountPage, TheStatusLineTellsTheStatusTheDeviceGivesTheSignedInUser)
         EXPECT_TRUE(processEventsUntil([&] { return view->statusLine()->text() == expected; }))
             << view->statusLine()->text().toStdString();
     }
+}
+
+TEST(MineAccountPage, ThePhoneChangeStartsOnChinaAsItsCheckDoes)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    auto *phone = qobject_cast<ChangedPhoneNumWidget *>(shown.page->tabPages()->widget(3));
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(phone->phoneField()->phoneNumber().countryCode, u"+86"_s);
+    EXPECT_EQ(phone->phoneField()->phoneNumber().countryISOCode, phone->sdk()->region());
 }
 
 TEST(MineAccountPage, OkOfThePhoneChangeWaitsForASentCode)
