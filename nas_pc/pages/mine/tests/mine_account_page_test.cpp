@@ -7,6 +7,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
+#include "nas_core/widget/top_header_widget.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/tests/picture_bytes.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -23,6 +24,7 @@
 #include "nas_pc/pages/mine/mine_message_page.h"
 #include "nas_pc/pages/mine/mine_message_sdk.h"
 #include "nas_pc/pages/mine/phone_change_sdk.h"
+#include "nas_pc/pages/setting/user_control_page.h"
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
@@ -271,6 +273,25 @@ TEST(MineMenu, LogOutAsksFirstAndThenEndsOnTheSignInPage)
     ok->click();
     ASSERT_TRUE(processEventsUntil([&] { return env.currentRoute() == u"/login"_s; }));
     EXPECT_TRUE(processEventsUntil([&] { return !env.repository().isLogin(); }));
+}
+
+TEST(MineMessagePage, KeepsTheInsetOfTheUserManagement)
+{
+    MineEnvironment env;
+    UserControlPage users(env.repository());
+    MineMessagePage messages;
+    for (QWidget *page : std::initializer_list<QWidget *>{&users, &messages}) {
+        page->resize(1280, 800);
+        page->show();
+    }
+    drainEvents();
+    const QPoint inset = users.newUserButton()->mapTo(&users, QPoint());
+    const auto *header = messages.findChild<TopHeaderWidget *>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->mapTo(&messages, QPoint()), inset);
+    const QRect list(messages.list()->mapTo(&messages, QPoint()), messages.list()->size());
+    EXPECT_EQ(list.left(), inset.x());
+    EXPECT_EQ(messages.width() - 1 - list.right(), inset.x());
 }
 
 TEST(MineMessagePage, ListsTheDevicesMessages)
