@@ -18,7 +18,9 @@
 #include "nas_sdk/tests/log_capture.h"
 #include "sign_in_rig.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -185,6 +187,34 @@ TEST_F(LoginPagesTest, EveryPhoneFieldStartsOnChina)
     ASSERT_NE(password, nullptr);
     EXPECT_TRUE(startsOnChina(password->phoneField()));
     EXPECT_TRUE(startsOnChina(LoginForgotPwdWidget().phoneField()));
+}
+
+TEST_F(LoginPagesTest, TheSignedInDeviceShowsItsStateInsteadOfAButton)
+{
+    ASSERT_NE(openLogin(), nullptr); // the session state of the list
+    rig.sdk().signIn();
+    const struct
+    {
+        const char *from;
+        QString badge, button;
+    } cases[] = {
+        {"switch", t().mine().connected(), {}},
+        {"login", t().mine().connected(), {}},
+        {"resetPwd", {}, t().login().resetPassword()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        rig.navigator().push(u"/nasList"_s, QVariantMap{{u"phoneNo"_s, ownerPhone}, {u"captcha"_s, QString()},
+                                                         {u"pwd"_s, QString()}, {u"from"_s, QString::fromLatin1(c.from)}});
+        NasListPage *list = deviceList();
+        ASSERT_NE(list, nullptr);
+        NasDeviceCard *card = list->cards().first();
+        EXPECT_EQ(card->stateBadge() ? card->stateBadge()->text() : QString(), c.badge);
+        EXPECT_EQ(card->actionButton() ? card->actionButton()->text() : QString(), c.button);
+        EXPECT_TRUE(card->findChildren<QPushButton *>().isEmpty() == c.button.isEmpty()) << "nothing to press";
+        rig.navigator().pop();
+    }
+    EXPECT_TRUE(rig.repository().isLogin());
 }
 
 TEST_F(LoginPagesTest, ResetDialogChecksItsFieldsBeforeSendingAndResetsWithTheDeviceCode)
