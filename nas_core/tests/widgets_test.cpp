@@ -8,6 +8,7 @@
 #include "nas_core/widget/circular_percent_indicator.h"
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_core/widget/grouped_grid_layout.h"
+#include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_i18n/locale_runtime.h"
@@ -218,6 +219,19 @@ TEST_F(WidgetsTest, LanguageSelectorSwitchesEveryTextAndStoresTheChoice)
     EXPECT_NE(buttonWithText(list, u"English"_s), nullptr) << "names stay in their own script";
     QTest::mouseClick(list->parentWidget(), Qt::LeftButton, {}, QPoint(900, 600)); // outside
     EXPECT_FALSE(select->isOpen().value());
+}
+
+TEST_F(WidgetsTest, PhoneFieldStartsOnChinaInEitherLanguage)
+{
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        SCOPED_TRACE(language.toStdString());
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+        CommonIntlPhoneNumWidget field({}, {}, &window);
+        EXPECT_TRUE(field.chooserButton()->text().endsWith(u"+86"_s)) << field.chooserButton()->text().toStdString();
+        const PhoneNumber number = field.phoneNumber();
+        EXPECT_EQ(number.countryISOCode, u"CN"_s);
+        EXPECT_EQ(number.countryCode, u"+86"_s);
+    }
 }
 
 // A device list of `sizes[page]` items per page; a negative size fails.

@@ -42,7 +42,7 @@ CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(std::function<void(QString)> 
     : QWidget(parent)
     , m_onCountryCode(std::move(onCountryCode))
     , m_onChanged(std::move(onChanged))
-    , m_region(chineseInterface() ? QStringLiteral("CN") : QStringLiteral("US"))
+    , m_region(QStringLiteral("CN"))
     , m_chooser(new QPushButton(this))
     , m_input(new QLineEdit(this))
 {

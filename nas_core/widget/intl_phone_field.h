@@ -19,8 +19,9 @@ struct PhoneNumber
 };
 
 // The phone-number input of the sign-in forms: a country chooser with the
-// dialling code in front of the number field. It starts on China in the
-// Chinese interface and on the United States in the English one.
+// dialling code in front of the number field. It starts on China in either
+// language, the region that the forms check a number against until another
+// one is chosen.
 class CommonIntlPhoneNumWidget : public QWidget
 {
     Q_OBJECT

@@ -38,15 +38,21 @@ int main(int argc, char **argv)
         return 1;
     }
     const QByteArray passwordMd5 = QCryptographicHash::hash(demoPassword.toUtf8(), QCryptographicHash::Md5).toHex();
-    nas->device().state().addUser(
-        {demoPhone, QStringLiteral("U1000"), QString::fromLatin1(passwordMd5), true, QStringLiteral("demo")});
+    // The demo users' files take part of the disk's used space; the system takes the rest.
+    fixture::DeviceUser owner{demoPhone, QStringLiteral("U1000"), QString::fromLatin1(passwordMd5), true,
+                              QStringLiteral("demo")};
+    owner.usedMbytes = 204'800;
+    nas->device().state().addUser(owner);
     // Two ordinary users for the user management: one normal, one disabled days ago.
-    nas->device().state().addUser({QStringLiteral("13800000001"), QStringLiteral("U1001"), QString::fromLatin1(passwordMd5),
-                                   false, QStringLiteral("Bob")});
+    fixture::DeviceUser user{QStringLiteral("13800000001"), QStringLiteral("U1001"), QString::fromLatin1(passwordMd5),
+                             false, QStringLiteral("Bob")};
+    user.usedMbytes = 52'000;
+    nas->device().state().addUser(user);
     fixture::DeviceUser disabledUser{QStringLiteral("13800000002"), QStringLiteral("U1002"),
                                      QString::fromLatin1(passwordMd5), false, QStringLiteral("Carol")};
     disabledUser.status = 10;
     disabledUser.forbidTime = QDateTime::currentDateTime().addDays(-3);
+    disabledUser.usedMbytes = 1'200;
     nas->device().state().addUser(disabledUser);
     nas->device().phoneCodes().setFixedCode(demoPhoneCode);
     nas->portal().phoneCodes().setFixedCode(demoPhoneCode);

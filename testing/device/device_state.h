@@ -20,7 +20,7 @@ struct DeviceUser
     QString memo;
     int status = 5;       // 0 to be activated, 5 normal, 10 disabled
     QDateTime forbidTime; // local time at which the user was disabled
-    qint64 usedMbytes = 0;
+    qint64 usedMbytes = 0; // the space the user's files take, part of the disk's used space
     QByteArray photo; // the uploaded profile picture; empty: none
 };
 
@@ -42,6 +42,8 @@ struct DeviceProfile
     QString raidType = QStringLiteral("RAID1");
     qint64 diskSizeMb = 3'815'447;
     qint64 diskFreeMb = 3'500'000;
+    // When the device last counted the space of each user.
+    QString usageCheckTime = QStringLiteral("2024-06-01 03:00:00");
     QList<DeviceDisk> disks{{1, 4'000'787'030'016, QStringLiteral("WD-FAKE0001"), QStringLiteral("WD40EFRX")},
                             {2, 4'000'787'030'016, QStringLiteral("WD-FAKE0002"), QStringLiteral("WD40EFRX")}};
 };

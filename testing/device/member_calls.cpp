@@ -29,6 +29,7 @@ nlohmann::ordered_json memberList(const DeviceState &state)
                                        : QString();
         members.push_back({{"phone", user.phone.toStdString()},
                            {"phone_name", user.nickName.isEmpty() ? user.phone.toStdString() : user.nickName.toStdString()},
+                           {"nick_name", user.nickName.toStdString()},
                            {"memo_name", user.memo.toStdString()},
                            {"create_time", "2024-01-01 08:00:00"},
                            {"used_mbytes", user.usedMbytes},

@@ -11,13 +11,12 @@ nlohmann::ordered_json userRecord(const DeviceState &state, const DeviceUser &us
 {
     const DeviceProfile &profile = state.profile();
     const std::string home = "/" + user.name.toStdString();
-    const qint64 usedMb = profile.diskSizeMb - profile.diskFreeMb;
     return {
         {"sessionid", sid.toStdString()},
         {"portal_domain", profile.portalDomain.toStdString()},
         {"profile_photo", photoPath(user).toStdString()},
         {"kuai_dir", home + "/kuai"},
-        {"used_mbytes", usedMb},
+        {"used_mbytes", user.usedMbytes},
         {"nick_name", user.nickName.toStdString()},
         {"verysync_status", "running"},
         {"bWriteDisk_Disable", false},
@@ -31,7 +30,7 @@ nlohmann::ordered_json userRecord(const DeviceState &state, const DeviceUser &us
         {"newWXMsgNum", 0},
         {"dcim_auto", 0},
         {"weixin_auto", 0},
-        {"status", 0},
+        {"status", user.status},
         {"user_id", state.userNumber(user.phone)},
         {"uname", user.name.toStdString()},
         {"phone", user.phone.toStdString()},
@@ -52,7 +51,7 @@ nlohmann::ordered_json userRecord(const DeviceState &state, const DeviceUser &us
         {"is_admin", user.admin},
         {"disk_changed", false},
         {"is_first_login", false},
-        {"used_checktime", ""},
+        {"used_checktime", profile.usageCheckTime.toStdString()},
         {"doveri_bind", 0},
         {"display_phone_name", user.phone.toStdString()},
         {"task_id", ""},

@@ -35,6 +35,9 @@ public:
     QLabel *serialValue() const { return m_serial; }
     QLabel *uptimeValue() const { return m_uptime; }
     QLabel *diskStatusValue() const { return m_diskStatus; }
+    QLabel *usageLine() const { return m_usage; }
+    QLabel *freeLine() const { return m_free; }
+    QLabel *totalLine() const { return m_total; }
     StoragePieChart *chart() const { return m_chart; }
     QList<CircularPercentIndicator *> gauges() const { return m_gauges; }
     QToolButton *powerOffButton() const { return m_powerOff; }

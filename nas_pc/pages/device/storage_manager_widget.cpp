@@ -24,13 +24,18 @@ constexpr int kCardColumns = 2;
 constexpr double kCardRatio = 2.3;
 const QString kSeparator = QStringLiteral("  |  ");
 
-// A card as wide as its column and 2.3 times narrower than wide.
-class DiskCard : public QFrame
+// The lines of a disk card, which keep the card 2.3 times wider than high
+// (never lower than the lines need). The ratio belongs to the layout: a
+// widget with a layout takes its height for a width from the layout alone.
+class DiskCardColumn : public QVBoxLayout
 {
 public:
-    using QFrame::QFrame;
+    using QVBoxLayout::QVBoxLayout;
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return qRound(width / kCardRatio); }
+    int heightForWidth(int width) const override
+    {
+        return std::max(qRound(width / kCardRatio), minimumSize().height());
+    }
 };
 
 QLabel *accentValue(QWidget *parent)
@@ -141,10 +146,10 @@ void StorageManagerWidget::showStorage()
 QWidget *StorageManagerWidget::diskCard(const SdkDiskInfo &disk, const QString &state)
 {
     const auto &mine = t().mine();
-    auto *card = new DiskCard;
+    auto *card = new QFrame;
     card->setObjectName(QStringLiteral("diskCard"));
     card->setStyleSheet(QStringLiteral("#diskCard{background:#F5F6FA;border-radius:8px;}"));
-    auto *column = new QVBoxLayout(card);
+    auto *column = new DiskCardColumn(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
     auto *header = new QHBoxLayout;

@@ -110,6 +110,20 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr &device, const QString &statusT
     column->addWidget(cardLine(t().mine().account() + QStringLiteral(":") + device.phoneName(), this));
     column->addWidget(cardLine(t().mine().registrationTime() + QStringLiteral(":") + device.createTime(), this));
     column->addStretch();
+    if (!onAction) {
+        // A state in the place of the button: the same height, nothing to press.
+        m_badge = plainLabel(buttonText, this);
+        m_badge->setObjectName(QStringLiteral("deviceState"));
+        m_badge->setStyleSheet(QStringLiteral("#deviceState{font-size:14px;font-weight:600;color:%1;"
+                                              "background:rgba(67,207,124,0.12);border:1px solid rgba(67,207,124,0.4);"
+                                              "border-radius:13px;padding:5px 18px;}")
+                                   .arg(kOnline.name()));
+        auto *foot = new QHBoxLayout;
+        foot->setContentsMargins(0, 11, 0, 11);
+        foot->addWidget(m_badge, 0, Qt::AlignCenter);
+        column->addLayout(foot);
+        return;
+    }
     m_action = new MyButton(buttonText, std::move(onAction), MyButton::filled(16), this);
     m_action->setObjectName(QStringLiteral("deviceAction"));
     m_action->setFixedHeight(50);
@@ -217,8 +231,12 @@ void NasListPage::rebuild()
         return;
     }
     const auto newCard = [this](const SdkNasListSvr &device) {
-        return new NasDeviceCard(device, deviceStatus(device), getBtnText(device.sn()),
-                                 [this, device] { onDeviceAction(device); }, m_body);
+        // The device already signed in to has nothing to do: its card says so instead.
+        const bool connected = m_viewModel.from != u"resetPwd" && isSignedInDevice(device.sn());
+        std::function<void()> action;
+        if (!connected)
+            action = [this, device] { onDeviceAction(device); };
+        return new NasDeviceCard(device, deviceStatus(device), getBtnText(device.sn()), std::move(action), m_body);
     };
     if (devices.size() == 1) {
         auto *column = new QVBoxLayout(m_body);
@@ -233,12 +251,17 @@ void NasListPage::rebuild()
         grid->addWidget(newCard(device));
 }
 
-QString NasListPage::getBtnText(const QString &sn) const
+bool NasListPage::isSignedInDevice(const QString &sn) const
 {
     const UserRepository &repository = m_viewModel.userRepository();
+    return repository.isLogin() && repository.sn() == sn;
+}
+
+QString NasListPage::getBtnText(const QString &sn) const
+{
     if (m_viewModel.from == u"resetPwd")
         return t().login().resetPassword();
-    if (repository.isLogin() && repository.sn() == sn)
+    if (isSignedInDevice(sn))
         return t().mine().connected();
     return t().login().loginNow();
 }
@@ -268,9 +291,8 @@ void NasListPage::onDeviceAction(const SdkNasListSvr &device)
             DialogResetPwdWidget::show(loginSdk, m_viewModel.phoneNo, device.sn());
         return;
     }
-    const UserRepository &repository = m_viewModel.userRepository();
     if (m_viewModel.from == u"switch") {
-        if (repository.isLogin() && repository.sn() == device.sn())
+        if (isSignedInDevice(device.sn()))
             Log::i(QStringLiteral("不能切换当前登录设备"));
         else
             m_viewModel.switchAccount(device);

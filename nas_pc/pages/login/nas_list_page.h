@@ -9,6 +9,7 @@
 
 class MyButton;
 class NasListViewModel;
+class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -17,7 +18,8 @@ class QToolButton;
 QWidget *getImgDevices(const QString &model);
 
 // One device of the list: picture, model and status, serial, account, date,
-// and the button of the page's action.
+// and the button of the page's action. Without an action `buttonText` is a
+// state, shown as a badge that cannot be pressed.
 class NasDeviceCard : public QFrame
 {
     Q_OBJECT
@@ -26,10 +28,14 @@ public:
     NasDeviceCard(const SdkNasListSvr &device, const QString &statusText, const QString &buttonText,
                   std::function<void()> onAction, QWidget *parent = nullptr);
 
+    // None on a card without an action.
     MyButton *actionButton() const { return m_action; }
+    // None on a card with an action.
+    QLabel *stateBadge() const { return m_badge; }
 
 private:
-    MyButton *m_action;
+    MyButton *m_action = nullptr;
+    QLabel *m_badge = nullptr;
 };
 
 // The device list ("/login/nasList", "/nasList"): the devices of a phone
@@ -55,6 +61,8 @@ public:
 private:
     void rebuild();
     void close();
+    // Whether the signed-in user is on the device of `sn`.
+    bool isSignedInDevice(const QString &sn) const;
 
     NasListViewModel &m_viewModel;
     QStackedWidget *m_refresh;

@@ -8,14 +8,12 @@
 
 CommonIntlPhoneNumWidget *newSignInPhoneField(QWidget *parent)
 {
-    auto *field = new CommonIntlPhoneNumWidget(
+    return new CommonIntlPhoneNumWidget(
         [](const QString &) {},
         [](const PhoneNumber &number) {
             Log::d(QStringLiteral("phoneNumber :") + number.completeNumber(), LogRoute::consoleOnly);
         },
         parent);
-    field->setCountry(QStringLiteral("CN"));
-    return field;
 }
 
 std::optional<QString> checkedPhoneNumber(const CommonIntlPhoneNumWidget &field)

@@ -7,7 +7,7 @@
 class CommonIntlPhoneNumWidget;
 class QWidget;
 
-// The phone field of the sign-in forms, starting on China.
+// The phone field of the sign-in forms.
 CommonIntlPhoneNumWidget *newSignInPhoneField(QWidget *parent);
 
 // The full number (dial code and national number) of the field's current

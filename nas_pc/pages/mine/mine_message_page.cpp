@@ -25,7 +25,8 @@ namespace {
 constexpr int kMinWidth = 1080;
 constexpr int kMinHeight = 680;
 constexpr int kVerticalSpace = 10;
-constexpr int kSideSpace = 30;
+// The inset of the settings pages, the user management's in particular.
+constexpr QMargins kPageMargins(30, 24, 30, 0);
 enum Role { BodyRole = Qt::UserRole + 1 };
 
 // The page's messages as list rows: the title as display text, the body beside it.
@@ -73,7 +74,7 @@ public:
         background.text.clear();
         option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
 
-        const QRect area = option.rect.adjusted(kSideSpace, kVerticalSpace, -kSideSpace, -kVerticalSpace);
+        const QRect area = option.rect.adjusted(0, kVerticalSpace, 0, -kVerticalSpace);
         const TextStyle title = get2B2929Style(16);
         const TextStyle body = get999999Style(14);
         const QFontMetrics titleMetrics(title.font(option.font));
@@ -109,7 +110,7 @@ MineMessagePage::MineMessagePage(QWidget *parent)
     content->setObjectName(QStringLiteral("mineMessageContent"));
     content->setStyleSheet(QStringLiteral("#mineMessageContent{background:white;}"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kPageMargins);
     column->setSpacing(0);
 
     auto *title = new QWidget;

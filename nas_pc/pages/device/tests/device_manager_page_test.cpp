@@ -27,6 +27,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using fixture::HttpResponse;
 
@@ -160,6 +163,85 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
     EXPECT_EQ(requestsOf(environment, "misc/getSystemStatus"), 0);
     EXPECT_EQ(requestsOf(environment, "misc/getPerformanceParameters"), 0);
     EXPECT_EQ(info->modelLabel()->text(), u"K7"_s);
+}
+
+// Users of the fake device with the space their files take, until the end of the test.
+class UsersWithSpace
+{
+public:
+    UsersWithSpace(fixture::DeviceState &state, const QList<fixture::DeviceUser> &users)
+        : m_state(state)
+    {
+        for (const fixture::DeviceUser &user : users) {
+            const fixture::DeviceUser *before = state.user(user.phone);
+            m_before.append({user.phone, before ? std::optional(*before) : std::nullopt});
+            state.addUser(user);
+        }
+    }
+    ~UsersWithSpace()
+    {
+        for (const auto &[phone, before] : m_before) {
+            if (before)
+                m_state.addUser(*before);
+            else
+                m_state.removeUser(phone);
+        }
+    }
+
+private:
+    fixture::DeviceState &m_state;
+    QList<std::pair<QString, std::optional<fixture::DeviceUser>>> m_before;
+};
+
+TEST_F(DeviceManagerPageTest, ThePieTheLinesAndTheStorageTabShowTheSameFigures)
+{
+    fixture::DeviceState &state = environment.device().state();
+    fixture::DeviceUser owner = *state.user(ownerPhone);
+    owner.usedMbytes = 204'800;
+    fixture::DeviceUser bob{u"13900000009"_s, u"U1009"_s, QString(), false, u"Bob"_s};
+    bob.usedMbytes = 52'000;
+    const UsersWithSpace users(state, {owner, bob});
+    state.profile().diskSizeMb = 3'815'447;
+    state.profile().diskFreeMb = 3'500'000;
+    ConnectedSdk::instance().signIn(); // the owner's record with its space
+
+    DeviceManagerPage &shown = openPage();
+    auto *info = shownView<DeviceInfoWidget>(shown);
+    ASSERT_NE(info, nullptr);
+    // The members as this device lists them, not as an earlier test left them.
+    ASSERT_TRUE(processEventsUntil([&] {
+        const QList<SdkUserMemberInfo> members = environment.repository().userList();
+        return std::any_of(members.cbegin(), members.cend(), [&](const auto &member) { return member.phone() == bob.phone; });
+    }));
+    const QList<SalesData> &slices = info->chart()->slices();
+    ASSERT_EQ(slices.size(), 3);
+    EXPECT_EQ(slices[0].label, u"owner:\n200.00GB"_s);
+    EXPECT_EQ(slices[0].megabytes, 204'800);
+    EXPECT_EQ(slices[1].label, u"Bob:\n50.78GB"_s);
+    EXPECT_EQ(slices[1].megabytes, 52'000);
+    EXPECT_EQ(slices[2].label, u"Residual space:\n3.34TB"_s);
+    EXPECT_EQ(slices[2].megabytes, 3'500'000);
+    EXPECT_EQ(info->usageLine()->text(), u"Usage：2024-06-01 03:00:00"_s);
+    EXPECT_EQ(info->freeLine()->text(), u"Disk remaining capacity：3.34TB"_s);
+    EXPECT_EQ(info->totalLine()->text(), u"Total：3.64TB"_s);
+
+    tapTab(shown, DeviceManagerPage::kStorageTab);
+    auto *storage = shownView<StorageManagerWidget>(shown);
+    ASSERT_NE(storage, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return storage->diskGrid()->count() == 2; }));
+    EXPECT_EQ(storage->capacityLine()->text(),
+              u"Disk remaining capacity：3.34TB    Total：3.64TB  |  Occupied：308.05GB"_s);
+    // Each disk card 2.3 times wider than high, once laid out.
+    const auto cardsKeepTheirRatio = [&] {
+        for (int i = 0; i < storage->diskGrid()->count(); ++i) {
+            const QWidget *card = storage->diskGrid()->itemAt(i)->widget();
+            if (card->height() != qRound(card->width() / 2.3))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(processEventsUntil(cardsKeepTheirRatio, std::chrono::seconds(2)))
+        << "first card " << storage->diskGrid()->itemAt(0)->widget()->height() << " high";
 }
 
 TEST_F(DeviceManagerPageTest, ProDeviceLoadedBeforehandHasNoHardwareSettingsTab)

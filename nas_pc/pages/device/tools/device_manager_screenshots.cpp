@@ -28,6 +28,14 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
 
     ConnectedSdk &sdk = ConnectedSdk::instance();
+    // The owner's and a member's files take part of the used space: the storage chart's slices.
+    fixture::DeviceState &state = sdk.nas().device().state();
+    fixture::DeviceUser owner = *state.user(ownerPhone);
+    owner.usedMbytes = 204'800;
+    state.addUser(owner);
+    fixture::DeviceUser member{u"13900000002"_s, u"U1001"_s, QString(), false, u"Bob"_s};
+    member.usedMbytes = 52'000;
+    state.addUser(member);
     sdk.signIn();
     settle();
 

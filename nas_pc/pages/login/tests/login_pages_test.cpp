@@ -7,6 +7,7 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
 #include "nas_pc/pages/login/login_captcha_view.h"
+#include "nas_pc/pages/login/login_forgot_pwd_widget.h"
 #include "nas_pc/pages/login/login_form_password.h"
 #include "nas_pc/pages/login/login_mobile_verification_widget.h"
 #include "nas_pc/pages/login/login_page.h"
@@ -17,7 +18,9 @@
 #include "nas_sdk/tests/log_capture.h"
 #include "sign_in_rig.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -166,6 +169,52 @@ TEST_F(LoginPagesTest, NewDeviceVerificationSignsInWithTheDeviceCode)
     EXPECT_TRUE(steps->step3Reached.value());
     QTest::mouseClick(steps->loginNowButton(), Qt::LeftButton);
     ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
+}
+
+TEST_F(LoginPagesTest, EveryPhoneFieldStartsOnChina)
+{
+    const auto startsOnChina = [](const CommonIntlPhoneNumWidget *field) {
+        return field->phoneNumber().countryCode == u"+86" && field->chooserButton()->text().endsWith(u"+86");
+    };
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    auto *code = qobject_cast<LoginCaptchaView *>(login->form()->currentWidget());
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(startsOnChina(code->phoneField()));
+    // Each tab builds its panel when shown.
+    QTest::mouseClick(login->form()->tab(LoginSdk::kAccountTab), Qt::LeftButton);
+    auto *password = qobject_cast<LoginFormPassword *>(login->form()->currentWidget());
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(startsOnChina(password->phoneField()));
+    EXPECT_TRUE(startsOnChina(LoginForgotPwdWidget().phoneField()));
+}
+
+TEST_F(LoginPagesTest, TheSignedInDeviceShowsItsStateInsteadOfAButton)
+{
+    ASSERT_NE(openLogin(), nullptr); // the session state of the list
+    rig.sdk().signIn();
+    const struct
+    {
+        const char *from;
+        QString badge, button;
+    } cases[] = {
+        {"switch", t().mine().connected(), {}},
+        {"login", t().mine().connected(), {}},
+        {"resetPwd", {}, t().login().resetPassword()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        rig.navigator().push(u"/nasList"_s, QVariantMap{{u"phoneNo"_s, ownerPhone}, {u"captcha"_s, QString()},
+                                                         {u"pwd"_s, QString()}, {u"from"_s, QString::fromLatin1(c.from)}});
+        NasListPage *list = deviceList();
+        ASSERT_NE(list, nullptr);
+        NasDeviceCard *card = list->cards().first();
+        EXPECT_EQ(card->stateBadge() ? card->stateBadge()->text() : QString(), c.badge);
+        EXPECT_EQ(card->actionButton() ? card->actionButton()->text() : QString(), c.button);
+        EXPECT_TRUE(card->findChildren<QPushButton *>().isEmpty() == c.button.isEmpty()) << "nothing to press";
+        rig.navigator().pop();
+    }
+    EXPECT_TRUE(rig.repository().isLogin());
 }
 
 TEST_F(LoginPagesTest, ResetDialogChecksItsFieldsBeforeSendingAndResetsWithTheDeviceCode)

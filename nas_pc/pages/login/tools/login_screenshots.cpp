@@ -64,6 +64,14 @@ int main(int argc, char **argv)
         save(*window, file("reset_password"));
         rig.host().dismiss(DialogResetPwdWidget::kTag);
         rig.takeToasts();
+
+        // The account switch lists the device signed in to as connected.
+        rig.sdk().signIn();
+        rig.navigator().push(u"/nasList"_s, QVariantMap{{u"phoneNo"_s, ownerPhone}, {u"captcha"_s, QString()},
+                                                         {u"pwd"_s, QString()}, {u"from"_s, u"switch"_s}});
+        list = qobject_cast<NasListPage *>(rig.navigator().current()->page());
+        rig.waitFor([&] { return list && !list->cards().isEmpty(); });
+        save(*window, file("device_list_switch"));
     }
     std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
     return 0;

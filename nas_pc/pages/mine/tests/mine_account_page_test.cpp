@@ -5,7 +5,9 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
+#include "nas_core/widget/top_header_widget.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/tests/picture_bytes.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -14,6 +16,7 @@
 #include "nas_pc/pages/mine/account_avatar.h"
 #include "nas_pc/pages/mine/account_nickname_widget.h"
 #include "nas_pc/pages/mine/account_sdk.h"
+#include "nas_pc/pages/mine/account_status_widget.h"
 #include "nas_pc/pages/mine/cancel_account_widget.h"
 #include "nas_pc/pages/mine/changed_phone_num_widget.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
@@ -21,6 +24,10 @@
 #include "nas_pc/pages/mine/mine_message_page.h"
 #include "nas_pc/pages/mine/mine_message_sdk.h"
 #include "nas_pc/pages/mine/phone_change_sdk.h"
+#include "nas_pc/pages/setting/user_control_page.h"
+#include "nas_sdk/api/user.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QLabel>
@@ -143,6 +150,47 @@ TEST(MineAccountPage, ANarrowWindowScrollsTheTabBarAndTheHelpIconExplains)
     EXPECT_EQ(host->openCount(), before);
 }
 
+TEST(MineAccountPage, TheStatusLineTellsTheStatusTheDeviceGivesTheSignedInUser)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    auto *view = qobject_cast<AccountStatusWidget *>(shown.page->tabPages()->widget(2));
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        int status;
+        QString text;
+    } cases[] = {
+        {5, u"Normal"_s},
+        {0, u"Inactive"_s},
+        {10, u"Disabled"_s},
+        {7, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        fixture::DeviceUser owner = *env.device().state().user(ownerPhone);
+        owner.status = c.status;
+        env.device().state().addUser(owner);
+        // The record as the device gives it now (a disabled account could not sign in again).
+        const auto record = await(NasUser::getInfo());
+        ASSERT_TRUE(record.status());
+        await(database().userDao().updateUserInfo(record.data()));
+        const QString expected = u"Account Status："_s + c.text;
+        EXPECT_TRUE(processEventsUntil([&] { return view->statusLine()->text() == expected; }))
+            << view->statusLine()->text().toStdString();
+    }
+}
+
+TEST(MineAccountPage, ThePhoneChangeStartsOnChinaAsItsCheckDoes)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    auto *phone = qobject_cast<ChangedPhoneNumWidget *>(shown.page->tabPages()->widget(3));
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(phone->phoneField()->phoneNumber().countryCode, u"+86"_s);
+    EXPECT_EQ(phone->phoneField()->phoneNumber().countryISOCode, phone->sdk()->region());
+}
+
 TEST(MineAccountPage, OkOfThePhoneChangeWaitsForASentCode)
 {
     MineEnvironment env;
@@ -225,6 +273,25 @@ TEST(MineMenu, LogOutAsksFirstAndThenEndsOnTheSignInPage)
     ok->click();
     ASSERT_TRUE(processEventsUntil([&] { return env.currentRoute() == u"/login"_s; }));
     EXPECT_TRUE(processEventsUntil([&] { return !env.repository().isLogin(); }));
+}
+
+TEST(MineMessagePage, KeepsTheInsetOfTheUserManagement)
+{
+    MineEnvironment env;
+    UserControlPage users(env.repository());
+    MineMessagePage messages;
+    for (QWidget *page : std::initializer_list<QWidget *>{&users, &messages}) {
+        page->resize(1280, 800);
+        page->show();
+    }
+    drainEvents();
+    const QPoint inset = users.newUserButton()->mapTo(&users, QPoint());
+    const auto *header = messages.findChild<TopHeaderWidget *>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->mapTo(&messages, QPoint()), inset);
+    const QRect list(messages.list()->mapTo(&messages, QPoint()), messages.list()->size());
+    EXPECT_EQ(list.left(), inset.x());
+    EXPECT_EQ(messages.width() - 1 - list.right(), inset.x());
 }
 
 TEST(MineMessagePage, ListsTheDevicesMessages)

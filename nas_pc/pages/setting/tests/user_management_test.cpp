@@ -383,7 +383,8 @@ TEST_F(UserManagement, NewAccountIsCheckedBeforeItIsSent)
     page->newUserButton()->click();
     auto *form = dialog<CreateNewAccountWidget>(CreateNewAccountWidget::kTag);
     ASSERT_NE(form, nullptr);
-    form->phoneField()->setCountry(u"CN"_s);
+    // Chinese numbers without choosing a region first, as on the sign-in page.
+    EXPECT_EQ(form->phoneField()->phoneNumber().countryCode, u"+86"_s);
 
     struct Case
     {
