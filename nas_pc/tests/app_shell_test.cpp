@@ -5,6 +5,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/tests/system_mode_support.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -282,6 +283,31 @@ TEST_F(AppShellTest, VanishedUserRowSendsTheWindowToSignIn)
     QCoro::waitFor(users.logout());
     ASSERT_TRUE(processEventsUntil([&] { return !session.isLogin(); }));
     EXPECT_EQ(app.navigator().names(), QStringList{u"/login"_s});
+}
+
+TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    const QString notice = u"This section is not available yet."_s;
+    const auto noticeOf = [](QWidget *page) {
+        auto *line = page->findChild<QLabel *>(u"unbuiltNoticeText"_s);
+        return line && line->isVisible() ? line->text() : QString();
+    };
+    for (int section : {0, 2, SideMenu::kTaskEntry}) {
+        QTest::mouseClick(home->sideMenu()->entry(section), Qt::LeftButton);
+        EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice) << section;
+        EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr) << section;
+    }
+    for (const auto &[entry, title] : {std::pair{SideMenu::kPosterEntry, u"Movie"_s}, {SideMenu::kCloudEntry, u"Cloud"_s}}) {
+        QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
+        QWidget *page = app.navigator().current()->page();
+        EXPECT_EQ(page->findChild<QLabel *>(u"pageTitle"_s)->text(), title);
+        EXPECT_EQ(noticeOf(page), notice);
+        EXPECT_NE(page->findChild<BackArrowButton *>(), nullptr);
+        app.navigator().pop();
+    }
 }
 
 TEST_F(AppShellTest, MainRoutesShareTheTransferControllersAndTheTaskEntrySpinsWhileJobsRun)
