@@ -162,12 +162,17 @@ DialogHost::DialogHost(QWidget *window)
     , m_window(window)
     , m_toastLayer(new ToastLayer(window))
     , m_toasts(new ToastQueue(*m_toastLayer, this))
-    , m_backShortcut(new QShortcut(QKeySequence(Qt::Key_Escape), window))
 {
     setObjectName(QStringLiteral("DialogHost"));
-    m_backShortcut->setContext(Qt::WindowShortcut);
-    m_backShortcut->setEnabled(false);
-    connect(m_backShortcut, &QShortcut::activated, this, &DialogHost::back);
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, &DialogHost::back);
+        m_backShortcuts.push_back(shortcut);
+    }
+    // The back button reaches whichever widget is under the pointer.
+    qApp->installEventFilter(this);
     hosts().append(this);
 }
 
@@ -257,7 +262,7 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
     auto future = dialog->promise->future();
     m_dialogs.push_back(std::move(dialog));
     restack();
-    updateBackShortcut();
+    updateBackShortcuts();
     content->setFocus(Qt::PopupFocusReason);
     if (QWidget *first = content->nextInFocusChain(); first && content->isAncestorOf(first))
         first->setFocus(Qt::TabFocusReason);
@@ -271,7 +276,7 @@ void DialogHost::dismiss(const QString &tag, DialogResult result)
             m_loading->hide();
             m_loading->deleteLater();
             m_loading = nullptr;
-            updateBackShortcut();
+            updateBackShortcuts();
             return;
         }
         if (!m_dialogs.empty())
@@ -295,7 +300,7 @@ void DialogHost::close(std::size_t index, DialogResult result)
         // The content may be running the handler that closed it.
         dialog->layer->deleteLater();
     }
-    updateBackShortcut();
+    updateBackShortcuts();
     if (dialog->previousFocus)
         dialog->previousFocus->setFocus(Qt::OtherFocusReason);
     complete(*dialog->promise, std::move(result));
@@ -330,7 +335,7 @@ void DialogHost::showLoading(const QString &message)
     layer->show();
     m_loading = layer;
     restack();
-    updateBackShortcut();
+    updateBackShortcuts();
 }
 
 bool DialogHost::isLoading() const
@@ -341,9 +346,32 @@ bool DialogHost::isLoading() const
 void DialogHost::back()
 {
     // The loading indicator and a dialog that ignores the back action hold it.
-    if (m_loading || m_dialogs.empty() || !m_dialogs.back()->options.backDismiss)
+    if (m_loading)
         return;
-    close(m_dialogs.size() - 1, std::nullopt);
+    if (m_dialogs.empty()) {
+        if (m_pageBack)
+            m_pageBack();
+        return;
+    }
+    if (m_dialogs.back()->options.backDismiss)
+        close(m_dialogs.size() - 1, std::nullopt);
+}
+
+void DialogHost::setPageBack(std::function<void()> pageBack)
+{
+    m_pageBack = std::move(pageBack);
+    updateBackShortcuts();
+}
+
+bool DialogHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent *>(event)->button() != Qt::BackButton)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != m_window)
+        return false;
+    back();
+    return true;
 }
 
 int DialogHost::openCount(const QString &tag) const
@@ -380,7 +408,9 @@ void DialogHost::restack()
     m_toastLayer->raise();
 }
 
-void DialogHost::updateBackShortcut()
+void DialogHost::updateBackShortcuts()
 {
-    m_backShortcut->setEnabled(!m_dialogs.empty() || m_loading);
+    const bool enabled = !m_dialogs.empty() || m_loading || m_pageBack;
+    for (QShortcut *shortcut : m_backShortcuts)
+        shortcut->setEnabled(enabled);
 }

@@ -1,5 +1,6 @@
-// The way back from pushed pages: the page of what is not built yet and
-// that of a name that is not in the table.
+// The way back: the back action of the dialog host (Escape, Alt+Left, the
+// mouse's back button), and the pages of what is not built yet and of a name
+// that is not in the table once pushed.
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
@@ -40,6 +41,52 @@ protected:
     QWidget window;
     DialogHost *host = new DialogHost(&window);
 };
+
+// The three ways back, each as the user gives it.
+enum class Back { escape, altLeft, mouseButton };
+
+void goBack(QWidget &window, Back way)
+{
+    switch (way) {
+    case Back::escape:
+        QTest::keyClick(&window, Qt::Key_Escape);
+        break;
+    case Back::altLeft:
+        QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+        break;
+    case Back::mouseButton:
+        QTest::mouseClick(&window, Qt::BackButton, {}, QPoint(40, 40));
+        break;
+    }
+}
+
+TEST_F(KeyboardTest, EveryWayBackClosesTheNewestDialogElseGoesBackAPage)
+{
+    int pagesBack = 0;
+    host->setPageBack([&pagesBack] { ++pagesBack; });
+    for (const Back way : {Back::escape, Back::altLeft, Back::mouseButton}) {
+        SCOPED_TRACE(int(way));
+        pagesBack = 0;
+        goBack(window, way);
+        EXPECT_EQ(pagesBack, 1);
+
+        auto shown = host->show(new QLabel(u"dialog"_s), {.tag = u"d"_s});
+        goBack(window, way);
+        EXPECT_TRUE(shown.isFinished());
+        EXPECT_EQ(pagesBack, 1) << "the dialog took the back action";
+
+        host->show(new QLabel(u"held"_s), {.tag = u"held"_s, .backDismiss = false});
+        goBack(window, way);
+        EXPECT_EQ(host->openCount(u"held"_s), 1);
+        EXPECT_EQ(pagesBack, 1) << "a dialog that ignores the back action holds it";
+        host->dismiss(u"held"_s);
+
+        host->showLoading();
+        goBack(window, way);
+        EXPECT_EQ(pagesBack, 1) << "the loading indicator holds it";
+        host->dismiss();
+    }
+}
 
 TEST_F(KeyboardTest, UnbuiltAndUnknownPagesGoBackWhenPushed)
 {

@@ -1,6 +1,7 @@
 // The application shell over the real task store: the route table's sign-in
 // guard, the main page's side menu and storage foot, the app-download chip.
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/tests/system_mode_support.h"
@@ -283,6 +284,37 @@ TEST_F(AppShellTest, VanishedUserRowSendsTheWindowToSignIn)
     QCoro::waitFor(users.logout());
     ASSERT_TRUE(processEventsUntil([&] { return !session.isLogin(); }));
     EXPECT_EQ(app.navigator().names(), QStringList{u"/login"_s});
+}
+
+TEST_F(AppShellTest, EscapeAltLeftAndTheMouseBackButtonCloseTheTopRoute)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    const std::function<void()> ways[] = {
+        [this] { QTest::keyClick(&app, Qt::Key_Escape); },
+        [this] { QTest::keyClick(&app, Qt::Key_Left, Qt::AltModifier); },
+        [this] { QTest::mouseClick(&app, Qt::BackButton, {}, QPoint(600, 400)); },
+    };
+    for (const auto &goBack : ways) {
+        QTest::mouseClick(home->sideMenu()->entry(SideMenu::kCloudEntry), Qt::LeftButton);
+        ASSERT_EQ(app.navigator().names(), (QStringList{u"/home"_s, u"/home/cloud"_s}));
+        goBack();
+        EXPECT_EQ(app.navigator().names(), QStringList{u"/home"_s});
+        goBack(); // the main page is the last route: it stays
+        EXPECT_EQ(app.navigator().names(), QStringList{u"/home"_s});
+    }
+
+    // An open dialog takes the back action first.
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
+    DialogUtil::showCommonNormalDialog(u"title"_s, u"content"_s);
+    QTest::keyClick(&app, Qt::Key_Escape);
+    EXPECT_EQ(app.dialogHost().openCount(), 0);
+    EXPECT_EQ(app.navigator().names(), (QStringList{u"/home"_s, u"/home/posterPage"_s}));
+    QTest::keyClick(&app, Qt::Key_Escape);
+    EXPECT_EQ(app.navigator().names(), QStringList{u"/home"_s});
 }
 
 TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
