@@ -4,6 +4,7 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_layer.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_sdk/util/clock.h"
 
@@ -263,9 +264,7 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
     m_dialogs.push_back(std::move(dialog));
     restack();
     updateBackShortcuts();
-    content->setFocus(Qt::PopupFocusReason);
-    if (QWidget *first = content->nextInFocusChain(); first && content->isAncestorOf(first))
-        first->setFocus(Qt::TabFocusReason);
+    focusFirstField(content);
     return future;
 }
 

@@ -3,6 +3,7 @@
 #include "nas_core/i18n/strings.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 
@@ -37,7 +38,7 @@ InputDialog::InputDialog(const QString &title, const QString &message, std::opti
         cancel->setText(common.cancel());
         confirm->setText(confirmText.value_or(common.complete()));
     });
-    connect(m_field->input(), &QLineEdit::returnPressed, confirm, &QPushButton::click);
+    submitOnReturn(this, confirm);
     setTabOrder(m_field->input(), cancel);
     setTabOrder(cancel, confirm);
 }

@@ -1,16 +1,21 @@
-// The way back: the back action of the dialog host (Escape, Alt+Left, the
-// mouse's back button), and the pages of what is not built yet and of a name
-// that is not in the table once pushed.
+// The keyboard and the way back: the back action of the dialog host, the
+// first field's focus, Return in forms, the focus ring of the text field, and
+// the page of what is not built yet.
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_pages.h"
 #include "nas_core/widget/back_arrow_button.h"
+#include "nas_core/widget/form_keys.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -86,6 +91,72 @@ TEST_F(KeyboardTest, EveryWayBackClosesTheNewestDialogElseGoesBackAPage)
         EXPECT_EQ(pagesBack, 1) << "the loading indicator holds it";
         host->dismiss();
     }
+}
+
+TEST_F(KeyboardTest, DialogsOpenWithTheFocusOnTheirFirstTextField)
+{
+    auto *card = new QWidget;
+    auto *column = new QVBoxLayout(card);
+    auto *close = new QPushButton(u"close"_s, card);
+    column->addWidget(close);
+    auto *hidden = new QLineEdit(card);
+    hidden->hide();
+    column->addWidget(hidden);
+    auto *field = new MyTextField({}, card);
+    column->addWidget(field);
+    host->show(card);
+    EXPECT_TRUE(field->input()->hasFocus());
+
+    // Without a text field, the first widget that takes the focus.
+    auto *buttons = new QWidget;
+    auto *row = new QVBoxLayout(buttons);
+    auto *first = new QPushButton(u"first"_s, buttons);
+    row->addWidget(first);
+    row->addWidget(new QPushButton(u"second"_s, buttons));
+    host->show(buttons);
+    EXPECT_TRUE(first->hasFocus());
+}
+
+TEST_F(KeyboardTest, ReturnPressesTheSubmitButtonOrTheFocusedOne)
+{
+    auto *form = new QWidget(&window);
+    auto *column = new QVBoxLayout(form);
+    auto *field = new MyTextField({}, form);
+    column->addWidget(field);
+    QStringList pressed;
+    auto *cancel = new MyButton(u"Cancel"_s, [&pressed] { pressed.append(u"cancel"_s); }, MyButton::filled(), form);
+    auto *submit = new MyButton(u"OK"_s, [&pressed] { pressed.append(u"submit"_s); }, MyButton::filled(), form);
+    column->addWidget(cancel);
+    column->addWidget(submit);
+    submitOnReturn(form, submit);
+    form->show();
+
+    field->input()->setFocus();
+    QTest::keyClick(field->input(), Qt::Key_Return);
+    QTest::keyClick(field->input(), Qt::Key_Enter, Qt::KeypadModifier);
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_EQ(pressed, (QStringList{u"submit"_s, u"submit"_s, u"cancel"_s}));
+
+    // A submit button that cannot be pressed is not.
+    submit->setEnabled(false);
+    field->input()->setFocus();
+    QTest::keyClick(field->input(), Qt::Key_Return);
+    EXPECT_EQ(pressed.size(), 3);
+}
+
+TEST_F(KeyboardTest, TextFieldFrameTurnsToTheAccentWhileFocused)
+{
+    auto *field = new MyTextField({}, &window);
+    auto *other = new QLineEdit(&window);
+    field->show();
+    other->show();
+    const QString accent = u"#ff4887f8"_s;
+    EXPECT_FALSE(field->styleSheet().contains(accent));
+    field->input()->setFocus();
+    EXPECT_TRUE(field->styleSheet().contains(accent));
+    other->setFocus();
+    EXPECT_FALSE(field->styleSheet().contains(accent));
 }
 
 TEST_F(KeyboardTest, UnbuiltAndUnknownPagesGoBackWhenPushed)

@@ -42,6 +42,7 @@ public:
 private:
     void onNumberChanged();
     void updateLengthCheck();
+    void paintFrame();
 
     std::function<void(QString)> m_onCountryCode;
     std::function<void(PhoneNumber)> m_onChanged;
@@ -49,4 +50,5 @@ private:
     QPushButton *m_chooser;
     QLineEdit *m_input;
     bool m_lengthInvalid = false;
+    bool m_focused = false;
 };

@@ -6,6 +6,7 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -70,7 +71,7 @@ CommonAdminPwdVerifyDialog::CommonAdminPwdVerifyDialog(std::function<void(QStrin
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_ok, 1);
     column->addLayout(buttons);
-    connect(m_field->input(), &QLineEdit::returnPressed, m_ok, &QPushButton::click);
+    submitOnReturn(this, m_ok);
 
     setScrollingContent(this, content);
 

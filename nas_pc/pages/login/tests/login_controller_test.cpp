@@ -14,6 +14,7 @@
 #include "sign_in_rig.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -315,7 +316,7 @@ TEST_F(LoginControllerTest, SwitchWithAWrongCodeKeepsTheAccountAndARightOneSwitc
         ASSERT_NE(dialog, nullptr);
         auto *field = dialog->findChild<MyTextField *>();
         field->input()->setText(code);
-        emit field->input()->returnPressed();
+        QTest::keyClick(field->input(), Qt::Key_Return);
     };
 
     await(viewModel.switchAccount(device));

@@ -7,6 +7,7 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
 #include "nas_pc/pages/login/login_captcha_view.h"
+#include "nas_pc/pages/login/login_forgot_pwd_widget.h"
 #include "nas_pc/pages/login/login_form_password.h"
 #include "nas_pc/pages/login/login_mobile_verification_widget.h"
 #include "nas_pc/pages/login/login_page.h"
@@ -166,6 +167,40 @@ TEST_F(LoginPagesTest, NewDeviceVerificationSignsInWithTheDeviceCode)
     EXPECT_TRUE(steps->step3Reached.value());
     QTest::mouseClick(steps->loginNowButton(), Qt::LeftButton);
     ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
+}
+
+TEST_F(LoginPagesTest, ReturnSubmitsEachSignInFormWhoseFirstFieldHasTheFocus)
+{
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    QWidget *window = login->window();
+    auto *codePanel = qobject_cast<LoginCaptchaView *>(login->form()->currentWidget());
+    ASSERT_NE(codePanel, nullptr);
+    EXPECT_EQ(window->focusWidget(), codePanel->phoneField()->input());
+    typePhone(codePanel->phoneField(), ownerPhone);
+    QTest::keyClick(codePanel->codeField()->input(), Qt::Key_Return);
+    EXPECT_EQ(rig.takeToasts(), QStringList{t().mine().verificationCodeCannotBeEmpty()});
+
+    // The forgot-password dialog over the account panel.
+    QTest::mouseClick(login->form()->tab(LoginSdk::kAccountTab), Qt::LeftButton);
+    auto *accountPanel = qobject_cast<LoginFormPassword *>(login->form()->currentWidget());
+    ASSERT_NE(accountPanel, nullptr);
+    EXPECT_TRUE(rig.waitFor([&] { return window->focusWidget() == accountPanel->phoneField()->input(); }));
+    accountPanel->forgotPasswordLink()->click();
+    auto *forgot = qobject_cast<LoginForgotPwdWidget *>(rig.host().content(LoginForgotPwdWidget::kTag));
+    ASSERT_NE(forgot, nullptr);
+    CommonIntlPhoneNumWidget *forgotPhone = forgot->phoneField();
+    EXPECT_EQ(window->focusWidget(), forgotPhone->input());
+    QTest::keyClick(forgotPhone->input(), Qt::Key_Return);
+    EXPECT_EQ(rig.takeToasts().size(), 1) << "the empty number is refused";
+    QTest::keyClick(forgotPhone->input(), Qt::Key_Escape);
+    EXPECT_EQ(rig.host().openCount(LoginForgotPwdWidget::kTag), 0);
+
+    typePhone(accountPanel->phoneField(), ownerPhone);
+    QTest::keyClick(accountPanel->phoneField()->input(), Qt::Key_Return);
+    NasListPage *list = deviceList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->viewModel().from, u"login"_s);
 }
 
 TEST_F(LoginPagesTest, ResetDialogChecksItsFieldsBeforeSendingAndResetsWithTheDeviceCode)
