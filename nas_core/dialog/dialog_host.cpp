@@ -121,6 +121,14 @@ protected:
 
     void resizeEvent(QResizeEvent *) override { place(); }
 
+    // The content asks for another size: a line that appears in a dialog.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            place();
+        return QWidget::event(event);
+    }
+
 private:
     QColor m_mask;
     QPointer<QWidget> m_content;

@@ -1,11 +1,14 @@
 // The keyboard and the way back: the back action of the dialog host, the
-// first field's focus, Return in forms, the focus ring of the text field, and
-// the page of what is not built yet.
+// first field's focus, Return in forms, the focus ring of the text field, a
+// refused entry in the input dialog, and the page of what is not built yet.
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/dialog/input_dialog.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_pages.h"
 #include "nas_core/widget/back_arrow_button.h"
+#include "nas_core/widget/field_error.h"
 #include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -157,6 +161,45 @@ TEST_F(KeyboardTest, TextFieldFrameTurnsToTheAccentWhileFocused)
     EXPECT_TRUE(field->styleSheet().contains(accent));
     other->setFocus();
     EXPECT_FALSE(field->styleSheet().contains(accent));
+}
+
+TEST_F(KeyboardTest, InputDialogKeepsARefusedEntryWithItsReason)
+{
+    QStringList tried;
+    DialogUtil::showInputDialog(u"message"_s, [&tried](QString text) {
+        tried.append(text);
+        auto *dialog = qobject_cast<InputDialog *>(DialogHost::instance()->content(u"inputDialog"_s));
+        if (text == u"right"_s)
+            DialogHost::instance()->dismiss(u"inputDialog"_s);
+        else
+            dialog->showError(u"Invalid password"_s);
+    }, u"title"_s);
+    auto *dialog = qobject_cast<InputDialog *>(host->content(u"inputDialog"_s));
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit *input = dialog->field()->input();
+    EXPECT_TRUE(input->hasFocus());
+
+    // Return with nothing typed asks for the password in the dialog.
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(tried.isEmpty());
+    EXPECT_TRUE(dialog->error()->isVisible());
+    EXPECT_EQ(dialog->error()->text(), u"Please enter password"_s);
+    QCoreApplication::processEvents();
+    EXPECT_GE(dialog->height(), dialog->sizeHint().height()) << "the card grows to hold the line";
+
+    QTest::keyClicks(input, u"wrong"_s);
+    EXPECT_FALSE(dialog->error()->isVisible()) << "typing clears the reason";
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(tried, QStringList{u"wrong"_s});
+    EXPECT_EQ(host->openCount(u"inputDialog"_s), 1);
+    EXPECT_EQ(dialog->error()->text(), u"Invalid password"_s);
+    EXPECT_TRUE(dialog->error()->isVisible());
+    EXPECT_EQ(input->selectedText(), u"wrong"_s) << "the next typing replaces the refused entry";
+
+    QTest::keyClicks(input, u"right"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(tried, (QStringList{u"wrong"_s, u"right"_s}));
+    EXPECT_EQ(host->openCount(u"inputDialog"_s), 0);
 }
 
 TEST_F(KeyboardTest, UnbuiltAndUnknownPagesGoBackWhenPushed)

@@ -1,6 +1,9 @@
 // The sign-in pages on the offscreen platform against the fake device and
 // portal: the code, password and verification roads to the main page, and the
 // password-reset dialog's checks.
+#include "nas_core/dialog/input_dialog.h"
+#include "nas_core/utils/error_code.h"
+#include "nas_core/widget/field_error.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
@@ -201,6 +204,32 @@ TEST_F(LoginPagesTest, ReturnSubmitsEachSignInFormWhoseFirstFieldHasTheFocus)
     NasListPage *list = deviceList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->viewModel().from, u"login"_s);
+}
+
+TEST_F(LoginPagesTest, WrongDevicePasswordStaysInItsDialogWithTheReason)
+{
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    NasListPage *list = openListByPassword(login);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->cards().first()->actionButton(), Qt::LeftButton);
+    auto *dialog = qobject_cast<InputDialog *>(rig.host().content(u"inputDialog"_s));
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit *input = dialog->field()->input();
+    EXPECT_EQ(dialog->window()->focusWidget(), input);
+
+    QTest::keyClicks(input, u"wrong-pass"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.host().isLoading() && dialog->error()->isVisible(); }));
+    EXPECT_EQ(dialog->error()->text(), nas_core::ErrorExtension::getErrorCode(u"MSG_INVALID_USERPWD"_s));
+    EXPECT_EQ(rig.host().openCount(u"inputDialog"_s), 1);
+    EXPECT_TRUE(rig.takeToasts().isEmpty());
+    EXPECT_EQ(rig.homeOpenings(), 0);
+
+    QTest::keyClicks(input, ownerPassword);
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
+    EXPECT_EQ(rig.host().openCount(u"inputDialog"_s), 0);
 }
 
 TEST_F(LoginPagesTest, ResetDialogChecksItsFieldsBeforeSendingAndResetsWithTheDeviceCode)
