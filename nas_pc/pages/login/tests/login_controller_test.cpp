@@ -359,7 +359,7 @@ TEST_F(LoginControllerTest, QrAcceptanceOpensHomeOnceHoweverOftenTheTabWasShown)
     EXPECT_TRUE(rig.repository().isLogin());
 }
 
-TEST_F(LoginControllerTest, QrCodeIsAskedForWhenItsTabIsFirstShownAndGivenUpWithThePage)
+TEST_F(LoginControllerTest, QrCodeIsAskedForEachTimeItsTabShowsAndGivenUpWithThePage)
 {
     const QString barcodePath = u"/hollvue/user/getLoginBarcodeInfo"_s;
     const auto barcodeRequests = [&] { return rig.nas().portal().server().log().withPath(barcodePath).size(); };
@@ -376,12 +376,15 @@ TEST_F(LoginControllerTest, QrCodeIsAskedForWhenItsTabIsFirstShownAndGivenUpWith
     fixture::QrSignIn &qr = rig.nas().portal().qr();
     pageSdk.tabIndex.set(LoginSdk::kQrTab);
     ASSERT_TRUE(rig.waitFor([&] { return barcodeRequests() == 1 && qr.socketCount(qr.latestCode()) == 1; }));
-    const QString code = qr.latestCode();
-    // Shown again, the tab keeps its code.
+    const QString first = qr.latestCode();
+    // Shown again, the tab asks for a fresh code, whose expiry it counts.
     pageSdk.tabIndex.set(LoginSdk::kCodeTab);
+    EXPECT_FALSE(rig.repository().qrTimerRunning());
     pageSdk.tabIndex.set(LoginSdk::kQrTab);
-    drainEvents();
-    EXPECT_EQ(barcodeRequests(), 1);
+    ASSERT_TRUE(rig.waitFor([&] { return barcodeRequests() == 2 && qr.socketCount(qr.latestCode()) == 1; }));
+    const QString code = qr.latestCode();
+    EXPECT_NE(code, first);
+    EXPECT_TRUE(rig.repository().qrTimerRunning());
 
     rig.navigator().clearAndPush(u"/home"_s);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

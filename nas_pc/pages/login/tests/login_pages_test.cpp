@@ -12,12 +12,14 @@
 #include "nas_pc/pages/login/login_captcha_view.h"
 #include "nas_pc/pages/login/login_forgot_pwd_widget.h"
 #include "nas_pc/pages/login/login_form_password.h"
+#include "nas_pc/pages/login/login_form_right.h"
 #include "nas_pc/pages/login/login_mobile_verification_widget.h"
 #include "nas_pc/pages/login/login_page.h"
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/login/nas_list_page.h"
 #include "nas_pc/pages/login/nas_list_view_model.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/spinner.h"
 #include "nas_sdk/tests/log_capture.h"
 #include "sign_in_rig.h"
 
@@ -230,6 +232,41 @@ TEST_F(LoginPagesTest, WrongDevicePasswordStaysInItsDialogWithTheReason)
     QTest::keyClick(input, Qt::Key_Return);
     ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
     EXPECT_EQ(rig.host().openCount(u"inputDialog"_s), 0);
+}
+
+TEST_F(LoginPagesTest, QrCodeTurnsASpinnerUntilItsPictureIsThereAlsoWhileASignOutEnds)
+{
+    // The sign-in page opens while the signed-out user's row is still there.
+    rig.sdk().signIn();
+    ASSERT_TRUE(rig.repository().isLogin());
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    login->loginSdk().tabIndex.set(LoginSdk::kQrTab);
+    auto *panel = qobject_cast<LoginFormRight *>(login->form()->currentWidget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->spinner()->isVisibleTo(panel));
+    EXPECT_TRUE(panel->picture()->icon().isNull());
+
+    await(rig.repository().logout());
+    ASSERT_TRUE(rig.waitFor([&] { return !panel->picture()->icon().isNull(); }));
+    EXPECT_FALSE(panel->spinner()->isVisibleTo(panel));
+    EXPECT_FALSE(rig.repository().qrCodeUrl().isEmpty());
+
+    // A code that cannot be had: the panel says so and a tap tries again.
+    const QString barcodePath = u"/hollvue/user/getLoginBarcodeInfo"_s;
+    rig.nas().portal().server().faults().inject(
+        barcodePath, fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_SERVER_ERR"_s)).once());
+    rig.repository().closeQrSignIn();
+    login->loginSdk().tabIndex.set(LoginSdk::kCodeTab);
+    login->loginSdk().tabIndex.set(LoginSdk::kQrTab);
+    panel = qobject_cast<LoginFormRight *>(login->form()->currentWidget());
+    EXPECT_TRUE(panel->spinner()->isVisibleTo(panel));
+    ASSERT_TRUE(rig.waitFor([&] { return !login->loginSdk().qrCodeLoading(); }));
+    EXPECT_FALSE(panel->spinner()->isVisibleTo(panel));
+    EXPECT_EQ(panel->picture()->text(), t().mine().loadingFailed());
+    QTest::mouseClick(panel->picture(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([&] { return !panel->picture()->icon().isNull(); }));
+    EXPECT_TRUE(panel->picture()->text().isEmpty());
 }
 
 TEST_F(LoginPagesTest, ResetDialogChecksItsFieldsBeforeSendingAndResetsWithTheDeviceCode)
