@@ -4,6 +4,7 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_layer.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_sdk/util/clock.h"
 
@@ -120,6 +121,14 @@ protected:
 
     void resizeEvent(QResizeEvent *) override { place(); }
 
+    // The content asks for another size: a line that appears in a dialog.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            place();
+        return QWidget::event(event);
+    }
+
 private:
     QColor m_mask;
     QPointer<QWidget> m_content;
@@ -162,12 +171,17 @@ DialogHost::DialogHost(QWidget *window)
     , m_window(window)
     , m_toastLayer(new ToastLayer(window))
     , m_toasts(new ToastQueue(*m_toastLayer, this))
-    , m_backShortcut(new QShortcut(QKeySequence(Qt::Key_Escape), window))
 {
     setObjectName(QStringLiteral("DialogHost"));
-    m_backShortcut->setContext(Qt::WindowShortcut);
-    m_backShortcut->setEnabled(false);
-    connect(m_backShortcut, &QShortcut::activated, this, &DialogHost::back);
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, &DialogHost::back);
+        m_backShortcuts.push_back(shortcut);
+    }
+    // The back button reaches whichever widget is under the pointer.
+    qApp->installEventFilter(this);
     hosts().append(this);
 }
 
@@ -257,10 +271,8 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
     auto future = dialog->promise->future();
     m_dialogs.push_back(std::move(dialog));
     restack();
-    updateBackShortcut();
-    content->setFocus(Qt::PopupFocusReason);
-    if (QWidget *first = content->nextInFocusChain(); first && content->isAncestorOf(first))
-        first->setFocus(Qt::TabFocusReason);
+    updateBackShortcuts();
+    focusFirstField(content);
     return future;
 }
 
@@ -271,7 +283,7 @@ void DialogHost::dismiss(const QString &tag, DialogResult result)
             m_loading->hide();
             m_loading->deleteLater();
             m_loading = nullptr;
-            updateBackShortcut();
+            updateBackShortcuts();
             return;
         }
         if (!m_dialogs.empty())
@@ -295,7 +307,7 @@ void DialogHost::close(std::size_t index, DialogResult result)
         // The content may be running the handler that closed it.
         dialog->layer->deleteLater();
     }
-    updateBackShortcut();
+    updateBackShortcuts();
     if (dialog->previousFocus)
         dialog->previousFocus->setFocus(Qt::OtherFocusReason);
     complete(*dialog->promise, std::move(result));
@@ -330,7 +342,7 @@ void DialogHost::showLoading(const QString &message)
     layer->show();
     m_loading = layer;
     restack();
-    updateBackShortcut();
+    updateBackShortcuts();
 }
 
 bool DialogHost::isLoading() const
@@ -341,9 +353,32 @@ bool DialogHost::isLoading() const
 void DialogHost::back()
 {
     // The loading indicator and a dialog that ignores the back action hold it.
-    if (m_loading || m_dialogs.empty() || !m_dialogs.back()->options.backDismiss)
+    if (m_loading)
         return;
-    close(m_dialogs.size() - 1, std::nullopt);
+    if (m_dialogs.empty()) {
+        if (m_pageBack)
+            m_pageBack();
+        return;
+    }
+    if (m_dialogs.back()->options.backDismiss)
+        close(m_dialogs.size() - 1, std::nullopt);
+}
+
+void DialogHost::setPageBack(std::function<void()> pageBack)
+{
+    m_pageBack = std::move(pageBack);
+    updateBackShortcuts();
+}
+
+bool DialogHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent *>(event)->button() != Qt::BackButton)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != m_window)
+        return false;
+    back();
+    return true;
 }
 
 int DialogHost::openCount(const QString &tag) const
@@ -380,7 +415,9 @@ void DialogHost::restack()
     m_toastLayer->raise();
 }
 
-void DialogHost::updateBackShortcut()
+void DialogHost::updateBackShortcuts()
 {
-    m_backShortcut->setEnabled(!m_dialogs.empty() || m_loading);
+    const bool enabled = !m_dialogs.empty() || m_loading || m_pageBack;
+    for (QShortcut *shortcut : m_backShortcuts)
+        shortcut->setEnabled(enabled);
 }

@@ -50,8 +50,8 @@ struct AttachOptions
 
 // The one overlay of a window for dialogs, the loading indicator and toasts.
 // Dialogs lie over the pages in the order they opened, the loading indicator
-// over the dialogs, toasts over everything without catching clicks. Escape is
-// the back action.
+// over the dialogs, toasts over everything without catching clicks. Escape,
+// Alt+Left and the mouse's back button are the back action.
 class DialogHost : public QObject
 {
     Q_OBJECT
@@ -85,9 +85,11 @@ public:
     void showLoading(const QString &message = {});
     bool isLoading() const;
 
-    // The back action (Escape): closes the newest dialog that allows it.
-    // The loading indicator blocks it.
+    // The back action: closes the newest dialog that allows it; with no
+    // dialog open, goes back a page. The loading indicator blocks it.
     void back();
+    // How the window goes back a page (its navigator pops the top route).
+    void setPageBack(std::function<void()> pageBack);
 
     int openCount(const QString &tag = {}) const;
     // The content of the earliest open dialog of `tag`, or null.
@@ -110,7 +112,8 @@ private:
     QFuture<DialogResult> open(QWidget *content, DialogOptions options, Anchor anchor);
     void close(std::size_t index, DialogResult result);
     void restack();
-    void updateBackShortcut();
+    void updateBackShortcuts();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QWidget *m_window;
     std::vector<std::unique_ptr<Dialog>> m_dialogs;
@@ -118,5 +121,6 @@ private:
     quint64 m_nextId = 0;
     ToastLayer *m_toastLayer;
     ToastQueue *m_toasts;
-    QShortcut *m_backShortcut;
+    std::vector<QShortcut *> m_backShortcuts;
+    std::function<void()> m_pageBack;
 };

@@ -6,7 +6,7 @@
 #include "nas_core/i18n/strings.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/theme/app_theme.h"
-#include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/field_error.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/spinner.h"
@@ -249,12 +249,13 @@ void DialogUtil::showInputDialog(const QString &message, std::function<void(QStr
     auto *dialog = new InputDialog(
         title, message, std::move(confirmText), nas_file_manager::i18n::t().mine().enterPassword(),
         [onConfirm = std::move(onConfirm)](QWidget *context, QString text) {
+            auto *dialog = static_cast<InputDialog *>(context);
             if (text.isEmpty()) {
-                nas_core::showToast(context, nas_file_manager::i18n::t().mine().enterPassword());
+                dialog->showError(nas_file_manager::i18n::t().mine().enterPassword());
                 return;
             }
+            dialog->error()->clearError();
             onConfirm(text);
-            DialogHost::instance()->dismiss(kInputDialog);
         },
         [](QWidget *) { DialogHost::instance()->dismiss(kInputDialog); });
     dialogs->show(dialog, {.tag = kInputDialog, .clickMaskDismiss = false});

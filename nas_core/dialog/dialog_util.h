@@ -31,8 +31,10 @@ public:
     static void showCustomLoadingDialog(const QString &message);
     static void dismissCustomLoadingDialog();
 
-    // A password prompt ("inputDialog"): an empty field shows a toast and
-    // keeps the dialog; else `onConfirm` runs with the text, then it closes.
+    // A password prompt ("inputDialog"): an empty field is refused in the
+    // dialog; else `onConfirm` runs with the text. The action closes the
+    // dialog by its tag once it is done with the text, or leaves it open and
+    // shows why the text was refused (InputDialog::showError).
     static void showInputDialog(const QString &message, std::function<void(QString)> onConfirm,
                                 const QString &title, std::optional<QString> confirmText = {});
 

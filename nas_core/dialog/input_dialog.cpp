@@ -3,6 +3,8 @@
 #include "nas_core/i18n/strings.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/field_error.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 
@@ -19,6 +21,8 @@ InputDialog::InputDialog(const QString &title, const QString &message, std::opti
     addText(message, Qt::AlignHCenter);
     m_field = new MyTextField({.hintText = hintText, .isPassword = true, .keyName = QStringLiteral("inputDialog")}, this);
     column()->addWidget(m_field);
+    m_error = new FieldError(m_field->input(), this);
+    column()->addWidget(m_error);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
@@ -37,7 +41,14 @@ InputDialog::InputDialog(const QString &title, const QString &message, std::opti
         cancel->setText(common.cancel());
         confirm->setText(confirmText.value_or(common.complete()));
     });
-    connect(m_field->input(), &QLineEdit::returnPressed, confirm, &QPushButton::click);
+    submitOnReturn(this, confirm);
     setTabOrder(m_field->input(), cancel);
     setTabOrder(cancel, confirm);
+}
+
+void InputDialog::showError(const QString &text)
+{
+    m_error->showError(text);
+    m_field->input()->selectAll();
+    m_field->input()->setFocus(Qt::OtherFocusReason);
 }

@@ -5,10 +5,12 @@
 #include <functional>
 #include <optional>
 
+class FieldError;
 class MyTextField;
 
-// A card asking for a password: title, message, the hidden field and the
-// cancel and confirm buttons.
+// A card asking for a password: title, message, the hidden field with the
+// line that says why an entry was refused, and the cancel and confirm
+// buttons. Return confirms.
 class InputDialog : public DialogCard
 {
     Q_OBJECT
@@ -19,7 +21,13 @@ public:
                 std::function<void(QWidget *context)> onCancel, QWidget *parent = nullptr);
 
     MyTextField *field() const { return m_field; }
+    FieldError *error() const { return m_error; }
+
+    // Keeps the dialog open for another try: says why under the field and
+    // selects the refused entry.
+    void showError(const QString &text);
 
 private:
     MyTextField *m_field;
+    FieldError *m_error;
 };

@@ -90,7 +90,7 @@ Route *Navigator::replace(const QString &location, const QVariant &arguments)
 {
     Route *old = current();
     if (old)
-        m_locator.markRemoving(old);
+        markLeaving(old);
     Route *route = open(location, arguments);
     show(route, true);
     if (old)
@@ -102,7 +102,7 @@ Route *Navigator::clearAndPush(const QString &location, const QVariant &argument
 {
     const std::vector<Route *> old = m_routes;
     for (Route *route : old)
-        m_locator.markRemoving(route);
+        markLeaving(route);
     Route *route = open(location, arguments);
     show(route, true);
     for (auto it = old.rbegin(); it != old.rend(); ++it)
@@ -115,7 +115,7 @@ bool Navigator::pop(Route::Result result)
     if (m_routes.size() < 2)
         return false;
     Route *top = m_routes.back();
-    m_locator.markRemoving(top);
+    markLeaving(top);
     show(m_routes[m_routes.size() - 2], false);
     removeRoute(top, std::move(result), Removal::deferred);
     return true;
@@ -180,9 +180,21 @@ void Navigator::build(Route *route)
         }
     }
     if (!page)
-        page = newUnknownRoutePage();
+        page = newUnknownRoutePage(hasRouteUnder(route));
     route->m_page = page;
     addWidget(page);
+}
+
+void Navigator::markLeaving(Route *route)
+{
+    route->m_leaving = true;
+    m_locator.markRemoving(route);
+}
+
+bool Navigator::hasRouteUnder(const Route *route) const
+{
+    const auto top = std::find(m_routes.begin(), m_routes.end(), route);
+    return std::any_of(m_routes.begin(), top, [](const Route *under) { return !under->m_leaving; });
 }
 
 void Navigator::removeRoute(Route *route, Route::Result result, Removal removal)

@@ -40,6 +40,7 @@ private:
 
     const RouteTable::Route *m_entry; // null for the unknown route
     RouteSettings m_settings;
+    bool m_leaving = false; // being replaced or closed
     QPointer<QWidget> m_page;
     std::unique_ptr<QPromise<Result>> m_promise;
 };
@@ -87,6 +88,10 @@ private:
     Route *open(const QString &location, const QVariant &arguments);
     void show(Route *route, bool animate);
     void build(Route *route);
+    // Its controllers give way to those of the routes that replace it.
+    void markLeaving(Route *route);
+    // Whether closing `route` would show another one.
+    bool hasRouteUnder(const Route *route) const;
     enum class Removal { now, deferred };
     void removeRoute(Route *route, Route::Result result, Removal removal);
 

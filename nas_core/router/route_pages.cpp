@@ -1,29 +1,88 @@
 #include "nas_core/router/route_pages.h"
 
+#include "nas_core/language/retranslate.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/widget/back_arrow_button.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/top_header_widget.h"
+#include "nas_file_manager/i18n/strings.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
+QWidget *newUnknownRoutePage(bool pushed)
+{
+    return newPlaceholderPage(QStringLiteral("page not found!"), pushed);
+}
 
-QWidget *centredTextPage(const QString &text)
+QWidget *newPlaceholderPage(const QString &text, bool pushed)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
+    if (pushed)
+        layout->addWidget(new BackArrowButton(page), 0, Qt::AlignLeft);
     auto *label = new QLabel(text, page);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    layout->addWidget(label, 1);
     return page;
 }
 
-} // namespace
-
-QWidget *newUnknownRoutePage()
+QWidget *newUnbuiltNotice(QWidget *parent)
 {
-    return centredTextPage(QStringLiteral("page not found!"));
+    auto *notice = new QWidget(parent);
+    notice->setObjectName(QStringLiteral("unbuiltNotice"));
+    auto *column = new QVBoxLayout(notice);
+    column->setSpacing(16);
+    column->addStretch(1);
+    column->addWidget(new LoadAssetImage(QStringLiteral("other/icon_unbuilt_section"), 64, 64, ImageFormat::png, {},
+                                         notice),
+                      0, Qt::AlignHCenter);
+    auto *line = new QLabel(notice);
+    line->setObjectName(QStringLiteral("unbuiltNoticeText"));
+    line->setTextFormat(Qt::PlainText);
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    get909399Style(14).applyTo(line);
+    column->addWidget(line);
+    // A little above the middle, where the eye looks first.
+    column->addStretch(2);
+    bindTexts(line, [line] { line->setText(nas_file_manager::i18n::t().common().sectionNotAvailable()); });
+    return notice;
 }
 
-QWidget *newPlaceholderPage(const QString &title)
+QWidget *newFramedPage(QWidget *body, PageFrameOptions options)
 {
-    return centredTextPage(title);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("framedPage"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(QStringLiteral("#framedPage{background:palette(base);}"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 16, 24, 16);
+
+    auto *lead = new QWidget(page);
+    auto *leadRow = new QHBoxLayout(lead);
+    leadRow->setContentsMargins(0, 0, 0, 0);
+    leadRow->setSpacing(8);
+    if (options.pushed)
+        leadRow->addWidget(new BackArrowButton(lead));
+    auto *title = new QLabel(lead);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    title->setTextFormat(Qt::PlainText);
+    get2B2929Style(20, 600).applyTo(title);
+    leadRow->addWidget(title, 1);
+    column->addWidget(new TopHeaderWidget({.title = lead}, page));
+
+    if (options.underHeader)
+        column->addWidget(options.underHeader);
+    column->addWidget(body, 1);
+    if (options.title)
+        bindTexts(title, [title, text = std::move(options.title)] { title->setText(text()); });
+    return page;
+}
+
+QWidget *newUnbuiltPage(PageFrameOptions options)
+{
+    return newFramedPage(newUnbuiltNotice(), std::move(options));
 }

@@ -175,6 +175,7 @@ TEST_F(WidgetsTest, InputDialogNeedsAText)
     DialogUtil::showInputDialog(u"message"_s, [&](QString text) {
         confirmed.append(text);
         EXPECT_EQ(host->openCount(u"inputDialog"_s), 1) << "the action runs before the dialog closes";
+        host->dismiss(u"inputDialog"_s); // the action closes it when it is done with the text
     }, u"title"_s);
     QWidget *dialog = host->content(u"inputDialog"_s);
     buttonWithText(dialog, u"Complete"_s)->click();

@@ -5,6 +5,7 @@
 #include "nas_core/dialog/delete_confirm_dialogs.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/dialog/input_dialog.h"
 #include "nas_core/language/translation_select.h"
 #include "nas_core/refresh/load_footer.h"
 #include "nas_core/refresh/refresh_controller.h"
@@ -143,7 +144,9 @@ void render(const QString &folder, const QString &language)
     });
     shoot(QStringLiteral("input_dialog"), [](Stage &stage) {
         DialogUtil::showInputDialog(t().mine().enterPassword(), [](QString) {}, t().common().warning());
-        nas_core::showToast(stage.host->content(QStringLiteral("inputDialog")), t().mine().enterPassword());
+        // What an empty entry is told.
+        qobject_cast<InputDialog *>(stage.host->content(QStringLiteral("inputDialog")))
+            ->showError(t().mine().enterPassword());
     });
     shoot(QStringLiteral("loading_and_toast"), [](Stage &stage) {
         stage.host->showLoading();

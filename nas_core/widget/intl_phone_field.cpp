@@ -3,7 +3,10 @@
 #include "nas_core/dialog/dialog_card.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/retranslate.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_core/utils/phone_numbers.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_sdk/log/log.h"
@@ -71,6 +74,10 @@ CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(std::function<void(QString)> 
     connect(m_input, &QLineEdit::textChanged, this, &CommonIntlPhoneNumWidget::onNumberChanged);
     row->addWidget(m_input, 1);
     setFocusProxy(m_input);
+    watchFocus(m_input, [this](bool focused) {
+        m_focused = focused;
+        paintFrame();
+    });
 
     bindTexts(this, [this] {
         m_input->setPlaceholderText(nas_file_manager::i18n::t().login().inputPhone());
@@ -110,8 +117,18 @@ void CommonIntlPhoneNumWidget::updateLengthCheck()
     const QString number = m_input->text();
     m_lengthInvalid = !number.isEmpty()
                       && PhoneNumbers::lengthCheck(number, m_region) != PhoneNumbers::Length::possible;
+    paintFrame();
+}
+
+// The outline: red for a number of the wrong length, else the accent colour
+// while the number has the focus.
+void CommonIntlPhoneNumWidget::paintFrame()
+{
+    const QColor border = m_lengthInvalid ? QColor(AppTheme::kDanger)
+                          : m_focused     ? QColor(AppTheme::kPrimary)
+                                          : QColor(0xFFF0F0FF);
     setStyleSheet(QStringLiteral("#intlPhoneField{background:#F0F0FF;border-radius:25px;border:1px solid %1;}")
-                      .arg(m_lengthInvalid ? QStringLiteral("#FF6D6D") : QStringLiteral("#F0F0FF")));
+                      .arg(cssColor(border)));
 }
 
 void CommonIntlPhoneNumWidget::chooseCountry()

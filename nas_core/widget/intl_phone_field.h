@@ -43,6 +43,7 @@ public:
 private:
     void onNumberChanged();
     void updateLengthCheck();
+    void paintFrame();
 
     std::function<void(QString)> m_onCountryCode;
     std::function<void(PhoneNumber)> m_onChanged;
@@ -50,4 +51,5 @@ private:
     QPushButton *m_chooser;
     QLineEdit *m_input;
     bool m_lengthInvalid = false;
+    bool m_focused = false;
 };

@@ -3,6 +3,8 @@
 #include "nas_core/i18n/strings.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_sdk/util/clock.h"
@@ -49,8 +51,8 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     const int gap = (height - 16) / 4;
     setObjectName(QStringLiteral("myTextField"));
     setFixedHeight(height);
-    setStyleSheet(QStringLiteral("#myTextField{border:1px solid %1;border-radius:4px;background:transparent;}")
-                      .arg(cssColor(m_options.borderColor)));
+    paintFrame(false);
+    watchFocus(m_input, [this](bool focused) { paintFrame(focused); });
 
     const QMargins padding = m_options.contentPadding.value_or(QMargins(gap, 0, gap, 0));
     m_input->setFrame(false);
@@ -116,6 +118,14 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     connect(m_input, &QLineEdit::textEdited, this, &MyTextField::onTextEdited);
     m_hasText = !m_input->text().isEmpty();
     m_clear->setVisible(m_hasText);
+}
+
+// The frame turns to the accent colour while the text has the focus.
+void MyTextField::paintFrame(bool focused)
+{
+    const QColor border = focused ? QColor(AppTheme::kPrimary) : m_options.borderColor;
+    setStyleSheet(QStringLiteral("#myTextField{border:1px solid %1;border-radius:4px;background:transparent;}")
+                      .arg(cssColor(border)));
 }
 
 MyTextField::~MyTextField()

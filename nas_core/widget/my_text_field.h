@@ -76,6 +76,7 @@ public:
     std::vector<InputFormatter> inputFormatters() const;
 
 private:
+    void paintFrame(bool focused);
     void onTextChanged(const QString &text);
     void onTextEdited(const QString &text);
     void updateCodeButton();

@@ -1,6 +1,5 @@
 #include "nas_pc/app/app_pages.h"
 
-#include "nas_core/language/retranslate.h"
 #include "nas_core/router/route_pages.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/app/home_binding.h"
@@ -9,38 +8,35 @@
 #include "nas_pc/pages/login/login_routes.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
 #include "nas_pc/pages/mine/mine_message_page.h"
+#include "nas_pc/pages/setting/container_border_radius_widget.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/setting/user_control_page.h"
 #include "nas_sdk/repository/user_repository.h"
-
-#include <QLabel>
 
 namespace {
 
 using nas_file_manager::i18n::t;
 
-// A page that is not built yet: its title, kept in the current language.
+// A pushed page that is not built yet.
 PageBuilder placeholder(std::function<QString()> title)
 {
     return [title = std::move(title)](const RouteSettings &) {
-        QWidget *page = newPlaceholderPage(title());
-        auto *label = page->findChild<QLabel *>();
-        bindTexts(label, [label, title] { label->setText(title()); });
-        return page;
+        return newUnbuiltPage({.title = title, .pushed = true});
     };
-}
-
-PageBuilder fixedPlaceholder(const char *title)
-{
-    return placeholder([title] { return QString::fromLatin1(title); });
 }
 
 // The pages of the settings home that other packages build.
 SettingHostedPages settingPages()
 {
-    const auto page = [](PageBuilder builder) { return [builder] { return builder(RouteSettings{}); }; };
-    return {[] { return new MineAccountPage; }, [] { return new DeviceManagerPage; },
-            page(fixedPlaceholder("Samba")), page(placeholder([] { return t().mine().networkSetting(); }))};
+    const auto unbuilt = [] { return new ContainerBorderRadiusWidget(newUnbuiltNotice()); };
+    return {[] { return new MineAccountPage; }, [] { return new DeviceManagerPage; }, unbuilt, unbuilt};
+}
+
+// A page of the settings home opened as a route of its own: the settings
+// window's close icon is not there, the header's back arrow is.
+PageBuilder settingPage(std::function<QWidget *()> page)
+{
+    return [page = std::move(page)](const RouteSettings &) { return newFramedPage(page(), {.pushed = true}); };
 }
 
 PageBuilder home(UserRepository &users, int section)
@@ -67,18 +63,18 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
         return RouteEntry{QString::fromLatin1(name), std::move(page), std::move(guards), {}, std::move(children),
                           RouteTransition::slideFromRight};
     };
-    const auto posterChild = [&](const char *name, const char *title) {
-        return child(name, fixedPlaceholder(title), guard());
+    const auto posterChild = [&](const char *name, std::function<QString()> title = [] { return t().menu().poster(); }) {
+        return child(name, placeholder(std::move(title)), guard());
     };
 
     std::vector<RouteEntry> homeChildren{
-        child("/mineAccount", [](const RouteSettings &) { return new MineAccountPage; }),
+        child("/mineAccount", settingPage([] { return new MineAccountPage; })),
         child("/setting", [&users](const RouteSettings &) { return new SettingHomePage(users, settingPages()); }),
-        child("/userControl", [&users](const RouteSettings &) { return new UserControlPage(users); }),
-        child("/deviceManager", [](const RouteSettings &) { return new DeviceManagerPage; }),
-        child("/sambaPage", fixedPlaceholder("Samba")),
+        child("/userControl", settingPage([&users] { return new UserControlPage(users); })),
+        child("/deviceManager", settingPage([] { return new DeviceManagerPage; })),
+        child("/sambaPage", placeholder([] { return t().mine().SharingServices(); })),
         child("/mineMsg", [](const RouteSettings &) { return new MineMessagePage; }),
-        child("/wxRobot", fixedPlaceholder("WxRobotPage")),
+        child("/wxRobot", placeholder([] { return t().main().wechatRobot(); })),
         child("/browserExtension", placeholder([] { return t().mine().browserExpanded(); })),
         child("/search", placeholder([] { return t().file().search(); })),
         child("/cloud", placeholder([] { return t().menu().cloud(); }), {},
@@ -88,15 +84,15 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
               }),
         child("/posterPage", placeholder([] { return t().menu().poster(); }), {},
               {
-                  posterChild("/addScrape", "PosterAddScrapePage"),
-                  posterChild("/scrapeHelp", "HelpPage"),
-                  posterChild("/posterLanguage", "PosterLanguagePage"),
-                  posterChild("/filmDetail", "FilmDetailPage"),
-                  posterChild("/metaPage", "FilmMetaDataPage"),
-                  posterChild("/posterAll", "AllListPage"),
-                  posterChild("/contentPage", "DetailContentPage"),
-                  posterChild("/packListPage", "PackInfoListPage"),
-                  posterChild("/tagListPage", "TagsListPage"),
+                  posterChild("/addScrape", [] { return t().poster().addScraperPoster(); }),
+                  posterChild("/scrapeHelp", [] { return t().poster().tipsAndTricks(); }),
+                  posterChild("/posterLanguage"),
+                  posterChild("/filmDetail"),
+                  posterChild("/metaPage"),
+                  posterChild("/posterAll"),
+                  posterChild("/contentPage"),
+                  posterChild("/packListPage"),
+                  posterChild("/tagListPage"),
               }),
         child("/musicPlayer", placeholder([] { return t().file().music(); })),
     };

@@ -34,6 +34,8 @@ void MyApp::run(UserRepository &users)
     // Under what already lies over the window: the host's splash, open dialogs.
     m_navigator->lower();
     m_navigator->openInitial(QStringLiteral("/home"));
+    // With no dialog open, the back keys and the mouse's back button close the top route.
+    m_host->setPageBack([navigator = m_navigator] { navigator->pop(); });
 }
 
 void registerHeaderServices(const UserRepository &users)

@@ -7,7 +7,6 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_pages.h"
-#include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/home/home_sdk.h"
 #include "nas_pc/home/side_item.h"
@@ -16,39 +15,20 @@
 #include "nas_task/src/net_connection_widget.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 using nas_file_manager::i18n::t;
 
-// A section whose page is not built yet: the shared header with the
-// section's title over a stand-in of the page. The transfer page shows the
+// A section whose page is not built yet. The transfer page shows the
 // connection band under its header.
 QWidget *newSection(SideItem *entry, bool connectionBand)
 {
-    auto *section = new QWidget;
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(24, 16, 24, 16);
-    auto *title = new QLabel(section);
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("color:#2B2929;font-size:20px;font-weight:600;"));
-    column->addWidget(new TopHeaderWidget({.title = title}, section));
-    if (connectionBand)
-        column->addWidget(new NetConnectionWidget(section));
-    QWidget *body = newPlaceholderPage(QString());
-    auto *bodyText = body->findChild<QLabel *>();
-    bodyText->setStyleSheet(QStringLiteral("color:#C7C6C6;font-size:16px;"));
-    column->addWidget(body, 1);
-    bindTexts(section, [entry, title, bodyText] {
-        title->setText(entry->title());
-        bodyText->setText(entry->title());
-    });
-    return section;
+    return newUnbuiltPage({.title = [entry] { return entry->title(); },
+                           .underHeader = connectionBand ? new NetConnectionWidget : nullptr});
 }
 
 bool opensARoute(int index)

@@ -3,13 +3,8 @@
 // whatever happens to the device list meanwhile, a refused switch keeps the old
 // one, and the switch's sign-in controller goes with the list.
 #include "nas_core/dialog/dialog_host.h"
-#include "nas_core/router/locator.h"
-#include "nas_core/router/navigator.h"
 #include "nas_core/toast/toast_queue.h"
-#include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_i18n/locale_runtime.h"
-#include "nas_pc/app/my_app.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/pages/login/login_page.h"
 #include "nas_pc/pages/login/login_sdk.h"
@@ -19,8 +14,7 @@
 #include "nas_pc/pages/mine/mine_session.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
-#include "nas_sdk/tests/connected_sdk_support.h"
-#include "testing/test_main/flush_deletes.h"
+#include "signed_in_app.h"
 
 #include <gtest/gtest.h>
 
@@ -30,34 +24,9 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-class AccountSwitchTest : public ::testing::Test
+class AccountSwitchTest : public SignedInAppTest
 {
 protected:
-    AccountSwitchTest()
-    {
-        nas::i18n::LocaleRuntime::instance()
-            .settings(nas::i18n::StringModule::fileManager)
-            .setLocaleRaw(u"en"_s);
-        sdk.reset();
-        sdk.nas().portal().terminals().setCheckNewTerminals(false);
-        sdk.signIn();
-        processEventsUntil([this] { return repository().isLogin(); });
-        registerHeaderServices(repository());
-        app.resize(MyApp::kMinimumSize);
-        app.show();
-        app.run(repository());
-    }
-
-    ~AccountSwitchTest() override
-    {
-        app.navigator().clearAndPush(u"/login"_s);
-        flushDeletes();
-        Locator::instance().remove<HeaderServices>();
-    }
-
-    UserRepository &repository() { return sdk.repository(); }
-    Navigator &navigator() { return app.navigator(); }
-
     // Lets the routes that were closed go, with their controllers.
     void dropClosedRoutes()
     {
@@ -109,9 +78,6 @@ protected:
         const std::optional<UserData> row = await(database().userDao().getUserInfo());
         return row ? row->userInfo.sessionId : QString();
     }
-
-    ConnectedSdk &sdk = ConnectedSdk::instance();
-    MyApp app;
 };
 
 TEST_F(AccountSwitchTest, TheNewSessionIsStoredWhateverTheListDoesMeanwhile)

@@ -1,10 +1,12 @@
 // The application shell over the real task store: the route table's sign-in
 // guard, the main page's side menu and storage foot, the app-download chip.
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/tests/system_mode_support.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -283,6 +285,62 @@ TEST_F(AppShellTest, VanishedUserRowSendsTheWindowToSignIn)
     QCoro::waitFor(users.logout());
     ASSERT_TRUE(processEventsUntil([&] { return !session.isLogin(); }));
     EXPECT_EQ(app.navigator().names(), QStringList{u"/login"_s});
+}
+
+TEST_F(AppShellTest, EscapeAltLeftAndTheMouseBackButtonCloseTheTopRoute)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    const std::function<void()> ways[] = {
+        [this] { QTest::keyClick(&app, Qt::Key_Escape); },
+        [this] { QTest::keyClick(&app, Qt::Key_Left, Qt::AltModifier); },
+        [this] { QTest::mouseClick(&app, Qt::BackButton, {}, QPoint(600, 400)); },
+    };
+    for (const auto &goBack : ways) {
+        QTest::mouseClick(home->sideMenu()->entry(SideMenu::kCloudEntry), Qt::LeftButton);
+        ASSERT_EQ(app.navigator().names(), (QStringList{u"/home"_s, u"/home/cloud"_s}));
+        goBack();
+        EXPECT_EQ(app.navigator().names(), QStringList{u"/home"_s});
+        goBack(); // the main page is the last route: it stays
+        EXPECT_EQ(app.navigator().names(), QStringList{u"/home"_s});
+    }
+
+    // An open dialog takes the back action first.
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
+    DialogUtil::showCommonNormalDialog(u"title"_s, u"content"_s);
+    QTest::keyClick(&app, Qt::Key_Escape);
+    EXPECT_EQ(app.dialogHost().openCount(), 0);
+    EXPECT_EQ(app.navigator().names(), (QStringList{u"/home"_s, u"/home/posterPage"_s}));
+    QTest::keyClick(&app, Qt::Key_Escape);
+    EXPECT_EQ(app.navigator().names(), QStringList{u"/home"_s});
+}
+
+TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    const QString notice = u"This section is not available yet."_s;
+    const auto noticeOf = [](QWidget *page) {
+        auto *line = page->findChild<QLabel *>(u"unbuiltNoticeText"_s);
+        return line && line->isVisible() ? line->text() : QString();
+    };
+    for (int section : {0, 2, SideMenu::kTaskEntry}) {
+        QTest::mouseClick(home->sideMenu()->entry(section), Qt::LeftButton);
+        EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice) << section;
+        EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr) << section;
+    }
+    for (const auto &[entry, title] : {std::pair{SideMenu::kPosterEntry, u"Movie"_s}, {SideMenu::kCloudEntry, u"Cloud"_s}}) {
+        QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
+        QWidget *page = app.navigator().current()->page();
+        EXPECT_EQ(page->findChild<QLabel *>(u"pageTitle"_s)->text(), title);
+        EXPECT_EQ(noticeOf(page), notice);
+        EXPECT_NE(page->findChild<BackArrowButton *>(), nullptr);
+        app.navigator().pop();
+    }
 }
 
 TEST_F(AppShellTest, MainRoutesShareTheTransferControllersAndTheTaskEntrySpinsWhileJobsRun)

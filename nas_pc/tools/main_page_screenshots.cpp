@@ -1,7 +1,8 @@
 // Renders the main page (expanded and collapsed menu, app-download popup, the
-// transfer page with its band while the device cannot be reached) in both
-// languages into PNG files, signed in to the fake device on loopback. Run it
-// with a throw-away HOME: it stores the signed-in user and a test certificate there.
+// transfer page with its band while the device cannot be reached, the pushed
+// page of a section not built yet) in both languages into PNG files, signed
+// in to the fake device on loopback. Run it with a throw-away HOME: it stores
+// the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
 
@@ -131,6 +132,10 @@ int main(int argc, char **argv)
         save(window, file("main_page_device_unreachable"));
         setDeviceReachable(sdk, true);
         processEventsUntil([band] { return !band->isVisible(); });
+
+        // A page that is not built yet, pushed by its menu entry.
+        QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
+        save(window, file("main_page_movie"));
     }
     std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
     return 0;

@@ -5,6 +5,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/regexp_util.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -69,6 +70,7 @@ DialogResetPwdWidget::DialogResetPwdWidget(LoginSdk &loginSdk, QString phoneNo, 
         card->column()->addWidget(row);
     card->column()->addStretch();
     card->column()->addWidget(m_reset);
+    submitOnReturn(this, m_reset);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
@@ -55,6 +56,7 @@ LoginCaptchaView::LoginCaptchaView(LoginSdk &loginSdk, QWidget *parent)
     column->addSpacing(10);
     column->addWidget(m_login);
     column->addStretch();
+    submitOnReturn(this, m_login);
 
     bindTexts(this, [this] {
         m_code->setHintText(t().login().pleaseEnterVerificationCode());

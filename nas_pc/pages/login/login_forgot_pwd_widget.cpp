@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_card.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -35,6 +36,7 @@ LoginForgotPwdWidget::LoginForgotPwdWidget(QWidget *parent)
     card->column()->addWidget(m_phone);
     card->column()->addStretch();
     card->column()->addWidget(m_next);
+    submitOnReturn(this, m_next);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "nas_pc/pages/login/login_form_password.h"
 
 #include "nas_core/language/retranslate.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -39,6 +40,7 @@ LoginFormPassword::LoginFormPassword(QWidget *parent)
     column->addWidget(m_next);
     column->addWidget(m_forgot, 0, Qt::AlignRight);
     column->addStretch();
+    submitOnReturn(this, m_next);
 
     bindTexts(this, [this] {
         m_next->setText(t().common().next());

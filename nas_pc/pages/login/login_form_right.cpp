@@ -1,7 +1,9 @@
 #include "nas_pc/pages/login/login_form_right.h"
 
 #include "nas_core/language/retranslate.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/spinner.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_sdk/log/log.h"
@@ -37,7 +39,6 @@ LoginFormRight::LoginFormRight(LoginSdk &loginSdk, QWidget *parent)
     : QWidget(parent)
     , m_loginSdk(loginSdk)
 {
-    m_loginSdk.showQrSignIn();
     UserRepository &repository = m_loginSdk.userRepository();
 
     auto *headline = new QHBoxLayout;
@@ -69,6 +70,9 @@ LoginFormRight::LoginFormRight(LoginSdk &loginSdk, QWidget *parent)
     m_veil->setIconSize(QSize(18, 18));
     connect(m_veil, &QPushButton::clicked, this, &LoginFormRight::refreshCode);
 
+    m_spinner = new Spinner(24, QColor(AppTheme::kPrimary), frame);
+    m_spinner->move((frame->width() - m_spinner->width()) / 2, (frame->height() - m_spinner->height()) / 2);
+
     QLabel *hint = lineLabel(this, QStringLiteral("font-size:12px;color:#999999;"));
     hint->setAlignment(Qt::AlignCenter);
 
@@ -91,8 +95,22 @@ LoginFormRight::LoginFormRight(LoginSdk &loginSdk, QWidget *parent)
             [this, &repository] { loadPicture(repository.qrCodeUrl()); });
     connect(&repository, &UserRepository::qrExpiredChanged, this,
             [this, &repository] { showExpired(repository.qrExpired()); });
+    // No code is given while a user is still signed in: a sign-out that is
+    // still under way when the panel shows fetches it once it is done.
+    connect(&repository, &UserRepository::userInfoChanged, this, [this, &repository] {
+        if (!repository.isLogin() && repository.qrCodeUrl().isEmpty() && !m_loginSdk.qrCodeLoading())
+            refreshCode();
+    });
     showExpired(repository.qrExpired());
-    loadPicture(repository.qrCodeUrl());
+    showBlank();
+    m_loginSdk.showQrSignIn();
+    m_loginSdk.qrCodeLoading.bind(this, [this](bool fetching) {
+        if (fetching && m_shownAddress.isEmpty())
+            showBlank();
+        else if (!fetching)
+            onFetchSettled();
+        updateSpinner();
+    });
 }
 
 LoginFormRight::~LoginFormRight()
@@ -111,12 +129,47 @@ void LoginFormRight::showExpired(bool expired)
     m_veil->setVisible(expired);
 }
 
-QCoro::Task<> LoginFormRight::loadPicture(QString address)
+// A fetch that brought no new code leaves the last one, if there is one.
+// Without one it failed, unless a sign-out is still under way.
+void LoginFormRight::onFetchSettled()
 {
-    m_loadingAddress = address;
+    const UserRepository &repository = m_loginSdk.userRepository();
+    const QString address = repository.qrCodeUrl();
+    if (!address.isEmpty()) {
+        if (address != m_shownAddress)
+            loadPicture(address);
+    } else if (!repository.isLogin()) {
+        showFailed();
+    }
+}
+
+void LoginFormRight::updateSpinner()
+{
+    const bool awaitingSignOut = m_shownAddress.isEmpty() && m_loginSdk.userRepository().isLogin();
+    m_spinner->setVisible(m_loginSdk.qrCodeLoading() || m_pictureLoading || awaitingSignOut);
+}
+
+void LoginFormRight::showBlank()
+{
     m_picture->setIcon(QIcon());
     m_picture->setText(QString());
     m_picture->setStyleSheet(QStringLiteral("QPushButton{background:white;border:none;}"));
+}
+
+void LoginFormRight::showFailed()
+{
+    m_shownAddress.clear();
+    m_picture->setIcon(QIcon());
+    m_picture->setStyleSheet(QStringLiteral("QPushButton{background:#A3A3A3;color:white;border:none;}"));
+    m_picture->setText(t().mine().loadingFailed());
+}
+
+QCoro::Task<> LoginFormRight::loadPicture(QString address)
+{
+    m_shownAddress = address;
+    showBlank();
+    m_pictureLoading = !address.isEmpty();
+    updateSpinner();
     if (address.isEmpty())
         co_return;
     QPointer<LoginFormRight> self(this);
@@ -131,12 +184,12 @@ QCoro::Task<> LoginFormRight::loadPicture(QString address)
         Log::e(QStringLiteral("二维码加载失败 ") + QString::fromUtf8(error.what()));
     }
     // A newer code may have replaced this one while it loaded.
-    if (!self || self->m_loadingAddress != address)
+    if (!self || self->m_shownAddress != address)
         co_return;
-    if (picture.isNull()) {
-        self->m_picture->setStyleSheet(QStringLiteral("QPushButton{background:#A3A3A3;color:white;border:none;}"));
-        self->m_picture->setText(t().mine().loadingFailed());
-    } else {
+    self->m_pictureLoading = false;
+    self->updateSpinner();
+    if (picture.isNull())
+        self->showFailed();
+    else
         self->m_picture->setIcon(QIcon(picture));
-    }
 }

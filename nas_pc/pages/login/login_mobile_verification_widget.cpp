@@ -3,6 +3,7 @@
 #include "nas_core/dialog/dialog_card.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
@@ -90,6 +91,7 @@ LoginMobileVerificationWidget::LoginMobileVerificationWidget(LoginSdk &loginSdk,
 
     step.bind(this, [this](WidgetType current) {
         m_steps->setCurrentIndex(int(current));
+        focusFirstField(m_steps->currentWidget());
         auto *effect = new QGraphicsOpacityEffect(m_steps->currentWidget());
         m_steps->currentWidget()->setGraphicsEffect(effect);
         auto *fade = new QPropertyAnimation(effect, "opacity", effect);
@@ -142,6 +144,7 @@ QWidget *LoginMobileVerificationWidget::newFirstStep()
     }, MyButton::filled(16), page);
     m_start->setObjectName(QStringLiteral("startToVerify"));
     column->addWidget(m_start);
+    submitOnReturn(page, m_start);
     return page;
 }
 
@@ -181,6 +184,7 @@ QWidget *LoginMobileVerificationWidget::newSecondStep()
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_ok);
     column->addLayout(buttons);
+    submitOnReturn(page, m_ok);
     return page;
 }
 
@@ -197,6 +201,7 @@ QWidget *LoginMobileVerificationWidget::newThirdStep()
     m_loginNow = new MyButton(t().login().loginNow(), [] { openHomeAfterVerification(); }, MyButton::filled(16), page);
     m_loginNow->setObjectName(QStringLiteral("loginNow"));
     column->addWidget(m_loginNow);
+    submitOnReturn(page, m_loginNow);
     return page;
 }
 

@@ -3,6 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/language/translation_select.h"
 #include "nas_core/widget/circular_percent_indicator.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -129,6 +130,7 @@ void LoginForm::showTab(int index)
     else
         m_panel = new LoginFormPassword(this);
     m_column->addWidget(m_panel, 1);
+    focusFirstField(m_panel);
 }
 
 Login::Login(LoginSdk &loginSdk, QWidget *parent)

@@ -10,9 +10,9 @@
 
 namespace {
 
-QWidget *unavailablePage()
+QWidget *unavailablePage(bool pushed)
 {
-    return newPlaceholderPage(QStringLiteral("The device services are not ready."));
+    return newPlaceholderPage(QStringLiteral("The device services are not ready."), pushed);
 }
 
 } // namespace
@@ -22,7 +22,7 @@ QWidget *newLoginPage(const RouteSettings &)
     loadLoginImages();
     LoginSdk *loginSdk = LoginSdk::put(Locator::instance());
     if (!loginSdk)
-        return unavailablePage();
+        return unavailablePage(false);
     return new Login(*loginSdk);
 }
 
@@ -36,7 +36,7 @@ QWidget *newNasListPage(const RouteSettings &settings)
     if (!loginSdk)
         loginSdk = LoginSdk::put(locator);
     if (!loginSdk)
-        return unavailablePage();
+        return unavailablePage(true);
     NasListViewModel *viewModel =
         locator.put(std::make_unique<NasListViewModel>(loginSdk->userRepository(), *loginSdk));
     return new NasListPage(*viewModel, settings.arguments);

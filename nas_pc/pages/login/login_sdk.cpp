@@ -13,6 +13,8 @@
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
 
+#include <QPointer>
+
 #include <chrono>
 #include <exception>
 
@@ -108,15 +110,22 @@ QCoro::Task<bool> LoginSdk::getCode(QString phone, std::optional<QString> nasSn)
 
 void LoginSdk::showQrSignIn()
 {
-    if (m_qrOutcome)
-        return;
-    m_qrOutcome = std::make_unique<QrSignInOutcome>();
+    if (!m_qrOutcome)
+        m_qrOutcome = std::make_unique<QrSignInOutcome>();
     refreshQrCode();
 }
 
-void LoginSdk::refreshQrCode()
+QCoro::Task<> LoginSdk::refreshQrCode()
 {
-    m_userRepository.handleScan();
+    // One fetch at a time: answers arriving out of order would put an older
+    // code on show.
+    if (qrCodeLoading())
+        co_return;
+    QPointer<LoginSdk> self(this);
+    qrCodeLoading.set(true);
+    co_await m_userRepository.handleScan();
+    if (self)
+        qrCodeLoading.set(false);
 }
 
 QString LoginSdk::getCaptchaErrorMsg(const QString &message)

@@ -49,13 +49,14 @@ public:
     // Shows the toast of a portal rate-limit message, if it names one; always "".
     QString getCaptchaErrorMsg(const QString &message);
 
-    // The QR panel is on show: the first time, fetches a QR sign-in code (which
-    // opens its socket) and starts acting on the outcomes for the life of the
-    // controller; later showings keep the code on show. The QR sign-in is given
-    // up with the controller.
+    // The QR panel is on show: fetches a fresh QR sign-in code (which opens
+    // its socket, and whose expiry the panel counts while it shows) and, the
+    // first time, starts acting on the outcomes for the life of the
+    // controller. The QR sign-in is given up with the controller.
     void showQrSignIn();
-    // Fetches a new QR code: a tap on the code or on its expired veil.
-    void refreshQrCode();
+    // Fetches a new QR code, unless one is being fetched: on show, and a tap
+    // on the code or on its expired veil.
+    QCoro::Task<> refreshQrCode();
 
     UserRepository &userRepository() const { return m_userRepository; }
 
@@ -63,6 +64,8 @@ public:
     Observable<int> tabIndex{kCodeTab};
     // True shows the new-device verification steps in place of the sign-in panel.
     Observable<bool> showMobileVerification{false};
+    // True while a QR code is being fetched.
+    Observable<bool> qrCodeLoading{false};
     // Set by a device sign-in that asks for a verification: the phone to send
     // the device code to, the account name the device list gave (the
     // verification signs in with it) and the password typed for that sign-in.

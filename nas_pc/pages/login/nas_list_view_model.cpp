@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/dialog/input_dialog.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
@@ -57,6 +58,17 @@ void dismissInputDialog()
 {
     if (DialogHost *host = DialogHost::instance())
         host->dismiss(kInputDialog);
+}
+
+// A refused password stays in its dialog, with the reason under the field,
+// for another try; a sign-in without the dialog (by code) gets a toast.
+void refusePassword(const QString &reason)
+{
+    DialogHost *host = DialogHost::instance();
+    if (auto *dialog = host ? qobject_cast<InputDialog *>(host->content(kInputDialog)) : nullptr)
+        dialog->showError(reason);
+    else
+        showToast(reason);
 }
 
 // The record with the portal's values turned into the two flags the page reads;
@@ -157,6 +169,7 @@ QCoro::Task<bool> NasListViewModel::login(QString name)
     co_await LocalStorage::putMap(Json::object());
     auto reply = co_await repository.login(name, digest, options);
     if (!self) {
+        dismissInputDialog();
         dismissLoading();
         co_return false;
     }
@@ -184,11 +197,15 @@ QCoro::Task<bool> NasListViewModel::loginResponse(SdkResponse<SdkUserInfoModel> 
         if (Navigator *navigator = Navigator::root())
             navigator->pop();
     } else if (kind.code() == u"MSG_NOTFOUND") {
-        showToast(t().login().userNameOrPasswordIncorrect());
+        refusePassword(t().login().userNameOrPasswordIncorrect());
+        dismissLoading();
+        co_return false;
     } else if (msg == u"MSG_INVALID_USERPWD") {
         const SdkUserInfoError *error = reply.data().error();
         const QString message = error ? error->message : QString();
-        showToast(!message.isEmpty() && message != u"null" ? t().login().noPwdSet() : errorText(msg));
+        refusePassword(!message.isEmpty() && message != u"null" ? t().login().noPwdSet() : errorText(msg));
+        dismissLoading();
+        co_return false;
     } else if (kind == NasError::unknown) {
         showToast(msg);
     } else {

@@ -41,7 +41,8 @@ public:
     // Signs in to a device as `name`, the account name of its record: with the
     // verified portal code when there is one, else with the password.
     QCoro::Task<bool> login(QString name);
-    // True when the reply signed in and the main page was opened; else one toast.
+    // True when the reply signed in and the main page was opened; else one
+    // toast, or the reason a password was refused in the password dialog.
     QCoro::Task<bool> loginResponse(SdkResponse<SdkUserInfoModel> reply, QString name);
     // Moves the signed-in account to the device of `device`.
     QCoro::Task<> switchAccount(SdkNasListSvr device);

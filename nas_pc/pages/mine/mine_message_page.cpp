@@ -1,7 +1,7 @@
 #include "nas_pc/pages/mine/mine_message_page.h"
 
-#include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using nas_file_manager::i18n::t;
@@ -116,15 +115,7 @@ MineMessagePage::MineMessagePage(QWidget *parent)
     auto *title = new QWidget;
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
-    m_back = new QToolButton(title);
-    m_back->setObjectName(QStringLiteral("back"));
-    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    m_back->setAutoRaise(true);
-    m_back->setCursor(Qt::PointingHandCursor);
-    connect(m_back, &QToolButton::clicked, this, [this] {
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->pop();
-    });
+    m_back = new BackArrowButton(title);
     titleRow->addWidget(m_back);
     titleRow->addWidget(mine_widgets::label(get2B2929Style(18, 700), [] { return t().mine().mineMsg(); }, title));
     column->addWidget(new TopHeaderWidget({.title = title}));

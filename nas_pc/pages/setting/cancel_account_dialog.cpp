@@ -24,21 +24,26 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-QCoro::Task<> removeUser(UserRepository *users, QString phone, QString password, QString dialogTag)
+// A refused password leaves the removal dialog open for another try.
+QCoro::Task<std::optional<QString>> removeUser(UserRepository *users, QString phone, QString password,
+                                               QString dialogTag)
 {
     DialogHost *host = DialogHost::instance();
     if (host)
         host->showLoading();
     const NasUser::Plain reply = co_await NasUser::removeUser(phone, adminPasswordDigest(password));
+    const std::optional<QString> refusal = adminPasswordRefusal(reply);
     if (reply.status())
         users->removeMember(phone);
-    else
+    else if (!refusal)
         showToast(replyFailureMessage(reply));
     if (host) {
         if (host->isLoading())
             host->dismiss();
-        host->dismiss(dialogTag);
+        if (!refusal)
+            host->dismiss(dialogTag);
     }
+    co_return refusal;
 }
 
 QLabel *wrappedLabel(const QString &text, const TextStyle &style, QWidget *parent)
@@ -121,8 +126,9 @@ QCoro::Task<> CancelAccountDialog::confirm()
     const QString tag = m_tag;
     const bool byPhoneCode = co_await users->isCaptchaLogin();
     if (byPhoneCode) {
-        co_await removeUser(users, phone, QString(), tag);
+        if (const std::optional<QString> refusal = co_await removeUser(users, phone, QString(), tag))
+            showToast(*refusal);
         co_return;
     }
-    askAdminPassword([users, phone, tag](QString password) { removeUser(users, phone, password, tag); });
+    askAdminPassword([users, phone, tag](QString password) { return removeUser(users, phone, password, tag); });
 }

@@ -8,6 +8,7 @@
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/phone_numbers.h"
 #include "nas_core/utils/regexp_util.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
@@ -94,6 +95,7 @@ CreateNewAccountWidget::CreateNewAccountWidget(UserRepository &users, const Stra
     buttons->addWidget(cancel, 1);
     buttons->addWidget(m_ok, 1);
     column->addLayout(buttons);
+    submitOnReturn(this, m_ok);
 
     setScrollingContent(this, content);
     setMinimumHeight(content->sizeHint().height());

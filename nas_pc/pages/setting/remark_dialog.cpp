@@ -5,6 +5,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
@@ -16,7 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,7 +67,7 @@ RemarkDialog::RemarkDialog(UserRepository &users, SdkUserMemberInfo member, QWid
     column->addWidget(note);
     m_ok = new MyButton(QString(), [this] { submit(); }, MyButton::filled(), this);
     column->addWidget(m_ok);
-    connect(m_field->input(), &QLineEdit::returnPressed, m_ok, &QPushButton::click);
+    submitOnReturn(this, m_ok);
 
     bindTexts(this, [=, this] {
         title->setText(t().mine().setRemarkName());

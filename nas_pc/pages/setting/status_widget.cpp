@@ -91,7 +91,8 @@ QCoro::Task<> StatusWidget::onTap()
     if (!self)
         co_return;
     if (byPhoneCode) {
-        co_await handleStatus(QString());
+        if (const std::optional<QString> refusal = co_await handleStatus(QString()))
+            showToast(*refusal);
         co_return;
     }
     if (DialogHost *host = DialogHost::instance())
@@ -118,15 +119,19 @@ QWidget *StatusWidget::showChildWidget()
     QPointer<StatusWidget> self(this);
     connect(option, &QPushButton::clicked, box, [self] {
         DialogHost::instance()->dismiss(kPopupTag);
-        askAdminPassword([self](QString password) {
-            if (self)
-                self->handleStatus(password);
-        });
+        askAdminPassword([self](QString password) { return changeStatus(self, std::move(password)); });
     });
     return box;
 }
 
-QCoro::Task<> StatusWidget::handleStatus(QString password)
+QCoro::Task<std::optional<QString>> StatusWidget::changeStatus(QPointer<StatusWidget> chip, QString password)
+{
+    if (!chip)
+        co_return std::nullopt;
+    co_return co_await chip->handleStatus(std::move(password));
+}
+
+QCoro::Task<std::optional<QString>> StatusWidget::handleStatus(QString password)
 {
     DialogHost *host = DialogHost::instance();
     if (host)
@@ -137,8 +142,11 @@ QCoro::Task<> StatusWidget::handleStatus(QString password)
     const QString digest = adminPasswordDigest(password);
     QCoro::Task<NasUser::Plain> change = disabling ? NasUser::forbidUser(phone, digest) : NasUser::deForbidUser(phone, digest);
     const NasUser::Plain reply = co_await std::move(change);
+    // A refused password is said in the password dialog, which stays open.
+    const std::optional<QString> refusal = adminPasswordRefusal(reply);
     if (!reply.status()) {
-        showToast(replyFailureMessage(reply));
+        if (!refusal)
+            showToast(replyFailureMessage(reply));
     } else {
         if (self)
             self->setStatus(disabling ? kDisabled : kNormal);
@@ -151,4 +159,5 @@ QCoro::Task<> StatusWidget::handleStatus(QString password)
     }
     if (host && host->isLoading())
         host->dismiss();
+    co_return refusal;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class LoadAssetImage;
 class QLabel;
@@ -36,8 +38,9 @@ public:
     static QString getAccountStatus(int status);
 
     // Performs the change for the current status with the typed password
-    // (empty: none is sent).
-    QCoro::Task<> handleStatus(QString password);
+    // (empty: none is sent); answers the reason the device refused the
+    // password, if it did.
+    QCoro::Task<std::optional<QString>> handleStatus(QString password);
     // The tap: the popup with the option, or at once after a phone-code sign-in.
     QCoro::Task<> onTap();
 
@@ -45,6 +48,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The change of the chip's row, when the chip is still there.
+    static QCoro::Task<std::optional<QString>> changeStatus(QPointer<StatusWidget> chip, QString password);
     bool canChange() const { return m_status == kNormal || m_status == kDisabled; }
     void updateLook();
     QWidget *showChildWidget();

@@ -15,6 +15,7 @@
 #include "testing/test_main/flush_deletes.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -316,7 +317,7 @@ TEST_F(LoginControllerTest, SwitchWithAWrongCodeKeepsTheAccountAndARightOneSwitc
         ASSERT_NE(dialog, nullptr);
         auto *field = dialog->findChild<MyTextField *>();
         field->input()->setText(code);
-        emit field->input()->returnPressed();
+        QTest::keyClick(field->input(), Qt::Key_Return);
     };
 
     await(viewModel.switchAccount(device));
@@ -359,7 +360,7 @@ TEST_F(LoginControllerTest, QrAcceptanceOpensHomeOnceHoweverOftenTheTabWasShown)
     EXPECT_TRUE(rig.repository().isLogin());
 }
 
-TEST_F(LoginControllerTest, QrCodeIsAskedForWhenItsTabIsFirstShownAndGivenUpWithThePage)
+TEST_F(LoginControllerTest, QrCodeIsAskedForEachTimeItsTabShowsAndGivenUpWithThePage)
 {
     const QString barcodePath = u"/hollvue/user/getLoginBarcodeInfo"_s;
     const auto barcodeRequests = [&] { return rig.nas().portal().server().log().withPath(barcodePath).size(); };
@@ -376,12 +377,15 @@ TEST_F(LoginControllerTest, QrCodeIsAskedForWhenItsTabIsFirstShownAndGivenUpWith
     fixture::QrSignIn &qr = rig.nas().portal().qr();
     pageSdk.tabIndex.set(LoginSdk::kQrTab);
     ASSERT_TRUE(rig.waitFor([&] { return barcodeRequests() == 1 && qr.socketCount(qr.latestCode()) == 1; }));
-    const QString code = qr.latestCode();
-    // Shown again, the tab keeps its code.
+    const QString first = qr.latestCode();
+    // Shown again, the tab asks for a fresh code, whose expiry it counts.
     pageSdk.tabIndex.set(LoginSdk::kCodeTab);
+    EXPECT_FALSE(rig.repository().qrTimerRunning());
     pageSdk.tabIndex.set(LoginSdk::kQrTab);
-    drainEvents();
-    EXPECT_EQ(barcodeRequests(), 1);
+    ASSERT_TRUE(rig.waitFor([&] { return barcodeRequests() == 2 && qr.socketCount(qr.latestCode()) == 1; }));
+    const QString code = qr.latestCode();
+    EXPECT_NE(code, first);
+    EXPECT_TRUE(rig.repository().qrTimerRunning());
 
     rig.navigator().clearAndPush(u"/home"_s);
     flushDeletes();

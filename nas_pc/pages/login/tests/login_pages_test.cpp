@@ -1,6 +1,9 @@
 // The sign-in pages on the offscreen platform against the fake device and
 // portal: the code, password and verification roads to the main page, and the
 // password-reset dialog's checks.
+#include "nas_core/dialog/input_dialog.h"
+#include "nas_core/utils/error_code.h"
+#include "nas_core/widget/field_error.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
@@ -9,12 +12,14 @@
 #include "nas_pc/pages/login/login_captcha_view.h"
 #include "nas_pc/pages/login/login_forgot_pwd_widget.h"
 #include "nas_pc/pages/login/login_form_password.h"
+#include "nas_pc/pages/login/login_form_right.h"
 #include "nas_pc/pages/login/login_mobile_verification_widget.h"
 #include "nas_pc/pages/login/login_page.h"
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/login/nas_list_page.h"
 #include "nas_pc/pages/login/nas_list_view_model.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/spinner.h"
 #include "nas_sdk/tests/log_capture.h"
 #include "sign_in_rig.h"
 
@@ -215,6 +220,99 @@ TEST_F(LoginPagesTest, TheSignedInDeviceShowsItsStateInsteadOfAButton)
         rig.navigator().pop();
     }
     EXPECT_TRUE(rig.repository().isLogin());
+TEST_F(LoginPagesTest, ReturnSubmitsEachSignInFormWhoseFirstFieldHasTheFocus)
+{
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    QWidget *window = login->window();
+    auto *codePanel = qobject_cast<LoginCaptchaView *>(login->form()->currentWidget());
+    ASSERT_NE(codePanel, nullptr);
+    EXPECT_EQ(window->focusWidget(), codePanel->phoneField()->input());
+    typePhone(codePanel->phoneField(), ownerPhone);
+    QTest::keyClick(codePanel->codeField()->input(), Qt::Key_Return);
+    EXPECT_EQ(rig.takeToasts(), QStringList{t().mine().verificationCodeCannotBeEmpty()});
+
+    // The forgot-password dialog over the account panel.
+    QTest::mouseClick(login->form()->tab(LoginSdk::kAccountTab), Qt::LeftButton);
+    auto *accountPanel = qobject_cast<LoginFormPassword *>(login->form()->currentWidget());
+    ASSERT_NE(accountPanel, nullptr);
+    EXPECT_TRUE(rig.waitFor([&] { return window->focusWidget() == accountPanel->phoneField()->input(); }));
+    accountPanel->forgotPasswordLink()->click();
+    auto *forgot = qobject_cast<LoginForgotPwdWidget *>(rig.host().content(LoginForgotPwdWidget::kTag));
+    ASSERT_NE(forgot, nullptr);
+    CommonIntlPhoneNumWidget *forgotPhone = forgot->phoneField();
+    EXPECT_EQ(window->focusWidget(), forgotPhone->input());
+    QTest::keyClick(forgotPhone->input(), Qt::Key_Return);
+    EXPECT_EQ(rig.takeToasts().size(), 1) << "the empty number is refused";
+    QTest::keyClick(forgotPhone->input(), Qt::Key_Escape);
+    EXPECT_EQ(rig.host().openCount(LoginForgotPwdWidget::kTag), 0);
+
+    typePhone(accountPanel->phoneField(), ownerPhone);
+    QTest::keyClick(accountPanel->phoneField()->input(), Qt::Key_Return);
+    NasListPage *list = deviceList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->viewModel().from, u"login"_s);
+}
+
+TEST_F(LoginPagesTest, WrongDevicePasswordStaysInItsDialogWithTheReason)
+{
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    NasListPage *list = openListByPassword(login);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->cards().first()->actionButton(), Qt::LeftButton);
+    auto *dialog = qobject_cast<InputDialog *>(rig.host().content(u"inputDialog"_s));
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit *input = dialog->field()->input();
+    EXPECT_EQ(dialog->window()->focusWidget(), input);
+
+    QTest::keyClicks(input, u"wrong-pass"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([&] { return !rig.host().isLoading() && dialog->error()->isVisible(); }));
+    EXPECT_EQ(dialog->error()->text(), nas_core::ErrorExtension::getErrorCode(u"MSG_INVALID_USERPWD"_s));
+    EXPECT_EQ(rig.host().openCount(u"inputDialog"_s), 1);
+    EXPECT_TRUE(rig.takeToasts().isEmpty());
+    EXPECT_EQ(rig.homeOpenings(), 0);
+
+    QTest::keyClicks(input, ownerPassword);
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(rig.waitFor([this] { return rig.homeOpenings() == 1; }));
+    EXPECT_EQ(rig.host().openCount(u"inputDialog"_s), 0);
+}
+
+TEST_F(LoginPagesTest, QrCodeTurnsASpinnerUntilItsPictureIsThereAlsoWhileASignOutEnds)
+{
+    // The sign-in page opens while the signed-out user's row is still there.
+    rig.sdk().signIn();
+    ASSERT_TRUE(rig.repository().isLogin());
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    login->loginSdk().tabIndex.set(LoginSdk::kQrTab);
+    auto *panel = qobject_cast<LoginFormRight *>(login->form()->currentWidget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->spinner()->isVisibleTo(panel));
+    EXPECT_TRUE(panel->picture()->icon().isNull());
+
+    await(rig.repository().logout());
+    ASSERT_TRUE(rig.waitFor([&] { return !panel->picture()->icon().isNull(); }));
+    EXPECT_FALSE(panel->spinner()->isVisibleTo(panel));
+    EXPECT_FALSE(rig.repository().qrCodeUrl().isEmpty());
+
+    // A code that cannot be had: the panel says so and a tap tries again.
+    const QString barcodePath = u"/hollvue/user/getLoginBarcodeInfo"_s;
+    rig.nas().portal().server().faults().inject(
+        barcodePath, fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_SERVER_ERR"_s)).once());
+    rig.repository().closeQrSignIn();
+    login->loginSdk().tabIndex.set(LoginSdk::kCodeTab);
+    login->loginSdk().tabIndex.set(LoginSdk::kQrTab);
+    panel = qobject_cast<LoginFormRight *>(login->form()->currentWidget());
+    EXPECT_TRUE(panel->spinner()->isVisibleTo(panel));
+    ASSERT_TRUE(rig.waitFor([&] { return !login->loginSdk().qrCodeLoading(); }));
+    EXPECT_FALSE(panel->spinner()->isVisibleTo(panel));
+    EXPECT_EQ(panel->picture()->text(), t().mine().loadingFailed());
+    QTest::mouseClick(panel->picture(), Qt::LeftButton);
+    ASSERT_TRUE(rig.waitFor([&] { return !panel->picture()->icon().isNull(); }));
+    EXPECT_TRUE(panel->picture()->text().isEmpty());
 }
 
 TEST_F(LoginPagesTest, ResetDialogChecksItsFieldsBeforeSendingAndResetsWithTheDeviceCode)

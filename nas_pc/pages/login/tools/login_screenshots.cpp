@@ -6,6 +6,7 @@
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
 #include "nas_pc/pages/login/login_forgot_pwd_widget.h"
+#include "nas_pc/pages/login/login_form_right.h"
 #include "nas_pc/pages/login/login_page.h"
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/login/nas_list_page.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 
 #include <iostream>
 
@@ -42,8 +44,15 @@ int main(int argc, char **argv)
         save(*window, file("code"));
         loginSdk.tabIndex.set(LoginSdk::kAccountTab);
         save(*window, file("account"));
+        // The code held back at the portal while the panel waits for it.
+        fixture::HttpServer &portal = rig.nas().portal().server();
+        portal.faults().inject(u"/hollvue/user/getLoginBarcodeInfo"_s, fixture::Fault::hold().once());
         loginSdk.tabIndex.set(LoginSdk::kQrTab);
-        rig.waitFor([&] { return !rig.repository().qrCodeUrl().isEmpty(); });
+        rig.waitFor([&] { return portal.heldReplyCount() == 1; });
+        save(*window, file("qr_loading"));
+        portal.releaseHeldReplies();
+        auto *qrPanel = qobject_cast<LoginFormRight *>(login->form()->currentWidget());
+        rig.waitFor([&] { return qrPanel && !qrPanel->picture()->icon().isNull(); });
         save(*window, file("qr"));
         LoginForgotPwdWidget::show();
         save(*window, file("forgot_password"));

@@ -5,6 +5,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/sp_util.h"
+#include "nas_core/widget/field_error.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
@@ -148,14 +149,23 @@ protected:
         return qobject_cast<Dialog *>(DialogHost::instance()->content(tag));
     }
 
-    // Types the administrator password into the open password dialog and confirms.
-    void enterAdminPassword(const QString &password)
+    // Types the administrator password into the open password dialog and confirms with Return.
+    CommonAdminPwdVerifyDialog *enterAdminPassword(const QString &password)
     {
         auto *verify = dialog<CommonAdminPwdVerifyDialog>(CommonAdminPwdVerifyDialog::kTag);
-        ASSERT_NE(verify, nullptr);
+        if (!verify) {
+            ADD_FAILURE() << "no password dialog";
+            return nullptr;
+        }
         verify->field()->setText(password);
-        verify->okButton()->click();
-        EXPECT_EQ(DialogHost::instance()->openCount(CommonAdminPwdVerifyDialog::kTag), 0);
+        QTest::keyClick(verify->field()->input(), Qt::Key_Return);
+        return verify;
+    }
+
+    // The password dialog closes once the device has taken the password.
+    static bool passwordDialogClosed()
+    {
+        return processEventsUntil([] { return DialogHost::instance()->openCount(CommonAdminPwdVerifyDialog::kTag) == 0; });
     }
 
     // The shown widget of a kind (and object name) among the dialogs.
@@ -275,27 +285,28 @@ TEST_F(UserManagement, StatusChangesSendTheAdministratorPasswordAndTheDeviceChec
     sdk.signIn();
     openPage();
 
-    // An empty password only shows a toast.
+    // An empty password and a wrong one stay in the dialog with the reason.
     tapStatus(memberPhone);
     chooseStatusOption();
-    enterAdminPassword(QString());
-    EXPECT_EQ(toast(), u"Please enter the administrator password"_s);
+    CommonAdminPwdVerifyDialog *verify = enterAdminPassword(QString());
+    ASSERT_NE(verify, nullptr);
+    EXPECT_TRUE(verify->error()->isVisible());
+    EXPECT_EQ(verify->error()->text(), u"Please enter the administrator password"_s);
     EXPECT_TRUE(requests("forbidUser").isEmpty());
-    flushToasts();
 
-    // A wrong one is refused by the device; the chip stays.
-    tapStatus(memberPhone);
-    chooseStatusOption();
     enterAdminPassword(u"wrong-pass1"_s);
-    ASSERT_TRUE(processEventsUntil([this] { return toast().has_value(); }));
-    EXPECT_EQ(toast(), u"Invalid password"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !DialogHost::instance()->isLoading() && verify->error()->text() == u"Invalid password"_s;
+    }));
+    EXPECT_TRUE(verify->error()->isVisible());
+    EXPECT_EQ(DialogHost::instance()->openCount(CommonAdminPwdVerifyDialog::kTag), 1);
+    EXPECT_FALSE(toast().has_value());
     EXPECT_EQ(rowOf(memberPhone)->statusWidget()->status(), StatusWidget::kNormal);
-    flushToasts();
 
-    tapStatus(memberPhone);
-    chooseStatusOption();
+    // The right one, in the same dialog.
     enterAdminPassword(ownerPassword);
     ASSERT_TRUE(processEventsUntil([] { return DialogHost::instance()->openCount(u"normalDialog"_s) == 1; }));
+    EXPECT_TRUE(passwordDialogClosed());
     const auto forbids = requests("forbidUser");
     ASSERT_EQ(forbids.size(), 2);
     EXPECT_EQ(forbids[1].body, (uR"({"phone_no":"13900000002","pwd_md5":")"_s + md5(ownerPassword) + u"\"}"_s).toUtf8());
@@ -332,6 +343,7 @@ TEST_F(UserManagement, RemovalAsksForThePasswordAndFollowsTheDeviceRules)
         ASSERT_TRUE(processEventsUntil(
             [] { return DialogHost::instance()->openCount(CommonAdminPwdVerifyDialog::kTag) == 1; }));
         enterAdminPassword(password);
+        EXPECT_TRUE(passwordDialogClosed());
     };
 
     removeWith(memberPhone, ownerPassword);
@@ -354,6 +366,29 @@ TEST_F(UserManagement, RemovalAsksForThePasswordAndFollowsTheDeviceRules)
         EXPECT_EQ(request.jsonBody()["pwd_md5"], md5(ownerPassword).toStdString());
     EXPECT_FALSE(DialogHost::instance()->isLoading());
     EXPECT_EQ(DialogHost::instance()->openCount(), 0);
+}
+
+TEST_F(UserManagement, WrongPasswordKeepsTheRemovalOpenForAnotherTry)
+{
+    sdk.signIn();
+    openPage();
+    CancelAccountDialog *removal = openRemoval(disabledPhone);
+    ASSERT_NE(removal, nullptr);
+    removal->confirmButton()->click();
+    ASSERT_TRUE(processEventsUntil(
+        [] { return DialogHost::instance()->openCount(CommonAdminPwdVerifyDialog::kTag) == 1; }));
+    CommonAdminPwdVerifyDialog *verify = enterAdminPassword(u"wrong-pass1"_s);
+    ASSERT_NE(verify, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !DialogHost::instance()->isLoading() && verify->error()->isVisible(); }));
+    EXPECT_EQ(verify->error()->text(), u"Invalid password"_s);
+    EXPECT_TRUE(removal->isVisible());
+    EXPECT_NE(rowOf(disabledPhone), nullptr);
+
+    enterAdminPassword(ownerPassword);
+    EXPECT_TRUE(passwordDialogClosed());
+    ASSERT_TRUE(processEventsUntil([this] { return rowOf(disabledPhone) == nullptr; }));
+    EXPECT_EQ(DialogHost::instance()->openCount(), 0);
+    EXPECT_FALSE(toast().has_value());
 }
 
 TEST_F(UserManagement, AfterAPhoneCodeSignInChangesGoOutAtOnceWithoutPassword)

@@ -7,6 +7,7 @@
 #include "nas_core/router/route_pages.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/my_button.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/setting/cancel_account_dialog.h"
 #include "nas_pc/pages/setting/common_admin_pwd_verify_dialog.h"
@@ -105,8 +106,12 @@ int main(int argc, char **argv)
         save(window, file("setting_remove_user"));
         host.dismiss();
 
-        CommonAdminPwdVerifyDialog::show([](QString) {});
+        CommonAdminPwdVerifyDialog::show([](QString) -> QCoro::Task<std::optional<QString>> {
+            co_return nas_file_manager::i18n::t().mine().passwordInvalid();
+        });
         save(window, file("setting_admin_password"));
+        qobject_cast<CommonAdminPwdVerifyDialog *>(host.content(CommonAdminPwdVerifyDialog::kTag))->okButton()->click();
+        save(window, file("setting_admin_password_refused"));
         host.dismiss(CommonAdminPwdVerifyDialog::kTag);
 
         home->select(3);

@@ -1,0 +1,249 @@
+// The keyboard and the way back: the back action of the dialog host, the
+// first field's focus, Return in forms, the focus ring of the text field, a
+// refused entry in the input dialog, and the page of what is not built yet.
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/dialog/input_dialog.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/router/route_pages.h"
+#include "nas_core/widget/back_arrow_button.h"
+#include "nas_core/widget/field_error.h"
+#include "nas_core/widget/form_keys.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_core/widget/my_text_field.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void setLanguage(const QString &tag)
+{
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(tag);
+}
+
+class KeyboardTest : public ::testing::Test
+{
+protected:
+    KeyboardTest()
+    {
+        setLanguage(u"en"_s);
+        window.resize(1080, 720);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    ~KeyboardTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QWidget window;
+    DialogHost *host = new DialogHost(&window);
+};
+
+// The three ways back, each as the user gives it.
+enum class Back { escape, altLeft, mouseButton };
+
+void goBack(QWidget &window, Back way)
+{
+    switch (way) {
+    case Back::escape:
+        QTest::keyClick(&window, Qt::Key_Escape);
+        break;
+    case Back::altLeft:
+        QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+        break;
+    case Back::mouseButton:
+        QTest::mouseClick(&window, Qt::BackButton, {}, QPoint(40, 40));
+        break;
+    }
+}
+
+TEST_F(KeyboardTest, EveryWayBackClosesTheNewestDialogElseGoesBackAPage)
+{
+    int pagesBack = 0;
+    host->setPageBack([&pagesBack] { ++pagesBack; });
+    for (const Back way : {Back::escape, Back::altLeft, Back::mouseButton}) {
+        SCOPED_TRACE(int(way));
+        pagesBack = 0;
+        goBack(window, way);
+        EXPECT_EQ(pagesBack, 1);
+
+        auto shown = host->show(new QLabel(u"dialog"_s), {.tag = u"d"_s});
+        goBack(window, way);
+        EXPECT_TRUE(shown.isFinished());
+        EXPECT_EQ(pagesBack, 1) << "the dialog took the back action";
+
+        host->show(new QLabel(u"held"_s), {.tag = u"held"_s, .backDismiss = false});
+        goBack(window, way);
+        EXPECT_EQ(host->openCount(u"held"_s), 1);
+        EXPECT_EQ(pagesBack, 1) << "a dialog that ignores the back action holds it";
+        host->dismiss(u"held"_s);
+
+        host->showLoading();
+        goBack(window, way);
+        EXPECT_EQ(pagesBack, 1) << "the loading indicator holds it";
+        host->dismiss();
+    }
+}
+
+TEST_F(KeyboardTest, DialogsOpenWithTheFocusOnTheirFirstTextField)
+{
+    auto *card = new QWidget;
+    auto *column = new QVBoxLayout(card);
+    auto *close = new QPushButton(u"close"_s, card);
+    column->addWidget(close);
+    auto *hidden = new QLineEdit(card);
+    hidden->hide();
+    column->addWidget(hidden);
+    auto *field = new MyTextField({}, card);
+    column->addWidget(field);
+    host->show(card);
+    EXPECT_TRUE(field->input()->hasFocus());
+
+    // Without a text field, the first widget that takes the focus.
+    auto *buttons = new QWidget;
+    auto *row = new QVBoxLayout(buttons);
+    auto *first = new QPushButton(u"first"_s, buttons);
+    row->addWidget(first);
+    row->addWidget(new QPushButton(u"second"_s, buttons));
+    host->show(buttons);
+    EXPECT_TRUE(first->hasFocus());
+}
+
+TEST_F(KeyboardTest, ReturnPressesTheSubmitButtonOrTheFocusedOne)
+{
+    auto *form = new QWidget(&window);
+    auto *column = new QVBoxLayout(form);
+    auto *field = new MyTextField({}, form);
+    column->addWidget(field);
+    QStringList pressed;
+    auto *cancel = new MyButton(u"Cancel"_s, [&pressed] { pressed.append(u"cancel"_s); }, MyButton::filled(), form);
+    auto *submit = new MyButton(u"OK"_s, [&pressed] { pressed.append(u"submit"_s); }, MyButton::filled(), form);
+    column->addWidget(cancel);
+    column->addWidget(submit);
+    submitOnReturn(form, submit);
+    form->show();
+
+    field->input()->setFocus();
+    QTest::keyClick(field->input(), Qt::Key_Return);
+    QTest::keyClick(field->input(), Qt::Key_Enter, Qt::KeypadModifier);
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_EQ(pressed, (QStringList{u"submit"_s, u"submit"_s, u"cancel"_s}));
+
+    // A submit button that cannot be pressed is not.
+    submit->setEnabled(false);
+    field->input()->setFocus();
+    QTest::keyClick(field->input(), Qt::Key_Return);
+    EXPECT_EQ(pressed.size(), 3);
+}
+
+TEST_F(KeyboardTest, TextFieldFrameTurnsToTheAccentWhileFocused)
+{
+    auto *field = new MyTextField({}, &window);
+    auto *other = new QLineEdit(&window);
+    field->show();
+    other->show();
+    const QString accent = u"#ff4887f8"_s;
+    EXPECT_FALSE(field->styleSheet().contains(accent));
+    field->input()->setFocus();
+    EXPECT_TRUE(field->styleSheet().contains(accent));
+    other->setFocus();
+    EXPECT_FALSE(field->styleSheet().contains(accent));
+}
+
+TEST_F(KeyboardTest, InputDialogKeepsARefusedEntryWithItsReason)
+{
+    QStringList tried;
+    DialogUtil::showInputDialog(u"message"_s, [&tried](QString text) {
+        tried.append(text);
+        auto *dialog = qobject_cast<InputDialog *>(DialogHost::instance()->content(u"inputDialog"_s));
+        if (text == u"right"_s)
+            DialogHost::instance()->dismiss(u"inputDialog"_s);
+        else
+            dialog->showError(u"Invalid password"_s);
+    }, u"title"_s);
+    auto *dialog = qobject_cast<InputDialog *>(host->content(u"inputDialog"_s));
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit *input = dialog->field()->input();
+    EXPECT_TRUE(input->hasFocus());
+
+    // Return with nothing typed asks for the password in the dialog.
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(tried.isEmpty());
+    EXPECT_TRUE(dialog->error()->isVisible());
+    EXPECT_EQ(dialog->error()->text(), u"Please enter password"_s);
+    QCoreApplication::processEvents();
+    EXPECT_GE(dialog->height(), dialog->sizeHint().height()) << "the card grows to hold the line";
+
+    QTest::keyClicks(input, u"wrong"_s);
+    EXPECT_FALSE(dialog->error()->isVisible()) << "typing clears the reason";
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(tried, QStringList{u"wrong"_s});
+    EXPECT_EQ(host->openCount(u"inputDialog"_s), 1);
+    EXPECT_EQ(dialog->error()->text(), u"Invalid password"_s);
+    EXPECT_TRUE(dialog->error()->isVisible());
+    EXPECT_EQ(input->selectedText(), u"wrong"_s) << "the next typing replaces the refused entry";
+
+    QTest::keyClicks(input, u"right"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(tried, (QStringList{u"wrong"_s, u"right"_s}));
+    EXPECT_EQ(host->openCount(u"inputDialog"_s), 0);
+}
+
+TEST_F(KeyboardTest, UnbuiltAndUnknownPagesGoBackWhenPushed)
+{
+    Locator locator;
+    RouteTable table;
+    table.add(std::vector<RouteEntry>{
+        {u"/home"_s, [](const RouteSettings &) { return newUnbuiltPage({.title = [] { return u"Files"_s; }}); }},
+        {u"/movie"_s,
+         [](const RouteSettings &) { return newUnbuiltPage({.title = [] { return u"Movie"_s; }, .pushed = true}); }},
+    });
+    auto *navigator = new Navigator(table, locator, &window);
+    window.setLayout(new QVBoxLayout);
+    window.layout()->addWidget(navigator);
+    navigator->openInitial(u"/home"_s);
+    EXPECT_EQ(navigator->currentWidget()->findChild<BackArrowButton *>(), nullptr) << "a section has no way back";
+
+    navigator->push(u"/movie"_s);
+    QWidget *page = navigator->currentWidget();
+    EXPECT_EQ(page->findChild<QLabel *>(u"pageTitle"_s)->text(), u"Movie"_s);
+    auto *notice = page->findChild<QLabel *>(u"unbuiltNoticeText"_s);
+    ASSERT_NE(notice, nullptr);
+    for (const QString &language : {u"zh_CN"_s, u"en"_s}) {
+        setLanguage(language);
+        EXPECT_EQ(notice->text(), nas_file_manager::i18n::t().common().sectionNotAvailable());
+        EXPECT_FALSE(notice->text().isEmpty());
+    }
+    EXPECT_EQ(notice->text(), u"This section is not available yet."_s);
+
+    auto *back = page->findChild<BackArrowButton *>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->accessibleName(), u"Back"_s);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+
+    // So is a name that is not in the table, once pushed.
+    navigator->push(u"/nowhere"_s);
+    back = navigator->currentWidget()->findChild<BackArrowButton *>();
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+    navigator->clearAndPush(u"/nowhere"_s);
+    EXPECT_EQ(navigator->currentWidget()->findChild<BackArrowButton *>(), nullptr);
+    delete navigator;
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+#include <QToolButton>
+
+// The back arrow at the left of a pushed page's header: closes the page's
+// route in the nearest navigator.
+class BackArrowButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    explicit BackArrowButton(QWidget *parent = nullptr, QColor color = QColor(0xFF2B2929));
+};

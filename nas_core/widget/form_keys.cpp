@@ -1,0 +1,133 @@
+#include "nas_core/widget/form_keys.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTextEdit>
+
+namespace {
+
+bool takesFocus(const QWidget *widget, const QWidget *form)
+{
+    return form->isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(form)
+        && (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+bool isTextField(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
+}
+
+// Sees the Return that no widget inside the form used.
+class ReturnSubmits : public QObject
+{
+public:
+    ReturnSubmits(QWidget *form, QAbstractButton *submit)
+        : QObject(form)
+        , m_form(form)
+        , m_submit(submit)
+    {
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_form || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *focused = qobject_cast<QAbstractButton *>(m_form->window()->focusWidget());
+        QAbstractButton *pressed = focused && m_form->isAncestorOf(focused) ? focused : m_submit.data();
+        if (pressed && pressed->isEnabled() && pressed->isVisibleTo(m_form))
+            pressed->click();
+        return true;
+    }
+
+private:
+    QWidget *m_form;
+    QPointer<QAbstractButton> m_submit;
+};
+
+class FocusWatch : public QObject
+{
+public:
+    FocusWatch(QWidget *field, std::function<void(bool)> paint)
+        : QObject(field)
+        , m_paint(std::move(paint))
+    {
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            m_paint(event->type() == QEvent::FocusIn);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> m_paint;
+};
+
+void focusNow(QWidget *form)
+{
+    QWidget *first = nullptr;
+    for (QWidget *widget = form->nextInFocusChain(); widget && widget != form; widget = widget->nextInFocusChain()) {
+        if (!takesFocus(widget, form))
+            continue;
+        if (isTextField(widget)) {
+            first = widget;
+            break;
+        }
+        if (!first)
+            first = widget;
+    }
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+    else
+        form->setFocus(Qt::OtherFocusReason);
+}
+
+// A form built before it is shown takes the focus when it first shows: a
+// focus given earlier does not survive the form's move into its window.
+class FocusOnShow : public QObject
+{
+public:
+    explicit FocusOnShow(QWidget *form)
+        : QObject(form)
+    {
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            focusNow(static_cast<QWidget *>(watched));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void focusFirstField(QWidget *form)
+{
+    if (form->isVisible())
+        focusNow(form);
+    else
+        new FocusOnShow(form);
+}
+
+void submitOnReturn(QWidget *form, QAbstractButton *submit)
+{
+    new ReturnSubmits(form, submit);
+}
+
+void watchFocus(QWidget *field, std::function<void(bool)> paint)
+{
+    new FocusWatch(field, std::move(paint));
+}
