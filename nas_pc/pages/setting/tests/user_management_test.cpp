@@ -236,7 +236,7 @@ TEST_F(UserManagement, ListsOrdinaryUsersWithRemarkOrNameAndTheDisableNotes)
     EXPECT_EQ(rowOf(disabledPhone)->name(), u"Aunt"_s);
     const auto note = [this](const QString &phone) { return UserRow::disableNote(rowOf(phone)->member()); };
     EXPECT_EQ(note(disabledPhone), u"    Can delete account"_s);
-    EXPECT_EQ(note(recentPhone), u"    Remaining 1 days, can delete account"_s);
+    EXPECT_EQ(note(recentPhone), u"    Remaining 1 day, can delete account"_s);
     EXPECT_EQ(note(memberPhone), QString());
     EXPECT_EQ(note(newPhone), QString());
     EXPECT_EQ(rowOf(newPhone)->statusWidget()->statusText(), u"Inactive"_s);
