@@ -11,6 +11,7 @@
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/device/device_images.h"
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/device/device_widgets.h"
@@ -29,6 +30,7 @@
 
 using nas_file_manager::i18n::t;
 using namespace device_widgets;
+using nas::i18n::labelled;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/device/device_images.h"
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/device/device_widgets.h"
@@ -143,8 +144,8 @@ void HardwareSettingWidget::showUnitStatus()
     m_fan->setChecked(unit.fanAuto() == 1);
     m_sleepButton->setText(sleepText(unit.diskSleep()));
     const auto &mine = t().mine();
-    m_sleepCaption->setText(mine.disk() + (unit.diskSleep() == DeviceSdk::kNeverSleep ? mine.never() : mine.intelligence())
-                            + mine.sleep());
+    m_sleepCaption->setText(nas::i18n::joinWords(
+        {mine.disk(), unit.diskSleep() == DeviceSdk::kNeverSleep ? mine.never() : mine.intelligence(), mine.sleep()}));
 }
 
 void HardwareSettingWidget::openSleepMenu()

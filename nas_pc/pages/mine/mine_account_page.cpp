@@ -6,6 +6,7 @@
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/mine/account_avatar.h"
 #include "nas_pc/pages/mine/account_nickname_widget.h"
 #include "nas_pc/pages/mine/account_sdk.h"
@@ -159,8 +160,8 @@ void MineAccountPage::refresh()
     m_name->setText(m_sdk->displayName());
     m_account->setText(user ? user->displayPhoneName + QStringLiteral(" - ") : QString());
     m_role->setText(m_userRepository.isAdminUser() ? t().login().adminAccount() : t().login().generalAccount());
-    m_creation->setText(user ? t().mine().createdOn() + user->createTime + QStringLiteral("   ") + t().mine().personalUse()
-                                   + u' '
+    m_creation->setText(user ? nas::i18n::joinWords({t().mine().createdOn(), user->createTime})
+                                   + QStringLiteral("   ") + t().mine().personalUse() + u' '
                              : QString());
     m_used->setText(user ? m_userRepository.currentUsedBytes() : QString());
     m_tabBar->setTabVisible(kCancelAccountTab, m_userRepository.isAdminUser());

@@ -5,6 +5,7 @@
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/mine/account_sdk.h"
 #include "nas_pc/pages/mine/mine_widgets.h"
 #include "nas_pc/pages/mine/password_change.h"
@@ -19,8 +20,6 @@
 using nas_file_manager::i18n::t;
 
 namespace {
-
-const QString kColon = QStringLiteral("：");
 
 bool isEnglish()
 {
@@ -41,7 +40,7 @@ PasswordChangedWidget::PasswordChangedWidget(AccountSdk &sdk, QWidget *parent)
     get2B2929Style(14).applyTo(account);
     const auto showAccount = [account, &sdk] {
         const QString gap(4, u' ');
-        account->setText(gap + t().mine().account() + kColon + gap + sdk.phoneName());
+        account->setText(gap + nas::i18n::withColon(t().mine().account()) + gap + sdk.phoneName());
     };
     bindTexts(account, showAccount);
     connect(&sdk, &AccountSdk::accountChanged, account, showAccount);
@@ -83,7 +82,7 @@ PasswordChangedWidget::PasswordChangedWidget(AccountSdk &sdk, QWidget *parent)
         line->addWidget(row.field);
         line->addStretch(1);
         bindTexts(label, [label, gap, row] {
-            label->setText(row.label() + kColon);
+            label->setText(nas::i18n::withColon(row.label()));
             gap->setFixedWidth(isEnglish() ? row.gapEnglish : row.gapOther);
             row.field->setHintText(row.hint());
         });

@@ -7,6 +7,7 @@
 #include "nas_core/utils/filesize.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/setting/cancel_account_dialog.h"
 #include "nas_pc/pages/setting/disable_period.h"
 #include "nas_pc/pages/setting/remark_dialog.h"
@@ -74,7 +75,7 @@ UserRow::UserRow(UserRepository &users, SdkUserMemberInfo member, QString avatar
     row->addWidget(m_status);
 
     bindTexts(this, [=, this] {
-        creation->setText(m_member.createTime() + t().mine().setUp() + QStringLiteral("    ") +
+        creation->setText(nas::i18n::joinWords({m_member.createTime(), t().mine().setUp()}) + QStringLiteral("    ") +
                           t().mine().ordinaryUser());
         m_note->setText(disableNote(m_member));
         used->setText(t().mine().personalUse() + u' ' + filesize(qMax<qint64>(0, m_member.usedMbytes()) * kBytesPerMegabyte));

@@ -83,9 +83,9 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
         return !sdk.loading() && sdk.systemStatus().has_value() && sdk.userRepository().userList().size() == 3;
     }));
     EXPECT_EQ(info->modelLabel()->text(), u"K7"_s);
-    EXPECT_EQ(info->serialValue()->text(), u"SN：FAKENAS0001"_s);
-    EXPECT_EQ(info->diskStatusValue()->text(), u"Hard disk status：Normal"_s);
-    EXPECT_FALSE(info->uptimeValue()->text().endsWith(u'：'));
+    EXPECT_EQ(info->serialValue()->text(), u"SN: FAKENAS0001"_s);
+    EXPECT_EQ(info->diskStatusValue()->text(), u"Hard disk status: Normal"_s);
+    EXPECT_FALSE(info->uptimeValue()->text().endsWith(u": "_s));
     ASSERT_EQ(info->chart()->slices().size(), 3);
     EXPECT_EQ(info->chart()->slices()[0].label, u"owner:\n2.00GB"_s);
     EXPECT_EQ(info->chart()->slices()[1].label, u"Amy:\n512MB"_s);
@@ -109,7 +109,7 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
         return hardware->hardwareGrid()->count() == 3 && hardware->diskGrid()->count() == 2
                && sdk.wirelessNetwork().has_value();
     }));
-    EXPECT_EQ(qobject_cast<QLabel *>(hardware->hardwareGrid()->itemAt(0)->widget())->text(), u"CPU：4 cores"_s);
+    EXPECT_EQ(qobject_cast<QLabel *>(hardware->hardwareGrid()->itemAt(0)->widget())->text(), u"CPU: 4 cores"_s);
     EXPECT_EQ(hardware->networkRow()->findChildren<QWidget *>(u"wiredNetwork"_s).size(), 1);
     EXPECT_EQ(hardware->networkRow()->findChildren<QWidget *>(u"wirelessNetwork"_s).size(), 1);
 
@@ -131,7 +131,7 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
     EXPECT_TRUE(settings->lightSwitch()->isChecked());
     EXPECT_FALSE(settings->fanSwitch()->isChecked());
     EXPECT_EQ(settings->sleepButton()->text(), u"30 minutes"_s);
-    EXPECT_EQ(settings->sleepCaption()->text(), u"DiskSmartSleep"_s);
+    EXPECT_EQ(settings->sleepCaption()->text(), u"Disk Smart Sleep"_s);
 
     environment.device().server().log().clear();
     QTest::mouseClick(settings->lightSwitch(), Qt::LeftButton);
@@ -149,7 +149,7 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
     ASSERT_TRUE(processEventsUntil([&] { return sdk.devInfo().diskSleep() == -1; }));
     drainEvents();
     EXPECT_EQ(DialogHost::of(settings)->openCount(u"diskSleepMenu"_s), 0);
-    EXPECT_EQ(settings->sleepCaption()->text(), u"DiskNeverSleep"_s);
+    EXPECT_EQ(settings->sleepCaption()->text(), u"Disk Never Sleep"_s);
     EXPECT_EQ(settings->sleepButton()->text(), u"Never sleep"_s);
 
     // Back to the first tab: what it loaded stays, nothing is asked again.

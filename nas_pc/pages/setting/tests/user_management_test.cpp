@@ -449,12 +449,12 @@ TEST_F(UserManagement, NewAccountIsListedThenShownOnceAndCopiedOnlyOnRequest)
     EXPECT_EQ(DialogHost::instance()->openCount(), 1);
     QWidget *success = visible<QFrame>(u"accountCreated"_s);
     ASSERT_NE(success, nullptr);
-    EXPECT_EQ(success->findChild<QLabel *>(u"accountText"_s)->text(), u"Phone NO. : 13900000006\n\nPassword : abc123"_s);
+    EXPECT_EQ(success->findChild<QLabel *>(u"accountText"_s)->text(), u"Phone NO.: 13900000006\n\nPassword: abc123"_s);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"untouched"_s);
 
     success->findChild<QToolButton *>(u"copyAccount"_s)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              u"Your QuelbarVexor account has been activated. \nPhone number:13900000006\nPassword:abc123\nClick "_s +
+              u"Your QuelbarVexor account has been activated.\nPhone number: 13900000006\nPassword: abc123\nClick "_s +
                   CreateNewAccountWidget::invitationText(QString(), QString(), false).section(u"Click "_s, 1));
     EXPECT_EQ(toast(), u"Copy successfully"_s);
 }
