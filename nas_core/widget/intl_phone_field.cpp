@@ -4,6 +4,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/utils/phone_numbers.h"
+#include "nas_core/widget/placeholder_tip.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_sdk/log/log.h"
@@ -68,6 +69,7 @@ CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(std::function<void(QString)> 
     QPalette palette = m_input->palette();
     palette.setColor(QPalette::PlaceholderText, QColor(0xFFCED0FE));
     m_input->setPalette(palette);
+    tipWholePlaceholder(m_input);
     connect(m_input, &QLineEdit::textChanged, this, &CommonIntlPhoneNumWidget::onNumberChanged);
     row->addWidget(m_input, 1);
     setFocusProxy(m_input);

@@ -5,6 +5,7 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
+#include "nas_core/widget/placeholder_tip.h"
 #include "nas_sdk/util/clock.h"
 
 #include <QHBoxLayout>
@@ -56,6 +57,7 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     m_input->setFrame(false);
     m_input->setTextMargins(padding);
     m_input->setPlaceholderText(m_options.hintText);
+    tipWholePlaceholder(m_input);
     m_input->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;font-size:14px;color:%1;}")
                                .arg(cssColor(m_options.textColor)));
     QPalette palette = m_input->palette();

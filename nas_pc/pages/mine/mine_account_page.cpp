@@ -204,6 +204,8 @@ QWidget *MineAccountPage::accountExplainWidget()
     auto *title = plain(get2B2929Style(20), card);
     title->setText(t().mine().accountExplain());
     title->setAlignment(Qt::AlignCenter);
+    // A title longer than the card takes a second line rather than being cut.
+    title->setWordWrap(true);
     auto *close = new QToolButton(card);
     close->setObjectName(QStringLiteral("closeExplanation"));
     close->setIcon(assetIcon(QStringLiteral("login/icon_close_forgot_pwd")));
