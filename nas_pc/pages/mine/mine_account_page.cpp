@@ -3,6 +3,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widget/current_page_size.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -32,7 +33,6 @@ using nas_file_manager::i18n::t;
 namespace {
 
 constexpr int kMinWidth = 680;
-constexpr int kMinHeight = 720;
 
 QLabel *plain(const TextStyle &style, QWidget *parent)
 {
@@ -92,6 +92,7 @@ MineAccountPage::MineAccountPage(QWidget *parent)
     m_tabBar->setStyleSheet(QStringLiteral(
         "QTabBar::tab{font-size:14px;color:#606266;background:transparent;border:none;padding:10px 16px;}"
         "QTabBar::tab:selected{color:#4887F8;border-bottom:2px solid #4887F8;}"));
+    sizeToCurrentPage(m_tabPages);
     connect(m_tabBar, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
     column->addWidget(m_tabBar);
     column->addWidget(m_tabPages, 1);
@@ -99,7 +100,8 @@ MineAccountPage::MineAccountPage(QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ContainerBorderRadiusWidget(new MinSize(content, kMinWidth, kMinHeight)));
+    // No height of its own: the settings home gives it less than the window's.
+    outer->addWidget(new ContainerBorderRadiusWidget(new MinSize(content, kMinWidth)));
 
     connect(&m_userRepository, &UserRepository::userInfoChanged, this, &MineAccountPage::refresh);
     connect(&m_userRepository, &UserRepository::newNickNameChanged, this, &MineAccountPage::refresh);

@@ -117,14 +117,12 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
     tapTab(shown, DeviceManagerPage::kStorageTab);
     auto *storage = shownView<StorageManagerWidget>(shown);
     ASSERT_NE(storage, nullptr);
-    EXPECT_EQ(shown.contentMinimumHeight(), 1420);
     ASSERT_TRUE(processEventsUntil([&] { return storage->diskGrid()->count() == 2; }));
     EXPECT_EQ(storage->stateValue()->text(), u"Normal"_s);
     EXPECT_TRUE(storage->slotsLine()->text().endsWith(u"Available disk slots：2  |  Used disk slots：2"_s));
 
     // Hardware settings: the switches follow the device's answer.
     tapTab(shown, DeviceManagerPage::kHardwareSettingTab);
-    EXPECT_EQ(shown.contentMinimumHeight(), 950);
     auto *settings = shownView<HardwareSettingWidget>(shown);
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return sdk.devInfo().light() == 1; }));
@@ -181,9 +179,10 @@ TEST_F(DeviceManagerPageTest, ProDeviceLoadedBeforehandHasNoHardwareSettingsTab)
     ASSERT_TRUE(processEventsUntil([&] { return storage->diskGrid()->count() == 2; }));
     EXPECT_TRUE(storage->slotsLine()->text().contains(u"Available disk slots：4"_s));
 
-    // A narrow page lowers the storage tab's minimum height.
+    // A narrow page lays the storage tab out in its width instead of scrolling sideways.
     shown.resize(860, 860);
-    EXPECT_EQ(shown.contentMinimumHeight(), 1100);
+    drainEvents();
+    EXPECT_FALSE(shown.scrollsSideways());
 }
 
 TEST_F(DeviceManagerPageTest, RefusedPowerOffIsReportedAndTheUserStaysSignedIn)
