@@ -28,7 +28,12 @@ std::span<const QStringView> Table::parameterNames(int key) const
 
 QString Table::text(int key) const
 {
-    return format(key, std::span<const TemplateArg *const>());
+    return join(values[key], {});
+}
+
+QString Table::text(int key, qint64 count) const
+{
+    return join(form(key, count == 1), {});
 }
 
 QString Table::format(int key, std::initializer_list<const TemplateArg *> arguments) const
@@ -38,7 +43,20 @@ QString Table::format(int key, std::initializer_list<const TemplateArg *> argume
 
 QString Table::format(int key, std::span<const TemplateArg *const> arguments) const
 {
-    const Range range = values[key];
+    // Only a text with one parameter has a plural form: its count.
+    const bool countIsOne = arguments.size() != 1 || arguments[0]->text() == u"1";
+    return join(form(key, countIsOne), arguments);
+}
+
+Range Table::form(int key, bool countIsOne) const
+{
+    if (countIsOne || others.empty() || others[key].first < 0)
+        return values[key];
+    return others[key];
+}
+
+QString Table::join(Range range, std::span<const TemplateArg *const> arguments) const
+{
     const auto parts = pieces.subspan(range.first, range.count);
     // A plain text is one literal of static storage: share it instead of copying.
     if (parts.size() == 1 && parts[0].parameter < 0)

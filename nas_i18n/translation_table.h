@@ -37,21 +37,32 @@ struct KeySet
     std::span<const QStringView> parameterNames;
 };
 
-// One language's texts of one module, generated at build time.
+// One language's texts of one module, generated at build time. A text that
+// names a count may have a second form for counts other than one.
 struct Table
 {
     const KeySet *keys;
     std::span<const Range> values; // per key, into pieces
     std::span<const Piece> pieces;
+    // Per key, its form for counts other than one ({-1, 0} for none); empty
+    // when no key of the table has one.
+    std::span<const Range> others = {};
 
     // The index of a key path, compared whole and case-sensitively; -1 if absent.
     int indexOf(QStringView path) const;
     std::span<const QStringView> parameterNames(int key) const;
     // The text of a key without parameters.
     QString text(int key) const;
-    // The text of a parameterised key, with one argument per parameter, in order.
+    // The form of that text for `count`.
+    QString text(int key, qint64 count) const;
+    // The text of a parameterised key, with one argument per parameter, in
+    // order; a key with a plural form takes its one argument as the count.
     QString format(int key, std::initializer_list<const TemplateArg *> arguments) const;
     QString format(int key, std::span<const TemplateArg *const> arguments) const;
+
+private:
+    Range form(int key, bool countIsOne) const;
+    QString join(Range range, std::span<const TemplateArg *const> arguments) const;
 };
 
 } // namespace detail

@@ -26,7 +26,8 @@ void DialogUtil::showCaptchaCodeDialog(const QString &phone, std::function<void(
     DialogHost *host = DialogHost::instance();
     if (!host)
         return;
-    auto *card = new DialogCard(420);
+    // Wide enough for the field's hint beside its code button.
+    auto *card = new DialogCard(480);
     card->addTitle(title, Qt::AlignHCenter);
     card->column()->addSpacing(6);
     QLabel *receiver = card->addText(QString());

@@ -6,6 +6,7 @@
 #include "nas_core/utils/filesize.h"
 #include "nas_core/utils/phone_numbers.h"
 #include "nas_core/utils/regexp_util.h"
+#include "nas_i18n/locale_runtime.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -63,8 +64,13 @@ TEST(FormatTest, Durations)
 {
     EXPECT_EQ(DateUtil::formatDurationSecond(std::nullopt), u""_s);
     EXPECT_EQ(DateUtil::formatDurationSecond(59), u""_s);
-    EXPECT_EQ(DateUtil::formatDurationSecond(90061), u"1Day1Hour1Minute"_s);
-    EXPECT_EQ(DateUtil::formatDurationSecond(7200), u"2Hour"_s);
+    EXPECT_EQ(DateUtil::formatDurationSecond(90061), u"1 Day 1 Hour 1 Minute"_s);
+    EXPECT_EQ(DateUtil::formatDurationSecond(7200), u"2 Hours"_s);
+    EXPECT_EQ(DateUtil::formatDurationSecond(2 * 86400 + 3 * 3600 + 5 * 60), u"2 Days 3 Hours 5 Minutes"_s);
+    auto &settings = nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    settings.setLocaleRaw(u"zh_CN");
+    EXPECT_EQ(DateUtil::formatDurationSecond(90061), u"1天1小时1分"_s);
+    settings.setLocaleRaw(u"en");
     EXPECT_EQ(DateUtil::intToDuration(3600 * 100 + 61), u"100:01:01"_s);
     EXPECT_EQ(DateUtil::intToDuration(5), u"00:00:05"_s);
     EXPECT_EQ(DateUtil::formatDuration(3725s), u"62:05"_s);

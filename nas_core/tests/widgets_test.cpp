@@ -9,6 +9,7 @@
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_core/widget/grouped_grid_layout.h"
 #include "nas_core/widget/intl_phone_field.h"
+#include "nas_core/widget/min_size.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_i18n/locale_runtime.h"
@@ -19,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -325,6 +328,45 @@ TEST(LayoutTest, GroupedGridAndMenuPlacement)
     EXPECT_EQ(contextMenuGeometry({1030, 100}, {1080, 720}, 200, 216), QRect(880, 100, 200, 216));
     EXPECT_EQ(contextMenuGeometry({100, 700}, {1080, 720}, 200, 216), QRect(100, 504, 200, 216));
     EXPECT_EQ(contextMenuGeometry({100, 100}, {1080, 720}, 200, 2000), QRect(100, 0, 200, 720));
+}
+
+// A picture that would like 900 pixels of height and can do with 100.
+class ShrinkingPicture : public QWidget
+{
+public:
+    QSize sizeHint() const override { return {200, 900}; }
+    QSize minimumSizeHint() const override { return {200, 100}; }
+};
+
+// The page scrolls only in the direction the window is smaller than its
+// minimum; a page whose texts wrap gets the window's height, not the height
+// it would like for them.
+TEST(LayoutTest, MinSizeScrollsOnlyWhereTheWindowIsSmaller)
+{
+    struct Case
+    {
+        QSize window;
+        bool sideways;
+        bool down;
+    };
+    for (const Case &c : {Case{{900, 720}, true, false}, Case{{1200, 720}, false, false},
+                          Case{{1200, 600}, false, true}}) {
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *text = new QLabel(QString(u"A text that wraps. "_s).repeated(40));
+        text->setWordWrap(true);
+        column->addWidget(text);
+        column->addWidget(new ShrinkingPicture, 1);
+        MinSize area(page, 1080, 680);
+        area.resize(c.window);
+        area.show();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(c.window.width());
+        EXPECT_EQ(area.horizontalScrollBar()->isVisible(), c.sideways);
+        EXPECT_EQ(area.verticalScrollBar()->isVisible(), c.down);
+        EXPECT_EQ(page->width(), std::max(1080, area.viewport()->width()));
+        EXPECT_EQ(page->height(), std::max(680, area.viewport()->height()));
+    }
 }
 
 TEST(LayoutTest, PercentOutsideTheRangeIsClamped)

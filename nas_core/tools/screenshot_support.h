@@ -1,8 +1,11 @@
 #pragma once
 
 // What the screenshot programs share: waiting for replies and fade-ins, and
-// writing a window into a PNG file.
+// writing a window into PNG files at the window's minimum size and at a
+// large desktop size.
 #include <QEventLoop>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -24,4 +27,30 @@ inline bool save(QWidget &window, const QString &path)
         return true;
     std::cerr << "could not write " << path.toStdString() << "\n";
     return false;
+}
+
+// The window's minimum size first: the windows are left at it.
+inline const QList<QSize> &shotSizes()
+{
+    static const QList<QSize> sizes{{1080, 720}, {1600, 1000}};
+    return sizes;
+}
+
+// Writes `window` at every size of shotSizes() into
+// folder/<name>_<width>x<height>_<language>.png and leaves it at the first size.
+inline bool saveShots(QWidget &window, const QString &folder, const QString &name, const QString &language)
+{
+    bool saved = true;
+    for (const QSize &size : shotSizes()) {
+        window.resize(size);
+        const QString file = QStringLiteral("%1/%2_%3x%4_%5.png")
+                                 .arg(folder, name)
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(language);
+        saved = save(window, file) && saved;
+    }
+    window.resize(shotSizes().front());
+    settle(100);
+    return saved;
 }

@@ -1,6 +1,6 @@
 // Renders the kit's dialogs, toasts, the language selector and the states of
-// the refreshable list in both languages into PNG files, for looking at the
-// result.
+// the refreshable list in both languages and at both window sizes into PNG
+// files, for looking at the result.
 #include "nas_core/tools/screenshot_support.h"
 #include "nas_core/dialog/delete_confirm_dialogs.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -49,7 +49,7 @@ class Stage
 public:
     Stage()
     {
-        window.resize(1080, 720);
+        window.resize(shotSizes().front());
         window.setAutoFillBackground(true);
         auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(24, 16, 24, 16);
@@ -66,8 +66,6 @@ public:
         window.show();
         host = new DialogHost(&window);
     }
-
-    void save(const QString &path) { ::save(window, path); }
 
     QWidget window;
     TopHeaderWidget *header;
@@ -133,7 +131,7 @@ void render(const QString &folder, const QString &language)
     const auto shoot = [&](const QString &name, const std::function<void(Stage &)> &scene) {
         Stage stage;
         scene(stage);
-        stage.save(folder + QLatin1Char('/') + name + QLatin1Char('_') + language + QStringLiteral(".png"));
+        saveShots(stage.window, folder, name, language);
     };
     shoot(QStringLiteral("kit"), kitPage);
     shoot(QStringLiteral("normal_dialog"), [](Stage &) {

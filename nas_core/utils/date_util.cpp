@@ -1,6 +1,7 @@
 #include "nas_core/utils/date_util.h"
 
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ QString DateUtil::formatDurationSecond(std::optional<qint64> seconds)
     const qint64 days = *seconds / 86400;
     const qint64 hours = floorMod(*seconds, 86400) / 3600;
     const qint64 minutes = floorMod(*seconds, 3600) / 60;
-    QString text;
+    QStringList parts;
     if (days > 0)
-        text += QString::number(days) + time.day();
+        parts << QString::number(days) << time.day(days);
     if (hours > 0)
-        text += QString::number(hours) + time.hour();
+        parts << QString::number(hours) << time.hour(hours);
     if (minutes > 0)
-        text += QString::number(minutes) + time.minute();
-    return text;
+        parts << QString::number(minutes) << time.minute(minutes);
+    return nas::i18n::joinWords(parts);
 }
 
 QString DateUtil::intToDuration(qint64 seconds)

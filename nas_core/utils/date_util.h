@@ -9,7 +9,8 @@
 class DateUtil
 {
 public:
-    // "1Day2Hour3Minute" in the interface language; seconds are dropped; "" when absent.
+    // "1 Day 2 Hours 3 Minutes" in the interface language ("1天2小时3分" in Chinese);
+    // seconds are dropped; "" when absent.
     static QString formatDurationSecond(std::optional<qint64> seconds);
     // "hh:mm:ss", hours not limited to 24.
     static QString intToDuration(qint64 seconds);

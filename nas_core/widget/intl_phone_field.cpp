@@ -7,6 +7,7 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/utils/phone_numbers.h"
 #include "nas_core/widget/form_keys.h"
+#include "nas_core/widget/placeholder_tip.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_sdk/log/log.h"
@@ -71,6 +72,7 @@ CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(std::function<void(QString)> 
     QPalette palette = m_input->palette();
     palette.setColor(QPalette::PlaceholderText, QColor(0xFFCED0FE));
     m_input->setPalette(palette);
+    tipWholePlaceholder(m_input);
     connect(m_input, &QLineEdit::textChanged, this, &CommonIntlPhoneNumWidget::onNumberChanged);
     row->addWidget(m_input, 1);
     setFocusProxy(m_input);

@@ -162,6 +162,14 @@ void LoadAssetImage::setRotation(qreal degrees)
     update();
 }
 
+void LoadAssetImage::allowShrinking(QSize minimum)
+{
+    m_shrinks = true;
+    setMinimumSize(minimum);
+    setMaximumSize(m_size);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
 QSize LoadAssetImage::sizeHint() const
 {
     return m_size;
@@ -176,7 +184,12 @@ void LoadAssetImage::paintEvent(QPaintEvent *)
         painter.rotate(m_rotation);
         painter.translate(-(rect().center() + QPointF(0.5, 0.5)));
     }
-    drawAsset(painter, assetResourcePath(m_name, m_format), rect(), m_tint);
+    QRect area = rect();
+    if (m_shrinks) {
+        const QSize drawn = m_size.scaled(size(), Qt::KeepAspectRatio);
+        area = QRect(QPoint((width() - drawn.width()) / 2, height() - drawn.height()), drawn);
+    }
+    drawAsset(painter, assetResourcePath(m_name, m_format), area, m_tint);
 }
 
 namespace Images {

@@ -40,6 +40,9 @@ public:
     void setTint(QColor tint);
     // Turns the image about its centre (degrees), for arrows that flip.
     void setRotation(qreal degrees);
+    // Lets a short window draw the image smaller, down to `minimum`, in its
+    // proportions, standing at the bottom centre of the room it gets.
+    void allowShrinking(QSize minimum);
 
     QSize sizeHint() const override;
 
@@ -52,6 +55,7 @@ private:
     QColor m_tint;
     QSize m_size;
     qreal m_rotation = 0;
+    bool m_shrinks = false;
 };
 
 // Ready-made images of the kit.

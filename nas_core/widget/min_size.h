@@ -4,12 +4,22 @@
 
 #include <optional>
 
-// Keeps a page at a minimum size: when the window is smaller, the page keeps
-// that size and scrolls, showing a scroll bar only in the direction that overflows.
+// Keeps a page at a minimum size: the page gets the room the window offers,
+// but never less than the minimum (nor less than its own layout needs); when
+// the window is smaller, the page keeps that size and scrolls, showing a
+// scroll bar only in the direction that overflows. A page whose texts wrap is
+// not made taller than the room for them: it lays them out in the room it gets.
 class MinSize : public QScrollArea
 {
     Q_OBJECT
 
 public:
     MinSize(QWidget *child, int minWidth, std::optional<int> minHeight = {}, QWidget *parent = nullptr);
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fitChild();
 };

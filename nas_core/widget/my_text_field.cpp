@@ -7,6 +7,7 @@
 #include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
+#include "nas_core/widget/placeholder_tip.h"
 #include "nas_sdk/util/clock.h"
 
 #include <QHBoxLayout>
@@ -22,14 +23,16 @@ QString digitsOnly(const QString &text)
     return QString(text).remove(other);
 }
 
+// As high as the field inside its frame.
 QToolButton *iconButton(const QString &icon, const QString &objectName, const QString &label, const QString &hint,
-                        int boxWidth, int height, QWidget *parent)
+                        int boxWidth, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setIcon(assetIcon(icon));
     button->setIconSize(QSize(16, 16));
-    button->setFixedSize(boxWidth, height);
+    button->setFixedWidth(boxWidth);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(label);
@@ -58,6 +61,7 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     m_input->setFrame(false);
     m_input->setTextMargins(padding);
     m_input->setPlaceholderText(m_options.hintText);
+    tipWholePlaceholder(m_input);
     m_input->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;font-size:14px;color:%1;}")
                                .arg(cssColor(m_options.textColor)));
     QPalette palette = m_input->palette();
@@ -80,14 +84,14 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     row->addWidget(m_input, 1);
 
     m_clear = iconButton(QStringLiteral("login/qyg_shop_icon_delete"), m_options.keyName + QStringLiteral("_delete"),
-                         QStringLiteral("清空"), QStringLiteral("清空输入框"), boxWidth, height, this);
+                         QStringLiteral("清空"), QStringLiteral("清空输入框"), boxWidth, this);
     m_clear->setFocusPolicy(Qt::NoFocus);
     connect(m_clear, &QToolButton::clicked, this, [this] { m_input->setText(QString()); });
     row->addWidget(m_clear);
 
     if (m_options.isPassword) {
         m_visibility = iconButton(QStringLiteral("login/qyg_shop_icon_hide"), m_options.keyName + QStringLiteral("_showPwd"),
-                                  QStringLiteral("密码可见开关"), QStringLiteral("密码是否可见"), boxWidth, height, this);
+                                  QStringLiteral("密码可见开关"), QStringLiteral("密码是否可见"), boxWidth, this);
         m_visibility->setFocusPolicy(Qt::NoFocus);
         connect(m_visibility, &QToolButton::clicked, this, [this] {
             m_showPassword = !m_showPassword;
@@ -108,8 +112,9 @@ MyTextField::MyTextField(Options options, QWidget *parent)
         style.padding = QMargins(8, 0, 8, 0);
         m_codeButton = new MyButton(QString(), [this] { requestCode(); }, style, this);
         m_codeButton->setObjectName(QStringLiteral("getVerificationCode"));
-        m_codeButton->setMaximumHeight(height);
-        m_codeButton->setMinimumHeight(std::min(44, height));
+        // No taller than the field inside its frame.
+        m_codeButton->setMinimumHeight(0);
+        m_codeButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         row->addWidget(m_codeButton);
         bindTexts(m_codeButton, [this] { updateCodeButton(); });
     }

@@ -85,7 +85,7 @@ struct TemplateCase
     QString expected;
 };
 
-TEST(FlatLookup, TemplatesKeepTheirExactSpacing)
+TEST(FlatLookup, TemplatesKeepTheirExactSpacingAndFollowTheCount)
 {
     const nas_file_manager::i18n::Translations en;
     const nas_file_manager::i18n::TranslationsZhCn zh;
@@ -119,6 +119,17 @@ TEST(FlatLookup, TemplatesKeepTheirExactSpacing)
         {cloudZh, u"cloud.downloadedProgress", {{u"progress", 7}}, u"已下载7%"_s},
         {task, u"mine.completeFiles", {{u"num", 0}}, u"Complete：0files"_s},
         {taskZh, u"mine.completeFiles", {{u"num", 3}}, u"已完成：3个文件"_s},
+        // A text that names a count reads right for one and for many.
+        {en, u"file.folderBeingOperated", {{u"num", 1}}, u"1 folder is being operated"_s},
+        {en, u"file.folderBeingOperated", {{u"num", 3}}, u"3 folders are being operated"_s},
+        {en, u"file.folderBeingOperated", {{u"num", 0}}, u"0 folders are being operated"_s},
+        {zh, u"file.folderBeingOperated", {{u"num", 3}}, u"正在将3个文件夹进行操作"_s},
+        {en, u"mine.remainingDays", {{u"day", 1}}, u"    Remaining 1 day, can delete account"_s},
+        {en, u"mine.hour", {{u"h", 2}}, u"2 hours"_s},
+        {en, u"mine.hour", {{u"h", 1}}, u"1 hour"_s},
+        {en, u"common.areYouSureDelete", {{u"num", 2}}, u"Confirm deleting 2 items?"_s},
+        {en, u"file.targetContainsSameFileReplacement", {{u"num", 2}},
+         u"2 files with the same name in the destination. Replace them?"_s},
     };
     for (const TemplateCase &c : cases) {
         SCOPED_TRACE(c.path.toString().toStdString());
@@ -174,6 +185,21 @@ TEST(TypedAccess, GivesTheSameTextsAsTheFlatLookup)
     EXPECT_EQ(core.common().secondRemaining(5), u"Remaining 5 s"_s);
     EXPECT_EQ(nas_poster::i18n::TranslationsZhCn().poster().refreshing(), u"刷新数据中..."_s);
     EXPECT_EQ(nas_task::i18n::TranslationsZhCn().task().serverError(), u"服务异常，请重试"_s);
+}
+
+// A plain text that names a count has its forms through the typed accessor
+// that takes the count; Chinese has one form for all.
+TEST(PluralForms, PlainTextsTakeTheCountThroughTheirAccessor)
+{
+    const nas_file_manager::i18n::Translations en;
+    const nas_file_manager::i18n::TranslationsZhCn zh;
+    EXPECT_EQ(en.file().folderBeingOperated(3), u"3 folders are being operated"_s);
+    EXPECT_EQ(en.mine().remainingDays(1), u"    Remaining 1 day, can delete account"_s);
+    EXPECT_EQ(en.time().day(), u"Day"_s);
+    EXPECT_EQ(en.time().day(1), u"Day"_s);
+    EXPECT_EQ(en.time().day(2), u"Days"_s);
+    EXPECT_EQ(en[u"time.day"]->text(), u"Day"_s);
+    EXPECT_EQ(zh.time().hour(5), u"小时"_s);
 }
 
 TEST(TypedAccess, EachRootKeepsOneNamespaceObject)

@@ -3,6 +3,11 @@
 into C++: the sorted key set, one table per language, the root classes
 Translations and TranslationsZhCn, and the typed namespace accessors.
 
+A text that names a count may be given as {"one": ..., "other": ...}: the
+"one" form is the key's text and serves a count of exactly one, the "other"
+form serves every other count. A plural template takes one parameter, its count;
+a plural plain text gets a typed accessor that takes the count.
+
 The build fails here when the two languages differ in keys or in parameter
 names, or when a text holds a brace that is not a parameter."""
 
@@ -50,10 +55,23 @@ def load_table(path, settings):
     for key, text in table.items():
         if not all(IDENTIFIER.match(part) for part in key.split('.')):
             raise TableError(f'{path}: "{key}" is not a key path of identifiers')
-        if not isinstance(text, str):
+        if isinstance(text, dict):
+            if set(text) != {'one', 'other'} or not all(isinstance(form, str) for form in text.values()):
+                raise TableError(f'{path}: "{key}" must be a text or {{"one": text, "other": text}}')
+            table[key] = Plural(substitute_settings(path, key, text['one'], settings),
+                                substitute_settings(path, key, text['other'], settings))
+        elif isinstance(text, str):
+            table[key] = substitute_settings(path, key, text, settings)
+        else:
             raise TableError(f'{path}: "{key}" must be a text')
-        table[key] = substitute_settings(path, key, text, settings)
     return table
+
+
+class Plural:
+    """The two forms of a text that names a count."""
+    def __init__(self, one, other):
+        self.one = one
+        self.other = other
 
 
 def substitute_settings(path, key, text, settings):
@@ -144,16 +162,28 @@ class Module:
         self.index = {key: i for i, key in enumerate(self.keys)}
         self.pieces = {'en': {}, 'zh': {}}
         self.parameters = {}
+        self.others = {'en': {}, 'zh': {}}
         for key in self.keys:
-            en = split_template(args.en, key, english[key])
-            zh = split_template(args.zh, key, chinese[key])
-            names = parameters_in_order(en)
-            if sorted(names) != sorted(parameters_in_order(zh)):
+            forms = {'en': (args.en, english[key]), 'zh': (args.zh, chinese[key])}
+            for lang, (path, text) in forms.items():
+                one = text.one if isinstance(text, Plural) else text
+                self.pieces[lang][key] = split_template(path, key, one)
+                if isinstance(text, Plural):
+                    self.others[lang][key] = split_template(path, key, text.other)
+            names = parameters_in_order(self.pieces['en'][key])
+            if sorted(names) != sorted(parameters_in_order(self.pieces['zh'][key])):
                 raise TableError(f'{args.module}: "{key}" takes {sorted(names)} in English but '
-                                 f'{sorted(parameters_in_order(zh))} in Chinese')
+                                 f'{sorted(parameters_in_order(self.pieces["zh"][key]))} in Chinese')
+            for lang, (path, _) in forms.items():
+                other = self.others[lang].get(key)
+                if other is None:
+                    continue
+                if sorted(parameters_in_order(other)) != sorted(names):
+                    raise TableError(f'{path}: the two forms of "{key}" take different parameters')
+                if len(names) > 1:
+                    raise TableError(f'{path}: the plural "{key}" takes more than its count')
             self.parameters[key] = names
-            self.pieces['en'][key] = en
-            self.pieces['zh'][key] = zh
+        self.plural_keys = set(self.others['en']) | set(self.others['zh'])
         self.typed = [ns for ns in args.typed.split(',') if ns]
         for ns in self.typed:
             if not any(key.startswith(ns + '.') for key in self.keys):
@@ -172,7 +202,10 @@ class Module:
         index = self.index[key]
         params = self.parameters[key]
         if not params:
-            return [f'    QString {member}() const {{ return {table}->text({index}); }}']
+            lines = [f'    QString {member}() const {{ return {table}->text({index}); }}']
+            if key in self.plural_keys:
+                lines.append(f'    QString {member}(qint64 count) const {{ return {table}->text({index}, count); }}')
+            return lines
         if len(params) == 1:
             return [f'    QString {member}(const nas::i18n::TemplateArg &{params[0]}) const',
                     f'    {{',
@@ -257,18 +290,29 @@ class Module:
         lines += ['};', '',
                   'constexpr nas::i18n::detail::KeySet kKeys{kPaths, kParameters, kParameterNames};', '']
         for lang, suffix in (('en', 'En'), ('zh', 'ZhCn')):
-            pieces, values = [], []
-            for key in self.keys:
+            pieces, values, others = [], [], []
+
+            def add(key, parts):
                 first = len(pieces)
-                for kind, value in self.pieces[lang][key]:
+                for kind, value in parts:
                     if kind == 'text':
                         pieces.append(f'    {{{cpp_text(value)}, -1}},')
                     else:
                         pieces.append(f'    {{QStringView(), {self.parameters[key].index(value)}}},')
-                values.append(f'    {{{first}, {len(pieces) - first}}},')
+                return f'    {{{first}, {len(pieces) - first}}},'
+
+            for key in self.keys:
+                values.append(add(key, self.pieces[lang][key]))
+            for key in self.keys:
+                other = self.others[lang].get(key)
+                others.append(add(key, other) if other is not None else '    {-1, 0},')
             lines += [f'constexpr Piece kPieces{suffix}[] = {{'] + (pieces or ['    {QStringView(), -1},'])
-            lines += ['};', '', f'constexpr Range kValues{suffix}[] = {{'] + values + ['};', '',
-                      f'constexpr nas::i18n::detail::Table kTable{suffix}{{&kKeys, kValues{suffix}, kPieces{suffix}}};', '']
+            lines += ['};', '', f'constexpr Range kValues{suffix}[] = {{'] + values + ['};', '']
+            table = f'&kKeys, kValues{suffix}, kPieces{suffix}'
+            if self.others[lang]:
+                lines += [f'constexpr Range kOthers{suffix}[] = {{'] + others + ['};', '']
+                table += f', kOthers{suffix}'
+            lines += [f'constexpr nas::i18n::detail::Table kTable{suffix}{{{table}}};', '']
         lines += ['} // namespace', '',
                   'Translations::Translations() : Translations({nas::i18n::AppLocale::en, &kTableEn}) {}', '',
                   'Translations::Translations(const nas::i18n::TranslationsMeta &meta)',

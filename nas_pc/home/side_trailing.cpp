@@ -4,6 +4,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_pc/home/usage_bar.h"
 #include "nas_pc/widget/more_icon_widget.h"
@@ -97,8 +98,8 @@ void SideTrailing::refresh()
     m_percent->setVisible(!full);
     m_used->setText(mine.haveBeenUsed() + QLatin1Char(' ') + totalUsed);
     m_diskSize->setText(m_session.totalBytes());
-    m_help->setToolTip(mine.allUsersUes() + QStringLiteral(": ") + totalUsed + QLatin1Char('\n') +
-                       mine.personalUse() + QStringLiteral(": ") + m_session.currentUsedBytes());
+    m_help->setToolTip(nas::i18n::labelled(mine.allUsersUes(), totalUsed) + QLatin1Char('\n') +
+                       nas::i18n::labelled(mine.personalUse(), m_session.currentUsedBytes()));
     m_figures->setVisible(full);
 
     m_bar->setCircular(m_collapsed);

@@ -1,8 +1,9 @@
 // Renders the main page (expanded and collapsed menu, app-download popup, the
 // transfer page with its band while the device cannot be reached, the pushed
-// page of a section not built yet) in both languages into PNG files, signed
-// in to the fake device on loopback. Run it with a throw-away HOME: it stores
-// the signed-in user and a test certificate there.
+// page of a section not built yet) and the pages pushed over it in both
+// languages and at both window sizes into PNG files, signed in to the fake
+// device on loopback. Run it with a throw-away HOME: it stores the signed-in
+// user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
 
@@ -104,8 +105,10 @@ int main(int argc, char **argv)
 
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        const auto file = [&](const char *name) { return folder + u"/"_s + QString::fromLatin1(name) + u'_' + language + u".png"_s; };
         MyApp window;
+        const auto shoot = [&](const QByteArray &name) {
+            saveShots(window, folder, QString::fromLatin1(name), language);
+        };
         window.resize(MyApp::kMinimumSize);
         window.show();
         window.run(users);
@@ -114,28 +117,35 @@ int main(int argc, char **argv)
             std::cerr << "the main page did not open\n";
             return 1;
         }
-        save(window, file("main_page"));
+        shoot("main_page");
 
         auto *chip = home->sections()->currentWidget()->findChild<DownloadApplicationWidget *>();
         chip->toggle();
-        save(window, file("main_page_app_download"));
+        shoot("main_page_app_download");
         chip->toggle();
 
         home->collapseHandle()->click();
-        save(window, file("main_page_collapsed"));
+        shoot("main_page_collapsed");
         home->collapseHandle()->click();
 
         QTest::mouseClick(home->sideMenu()->entry(SideMenu::kTaskEntry), Qt::LeftButton);
         auto *band = home->sections()->currentWidget()->findChild<NetConnectionWidget *>();
         setDeviceReachable(sdk, false);
         processEventsUntil([band] { return band->isVisible(); });
-        save(window, file("main_page_device_unreachable"));
+        shoot("main_page_device_unreachable");
         setDeviceReachable(sdk, true);
         processEventsUntil([band] { return !band->isVisible(); });
 
         // A page that is not built yet, pushed by its menu entry.
         QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
-        save(window, file("main_page_movie"));
+        shoot("main_page_movie");
+
+        // The pages pushed over the main page, as the window shows them.
+        for (const char *route : {"setting", "mineAccount", "userControl", "deviceManager", "mineMsg"}) {
+            window.navigator().push(u"/home/"_s + QString::fromLatin1(route));
+            shoot(QByteArray("route_") + route);
+            window.navigator().pop();
+        }
     }
     std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
     return 0;

@@ -11,6 +11,7 @@
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/device/device_images.h"
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/device/device_widgets.h"
@@ -29,12 +30,14 @@
 
 using nas_file_manager::i18n::t;
 using namespace device_widgets;
+using nas::i18n::labelled;
 
 namespace {
 
 const QColor kMemberColour(0xFF8FC3FF);
 const QColor kRemainingColour(0xFFFF9F43);
-constexpr int kGaugeSpacing = 108;
+// The gauges spread over the panel's width, at least this far apart.
+constexpr int kGaugeGap = 24;
 
 // Whether the user confirmed the reminder dialog with `message`.
 QCoro::Task<bool> confirmed(QString message)
@@ -101,10 +104,12 @@ DeviceInfoWidget::DeviceInfoWidget(DeviceSdk &sdk, QWidget *parent)
     column->addWidget(m_model);
     column->addWidget(buildSummary());
     m_chart = new StoragePieChart(this);
-    column->addWidget(m_chart, 0, Qt::AlignHCenter);
+    // The chart takes the height the other parts leave, up to its own; the
+    // stretch below takes it while there is no chart.
+    column->addWidget(m_chart, 1, Qt::AlignHCenter);
     column->addWidget(divider(this));
     column->addWidget(buildPerformancePanel());
-    column->addStretch(1);
+    column->addStretch(0);
 
     UserRepository &users = sdk.userRepository();
     for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{
@@ -200,18 +205,18 @@ QWidget *DeviceInfoWidget::buildPerformancePanel()
     auto *gauges = new QWidget(scroller);
     auto *row = new QHBoxLayout(gauges);
     row->setContentsMargins(20, 14, 20, 14);
-    row->setSpacing(kGaugeSpacing);
+    row->setSpacing(kGaugeGap / 2);
     row->addStretch(1);
     for (int i = 0; i < 5; ++i) {
         QLabel *value = text(get4887f8Style(12), nullptr);
         QLabel *label = text(get2B2929Style(12), nullptr);
         auto *gauge = new CircularPercentIndicator(0, value, label, gauges);
         row->addWidget(gauge);
+        row->addStretch(1);
         m_gauges.append(gauge);
         m_gaugeValues.append(value);
         m_gaugeLabels.append(label);
     }
-    row->addStretch(1);
     scroller->setWidget(gauges);
     m_performance->addWidget(scroller);
     return m_performance;

@@ -2,6 +2,7 @@
 
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/widget/current_page_size.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/device/device_info_widget.h"
@@ -14,22 +15,12 @@
 #include "nas_sdk/repository/disk_repository.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 using nas_file_manager::i18n::t;
-
-namespace {
-
-constexpr int kMinWidth = 1000;
-constexpr int kMinHeight = 950;
-constexpr int kStorageMinHeight = 1420;
-constexpr int kNarrowStorageMinHeight = 1100;
-// At or below this page width the storage cards are smaller.
-constexpr int kNarrowPageWidth = 880;
-
-} // namespace
 
 DeviceManagerPage::DeviceManagerPage(QWidget *parent)
     : QWidget(parent)
@@ -49,7 +40,9 @@ DeviceManagerPage::DeviceManagerPage(QWidget *parent)
     column->addWidget(device_widgets::divider(m_content));
     column->addSpacing(18);
 
-    m_minSize = new MinSize(m_content, kMinWidth, kMinHeight);
+    // No size of its own: the tabs lay out in the room the window gives, and
+    // only content longer than that (many disks) scrolls.
+    m_minSize = new MinSize(m_content, 0);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ContainerBorderRadiusWidget(m_minSize, this));
@@ -83,6 +76,7 @@ DeviceManagerPage::DeviceManagerPage(QWidget *parent)
     m_tabViews = new QStackedWidget(m_content);
     for (int i = 0; i < kTabCount; ++i)
         m_tabViews->addWidget(new QWidget(m_tabViews));
+    sizeToCurrentPage(m_tabViews);
     m_builtTabs.fill(false);
     column->addWidget(m_tabViews, 1);
 
@@ -94,7 +88,6 @@ DeviceManagerPage::DeviceManagerPage(QWidget *parent)
         m_tabBar->setCurrentIndex(index);
         m_tabViews->setCurrentIndex(index);
         buildTabView(index);
-        fitToWidth();
     });
     bindTexts(this, [this, title] {
         title->setText(t().mine().deviceManagement());
@@ -138,9 +131,14 @@ void DeviceManagerPage::buildTabBar()
     m_tabBar->setTabText(kHardwareSettingTab, m_sdk->isOrvin1ProModel() ? QString() : mine.hardwareRelatedSetting());
 }
 
-int DeviceManagerPage::contentMinimumHeight() const
+bool DeviceManagerPage::scrollsVertically() const
 {
-    return m_content->minimumHeight();
+    return m_minSize->verticalScrollBar()->maximum() > 0;
+}
+
+bool DeviceManagerPage::scrollsSideways() const
+{
+    return m_minSize->horizontalScrollBar()->maximum() > 0;
 }
 
 void DeviceManagerPage::resizeEvent(QResizeEvent *event)
@@ -148,15 +146,6 @@ void DeviceManagerPage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!m_sdk)
         return;
-    fitToWidth();
-    buildTabBar();
-}
-
-void DeviceManagerPage::fitToWidth()
-{
     m_tabBar->setExpanding(width() >= kTabBarFullWidth);
-    int minHeight = kMinHeight;
-    if (selectedTab() == kStorageTab)
-        minHeight = width() > kNarrowPageWidth ? kStorageMinHeight : kNarrowStorageMinHeight;
-    m_content->setMinimumHeight(minHeight);
+    buildTabBar();
 }

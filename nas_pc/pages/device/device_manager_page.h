@@ -41,8 +41,9 @@ public:
     QStackedWidget *tabViews() const { return m_tabViews; }
     // The error shown when there is no controller; null otherwise.
     QLabel *errorLine() const { return m_error; }
-    // The minimum height the content keeps now.
-    int contentMinimumHeight() const;
+    // Whether the content is taller or wider than the page, so that it scrolls.
+    bool scrollsVertically() const;
+    bool scrollsSideways() const;
 
     // The index of the tab last tapped.
     Observable<int> selectedTab{kInfoTab};
@@ -53,7 +54,6 @@ protected:
 private:
     void buildTabBar();
     void buildTabView(int index);
-    void fitToWidth();
 
     DeviceSdk *m_sdk;
     DiskRepository *m_disks;

@@ -2,6 +2,7 @@
 
 #include "nas_core/utils/data_utils.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -49,11 +50,6 @@ void clearLayout(QLayout *layout)
     }
 }
 
-QString labelled(const QString &label, const QString &value)
-{
-    return label + QStringLiteral("：") + value;
-}
-
 QString diskStatusWord(qint64 status)
 {
     return status == int(status) ? DataUtils::getDiskStatusOptions().value(int(status)) : QString();
@@ -62,7 +58,7 @@ QString diskStatusWord(qint64 status)
 QString slotName(qint64 slot)
 {
     const auto &mine = nas_file_manager::i18n::t().mine();
-    return slot == -1 ? mine.internalStorage() : mine.disk() + QString::number(slot);
+    return slot == -1 ? mine.internalStorage() : nas::i18n::joinWords({mine.disk(), QString::number(slot)});
 }
 
 } // namespace device_widgets

@@ -22,11 +22,9 @@ QFrame *divider(QWidget *parent);
 QFrame *greyPanel(QWidget *parent);
 // Removes every item of `layout`, its widgets taken out at once and deleted later.
 void clearLayout(QLayout *layout);
-// "label：value", with the full-width colon.
-QString labelled(const QString &label, const QString &value);
 // The word of a disk health code (0, 3, 5), "" for any other code.
 QString diskStatusWord(qint64 status);
-// "Internal storage" for the disk outside the bays (slot -1), else "Disk" and the slot.
+// "Internal storage" for the disk outside the bays (slot -1), else "Disk" and the slot ("Disk 1").
 QString slotName(qint64 slot);
 
 } // namespace device_widgets

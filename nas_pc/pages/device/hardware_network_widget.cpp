@@ -3,6 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/device/device_widgets.h"
 #include "nas_sdk/notification/notification.h"
@@ -18,19 +19,20 @@
 
 using nas_file_manager::i18n::t;
 using namespace device_widgets;
+using nas::i18n::labelled;
 
 namespace {
 
 constexpr int kCellColumns = 2;
 
-// "label" + value, two blanks and a link that copies the value.
-QLabel *addressRow(const QString &label, const QString &value, QWidget *parent)
+// `line` (a label and `value`), two blanks and a link that copies the value.
+QLabel *addressRow(const QString &line, const QString &value, QWidget *parent)
 {
     auto *row = new QLabel(parent);
     row->setTextFormat(Qt::RichText);
     row->setText(QStringLiteral("<span style=\"color:#2B2929;font-size:12px;\">%1</span>&nbsp;&nbsp;"
                                 "<a href=\"copy\" style=\"color:#4887F8;text-decoration:none;font-size:12px;\">%2</a>")
-                     .arg((label + value).toHtmlEscaped(), t().common().copy().toHtmlEscaped()));
+                     .arg(line.toHtmlEscaped(), t().common().copy().toHtmlEscaped()));
     row->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     row->setCursor(Qt::PointingHandCursor);
     QObject::connect(row, &QLabel::linkActivated, row, [value] {
@@ -46,19 +48,22 @@ QString firstDns(const SdkNetworkWlan0 &network)
     return dns.isEmpty() ? QString() : dns.first();
 }
 
-// The four address rows of a connected interface.
-void addAddressRows(QVBoxLayout *column, const SdkNetworkWlan0 &network, const QString &dnsLabel, QWidget *parent)
+// The four address rows of a connected interface; the labels of the first
+// three end in their colon.
+void addAddressRows(QVBoxLayout *column, const SdkNetworkWlan0 &network, QWidget *parent)
 {
     const auto &mine = t().mine();
-    column->addWidget(addressRow(mine.ipv4Address(), network.ipv4_addr(), parent));
-    column->addWidget(addressRow(mine.subnetMask(), network.ipv4_mask(), parent));
-    column->addWidget(addressRow(mine.macAddress(), network.mac_addr(), parent));
-    column->addWidget(addressRow(dnsLabel, firstDns(network), parent));
+    column->addWidget(addressRow(mine.ipv4Address() + network.ipv4_addr(), network.ipv4_addr(), parent));
+    column->addWidget(addressRow(mine.subnetMask() + network.ipv4_mask(), network.ipv4_mask(), parent));
+    column->addWidget(addressRow(mine.macAddress() + network.mac_addr(), network.mac_addr(), parent));
+    const QString dns = firstDns(network);
+    column->addWidget(addressRow(labelled(QStringLiteral("DNS"), dns), dns, parent));
 }
 
 QString portTitle(const SdkNetworkWlan0 &network)
 {
-    return t().mine().networkPort() + (network.index() == -1 ? QString() : QString::number(network.index()));
+    return nas::i18n::joinWords(
+        {t().mine().networkPort(), network.index() == -1 ? QString() : QString::number(network.index())});
 }
 
 // An interface's block, 150 high, titled `title`; the caller fills `column`.
@@ -84,7 +89,7 @@ QWidget *wiredEntry(const SdkNetworkWlan0 &network)
     QVBoxLayout *column = nullptr;
     QWidget *entry = networkBlock(QStringLiteral("wiredNetwork"), title, gap, column);
     if (connected) {
-        addAddressRows(column, network, QStringLiteral("DNS"), entry);
+        addAddressRows(column, network, entry);
     } else {
         QLabel *state = text(get999999Style(12), entry);
         state->setText(t().mine().notConnected());
@@ -100,7 +105,7 @@ QWidget *wirelessEntry(const SdkNetworkWlan0 &network)
     QVBoxLayout *column = nullptr;
     QWidget *entry = networkBlock(QStringLiteral("wirelessNetwork"),
                                   labelled(t().mine().wifiName(), network.connection()), 0, column);
-    addAddressRows(column, network, QStringLiteral("DNS："), entry);
+    addAddressRows(column, network, entry);
     column->addStretch(1);
     return entry;
 }
@@ -190,7 +195,7 @@ void HardwareNetworkWidget::showDisks()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(16);
         QLabel *name = text(get2B2929Style(12, 500), cell);
-        name->setText(slotName(disk.slot()) + u':');
+        name->setText(nas::i18n::withColon(slotName(disk.slot())));
         row->addWidget(name, 0, Qt::AlignTop);
         auto *lines = new QVBoxLayout;
         lines->setSpacing(5);
@@ -198,7 +203,8 @@ void HardwareNetworkWidget::showDisks()
         status->setTextFormat(Qt::RichText);
         status->setText(QStringLiteral("<span style=\"color:#2B2929;font-size:12px;\">%1</span>"
                                        "<span style=\"color:#4887F8;font-size:12px;\">%2</span>")
-                            .arg(mine.status().toHtmlEscaped(), diskStatusWord(disk.status()).toHtmlEscaped()));
+                            .arg(labelled(mine.status(), {}).toHtmlEscaped(),
+                                 diskStatusWord(disk.status()).toHtmlEscaped()));
         QLabel *model = text(get2B2929Style(12), cell);
         model->setText(labelled(mine.productModel(), disk.slot() == -1 ? disk.diskType() : disk.model()));
         QLabel *serial = text(get2B2929Style(12), cell);

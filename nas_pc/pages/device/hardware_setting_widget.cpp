@@ -4,6 +4,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/device/device_images.h"
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/device/device_widgets.h"
@@ -24,6 +25,7 @@ using namespace device_widgets;
 namespace {
 
 const QString kSleepMenu = QStringLiteral("diskSleepMenu");
+constexpr int kCardMaximumWidth = 300;
 
 // An on/off switch that shows, but does not keep, its state: the device's
 // answer sets it.
@@ -99,9 +101,10 @@ HardwareSettingWidget::HardwareSettingWidget(DeviceSdk &sdk, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 30, 0, 0);
     row->setSpacing(40);
-    row->addWidget(card(QStringLiteral("mine/icon_system_light"), m_light, m_lightCaption), 0, Qt::AlignTop);
-    row->addWidget(card(QStringLiteral("mine/icon_fan"), m_fan, m_fanCaption), 0, Qt::AlignTop);
-    row->addWidget(card(QStringLiteral("mine/icon_sleep_light"), m_sleepButton, m_sleepCaption), 0, Qt::AlignTop);
+    // The cards share the width; their captions wrap when it is short.
+    row->addWidget(card(QStringLiteral("mine/icon_system_light"), m_light, m_lightCaption), 1, Qt::AlignTop);
+    row->addWidget(card(QStringLiteral("mine/icon_fan"), m_fan, m_fanCaption), 1, Qt::AlignTop);
+    row->addWidget(card(QStringLiteral("mine/icon_sleep_light"), m_sleepButton, m_sleepCaption), 1, Qt::AlignTop);
     row->addStretch(1);
 
     connect(m_light, &QAbstractButton::clicked, this, [this] { m_sdk.changedLight(); });
@@ -123,7 +126,8 @@ QWidget *HardwareSettingWidget::card(const QString &picture, QWidget *control, Q
     panel->setObjectName(QStringLiteral("settingCard"));
     panel->setStyleSheet(QStringLiteral("#settingCard{background:#EEF4FF;border-radius:10px;}"));
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(30, 20, 30, 20);
+    panel->setMaximumWidth(kCardMaximumWidth);
+    column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
     column->addWidget(new LoadAssetImage(picture, 126, 101, ImageFormat::png, {}, panel), 0, Qt::AlignHCenter);
     column->addWidget(control, 0, Qt::AlignHCenter);
@@ -131,7 +135,8 @@ QWidget *HardwareSettingWidget::card(const QString &picture, QWidget *control, Q
     captionRow->setSpacing(3);
     captionRow->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_mine_set_dev_hint"), 18, 18, ImageFormat::png, {}, panel));
     caption->setParent(panel);
-    captionRow->addWidget(caption);
+    caption->setWordWrap(true);
+    captionRow->addWidget(caption, 1);
     column->addLayout(captionRow);
     return panel;
 }
@@ -143,8 +148,8 @@ void HardwareSettingWidget::showUnitStatus()
     m_fan->setChecked(unit.fanAuto() == 1);
     m_sleepButton->setText(sleepText(unit.diskSleep()));
     const auto &mine = t().mine();
-    m_sleepCaption->setText(mine.disk() + (unit.diskSleep() == DeviceSdk::kNeverSleep ? mine.never() : mine.intelligence())
-                            + mine.sleep());
+    m_sleepCaption->setText(nas::i18n::joinWords(
+        {mine.disk(), unit.diskSleep() == DeviceSdk::kNeverSleep ? mine.never() : mine.intelligence(), mine.sleep()}));
 }
 
 void HardwareSettingWidget::openSleepMenu()

@@ -3,6 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/utils/filesize.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/device/device_widgets.h"
 #include "nas_sdk/repository/disk_repository.h"
@@ -17,6 +18,7 @@
 
 using nas_file_manager::i18n::t;
 using namespace device_widgets;
+using nas::i18n::labelled;
 
 namespace {
 
@@ -119,7 +121,7 @@ void StorageManagerWidget::showStorage()
 {
     const auto &mine = t().mine();
     const QString state = storageState(m_disks.validDiskList());
-    m_stateTitle->setText(mine.storageState() + QStringLiteral("："));
+    m_stateTitle->setText(nas::i18n::withColon(mine.storageState()));
     m_state->setText(state);
     m_capacity->setText(labelled(mine.remainingCapacity(), m_disks.diskFree()) + QStringLiteral("    ")
                         + labelled(mine.grossCapacity(), m_disks.diskSize()) + kSeparator
@@ -137,7 +139,7 @@ void StorageManagerWidget::showStorage()
     const int available = m_sdk.isOrvin1ProModel() ? 4 : 2;
     // On a K7 the internal storage is not a disk slot.
     const qsizetype used = m_sdk.isK7Model() ? m_disks.slotDiskList().size() : disks.size();
-    m_slots->setText(t().login().equipmentType() + u' ' + m_sdk.userRepository().nasModel() + kSeparator
+    m_slots->setText(nas::i18n::joinWords({t().login().equipmentType(), m_sdk.userRepository().nasModel()}) + kSeparator
                      + mine.availableDiskSlot(available) + kSeparator + mine.usedDiskSlog(qint64(used)));
     m_modesTitle->setText(mine.supportedExpansionModes());
     m_schemeText->setText(mine.deviceExpansionContent());
@@ -154,7 +156,7 @@ QWidget *StorageManagerWidget::diskCard(const SdkDiskInfo &disk, const QString &
     column->setSpacing(10);
     auto *header = new QHBoxLayout;
     QLabel *name = text(get2B2929Style(12, 500), card);
-    name->setText(slotName(disk.slot()) + QStringLiteral("："));
+    name->setText(nas::i18n::withColon(slotName(disk.slot())));
     QLabel *stateValue = text(get4887f8Style(12), card);
     stateValue->setText(state);
     header->addWidget(name);

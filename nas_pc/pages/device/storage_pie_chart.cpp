@@ -53,7 +53,9 @@ void spreadVertically(QList<PlacedLabel *> side, double top, double bottom)
 StoragePieChart::StoragePieChart(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(kWidth, kHeight);
+    setMinimumHeight(kMinimumHeight);
+    setMaximumSize(kWidth, kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::PointingHandCursor);
 }
 

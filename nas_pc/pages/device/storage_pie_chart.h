@@ -26,10 +26,14 @@ class StoragePieChart : public QWidget
     Q_OBJECT
 
 public:
+    // Its size where the window has room; a short window gets a smaller pie.
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 300;
+    static constexpr int kMinimumHeight = 150;
 
     explicit StoragePieChart(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
 
     void setSlices(QList<SalesData> slices);
     const QList<SalesData> &slices() const { return m_slices; }

@@ -9,6 +9,7 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_file_manager/util/error_code.h"
 #include "nas_pc/pages/login/login_dialog_card.h"
 #include "nas_pc/pages/login/login_sdk.h"
@@ -50,7 +51,7 @@ DialogResetPwdWidget::DialogResetPwdWidget(LoginSdk &loginSdk, QString phoneNo, 
 {
     DialogCard *card = newLoginDialogCard(443, 450, t().login().resetPassword(), kTag);
     card->setParent(this);
-    card->addText(t().login().verificationWillBeSentTo() + QStringLiteral("：") + m_phoneNo);
+    card->addText(nas::i18n::labelled(t().login().verificationWillBeSentTo(), m_phoneNo));
 
     MyTextField::Options code;
     code.maxLength = 6;

@@ -134,8 +134,10 @@ QWidget *LoginMobileVerificationWidget::newFirstStep()
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->addWidget(titleLabel(t().login().newDeviceLoginVerifyTitle(), page));
-    column->addWidget(new LoadAssetImage(QStringLiteral("login/icon_login_terminal"), kWidth, 179, ImageFormat::png, {},
-                                         page));
+    // As wide as the view, less the page's margins.
+    auto *picture = new LoadAssetImage(QStringLiteral("login/icon_login_terminal"), kWidth, 179, ImageFormat::png, {}, page);
+    picture->allowShrinking(QSize(kWidth, 179) / 2);
+    column->addWidget(picture);
     column->addWidget(bodyLabel(t().login().newDeviceLoginVerifyDetail(), page));
     column->addStretch();
     m_start = new MyButton(t().login().deviceStartToVerify(), [this] {

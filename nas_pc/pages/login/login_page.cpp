@@ -46,7 +46,10 @@ QPushButton *linkButton(QWidget *parent, const QString &path)
     return link;
 }
 
-// Keeps the language selector 45 from the top and 70 from the right of the page.
+// The language selector stands this far from the top of the page.
+constexpr int kSelectorTop = 45;
+
+// Keeps the language selector kSelectorTop from the top and 70 from the right of the page.
 class TopRightPin : public QObject
 {
 public:
@@ -60,13 +63,28 @@ public:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Resize)
-            m_pinned->move(m_area->width() - 70 - m_pinned->sizeHint().width(), 45);
+            m_pinned->move(m_area->width() - 70 - m_pinned->sizeHint().width(), kSelectorTop);
         return false;
     }
 
 private:
     QWidget *m_area;
     QWidget *m_pinned;
+};
+
+// A line of the banner's headline: on one line where the row has room for
+// it, wrapped where it has not.
+class HeadlineLine : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right(),
+                fontMetrics().height() + margins.top() + margins.bottom()};
+    }
 };
 
 QLabel *smallLabel(QWidget *parent)
@@ -138,8 +156,14 @@ Login::Login(LoginSdk &loginSdk, QWidget *parent)
     , m_loginSdk(loginSdk)
 {
     auto *content = new TriangleBackground;
-    auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(60, 80, 60, 60);
+    // The row stands in the middle of whatever height the window gives, below
+    // the language selector's line.
+    auto *centre = new QVBoxLayout(content);
+    centre->setContentsMargins(60, kSelectorTop + 24, 60, 24);
+    centre->addStretch(1);
+    auto *row = new QHBoxLayout;
+    centre->addLayout(row);
+    centre->addStretch(1);
     row->addStretch();
     row->addWidget(newBanner(), 0, Qt::AlignBottom);
     row->addStretch();
@@ -150,7 +174,7 @@ Login::Login(LoginSdk &loginSdk, QWidget *parent)
 
     auto *language = new TranslationSelect(content);
     language->setObjectName(QStringLiteral("languageSelect"));
-    language->move(0, 45);
+    language->move(0, kSelectorTop);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new MinSize(content, 1080, 680, this));
@@ -187,17 +211,22 @@ QWidget *Login::newBanner()
     auto *banner = new QWidget;
     auto *column = new QVBoxLayout(banner);
     column->setContentsMargins(0, 0, 0, 0);
-    QLabel *change = new QLabel(banner);
-    QLabel *memory = new QLabel(banner);
+    QLabel *change = new HeadlineLine(banner);
+    QLabel *memory = new HeadlineLine(banner);
     for (QLabel *line : {change, memory}) {
         QFont font(QStringLiteral("MyCustomFont"));
         font.setPixelSize(40);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 8);
         line->setFont(font);
         line->setTextFormat(Qt::PlainText);
+        // A headline wider than the room left beside the form takes another line.
+        line->setWordWrap(true);
         column->addWidget(line);
     }
-    column->addWidget(new LoadAssetImage(QStringLiteral("login/ic_banner"), 376, 482, ImageFormat::png, {}, banner));
+    // The picture gives way when the window is short.
+    auto *picture = new LoadAssetImage(QStringLiteral("login/ic_banner"), 376, 482, ImageFormat::png, {}, banner);
+    picture->allowShrinking(QSize(376, 482) / 2);
+    column->addWidget(picture, 1, Qt::AlignHCenter);
     bindTexts(banner, [change, memory] {
         change->setText(t().login().change());
         memory->setText(t().login().yourMemory());

@@ -14,6 +14,7 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
 #include "nas_pc/pages/login/login_dialog_card.h"
 #include "nas_pc/pages/login/login_sdk.h"
@@ -94,7 +95,7 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr &device, const QString &statusT
     column->addWidget(getImgDevices(device.nasModel()), 0, Qt::AlignHCenter);
 
     auto *modelLine = new QHBoxLayout;
-    QLabel *model = plainLabel(t().login().equipmentType() + device.nasModel(), this);
+    QLabel *model = plainLabel(nas::i18n::joinWords({t().login().equipmentType(), device.nasModel()}), this);
     model->setStyleSheet(QStringLiteral("font-size:16px;color:#2D2B2B;"));
     const QColor statusColor = device.hasOnline() ? kOnline : kOffline;
     auto *dot = new LoadAssetImage(QStringLiteral("login/ic_nas_online"), 16, 16, ImageFormat::png, statusColor, this);
@@ -106,9 +107,9 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr &device, const QString &statusT
     modelLine->addWidget(status);
     column->addLayout(modelLine);
 
-    column->addWidget(cardLine(t().login().snCode() + QStringLiteral(":") + device.sn(), this));
-    column->addWidget(cardLine(t().mine().account() + QStringLiteral(":") + device.phoneName(), this));
-    column->addWidget(cardLine(t().mine().registrationTime() + QStringLiteral(":") + device.createTime(), this));
+    column->addWidget(cardLine(nas::i18n::labelled(t().login().snCode(), device.sn()), this));
+    column->addWidget(cardLine(nas::i18n::labelled(t().mine().account(), device.phoneName()), this));
+    column->addWidget(cardLine(nas::i18n::labelled(t().mine().registrationTime(), device.createTime()), this));
     column->addStretch();
     if (!onAction) {
         // A state in the place of the button: the same height, nothing to press.
@@ -272,7 +273,7 @@ QString NasListPage::deviceStatus(const SdkNasListSvr &device) const
         return t().login().deviceOffline();
     const QString current = m_viewModel.userRepository().sn();
     if (!device.sn().isEmpty() && device.sn() == current)
-        return t().login().deviceOnline() + t().login().currentDevice();
+        return nas::i18n::joinWords({t().login().deviceOnline(), t().login().currentDevice()});
     return t().login().deviceOnline();
 }
 

@@ -3,6 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/mine/account_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
 
@@ -10,12 +11,6 @@
 #include <QVBoxLayout>
 
 using nas_file_manager::i18n::t;
-
-namespace {
-
-const QString kColon = QStringLiteral("：");
-
-} // namespace
 
 AccountStatusWidget::AccountStatusWidget(UserRepository &userRepository, QWidget *parent)
     : QWidget(parent)
@@ -39,6 +34,7 @@ AccountStatusWidget::AccountStatusWidget(UserRepository &userRepository, QWidget
 void AccountStatusWidget::refresh()
 {
     const auto &user = m_userRepository.userInfo();
-    m_createTime->setText(t().mine().accountCreateTime() + kColon + (user ? user->createTime : QString()));
-    m_status->setText(t().mine().accountStatus() + kColon + accountStatusText(m_userRepository.status()).value_or(QString()));
+    m_createTime->setText(nas::i18n::labelled(t().mine().accountCreateTime(), user ? user->createTime : QString()));
+    m_status->setText(nas::i18n::labelled(t().mine().accountStatus(),
+                                          accountStatusText(m_userRepository.status()).value_or(QString())));
 }

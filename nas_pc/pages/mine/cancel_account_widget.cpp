@@ -6,6 +6,7 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/mine/mine_images.h"
@@ -121,8 +122,9 @@ QWidget *CancelAccountWidget::armFactoryResetWidget()
     press->setTextFormat(Qt::RichText);
     press->setWordWrap(true);
     get2B2929Style(14).applyTo(press);
-    press->setText(t().login().pressAndHold().toHtmlEscaped() + QStringLiteral("<b>")
-                   + t().login().resetButtonFourSeconds().toHtmlEscaped() + QStringLiteral("</b>")
+    press->setText(nas::i18n::joinWords({t().login().pressAndHold().toHtmlEscaped(),
+                                         QStringLiteral("<b>") + t().login().resetButtonFourSeconds().toHtmlEscaped()
+                                             + QStringLiteral("</b>")})
                    + t().login().andTheReleaseTheButton().toHtmlEscaped());
     column->addWidget(press);
     column->addWidget(text(t().login().accountStepThree(), get2B2929Style(14), steps));

@@ -3,9 +3,11 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widget/current_page_size.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/mine/account_avatar.h"
 #include "nas_pc/pages/mine/account_nickname_widget.h"
 #include "nas_pc/pages/mine/account_sdk.h"
@@ -31,7 +33,6 @@ using nas_file_manager::i18n::t;
 namespace {
 
 constexpr int kMinWidth = 680;
-constexpr int kMinHeight = 720;
 
 QLabel *plain(const TextStyle &style, QWidget *parent)
 {
@@ -91,6 +92,7 @@ MineAccountPage::MineAccountPage(QWidget *parent)
     m_tabBar->setStyleSheet(QStringLiteral(
         "QTabBar::tab{font-size:14px;color:#606266;background:transparent;border:none;padding:10px 16px;}"
         "QTabBar::tab:selected{color:#4887F8;border-bottom:2px solid #4887F8;}"));
+    sizeToCurrentPage(m_tabPages);
     connect(m_tabBar, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
     column->addWidget(m_tabBar);
     column->addWidget(m_tabPages, 1);
@@ -98,7 +100,8 @@ MineAccountPage::MineAccountPage(QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ContainerBorderRadiusWidget(new MinSize(content, kMinWidth, kMinHeight)));
+    // No height of its own: the settings home gives it less than the window's.
+    outer->addWidget(new ContainerBorderRadiusWidget(new MinSize(content, kMinWidth)));
 
     connect(&m_userRepository, &UserRepository::userInfoChanged, this, &MineAccountPage::refresh);
     connect(&m_userRepository, &UserRepository::newNickNameChanged, this, &MineAccountPage::refresh);
@@ -159,8 +162,8 @@ void MineAccountPage::refresh()
     m_name->setText(m_sdk->displayName());
     m_account->setText(user ? user->displayPhoneName + QStringLiteral(" - ") : QString());
     m_role->setText(m_userRepository.isAdminUser() ? t().login().adminAccount() : t().login().generalAccount());
-    m_creation->setText(user ? t().mine().createdOn() + user->createTime + QStringLiteral("   ") + t().mine().personalUse()
-                                   + u' '
+    m_creation->setText(user ? nas::i18n::joinWords({t().mine().createdOn(), user->createTime})
+                                   + QStringLiteral("   ") + t().mine().personalUse() + u' '
                              : QString());
     m_used->setText(user ? m_userRepository.currentUsedBytes() : QString());
     m_tabBar->setTabVisible(kCancelAccountTab, m_userRepository.isAdminUser());
@@ -203,6 +206,8 @@ QWidget *MineAccountPage::accountExplainWidget()
     auto *title = plain(get2B2929Style(20), card);
     title->setText(t().mine().accountExplain());
     title->setAlignment(Qt::AlignCenter);
+    // A title longer than the card takes a second line rather than being cut.
+    title->setWordWrap(true);
     auto *close = new QToolButton(card);
     close->setObjectName(QStringLiteral("closeExplanation"));
     close->setIcon(assetIcon(QStringLiteral("login/icon_close_forgot_pwd")));

@@ -4,7 +4,7 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_i18n/locale_runtime.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/mine/account_sdk.h"
 #include "nas_pc/pages/mine/mine_widgets.h"
 #include "nas_pc/pages/mine/password_change.h"
@@ -20,12 +20,8 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-const QString kLabelColon = QStringLiteral("：");
-
-bool isEnglish()
-{
-    return nas::i18n::LocaleRuntime::instance().currentLocale() == nas::i18n::AppLocale::en;
-}
+// Between a row's label and its field.
+constexpr int kLabelGap = 20;
 
 } // namespace
 
@@ -41,7 +37,7 @@ PasswordChangedWidget::PasswordChangedWidget(AccountSdk &sdk, QWidget *parent)
     get2B2929Style(14).applyTo(account);
     const auto showAccount = [account, &sdk] {
         const QString gap(4, u' ');
-        account->setText(gap + t().mine().account() + kLabelColon + gap + sdk.phoneName());
+        account->setText(gap + nas::i18n::withColon(t().mine().account()) + gap + sdk.phoneName());
     };
     bindTexts(account, showAccount);
     connect(&sdk, &AccountSdk::accountChanged, account, showAccount);
@@ -56,39 +52,36 @@ PasswordChangedWidget::PasswordChangedWidget(AccountSdk &sdk, QWidget *parent)
     m_new = passwordField();
     m_confirmation = passwordField();
 
-    // The gaps after the labels line the three fields up in either language.
+    // The labels share one column, so the three fields line up in either language.
     struct Row
     {
         MyTextField *field;
         std::function<QString()> label;
         std::function<QString()> hint;
-        int gapEnglish;
-        int gapOther;
     };
     const Row rows[] = {
         {m_current, [] { return t().mine().oldPassword(); },
-         [] { return t().mine().oldPassword() + u' ' + t().mine().noPasswordSet(); }, 20, 20},
-        {m_new, [] { return t().mine().newPassword(); }, [] { return t().mine().passwordLength(); }, 42, 20},
-        {m_confirmation, [] { return t().mine().confirmPassword(); }, [] { return t().mine().confirmPassword(); }, 18, 6},
+         [] { return t().mine().oldPassword() + u' ' + t().mine().noPasswordSet(); }},
+        {m_new, [] { return t().mine().newPassword(); }, [] { return t().mine().passwordLength(); }},
+        {m_confirmation, [] { return t().mine().confirmPassword(); }, [] { return t().mine().confirmPassword(); }},
     };
-    for (const Row &row : rows) {
-        auto *line = new QHBoxLayout;
-        line->setSpacing(0);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(kLabelGap);
+    grid->setVerticalSpacing(20);
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const Row &row = rows[i];
         auto *label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         get2B2929Style(14).applyTo(label);
-        auto *gap = new QWidget(this);
-        line->addWidget(label);
-        line->addWidget(gap);
-        line->addWidget(row.field);
-        line->addStretch(1);
-        bindTexts(label, [label, gap, row] {
-            label->setText(row.label() + kLabelColon);
-            gap->setFixedWidth(isEnglish() ? row.gapEnglish : row.gapOther);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(row.field, i, 1);
+        bindTexts(label, [label, row] {
+            label->setText(nas::i18n::withColon(row.label()));
             row.field->setHintText(row.hint());
         });
-        column->addLayout(line);
     }
+    grid->setColumnStretch(2, 1);
+    column->addLayout(grid);
 
     m_ok = mine_widgets::okButton([this] { submit(); }, this);
     column->addWidget(m_ok);

@@ -9,6 +9,7 @@
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/setting/common_admin_pwd_verify_dialog.h"
 #include "nas_pc/pages/setting/dialog_parts.h"
 #include "nas_pc/pages/setting/reply_message.h"
@@ -96,12 +97,12 @@ CancelAccountDialog::CancelAccountDialog(UserRepository &users, SdkUserMemberInf
     setScrollingContent(this, content);
 
     bindTexts(this, [=, this] {
-        account->setText(t().mine().account() + u':' + m_member.phone());
+        account->setText(nas::i18n::labelled(t().mine().account(), m_member.phone()));
         warning->setText(u'*' + t().login().logoutOrdinaryUserAccount());
         stepOne->setText(FixAutoLines::fixAutoLines(t().login().logoutUserAccountStepOne()));
         stepTwo->setText(t().login().logoutUserAccountStepTwo());
         stepThree->setText(t().login().logoutUserAccountStepThree());
-        stepFour->setText(QStringLiteral("4、") + t().login().accountToBeActivatedDirCancelled());
+        stepFour->setText(nas::i18n::listItem(4, t().login().accountToBeActivatedDirCancelled()));
         m_confirm->setText(t().login().confirmLogout());
         content->adjustSize();
         setMinimumHeight(qMin(content->sizeHint().height(), 640));

@@ -14,6 +14,7 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/setting/dialog_parts.h"
 #include "nas_pc/pages/setting/reply_message.h"
 #include "nas_pc/util/string_md5.h"
@@ -160,7 +161,7 @@ QCoro::Task<> CreateNewAccountWidget::create()
 
 QString CreateNewAccountWidget::invitationText(const QString &phone, const QString &password, bool countryCN)
 {
-    return t().mine().accountBeenActivated() + phone + u'\n' + t().login().password() + u':' + password + u'\n' +
+    return t().mine().accountBeenActivated() + phone + u'\n' + nas::i18n::labelled(t().login().password(), password) + u'\n' +
            t().mine().clickDownloadApp({.link = downloadPage(countryCN), .appName = t().channel().pomSek()});
 }
 
@@ -192,8 +193,8 @@ QWidget *CreateNewAccountWidget::successCreateAccountWidget(const QString &phone
     box->setObjectName(QStringLiteral("accountBox"));
     box->setFixedSize(301, 94);
     auto *boxColumn = new QVBoxLayout(box);
-    auto *account = plainLabel(t().login().phoneNumber() + QStringLiteral(" : ") + phone + QStringLiteral("\n\n") +
-                                   t().login().password() + QStringLiteral(" : ") + password,
+    auto *account = plainLabel(nas::i18n::labelled(t().login().phoneNumber(), phone) + QStringLiteral("\n\n") +
+                                   nas::i18n::labelled(t().login().password(), password),
                                box);
     account->setObjectName(QStringLiteral("accountText"));
     get2B2929Style(14, 700).applyTo(account);

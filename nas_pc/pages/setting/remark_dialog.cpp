@@ -10,6 +10,7 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/setting/dialog_parts.h"
 #include "nas_pc/pages/setting/reply_message.h"
 #include "nas_sdk/api/user.h"
@@ -71,7 +72,7 @@ RemarkDialog::RemarkDialog(UserRepository &users, SdkUserMemberInfo member, QWid
 
     bindTexts(this, [=, this] {
         title->setText(t().mine().setRemarkName());
-        account->setText(t().login().generalAccount() + u':' + m_member.phone_name());
+        account->setText(nas::i18n::labelled(t().login().generalAccount(), m_member.phone_name()));
         label->setText(t().login().accountRemarks());
         const QString memo = m_member.memoName();
         m_field->setHintText(memo.isEmpty() ? t().login().userRemarkInfo() : memo);

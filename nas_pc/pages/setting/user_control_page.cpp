@@ -23,13 +23,6 @@
 
 using nas_file_manager::i18n::t;
 
-namespace {
-
-constexpr int kMinWidth = 1080;
-constexpr int kMinHeight = 680;
-
-} // namespace
-
 UserControlPage::UserControlPage(UserRepository &users, QWidget *parent)
     : QWidget(parent)
     , m_users(users)
@@ -71,7 +64,8 @@ UserControlPage::UserControlPage(UserRepository &users, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *minSize = new MinSize(content, kMinWidth, kMinHeight);
+    // No size of its own: in the settings home it has less than the window.
+    auto *minSize = new MinSize(content, 0);
     // The card's white shows through.
     minSize->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
     minSize->viewport()->setAutoFillBackground(false);

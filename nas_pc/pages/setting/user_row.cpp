@@ -5,8 +5,10 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/utils/filesize.h"
+#include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/setting/cancel_account_dialog.h"
 #include "nas_pc/pages/setting/disable_period.h"
 #include "nas_pc/pages/setting/remark_dialog.h"
@@ -44,20 +46,18 @@ UserRow::UserRow(UserRepository &users, SdkUserMemberInfo member, QString avatar
 
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
-    m_name = plainLabel(displayName(m_member), this);
+    // The texts give way to the buttons, ending in "…" when they must. The
+    // note of a disabled user has a line of its own: beside the creation line
+    // it would not fit next to the buttons.
+    m_name = new ElidedLabel(displayName(m_member), this);
     get2B2929Style(15, 500).applyTo(m_name);
     lines->addWidget(m_name);
-    auto *created = new QHBoxLayout;
-    created->setSpacing(0);
-    auto *creation = plainLabel(QString(), this);
+    auto *creation = new ElidedLabel(this);
     get999999Style(13).applyTo(creation);
-    created->addWidget(creation);
-    m_note = plainLabel(QString(), this);
-    // A long note gives way to the buttons.
-    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lines->addWidget(creation);
+    m_note = new ElidedLabel(this);
     getFC0000Style(13).applyTo(m_note);
-    created->addWidget(m_note, 1);
-    lines->addLayout(created);
+    lines->addWidget(m_note);
     row->addLayout(lines, 1);
 
     auto *used = plainLabel(QString(), this);
@@ -74,9 +74,11 @@ UserRow::UserRow(UserRepository &users, SdkUserMemberInfo member, QString avatar
     row->addWidget(m_status);
 
     bindTexts(this, [=, this] {
-        creation->setText(m_member.createTime() + t().mine().setUp() + QStringLiteral("    ") +
+        creation->setText(nas::i18n::joinWords({m_member.createTime(), t().mine().setUp()}) + QStringLiteral("    ") +
                           t().mine().ordinaryUser());
-        m_note->setText(disableNote(m_member));
+        // The note's leading blanks set it off on the creation line; on a line of its own they go.
+        m_note->setText(disableNote(m_member).trimmed());
+        m_note->setVisible(!m_note->text().isEmpty());
         used->setText(t().mine().personalUse() + u' ' + filesize(qMax<qint64>(0, m_member.usedMbytes()) * kBytesPerMegabyte));
         m_remove->setText(t().mine().cancelThisAccount());
     });

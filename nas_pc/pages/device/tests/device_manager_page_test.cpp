@@ -86,9 +86,9 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
         return !sdk.loading() && sdk.systemStatus().has_value() && sdk.userRepository().userList().size() == 3;
     }));
     EXPECT_EQ(info->modelLabel()->text(), u"K7"_s);
-    EXPECT_EQ(info->serialValue()->text(), u"SN：FAKENAS0001"_s);
-    EXPECT_EQ(info->diskStatusValue()->text(), u"Hard disk status：Normal"_s);
-    EXPECT_FALSE(info->uptimeValue()->text().endsWith(u'：'));
+    EXPECT_EQ(info->serialValue()->text(), u"SN: FAKENAS0001"_s);
+    EXPECT_EQ(info->diskStatusValue()->text(), u"Hard disk status: Normal"_s);
+    EXPECT_FALSE(info->uptimeValue()->text().endsWith(u": "_s));
     ASSERT_EQ(info->chart()->slices().size(), 3);
     EXPECT_EQ(info->chart()->slices()[0].label, u"owner:\n2.00GB"_s);
     EXPECT_EQ(info->chart()->slices()[1].label, u"Amy:\n512MB"_s);
@@ -112,7 +112,7 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
         return hardware->hardwareGrid()->count() == 3 && hardware->diskGrid()->count() == 2
                && sdk.wirelessNetwork().has_value();
     }));
-    EXPECT_EQ(qobject_cast<QLabel *>(hardware->hardwareGrid()->itemAt(0)->widget())->text(), u"CPU：4 cores"_s);
+    EXPECT_EQ(qobject_cast<QLabel *>(hardware->hardwareGrid()->itemAt(0)->widget())->text(), u"CPU: 4 cores"_s);
     EXPECT_EQ(hardware->networkRow()->findChildren<QWidget *>(u"wiredNetwork"_s).size(), 1);
     EXPECT_EQ(hardware->networkRow()->findChildren<QWidget *>(u"wirelessNetwork"_s).size(), 1);
 
@@ -120,21 +120,19 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
     tapTab(shown, DeviceManagerPage::kStorageTab);
     auto *storage = shownView<StorageManagerWidget>(shown);
     ASSERT_NE(storage, nullptr);
-    EXPECT_EQ(shown.contentMinimumHeight(), 1420);
     ASSERT_TRUE(processEventsUntil([&] { return storage->diskGrid()->count() == 2; }));
     EXPECT_EQ(storage->stateValue()->text(), u"Normal"_s);
     EXPECT_TRUE(storage->slotsLine()->text().endsWith(u"Available disk slots：2  |  Used disk slots：2"_s));
 
     // Hardware settings: the switches follow the device's answer.
     tapTab(shown, DeviceManagerPage::kHardwareSettingTab);
-    EXPECT_EQ(shown.contentMinimumHeight(), 950);
     auto *settings = shownView<HardwareSettingWidget>(shown);
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return sdk.devInfo().light() == 1; }));
     EXPECT_TRUE(settings->lightSwitch()->isChecked());
     EXPECT_FALSE(settings->fanSwitch()->isChecked());
     EXPECT_EQ(settings->sleepButton()->text(), u"30 minutes"_s);
-    EXPECT_EQ(settings->sleepCaption()->text(), u"DiskSmartSleep"_s);
+    EXPECT_EQ(settings->sleepCaption()->text(), u"Disk Smart Sleep"_s);
 
     environment.device().server().log().clear();
     QTest::mouseClick(settings->lightSwitch(), Qt::LeftButton);
@@ -152,7 +150,7 @@ TEST_F(DeviceManagerPageTest, FourTabsShowWhatTheDeviceReportsAndKeepTheirState)
     ASSERT_TRUE(processEventsUntil([&] { return sdk.devInfo().diskSleep() == -1; }));
     drainEvents();
     EXPECT_EQ(DialogHost::of(settings)->openCount(u"diskSleepMenu"_s), 0);
-    EXPECT_EQ(settings->sleepCaption()->text(), u"DiskNeverSleep"_s);
+    EXPECT_EQ(settings->sleepCaption()->text(), u"Disk Never Sleep"_s);
     EXPECT_EQ(settings->sleepButton()->text(), u"Never sleep"_s);
 
     // Back to the first tab: what it loaded stays, nothing is asked again.
@@ -263,9 +261,10 @@ TEST_F(DeviceManagerPageTest, ProDeviceLoadedBeforehandHasNoHardwareSettingsTab)
     ASSERT_TRUE(processEventsUntil([&] { return storage->diskGrid()->count() == 2; }));
     EXPECT_TRUE(storage->slotsLine()->text().contains(u"Available disk slots：4"_s));
 
-    // A narrow page lowers the storage tab's minimum height.
+    // A narrow page lays the storage tab out in its width instead of scrolling sideways.
     shown.resize(860, 860);
-    EXPECT_EQ(shown.contentMinimumHeight(), 1100);
+    drainEvents();
+    EXPECT_FALSE(shown.scrollsSideways());
 }
 
 TEST_F(DeviceManagerPageTest, RefusedPowerOffIsReportedAndTheUserStaysSignedIn)

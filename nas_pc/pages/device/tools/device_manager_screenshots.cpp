@@ -1,5 +1,6 @@
-// Renders the device manager's four tabs and its disk-sleep menu in both
-// languages into PNG files, signed in to the fake device on loopback. Run it
+// Renders the device manager's four tabs and its disk-sleep menu, where the
+// application shows them (in the settings home), in both languages and at both
+// window sizes into PNG files, signed in to the fake device on loopback. Run it
 // with a throw-away HOME: it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
@@ -9,6 +10,7 @@
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/device/device_manager_page.h"
 #include "nas_pc/pages/device/hardware_setting_widget.h"
+#include "nas_pc/pages/setting/tools/hosted_placeholders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,13 @@
 #include <iostream>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The administrator's settings home: account, user management, device manager, ...
+constexpr int kDeviceManagerEntry = 2;
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -37,30 +46,37 @@ int main(int argc, char **argv)
     member.usedMbytes = 52'000;
     state.addUser(member);
     sdk.signIn();
-    settle();
+    if (!processEventsUntil([&sdk] { return sdk.repository().isAdminUser(); })) {
+        std::cerr << "the demo administrator did not sign in\n";
+        return 1;
+    }
 
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        const auto file = [&](const char *name) {
-            return folder + u"/device_manager_"_s + QString::fromLatin1(name) + u'_' + language + u".png"_s;
-        };
         QWidget window;
-        window.resize(1280, 900);
+        window.resize(shotSizes().front());
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *page = new DeviceManagerPage;
-        layout->addWidget(page);
+        SettingHostedPages hosted = hostedPlaceholders();
+        hosted.deviceManager = [page] { return page; };
+        auto *home = new SettingHomePage(sdk.repository(), hosted);
+        layout->addWidget(home);
+        home->select(kDeviceManagerEntry);
         auto *host = new DialogHost(&window);
         window.show();
+        const auto shoot = [&](const char *name) {
+            saveShots(window, folder, u"device_manager_"_s + QString::fromLatin1(name), language);
+        };
 
         const char *tabs[] = {"info", "hardware_network", "storage", "hardware_settings"};
         for (int tab = 0; tab < DeviceManagerPage::kTabCount; ++tab) {
             page->tabBar()->setCurrentIndex(tab);
-            save(window, file(tabs[tab]));
+            shoot(tabs[tab]);
         }
         if (auto *settings = qobject_cast<HardwareSettingWidget *>(page->tabViews()->currentWidget())) {
             settings->openSleepMenu();
-            save(window, file("sleep_menu"));
+            shoot("sleep_menu");
             host->dismiss();
         }
     }

@@ -1,6 +1,7 @@
 // Renders the sign-in pages (the three panels, the verification steps, the
-// dialogs and the device list) in both languages into PNG files, against the
-// fake device and portal on loopback. Run it with a throw-away HOME.
+// dialogs and the device list) in both languages and at both window sizes
+// into PNG files, against the fake device and portal on loopback. Run it with
+// a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
@@ -30,10 +31,10 @@ int main(int argc, char **argv)
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         SignInRig rig;
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        const auto file = [&](const char *name) {
-            return folder + u"/login_"_s + QString::fromLatin1(name) + u'_' + language + u".png"_s;
-        };
         QWidget *window = rig.navigator().window();
+        const auto shoot = [&](const char *name) {
+            saveShots(*window, folder, u"login_"_s + QString::fromLatin1(name), language);
+        };
         rig.navigator().clearAndPush(u"/login"_s);
         auto *login = qobject_cast<Login *>(rig.navigator().current()->page());
         if (!login) {
@@ -41,26 +42,26 @@ int main(int argc, char **argv)
             return 1;
         }
         LoginSdk &loginSdk = login->loginSdk();
-        save(*window, file("code"));
+        shoot("code");
         loginSdk.tabIndex.set(LoginSdk::kAccountTab);
-        save(*window, file("account"));
+        shoot("account");
         // The code held back at the portal while the panel waits for it.
         fixture::HttpServer &portal = rig.nas().portal().server();
         portal.faults().inject(u"/hollvue/user/getLoginBarcodeInfo"_s, fixture::Fault::hold().once());
         loginSdk.tabIndex.set(LoginSdk::kQrTab);
         rig.waitFor([&] { return portal.heldReplyCount() == 1; });
-        save(*window, file("qr_loading"));
+        shoot("qr_loading");
         portal.releaseHeldReplies();
         auto *qrPanel = qobject_cast<LoginFormRight *>(login->form()->currentWidget());
         rig.waitFor([&] { return qrPanel && !qrPanel->picture()->icon().isNull(); });
-        save(*window, file("qr"));
+        shoot("qr");
         LoginForgotPwdWidget::show();
-        save(*window, file("forgot_password"));
+        shoot("forgot_password");
         rig.host().dismiss(LoginForgotPwdWidget::kTag);
 
         loginSdk.verifyPhone = u"+86"_s + ownerPhone;
         loginSdk.showMobileVerification.set(true);
-        save(*window, file("verification"));
+        shoot("verification");
         loginSdk.showMobileVerification.set(false);
 
         rig.navigator().push(u"/login/nasList"_s,
@@ -68,9 +69,12 @@ int main(int argc, char **argv)
                                          {u"pwd"_s, QString()}, {u"from"_s, u"login"_s}});
         auto *list = qobject_cast<NasListPage *>(rig.navigator().current()->page());
         rig.waitFor([&] { return list && !list->cards().isEmpty(); });
-        save(*window, file("device_list"));
+        shoot("device_list");
+        NasListPage::showAdminPhoneDialog();
+        shoot("device_list_forgot_password");
+        rig.host().dismiss();
         DialogResetPwdWidget::show(loginSdk, u"+86"_s + ownerPhone, rig.nas().device().state().serial());
-        save(*window, file("reset_password"));
+        shoot("reset_password");
         rig.host().dismiss(DialogResetPwdWidget::kTag);
         rig.takeToasts();
 
@@ -80,7 +84,7 @@ int main(int argc, char **argv)
                                                          {u"pwd"_s, QString()}, {u"from"_s, u"switch"_s}});
         list = qobject_cast<NasListPage *>(rig.navigator().current()->page());
         rig.waitFor([&] { return list && !list->cards().isEmpty(); });
-        save(*window, file("device_list_switch"));
+        shoot("device_list_switch");
     }
     std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
     return 0;

@@ -1,7 +1,8 @@
-// Renders the account menu, the account page with each of its tabs and its
-// explanation, and the message page in both languages into PNG files, signed
-// in to the fake device on loopback. Run it with a throw-away HOME: it stores
-// the signed-in user and a test certificate there.
+// Renders the account menu, the account page (in the settings home) with each
+// of its tabs and its explanation, and the message page in both languages and
+// at both window sizes into PNG files, signed in to the fake device on
+// loopback. Run it with a throw-away HOME: it stores the signed-in user and a
+// test certificate there.
 #include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
 
@@ -10,9 +11,11 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/device/device_sdk.h"
+#include "nas_pc/pages/mine/changed_phone_num_widget.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
 #include "nas_pc/pages/mine/mine_menu_widget.h"
 #include "nas_pc/pages/mine/mine_message_page.h"
+#include "nas_pc/pages/setting/tools/hosted_placeholders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,20 +30,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A window of the application's size with its dialog host, showing one page.
+// A window with its dialog host, showing one page.
 struct Stage
 {
     explicit Stage(QWidget *page)
     {
-        window.resize(1080, 720);
+        window.resize(shotSizes().front());
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);
         window.show();
         host = new DialogHost(&window);
     }
-
-    void save(const QString &path) { ::save(window, path); }
 
     QWidget window;
     DialogHost *host;
@@ -64,30 +65,37 @@ int main(int argc, char **argv)
 
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        const auto file = [&](const QString &name) { return folder + u'/' + name + u'_' + language + u".png"_s; };
+        const auto shoot = [&](Stage &stage, const QString &name) { saveShots(stage.window, folder, name, language); };
 
         {
+            // The account page where the application shows it: first in the settings home.
             auto *page = new MineAccountPage;
-            Stage stage(page);
+            SettingHostedPages hosted = hostedPlaceholders();
+            hosted.account = [page] { return page; };
+            Stage stage(new SettingHomePage(sdk.repository(), hosted));
             const char *tabs[] = {"account_nickname", "account_password", "account_status", "account_phone",
                                   "account_cancel"};
             for (int tab = 0; tab < MineAccountPage::kTabCount; ++tab) {
                 page->tabBar()->setCurrentIndex(tab);
-                stage.save(file(QString::fromLatin1(tabs[tab])));
+                shoot(stage, QString::fromLatin1(tabs[tab]));
             }
+            auto *phone = page->findChild<ChangedPhoneNumWidget *>();
+            stage.host->show(phone->changedPhoneSuccessWidget(), {.tag = ChangedPhoneNumWidget::kSuccessTag});
+            shoot(stage, u"account_phone_changed"_s);
+            stage.host->dismiss(ChangedPhoneNumWidget::kSuccessTag);
             sdk.nas().device().state().profile().model = u"Orvin 1 PRO"_s;
             device->getSystemStatus();
-            stage.save(file(u"account_cancel_x86"_s));
+            shoot(stage, u"account_cancel_x86"_s);
             sdk.nas().device().state().profile().model = u"K7"_s;
             device->getSystemStatus();
             page->showAccountExplanation();
-            stage.save(file(u"account_explanation"_s));
+            shoot(stage, u"account_explanation"_s);
         }
         {
             Stage stage(new MineMessagePage);
-            stage.save(file(u"messages"_s));
+            shoot(stage, u"messages"_s);
             stage.host->show(new MineMenuWidget);
-            stage.save(file(u"account_menu"_s));
+            shoot(stage, u"account_menu"_s);
         }
     }
     std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";

@@ -246,7 +246,7 @@ TEST_F(UserManagement, ListsOrdinaryUsersWithRemarkOrNameAndTheDisableNotes)
     EXPECT_EQ(rowOf(disabledPhone)->name(), u"Aunt"_s);
     const auto note = [this](const QString &phone) { return UserRow::disableNote(rowOf(phone)->member()); };
     EXPECT_EQ(note(disabledPhone), u"    Can delete account"_s);
-    EXPECT_EQ(note(recentPhone), u"    Remaining 1 days, can delete account"_s);
+    EXPECT_EQ(note(recentPhone), u"    Remaining 1 day, can delete account"_s);
     EXPECT_EQ(note(memberPhone), QString());
     EXPECT_EQ(note(newPhone), QString());
     EXPECT_EQ(rowOf(newPhone)->statusWidget()->statusText(), u"Inactive"_s);
@@ -485,12 +485,12 @@ TEST_F(UserManagement, NewAccountIsListedThenShownOnceAndCopiedOnlyOnRequest)
     EXPECT_EQ(DialogHost::instance()->openCount(), 1);
     QWidget *success = visible<QFrame>(u"accountCreated"_s);
     ASSERT_NE(success, nullptr);
-    EXPECT_EQ(success->findChild<QLabel *>(u"accountText"_s)->text(), u"Phone NO. : 13900000006\n\nPassword : abc123"_s);
+    EXPECT_EQ(success->findChild<QLabel *>(u"accountText"_s)->text(), u"Phone NO.: 13900000006\n\nPassword: abc123"_s);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"untouched"_s);
 
     success->findChild<QToolButton *>(u"copyAccount"_s)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              u"Your QuelbarVexor account has been activated. \nPhone number:13900000006\nPassword:abc123\nClick "_s +
+              u"Your QuelbarVexor account has been activated.\nPhone number: 13900000006\nPassword: abc123\nClick "_s +
                   CreateNewAccountWidget::invitationText(QString(), QString(), false).section(u"Click "_s, 1));
     EXPECT_EQ(toast(), u"Copy successfully"_s);
 }

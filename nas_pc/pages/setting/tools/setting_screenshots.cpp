@@ -1,10 +1,10 @@
 // Renders the settings home with its language page, the user management page
-// and its dialogs in both languages into PNG files, for looking at the result.
+// and its dialogs in both languages and at both window sizes into PNG files,
+// for looking at the result.
 // Runs against the fake device in this process; run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
 #include "nas_core/dialog/dialog_host.h"
-#include "nas_core/router/route_pages.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -12,7 +12,10 @@
 #include "nas_pc/pages/setting/cancel_account_dialog.h"
 #include "nas_pc/pages/setting/common_admin_pwd_verify_dialog.h"
 #include "nas_pc/pages/setting/create_new_account_widget.h"
+#include "nas_pc/pages/setting/remark_dialog.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
+#include "nas_pc/pages/setting/status_widget.h"
+#include "nas_pc/pages/setting/tools/hosted_placeholders.h"
 #include "nas_pc/pages/setting/user_control_page.h"
 #include "nas_pc/pages/setting/user_row.h"
 
@@ -48,12 +51,6 @@ void seedMembers(fixture::DeviceState &state, const QDateTime &now)
     state.addUser(inactive);
 }
 
-
-QWidget *placeholder(const char *title)
-{
-    return newPlaceholderPage(QString::fromLatin1(title));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -72,50 +69,53 @@ int main(int argc, char **argv)
     }
 
     QWidget window;
-    window.resize(1280, 800);
+    window.resize(shotSizes().front());
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    const SettingHostedPages hosted{[] { return placeholder("MineAccountPage"); },
-                                    [] { return placeholder("DeviceManagerPage"); },
-                                    [] { return placeholder("SambaPage"); },
-                                    [] { return placeholder("NetworkSettingPage"); }};
-    auto *home = new SettingHomePage(sdk.repository(), hosted, &window);
+    auto *home = new SettingHomePage(sdk.repository(), hostedPlaceholders(), &window);
     layout->addWidget(home);
     window.show();
     DialogHost host(&window);
 
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::setting).setLocaleRaw(language);
-        const auto file = [&](const char *name) {
-            return folder + u'/' + QString::fromLatin1(name) + u'_' + language + u".png"_s;
-        };
+        const auto shoot = [&](const char *name) { saveShots(window, folder, QString::fromLatin1(name), language); };
         home->select(1);
         auto *users = qobject_cast<UserControlPage *>(home->page(1));
         processEventsUntil([users] { return users->rows().size() >= 4; });
-        save(window, file("setting_user_control"));
+        shoot("setting_user_control");
 
         users->newUserButton()->click();
-        save(window, file("setting_new_account"));
+        shoot("setting_new_account");
         host.dismiss(CreateNewAccountWidget::kTag);
 
         host.show(CreateNewAccountWidget::successCreateAccountWidget(u"13900000006"_s, u"abc123"_s, false));
-        save(window, file("setting_account_created"));
+        shoot("setting_account_created");
         host.dismiss();
 
-        users->rows().front()->removeButton()->click();
-        save(window, file("setting_remove_user"));
+        UserRow *row = users->rows().front();
+        row->removeButton()->click();
+        shoot("setting_remove_user");
         host.dismiss();
+
+        RemarkDialog::show(sdk.repository(), row->member());
+        shoot("setting_remark");
+        host.dismiss(RemarkDialog::kTag);
+
+        row->statusWidget()->onTap();
+        shoot("setting_status_option");
+        host.dismiss(StatusWidget::kPopupTag);
 
         CommonAdminPwdVerifyDialog::show([](QString) -> QCoro::Task<std::optional<QString>> {
             co_return nas_file_manager::i18n::t().mine().passwordInvalid();
         });
-        save(window, file("setting_admin_password"));
+        shoot("setting_admin_password");
         qobject_cast<CommonAdminPwdVerifyDialog *>(host.content(CommonAdminPwdVerifyDialog::kTag))->okButton()->click();
-        save(window, file("setting_admin_password_refused"));
+        shoot("setting_admin_password_refused");
         host.dismiss(CommonAdminPwdVerifyDialog::kTag);
 
         home->select(3);
-        save(window, file("setting_language"));
+        shoot("setting_language");
     }
     std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
     return 0;

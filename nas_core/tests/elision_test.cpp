@@ -1,0 +1,94 @@
+// Texts cut short end in "…" and show the whole text as a tooltip.
+#include "nas_core/widget/elided_label.h"
+#include "nas_core/widget/my_text_field.h"
+#include "nas_core/widget/placeholder_tip.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLong = u"Account and Data Instructions"_s;
+
+// The tooltip that hovering `widget` shows; empty when it shows none (a
+// tooltip fades out rather than closing at once: a stand-in shows beforehand).
+QString hoverTip(QWidget *widget)
+{
+    const QString standIn = u"no tip"_s;
+    const QPoint inside(4, widget->height() / 2);
+    QToolTip::showText(widget->mapToGlobal(inside), standIn);
+    QHelpEvent help(QEvent::ToolTip, inside, widget->mapToGlobal(inside));
+    QApplication::sendEvent(widget, &help);
+    const QString shown = QToolTip::text();
+    return shown == standIn ? QString() : shown;
+}
+
+struct Width
+{
+    int pixels;
+    bool cut;
+};
+
+TEST(Elision, LabelEndsInAnEllipsisAndTipsTheWholeTextOnlyWhenShort)
+{
+    for (const Width width : {Width{80, true}, Width{600, false}}) {
+        SCOPED_TRACE(width.pixels);
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *label = new ElidedLabel(kLong);
+        row->addWidget(label);
+        window.resize(width.pixels, 40);
+        window.show();
+        QApplication::processEvents();
+
+        EXPECT_EQ(label->isElided(), width.cut);
+        EXPECT_LE(label->width(), width.pixels);
+        if (width.cut) {
+            EXPECT_TRUE(label->shownText().endsWith(u'…'));
+            EXPECT_EQ(hoverTip(label), kLong);
+        } else {
+            EXPECT_EQ(label->shownText(), kLong);
+            EXPECT_EQ(hoverTip(label), QString());
+        }
+    }
+}
+
+TEST(Elision, LabelGivesWayToItsNeighbours)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    row->addWidget(new ElidedLabel(kLong));
+    auto *fixed = new QWidget;
+    fixed->setFixedWidth(150);
+    row->addWidget(fixed);
+    window.resize(200, 40);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LE(fixed->geometry().right(), window.width());
+}
+
+TEST(Elision, FieldTipsTheWholePlaceholderWhileEmptyAndCut)
+{
+    const QString hint = u"Please enter the verification code"_s;
+    for (const Width width : {Width{120, true}, Width{600, false}}) {
+        SCOPED_TRACE(width.pixels);
+        MyTextField field({.hintText = hint});
+        field.resize(width.pixels, 40);
+        field.show();
+        QApplication::processEvents();
+
+        QLineEdit *input = field.input();
+        EXPECT_EQ(placeholderIsCut(input), width.cut);
+        EXPECT_EQ(hoverTip(input), width.cut ? hint : QString());
+        input->setText(u"12"_s);
+        EXPECT_EQ(hoverTip(input), QString());
+    }
+}
+
+} // namespace
