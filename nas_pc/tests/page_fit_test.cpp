@@ -136,7 +136,10 @@ public:
     {
         app.navigator().clearAndPush(u"/home"_s);
         app.navigator().push(route, arguments);
-        return qobject_cast<Page *>(app.navigator().current()->page());
+        // A settings page pushed on its own comes in a frame with a back arrow.
+        QWidget *page = app.navigator().current()->page();
+        auto *found = qobject_cast<Page *>(page);
+        return found ? found : page->findChild<Page *>();
     }
 
     Login *openSignIn(int tab)

@@ -29,7 +29,7 @@ public:
     // Its size where the window has room; a short window gets a smaller pie.
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 300;
-    static constexpr int kMinimumHeight = 150;
+    static constexpr int kMinimumHeight = 140;
 
     explicit StoragePieChart(QWidget *parent = nullptr);
 

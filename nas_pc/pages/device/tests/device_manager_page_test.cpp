@@ -220,15 +220,15 @@ TEST_F(DeviceManagerPageTest, ThePieTheLinesAndTheStorageTabShowTheSameFigures)
     EXPECT_EQ(slices[2].label, u"Residual space:\n3.34TB"_s);
     EXPECT_EQ(slices[2].megabytes, 3'500'000);
     EXPECT_EQ(info->usageLine()->text(), u"Usage：2024-06-01 03:00:00"_s);
-    EXPECT_EQ(info->freeLine()->text(), u"Disk remaining capacity：3.34TB"_s);
-    EXPECT_EQ(info->totalLine()->text(), u"Total：3.64TB"_s);
+    EXPECT_EQ(info->freeLine()->text(), u"Disk remaining capacity: 3.34TB"_s);
+    EXPECT_EQ(info->totalLine()->text(), u"Total: 3.64TB"_s);
 
     tapTab(shown, DeviceManagerPage::kStorageTab);
     auto *storage = shownView<StorageManagerWidget>(shown);
     ASSERT_NE(storage, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return storage->diskGrid()->count() == 2; }));
     EXPECT_EQ(storage->capacityLine()->text(),
-              u"Disk remaining capacity：3.34TB    Total：3.64TB  |  Occupied：308.05GB"_s);
+              u"Disk remaining capacity: 3.34TB    Total: 3.64TB  |  Occupied: 308.05GB"_s);
     // Each disk card 2.3 times wider than high, once laid out.
     const auto cardsKeepTheirRatio = [&] {
         for (int i = 0; i < storage->diskGrid()->count(); ++i) {

@@ -220,6 +220,8 @@ TEST_F(LoginPagesTest, TheSignedInDeviceShowsItsStateInsteadOfAButton)
         rig.navigator().pop();
     }
     EXPECT_TRUE(rig.repository().isLogin());
+}
+
 TEST_F(LoginPagesTest, ReturnSubmitsEachSignInFormWhoseFirstFieldHasTheFocus)
 {
     Login *login = openLogin();

@@ -175,7 +175,7 @@ TEST(MineAccountPage, TheStatusLineTellsTheStatusTheDeviceGivesTheSignedInUser)
         const auto record = await(NasUser::getInfo());
         ASSERT_TRUE(record.status());
         await(database().userDao().updateUserInfo(record.data()));
-        const QString expected = u"Account Status："_s + c.text;
+        const QString expected = u"Account Status: "_s + c.text;
         EXPECT_TRUE(processEventsUntil([&] { return view->statusLine()->text() == expected; }))
             << view->statusLine()->text().toStdString();
     }
