@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -110,6 +112,39 @@ TEST(VirtualClock, TimerOfAnotherThreadRunsOnThatThread)
     ASSERT_TRUE(processEventsUntil([firedOn] { return firedOn->load() != nullptr; }));
     EXPECT_EQ(firedOn->load(), armed->load());
     EXPECT_NE(firedOn->load(), QThread::currentThread());
+}
+
+// Another thread cannot tell how far a move of time has got: a timer it arms
+// meanwhile counts from the end of the move, not from a point inside it.
+TEST(VirtualClock, TimerArmedByAnotherThreadDuringAnAdvanceCountsFromItsEnd)
+{
+    VirtualTime time(kStart);
+    QObject context;
+    std::optional<Clock::TimePoint> firedAt;
+    time.clock->singleShot(5s, &context, [&] {
+        std::thread([&] {
+            time.clock->singleShot(10s, &context, [&] { firedAt = time.clock->now(); });
+        }).join();
+    });
+
+    time.clock->advance(60s);
+    drainEvents();
+    EXPECT_FALSE(firedAt);
+    time.clock->advance(10s);
+    EXPECT_EQ(firedAt, kStart + 70s);
+}
+
+TEST(VirtualClock, TimerAtATimeFiresThenOrAtOnceWhenItIsPast)
+{
+    VirtualTime time(kStart);
+    QObject context;
+    std::vector<Clock::TimePoint> firedAt;
+    time.clock->singleShotAt(kStart + 3s, &context, [&] { firedAt.push_back(time.clock->now()); });
+    time.clock->advance(5s);
+    // Armed after the time moved past it: no later advance is needed.
+    time.clock->singleShotAt(kStart + 4s, &context, [&] { firedAt.push_back(time.clock->now()); });
+    drainEvents();
+    EXPECT_EQ(firedAt, (std::vector<Clock::TimePoint>{kStart + 3s, kStart + 5s}));
 }
 
 TEST(Port, DeliversOnTheReceiversThreadInSendingOrder)

@@ -56,7 +56,7 @@ TEST_F(TransferWorkers, UploadFaults)
         // Nothing lost: the job resumes to the whole file once the fault is gone.
         fake.uploads().clear();
         await(taskDao().startJob(id));
-        ASSERT_TRUE(waitUntilSettled());
+        ASSERT_TRUE(waitUntilUploadSettled(id));
         EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
         EXPECT_EQ(device().space(owner).value(u"/faults/"_s + name).content, bytes);
     }
@@ -135,7 +135,7 @@ TEST_F(TransferWorkers, UnconfirmedUploadsGoAgainAfterAGrowingPauseThenStop)
         fake.uploads().clear();
         fake.server().faults().clear();
         await(taskDao().startJob(id));
-        ASSERT_TRUE(waitUntilSettled());
+        ASSERT_TRUE(waitUntilUploadSettled(id));
         EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
         EXPECT_EQ(device().space(owner).value(u"/faults/"_s + name).content, bytes);
     }

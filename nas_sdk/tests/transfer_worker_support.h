@@ -160,11 +160,36 @@ protected:
         return processEventsUntil([&] { return active->value() == 0; }, std::chrono::seconds(60));
     }
 
+    // Runs until the upload `id` settles, letting pass the pause of any attempt
+    // that ends unconfirmed on the way (a connection replaced when the client
+    // switches to the device's LAN address is one).
+    bool waitUntilUploadSettled(qint64 id)
+    {
+        const std::unique_ptr<QueryWatch<qint64>> active = taskDao().watchRunningJob();
+        const fixture::UploadEndpoint &uploads = sdk.nas().device().uploads();
+        for (int attempt = 0; attempt < UploadServiceIsolate::maxUnconfirmedAttempts; ++attempt) {
+            const int opened = uploads.connectionCount();
+            const bool ended = processEventsUntil(
+                [&] {
+                    return active->value() == 0
+                        || (uploads.connectionCount() > opened && storedInternalStatus(id) == 0);
+                },
+                std::chrono::seconds(60));
+            if (!ended)
+                return false;
+            if (active->value() == 0)
+                return true;
+            // The longest pause, whatever the count of attempts stands at.
+            sdk.clock().advance(UploadServiceIsolate::retryPause(UploadServiceIsolate::maxUnconfirmedAttempts));
+        }
+        return false;
+    }
+
     JobData job(qint64 id) { return await(taskDao().getJobById(id)).value().job; }
 
     // A download that broke off with a prefix of `bytes` on disk at localPath:
     // once the progress of the broken attempt is stored the user resumes it, and
-    // it completes with one request for the body at bodyPath, from where the disk ended.
+    // it completes by asking for the body at bodyPath from where the disk ended.
     void resumeBrokenDownload(qint64 id, const QString &localPath, const QString &bodyPath, const QByteArray &bytes)
     {
         const qint64 partial = readLocal(localPath).size();
@@ -176,8 +201,12 @@ protected:
         EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
         EXPECT_TRUE(readLocal(localPath) == bytes);
         const QList<fixture::HttpRequest> requests = sdk.nas().device().server().log().withPath(bodyPath);
-        ASSERT_EQ(requests.size(), 1);
-        EXPECT_EQ(requests.first().queryValue(QStringLiteral("start")), QString::number(partial));
+        // Qt sends a GET again by itself when the kept-alive connection it picked
+        // turns out closed, so the device may see the one request twice.
+        ASSERT_FALSE(requests.isEmpty());
+        EXPECT_LE(requests.size(), 2);
+        for (const fixture::HttpRequest &request : requests)
+            EXPECT_EQ(request.queryValue(QStringLiteral("start")), QString::number(partial));
     }
 
     // The job and all its descendants.

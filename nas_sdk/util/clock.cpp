@@ -88,6 +88,12 @@ struct Repetition : std::enable_shared_from_this<Repetition>
 
 } // namespace
 
+void Clock::singleShotAt(TimePoint time, QObject *context, std::function<void()> callback)
+{
+    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(time - now());
+    singleShot(std::max(delay, std::chrono::milliseconds(0)), context, std::move(callback));
+}
+
 void Clock::repeat(std::chrono::milliseconds interval, QObject *context, std::function<void()> callback)
 {
     auto repetition = std::make_shared<Repetition>();

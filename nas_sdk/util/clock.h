@@ -34,6 +34,11 @@ public:
     virtual void singleShot(std::chrono::milliseconds delay, QObject *context,
                             std::function<void()> callback) = 0;
 
+    // Calls `callback` once, on `context`'s thread, when the clock reads `time`
+    // (at once if it is past): unlike a delay, no time is lost between reading
+    // the clock and arming the timer.
+    virtual void singleShotAt(TimePoint time, QObject *context, std::function<void()> callback);
+
     // Calls `callback` every `interval` on `context`'s thread for as long as
     // `context` lives.
     void repeat(std::chrono::milliseconds interval, QObject *context, std::function<void()> callback);

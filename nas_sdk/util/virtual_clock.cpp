@@ -21,7 +21,27 @@ void VirtualClock::singleShot(std::chrono::milliseconds delay, QObject *context,
     if (context == nullptr)
         return;
     std::lock_guard lock(m_mutex);
-    const Key key{m_now + delay, m_nextSequence++};
+    const bool armedAside = m_advancingThread != nullptr && m_advancingThread != QThread::currentThread();
+    arm((armedAside ? std::max(m_now, m_advanceTarget) : m_now) + delay, context, std::move(callback));
+}
+
+void VirtualClock::singleShotAt(TimePoint time, QObject *context, std::function<void()> callback)
+{
+    if (context == nullptr)
+        return;
+    std::unique_lock lock(m_mutex);
+    if (time > m_now) {
+        arm(time, context, std::move(callback));
+        return;
+    }
+    lock.unlock();
+    QMetaObject::invokeMethod(
+        context, [callback = std::move(callback)] { runGuarded(callback); }, Qt::QueuedConnection);
+}
+
+void VirtualClock::arm(TimePoint due, QObject *context, std::function<void()> callback)
+{
+    const Key key{due, m_nextSequence++};
     // Forget the timer when its receiver goes, so that it is never posted to a
     // dead object.
     std::weak_ptr<Clock> weakSelf = weak_from_this();
@@ -38,6 +58,8 @@ void VirtualClock::advance(std::chrono::microseconds step)
 {
     std::unique_lock lock(m_mutex);
     const TimePoint target = m_now + step;
+    m_advancingThread = QThread::currentThread();
+    m_advanceTarget = target;
     while (!m_timers.empty() && m_timers.begin()->first.first <= target) {
         auto due = m_timers.extract(m_timers.begin());
         m_now = std::max(m_now, due.key().first);
@@ -61,6 +83,7 @@ void VirtualClock::advance(std::chrono::microseconds step)
         }
     }
     m_now = std::max(m_now, target);
+    m_advancingThread = nullptr;
 }
 
 std::size_t VirtualClock::pendingTimers() const

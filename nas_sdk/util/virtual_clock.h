@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+class QThread;
+
 #include <map>
 #include <mutex>
 #include <utility>
@@ -11,8 +13,9 @@
 // A clock whose time moves only when told to, for tests. Timers fall due in
 // the order of their due time (then of their scheduling). A due timer of the
 // thread that calls advance() runs inside advance(); a due timer of another
-// thread is posted to that thread's event loop. Timers that those posted
-// callbacks schedule count from the time at which they run.
+// thread is posted to that thread's event loop. A timer that another thread
+// arms while time moves counts from where the move ends: that thread cannot
+// know how far the move has got, and its network replies take real time.
 class VirtualClock final : public Clock
 {
 public:
@@ -21,6 +24,7 @@ public:
     TimePoint now() const override;
     void singleShot(std::chrono::milliseconds delay, QObject *context,
                     std::function<void()> callback) override;
+    void singleShotAt(TimePoint time, QObject *context, std::function<void()> callback) override;
 
     // Moves time forward by `step`, firing every timer that falls due on the way.
     void advance(std::chrono::microseconds step);
@@ -30,6 +34,9 @@ public:
 
 private:
     using Key = std::pair<TimePoint, quint64>;
+    // Arms a timer due at `due`; the caller holds the lock.
+    void arm(TimePoint due, QObject *context, std::function<void()> callback);
+
     struct Timer
     {
         QPointer<QObject> context;
@@ -39,6 +46,9 @@ private:
 
     mutable std::mutex m_mutex;
     TimePoint m_now;
+    // The thread moving time and where its move ends, while it moves.
+    QThread *m_advancingThread = nullptr;
+    TimePoint m_advanceTarget;
     quint64 m_nextSequence = 0;
     std::map<Key, Timer> m_timers;
 };

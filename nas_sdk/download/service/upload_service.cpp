@@ -142,7 +142,7 @@ QList<JobDetail> UploadServiceIsolate::readyForCheck(const QList<JobDetail> &wai
     }
     if (next && (!m_wakeAt || *next < *m_wakeAt)) {
         m_wakeAt = *next;
-        Clock::current()->singleShot(ceil<milliseconds>(*next - now), &m_context, [this] {
+        Clock::current()->singleShotAt(*next, &m_context, [this] {
             m_wakeAt.reset();
             m_checkTaskExecutor.run();
         });
