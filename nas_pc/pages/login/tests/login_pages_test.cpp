@@ -286,7 +286,7 @@ TEST_F(LoginPagesTest, QrCodeTurnsASpinnerUntilItsPictureIsThereAlsoWhileASignOu
 {
     // The sign-in page opens while the signed-out user's row is still there.
     rig.sdk().signIn();
-    ASSERT_TRUE(rig.repository().isLogin());
+    ASSERT_TRUE(rig.waitFor([this] { return rig.repository().isLogin(); }));
     Login *login = openLogin();
     ASSERT_NE(login, nullptr);
     login->loginSdk().tabIndex.set(LoginSdk::kQrTab);
