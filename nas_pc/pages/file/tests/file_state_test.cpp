@@ -1,0 +1,3 @@
+#include "nas_pc/pages/file/file_state.h"
+
+#include <gtest/gtest.h>
