@@ -17,9 +17,9 @@ struct IconCase
 {
     const char *name;
     Json json;
-    QString asset;
+    const char *asset;
     bool centred = false;
-    QString pictureKind = {}; // "thumbHigh", "origin" or none
+    const char *pictureKind = ""; // "thumbHigh", "origin" or none
 };
 
 TEST(FileIcon, FollowsTheRulesInOrder)
@@ -48,11 +48,11 @@ TEST(FileIcon, FollowsTheRulesInOrder)
     };
     for (const auto &c : cases) {
         const FileImage image = share::getImage(entry(c.json));
-        EXPECT_EQ(image.asset, c.asset) << c.name;
+        EXPECT_EQ(image.asset, QString::fromLatin1(c.asset)) << c.name;
         EXPECT_EQ(image.centred, c.centred) << c.name;
-        EXPECT_EQ(image.picture.has_value(), !c.pictureKind.isEmpty()) << c.name;
+        EXPECT_EQ(image.picture.has_value(), *c.pictureKind != 0) << c.name;
         if (image.picture) {
-            EXPECT_TRUE(image.picture->key.startsWith(c.pictureKind + u':')) << c.name;
+            EXPECT_TRUE(image.picture->key.startsWith(QString::fromLatin1(c.pictureKind) + u':')) << c.name;
             EXPECT_FALSE(image.picture->key.contains(u"sid")) << c.name;
             EXPECT_EQ(image.picture->size, QSize(76, 76)) << c.name;
         }
