@@ -62,7 +62,7 @@ FileBreadcrumb::FileBreadcrumb(FileSdk &fileSdk, QWidget *parent)
     setObjectName(QStringLiteral("fileBreadcrumb"));
     setFixedHeight(48);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 0, 20, 0);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto *location = new QLabel;
     getBlackStyle(15).applyTo(location);

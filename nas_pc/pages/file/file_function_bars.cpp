@@ -41,6 +41,7 @@ QWidget *newBar(const QList<QWidget *> &buttons)
     row->setSpacing(15);
     for (QWidget *button : buttons)
         row->addWidget(button);
+    keepWholeLabels(row);
     return bar;
 }
 
@@ -60,6 +61,14 @@ bool oneSelected(const FileState &state)
 }
 
 } // namespace
+
+void keepWholeLabels(QLayout *row)
+{
+    for (int i = 0; i < row->count(); ++i) {
+        if (QWidget *button = row->itemAt(i)->widget())
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+}
 
 SelectAllScope selectionScope(const FileState &state)
 {

@@ -9,9 +9,13 @@
 
 class FileSdk;
 class FileState;
+class QLayout;
 
 // The bar for the folder's selection (FunctionWidget).
 QWidget *newFunctionWidget(FileSdk &fileSdk, FileState &state);
+
+// The buttons of a bar keep their whole labels when the window is narrow.
+void keepWholeLabels(QLayout *row);
 
 // What the operations are given under select-all: the folder and the
 // names the user unticked.

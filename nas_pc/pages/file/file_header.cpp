@@ -22,6 +22,9 @@ namespace {
 
 using nas_file_manager::i18n::t;
 
+// Narrower than the phone app's 30 px, so that the smallest window holds the whole bar.
+constexpr int kToolbarGap = 16;
+
 QToolButton *newSearchButton()
 {
     auto *search = new QToolButton;
@@ -110,7 +113,7 @@ QWidget *FileHeader::newToolbar(FileState &state)
     const QString path = state.path;
     if (creates) {
         row->addWidget(new FileUpload(m_fileSdk, path));
-        row->addSpacing(30);
+        row->addSpacing(kToolbarGap);
         MyButton::Style style = MyButton::outlined(QColor(0x4887F8), 14);
         style.width = 85;
         style.height = 45;
@@ -130,14 +133,21 @@ QWidget *FileHeader::newToolbar(FileState &state)
                 }
             }(self, path);
         });
-        bindTexts(newFolder, [newFolder] { newFolder->setText(t().mine().newFolder()); });
+        bindTexts(newFolder, [newFolder] {
+            newFolder->setText(t().mine().newFolder());
+            // The whole label with its icon, in the style sheet's font.
+            newFolder->ensurePolished();
+            newFolder->setMinimumWidth(std::max(85, newFolder->sizeHint().width()));
+        });
         row->addWidget(newFolder);
-        row->addSpacing(30);
+        row->addSpacing(kToolbarGap);
     }
     const QPointer<FileState> folder = &state;
     row->addWidget(new RefreshButtonWidget([folder] {
         if (folder)
             folder->reloadAll();
     }));
+    keepWholeLabels(row);
+    toolbar->setMinimumWidth(toolbar->sizeHint().width());
     return toolbar;
 }

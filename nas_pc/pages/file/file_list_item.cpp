@@ -6,6 +6,7 @@
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/doc_file_download.h"
 #include "nas_core/utils/file_type_utils.h"
+#include "nas_core/style/text_styles.h"
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -65,9 +66,16 @@ DocFile docFileOf(const SdkFileItem &item)
     return {item.uname(), item.absolutePath(), item.getInt("file_size")};
 }
 
+// A 40-px row of the context menu; the menu sizes itself by the rows' hints.
+class FileMenuEntry : public QPushButton
+{
+public:
+    QSize sizeHint() const override { return {QPushButton::sizeHint().width(), 40}; }
+};
+
 QWidget *newMenuEntry(const QString &label, std::function<void()> onTap, QWidget *trailing = nullptr)
 {
-    auto *entry = new QPushButton;
+    auto *entry = new FileMenuEntry;
     entry->setObjectName(QStringLiteral("fileMenuEntry"));
     entry->setCursor(Qt::PointingHandCursor);
     entry->setFixedHeight(40);
@@ -80,6 +88,7 @@ QWidget *newMenuEntry(const QString &label, std::function<void()> onTap, QWidget
     row->setSpacing(6);
     auto *text = new QLabel(label);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    getBlackStyle(14).applyTo(text);
     row->addWidget(text);
     if (trailing)
         row->addWidget(trailing);

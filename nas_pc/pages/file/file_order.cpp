@@ -53,7 +53,8 @@ FileOrder::FileOrder(FileSdk &fileSdk, QWidget *parent)
     bindTexts(this, [this, label] {
         label->setText(t().file().sort());
         setAccessibleName(t().file().sort());
-        setMinimumWidth(sizeHint().width());
+        // The label and arrow are children: the button's own hint knows nothing of them.
+        setMinimumWidth(layout()->sizeHint().width());
     });
     m_open.bind(this, [this](bool open) { m_arrow->setName(open ? QStringLiteral("file/icon_up") : QStringLiteral("file/icon_down")); });
     connect(this, &QPushButton::clicked, this, &FileOrder::openPopup);

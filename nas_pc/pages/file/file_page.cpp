@@ -23,7 +23,9 @@ namespace {
 
 using nas_file_manager::i18n::t;
 
-constexpr int kMinWidth = 920;
+// Narrower than this the page scrolls sideways; the smallest window with the
+// side menu open still leaves it more.
+constexpr int kMinWidth = 760;
 
 QStringList localPathsOf(const QMimeData *mime)
 {
@@ -58,8 +60,11 @@ FilePage::FilePage(QString initialPath, std::function<bool()> isShown, QWidget *
         m_isShown = [this] { return isVisible(); };
 
     auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("filePageContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("#filePageContent{background:palette(base);}"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(24, 16, 24, 0);
     column->setSpacing(0);
     m_header = new FileHeader(m_fileSdk);
     column->addWidget(m_header);
