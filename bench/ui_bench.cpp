@@ -1,6 +1,8 @@
 // The application's start to its first page painted, with a stored user and
-// 100,000 job rows in the task store, as a process of its own; and sorting of
-// file names: 100,000 mixed Latin and Han names with the file list's comparison.
+// 100,000 job rows in the task store, as a process of its own; a folder of
+// 50,000 entries in the file list (first page, scrolling, sorting); and sorting
+// of file names: 100,000 mixed Latin and Han names with the file list's comparison.
+#include "file_list_figures.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
 #include "nas_pc/global/app_main.h"
@@ -215,6 +217,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         reportStartupToFirstPage(QCoreApplication::applicationFilePath());
     }
+    reportFileListFigures(argc, argv, 50'000);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

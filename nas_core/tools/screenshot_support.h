@@ -3,6 +3,7 @@
 // What the screenshot programs share: waiting for replies and fade-ins, and
 // writing a window into PNG files at the window's minimum size and at a
 // large desktop size.
+#include <QDir>
 #include <QEventLoop>
 #include <QList>
 #include <QSize>
@@ -11,6 +12,14 @@
 #include <QWidget>
 
 #include <iostream>
+
+// The folder the PNG files go to: the first argument, else "screenshots"; made when missing.
+inline QString shotFolder(int argc, char **argv)
+{
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(folder);
+    return folder;
+}
 
 inline void settle(int ms = 400)
 {

@@ -3,6 +3,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_sdk/util/clock.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -37,7 +38,9 @@ void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder
     card->setFrameShape(QFrame::NoFrame);
     card->setWidgetResizable(true);
     card->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    card->setStyleSheet(QStringLiteral("#contextMenu{background:palette(base);border-radius:16px;}"
+    // A light line and shadow part the menu from the white pages under it.
+    card->setStyleSheet(QStringLiteral("#contextMenu{background:palette(base);border-radius:16px;"
+                                       "border:1px solid #E4E7ED;}"
                                        "#contextMenuEntries{background:transparent;}"));
     auto *entries = new QWidget;
     entries->setObjectName(QStringLiteral("contextMenuEntries"));
@@ -50,6 +53,11 @@ void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder
         height += entry->sizeHint().height();
     }
     card->setWidget(entries);
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(18);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor(0, 0, 0, 45));
+    card->setGraphicsEffect(shadow);
     const QRect area = contextMenuGeometry(position, host->window()->size(), width, height + 2);
     card->setFixedSize(area.size());
     host->showAt(area, card, {.tag = kContextMenu});

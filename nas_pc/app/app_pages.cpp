@@ -41,7 +41,9 @@ PageBuilder settingPage(std::function<QWidget *()> page)
 
 PageBuilder home(UserRepository &users, int section)
 {
-    return [&users, section](const RouteSettings &) { return new Home(users, section); };
+    return [&users, section](const RouteSettings &settings) {
+        return new Home(users, section, settings.parameters.value(QStringLiteral("path")));
+    };
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "nas_pc/home/home_page.h"
 
 #include "nas_pc/pages/device/device_sdk.h"
+#include "nas_pc/pages/file/file_page.h"
 
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/retranslate.h"
@@ -38,7 +39,7 @@ bool opensARoute(int index)
 
 } // namespace
 
-Home::Home(UserRepository &session, int initialIndex, QWidget *parent)
+Home::Home(UserRepository &session, int initialIndex, const QString &filePath, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
     , m_deviceSdk(DeviceSdk::put(Locator::instance()))
@@ -68,8 +69,14 @@ Home::Home(UserRepository &session, int initialIndex, QWidget *parent)
     row->addWidget(m_handle, 0, Qt::AlignVCenter);
 
     m_sections = new QStackedWidget(this);
-    for (int i = 0; i < SideMenu::kEntryCount; ++i)
+    for (int i = 0; i < SideMenu::kEntryCount; ++i) {
+        if (i == kFileSection) {
+            HomeSdk *homeSdk = m_homeSdk;
+            m_sections->addWidget(new FilePage(filePath, [homeSdk] { return homeSdk->index == kFileSection; }));
+            continue;
+        }
         m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i), i == SideMenu::kTaskEntry));
+    }
     m_sections->setCurrentIndex(initialIndex);
     row->addWidget(m_sections, 1);
 

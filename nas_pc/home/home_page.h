@@ -19,7 +19,8 @@ public:
     static constexpr int kFileSection = 2;
     static constexpr int kDownloadSection = 6;
 
-    Home(UserRepository &session, int initialIndex, QWidget *parent = nullptr);
+    // `filePath`: the folder the file section opens at ("/" when empty).
+    Home(UserRepository &session, int initialIndex, const QString &filePath = {}, QWidget *parent = nullptr);
 
     int currentIndex() const { return m_currentIndex; }
     SideMenu *sideMenu() const { return m_menu; }

@@ -328,7 +328,9 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
         auto *line = page->findChild<QLabel *>(u"unbuiltNoticeText"_s);
         return line && line->isVisible() ? line->text() : QString();
     };
-    for (int section : {0, 2, SideMenu::kTaskEntry}) {
+    QTest::mouseClick(home->sideMenu()->entry(Home::kFileSection), Qt::LeftButton);
+    EXPECT_TRUE(home->sections()->currentWidget()->inherits("FilePage"));
+    for (int section : {0, SideMenu::kTaskEntry}) {
         QTest::mouseClick(home->sideMenu()->entry(section), Qt::LeftButton);
         EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice) << section;
         EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr) << section;

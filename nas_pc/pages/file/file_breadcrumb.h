@@ -1,0 +1,39 @@
+#pragma once
+
+// The row above a folder: "Current location：", the clickable path from
+// "All files" down to the folder shown, the sort button and the switch
+// between table and grid.
+#include <QWidget>
+
+class FileSdk;
+class QHBoxLayout;
+class QToolButton;
+
+class FileBreadcrumb : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FileBreadcrumb(FileSdk &fileSdk, QWidget *parent = nullptr);
+
+    void setCurrentPath(const QString &path);
+    QToolButton *modeSwitch() const { return m_mode; }
+    // The clickable pieces: "All files", then one per folder of the path.
+    QList<QWidget *> pieces() const;
+
+    // The folder each piece opens: "/", then the path up to each piece.
+    static QStringList pieceTargets(const QString &path);
+
+signals:
+    // A piece was clicked: the folder to go back to.
+    void folderChosen(const QString &path);
+
+private:
+    void rebuild();
+
+    FileSdk &m_fileSdk;
+    QString m_path;
+    QHBoxLayout *m_pathRow;
+    QList<QWidget *> m_pieces;
+    QToolButton *m_mode;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+// The events of device file changes, fired on NasEventBus by the file
+// operations, rename and new folder. Paths are absolute device paths.
+#include "nas_core/notification/eventbus.h"
+
+#include <QString>
+#include <QStringList>
+
+// A copy, move or delete reported "Finished", or the user sent one to the background.
+struct FileOperationEvent : BusEvent
+{
+};
+
+// The polling of a copy ended, for any reason.
+struct FileCopyEvent : BusEvent
+{
+    explicit FileCopyEvent(QString target) : target(std::move(target)) {}
+    QString target;
+};
+
+// The polling of a move ended, for any reason; a restore fires it with no sources.
+struct FileMoveEvent : BusEvent
+{
+    FileMoveEvent(QStringList sources, QString target) : sources(std::move(sources)), target(std::move(target)) {}
+    QStringList sources;
+    QString target;
+};
+
+// The polling of a delete ended, for any reason.
+struct FileRemoveEvent : BusEvent
+{
+    explicit FileRemoveEvent(QStringList sources) : sources(std::move(sources)) {}
+    QStringList sources;
+};
+
+// One entry was renamed: `sources` holds its old path, `newName` is a name, not a path.
+struct FileRenameEvent : BusEvent
+{
+    FileRenameEvent(QStringList sources, QString newName) : sources(std::move(sources)), newName(std::move(newName)) {}
+    QStringList sources;
+    QString newName;
+};
+
+struct FolderCreateEvent : BusEvent
+{
+};
+
+// The polling of an extraction ended, for any reason.
+struct FileUnzipEvent : BusEvent
+{
+};

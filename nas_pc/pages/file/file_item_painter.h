@@ -1,0 +1,29 @@
+#pragma once
+
+// Drawing pieces shared by the table rows and the grid tiles: asset icons
+// rendered once per size, device pictures, check boxes and the colours of
+// the file views.
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+class QImage;
+class QPainter;
+
+namespace FileItemLook {
+
+QColor hoverRow();      // the light blue of a hovered or selected table row
+QColor hoverTile();     // the grey of a hovered or selected tile
+QColor line();          // separators and header lines
+QColor disabledCheck(); // the box of rows that cannot be selected
+
+// An asset drawn into `rect`, from a pixmap kept per name and size.
+void drawAsset(QPainter &painter, const QRect &rect, const QString &asset, QColor tint = {});
+// A device picture covering `rect` (cut to its proportions).
+void drawCovering(QPainter &painter, const QRect &rect, const QImage &image);
+
+enum class CheckState { unchecked, checked, disabled };
+void drawCheckBox(QPainter &painter, const QRect &rect, CheckState state);
+
+} // namespace FileItemLook

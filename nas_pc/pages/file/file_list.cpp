@@ -1,0 +1,202 @@
+#include "nas_pc/pages/file/file_list.h"
+
+#include "nas_core/image/image_cache.h"
+#include "nas_core/language/retranslate.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_core/widget/spinner.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/file/file_empty.h"
+#include "nas_pc/pages/file/file_events.h"
+#include "nas_pc/pages/file/file_sdk.h"
+#include "nas_pc/pages/file/file_state.h"
+#include "nas_pc/pages/file/file_table.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/notification/notification.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+using nas_file_manager::i18n::t;
+
+QString parentOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QWidget *newCentred(QWidget *child)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->addStretch(1);
+    column->addWidget(child, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+FileList::FileList(FileSdk &fileSdk, QString path, FolderRouteArgs args, QWidget *parent)
+    : QWidget(parent)
+    , m_fileSdk(fileSdk)
+    , m_path(std::move(path))
+    , m_stack(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("fileList"));
+    m_keep = fileSdk.openFolder(m_path);
+    FileState &state = *m_keep;
+    m_state = &state;
+    state.isUsb = args.isUsb;
+    state.hasCorvelM3u8File = args.hasCorvelM3u8File;
+    Log::i(QStringLiteral("state.isUsb : %1").arg(state.isUsb));
+
+    m_spinner = newCentred(new Spinner(32, QColor::fromRgb(AppTheme::kPrimary)));
+    m_stack->addWidget(m_spinner);
+
+    auto *errorBox = new QWidget;
+    auto *errorColumn = new QVBoxLayout(errorBox);
+    errorColumn->setSpacing(16);
+    auto *errorText = new QLabel;
+    errorText->setAlignment(Qt::AlignCenter);
+    errorText->setWordWrap(true);
+    get606266Style(15).applyTo(errorText);
+    auto *retry = new MyButton(QString(), [this] { loadFirstPage(); }, MyButton::filled(14));
+    retry->setObjectName(QStringLiteral("fileRetry"));
+    errorColumn->addWidget(errorText);
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    bindTexts(errorBox, [errorText, retry] {
+        errorText->setText(t().task().networkError());
+        retry->setText(t().login().retry());
+    });
+    m_error = newCentred(errorBox);
+    m_stack->addWidget(m_error);
+
+    m_fileSdk.isTableMode.bind(this, [this](bool) { showContent(); });
+    connect(&state.dataList, &ObservableSignals::changed, this, [this] {
+        // Only a change between empty and not empty changes the widget shown.
+        showContent();
+    });
+    m_subscriptions.push_back(NasEventBus::on<BusEvent>([this](const BusEvent &event) { onEvent(event); }));
+    loadFirstPage();
+}
+
+FileList::~FileList()
+{
+    m_subscriptions.clear();
+    if (m_state)
+        m_state->close();
+    m_eventNum = 0;
+}
+
+QWidget *FileList::shown() const
+{
+    return m_stack->currentWidget();
+}
+
+QCoro::Task<> FileList::loadFirstPage()
+{
+    const QPointer<FileList> self(this);
+    const QPointer<FileState> state = m_state;
+    m_loading = true;
+    showContent();
+    co_await state->reload(0);
+    if (!self || !state)
+        co_return;
+    m_loading = false;
+    // A first page that did not arrive stays marked for fetching.
+    m_failed = !state->pages.empty() && state->pages.front()->dirty && state->dataList.isEmpty();
+    if (m_failed)
+        Log::i(QStringLiteral("folder not loaded: ") + m_path);
+    showContent();
+}
+
+void FileList::showContent()
+{
+    if (!m_state)
+        return;
+    if (m_loading) {
+        m_stack->setCurrentWidget(m_spinner);
+        return;
+    }
+    if (m_failed && m_state->dataList.isEmpty()) {
+        m_stack->setCurrentWidget(m_error);
+        return;
+    }
+    enum class Kind { table, grid, empty };
+    const Kind wanted = m_state->dataList.isEmpty() ? Kind::empty
+                        : m_fileSdk.isTableMode.value() ? Kind::table
+                                                        : Kind::grid;
+    const char *names[] = {"table", "grid", "empty"};
+    const QString name = QString::fromLatin1(names[int(wanted)]);
+    if (m_content && m_content->property("fileContent").toString() == name) {
+        m_stack->setCurrentWidget(m_content);
+        return;
+    }
+    if (m_content) {
+        m_stack->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    switch (wanted) {
+    case Kind::table: m_content = new FileTable(*m_state); break;
+    case Kind::grid: m_content = new FileGrid(*m_state); break;
+    case Kind::empty: m_content = new FileEmpty(m_fileSdk, m_path); break;
+    }
+    m_content->setProperty("fileContent", name);
+    m_stack->addWidget(m_content);
+    m_stack->setCurrentWidget(m_content);
+}
+
+QCoro::Task<> FileList::reload(bool clearImages)
+{
+    const QPointer<FileState> state = m_state;
+    if (clearImages)
+        co_await ImageCache::instance().clear();
+    if (state)
+        co_await state->reloadAll();
+}
+
+void FileList::onEvent(const BusEvent &event)
+{
+    if (dynamic_cast<const FolderCreateEvent *>(&event) || dynamic_cast<const FileRemoveEvent *>(&event)
+        || dynamic_cast<const FileUnzipEvent *>(&event)) {
+        reload(false);
+    } else if (const auto *copy = dynamic_cast<const FileCopyEvent *>(&event)) {
+        reload(copy->target != m_path);
+    } else if (const auto *move = dynamic_cast<const FileMoveEvent *>(&event)) {
+        const bool here = move->target == m_path || (!move->sources.isEmpty() && parentOf(move->sources.first()) == m_path);
+        if (here)
+            reload(false);
+    } else if (const auto *rename = dynamic_cast<const FileRenameEvent *>(&event)) {
+        if (!rename->sources.isEmpty() && parentOf(rename->sources.first()) == m_path)
+            reload(true);
+    } else if (const auto *usb = dynamic_cast<const UsbChangedEvent *>(&event)) {
+        onUsbChanged(usb->data);
+    }
+}
+
+void FileList::onUsbChanged(const QString &data)
+{
+    Log::i(QStringLiteral("UsbChangedEvent  event.data :%1  eventNum :%2  widget.path:%3").arg(data).arg(m_eventNum).arg(m_path));
+    if (data.startsWith(u"remove_/dev/") && m_eventNum == 0 && m_path == u"/") {
+        ++m_eventNum;
+        if (Navigator *navigator = Navigator::root()) {
+            navigator->pop();
+            if (navigator->current() && navigator->current()->name() == u"/home/musicPlayer")
+                navigator->pop();
+        }
+        if (FileNavigator *folders = FileNavigator::of(this))
+            folders->popUntilPath(QStringLiteral("/"));
+        if (m_state)
+            m_state->resetExclude();
+        reload(false);
+    } else if (data.startsWith(u"add_/dev")) {
+        reload(false);
+        m_eventNum = 0;
+    }
+}

@@ -1,0 +1,169 @@
+#include "nas_pc/pages/file/file_more_button.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/language/retranslate.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/utils/data_utils.h"
+#include "nas_core/widget/common_file_action_widget.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/file/file_copy.h"
+#include "nas_pc/pages/file/file_dialog_calls.h"
+#include "nas_pc/pages/file/file_entry_actions.h"
+#include "nas_pc/pages/file/file_function_bars.h"
+#include "nas_pc/pages/file/file_menu_rules.h"
+#include "nas_pc/pages/file/file_remove.h"
+#include "nas_pc/pages/file/file_sdk.h"
+#include "nas_pc/pages/file/file_state.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+using nas_file_manager::i18n::t;
+
+void clearSelection(QPointer<FileState> state)
+{
+    if (!state)
+        return;
+    state->selection.set({});
+    state->resetExclude();
+}
+
+} // namespace
+
+FileMoreButton::FileMoreButton(FileSdk &fileSdk, QString path, QWidget *parent)
+    : QPushButton(parent)
+    , m_fileSdk(fileSdk)
+    , m_path(std::move(path))
+{
+    setObjectName(QStringLiteral("fileMoreButton"));
+    setFixedSize(120, 44);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("#fileMoreButton{border:1px solid #4887F8;border-radius:4px;background:white;}"
+                                 "#fileMoreButton:hover{background:#ECF3FF;}"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(6);
+    auto *icon = new LoadAssetImage(QStringLiteral("photo/icon_photo_more_view"), 17, 17);
+    auto *label = new QLabel;
+    get4887f8Style(14).applyTo(label);
+    auto *arrow = new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10);
+    for (QWidget *part : {static_cast<QWidget *>(icon), static_cast<QWidget *>(label), static_cast<QWidget *>(arrow)}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(part);
+    }
+    bindTexts(this, [this, label] {
+        label->setText(t().common().more());
+        setAccessibleName(t().common().more());
+    });
+    connect(this, &QPushButton::clicked, this, &FileMoreButton::openMenu);
+}
+
+FileState *FileMoreButton::state() const
+{
+    return m_fileSdk.fileStates.value().value(m_path).get();
+}
+
+const SdkFileItem *FileMoreButton::firstSelectedRow() const
+{
+    FileState *folder = state();
+    if (!folder || folder->selection.value().isEmpty())
+        return nullptr;
+    const QString first = folder->selection.value().first();
+    for (const SdkFileItem &item : folder->dataList.items()) {
+        if (item.absolutePath() == first)
+            return &item;
+    }
+    return nullptr;
+}
+
+void FileMoreButton::openMenu()
+{
+    FileState *folder = state();
+    DialogHost *host = DialogHost::of(this);
+    if (!folder || !host)
+        return;
+    const int count = int(folder->selection.value().size());
+    const SdkFileItem *first = firstSelectedRow();
+    const DeviceKind device = DeviceKind::current();
+    const bool english = nas::i18n::LocaleRuntime::instance().currentLocale() == nas::i18n::AppLocale::en;
+    std::vector<FileAction> actions;
+    for (const FileActionType type : fileMoreMenuActions(first, count, device.isK7, device.isRaid1))
+        actions.push_back(UserActions::getFileAction(type));
+    const QPointer<FileMoreButton> self(this);
+    auto *menu = new CommonFileActionWidget(std::move(actions), [self](const FileAction &action) {
+        if (DialogHost *dialogs = self ? DialogHost::of(self) : nullptr)
+            dialogs->dismiss(kTag);
+        if (self)
+            self->run(action.type);
+    }, fileMoreMenuWidth(first, count, english));
+    host->showAttached(this, menu, {.tag = kTag, .placement = AttachPlacement::belowCentre});
+}
+
+void FileMoreButton::run(FileActionType type)
+{
+    const QPointer<FileState> folder = state();
+    if (!folder || folder->selection.value().isEmpty())
+        return;
+    const QStringList paths = folder->selection.value();
+    const SdkFileItem *row = firstSelectedRow();
+    const std::optional<SdkFileItem> target = row ? std::optional<SdkFileItem>(*row) : std::nullopt;
+    switch (type) {
+    case FileActionType::copy:
+        [](QStringList paths, FileCopyOptions options, QPointer<FileState> folder) -> QCoro::Task<> {
+            co_await fileCopy(paths, options);
+            clearSelection(folder);
+        }(paths, {.scope = selectionScope(*folder)}, folder);
+        return;
+    case FileActionType::deletePhoto:
+        [](QStringList paths, FileRemoveOptions options, QPointer<FileState> folder) -> QCoro::Task<> {
+            co_await fileRemove(paths, options);
+            clearSelection(folder);
+        }(paths, {.needConfirm = true, .dialogContent = folder->isUsb ? t().common().fileDeletion() : QString(),
+                  .scope = selectionScope(*folder)}, folder);
+        return;
+    case FileActionType::rename:
+        if (!target)
+            return;
+        showFileRename(*target);
+        clearSelection(folder);
+        return;
+    case FileActionType::detailPhoto:
+        if (target)
+            showFileDetail(*target);
+        return;
+    case FileActionType::unShare:
+        if (!target) {
+            // The toast comes first; without the row nothing else follows.
+            showToast(t().common().unshare() + QStringLiteral("..."));
+            return;
+        }
+        [[fallthrough]];
+    case FileActionType::share:
+    case FileActionType::shortcut:
+    case FileActionType::dual:
+    case FileActionType::unDual:
+        if (!target)
+            return;
+        [](FileActionType type, SdkFileItem item, QPointer<FileState> folder) -> QCoro::Task<> {
+            if (type == FileActionType::shortcut)
+                co_await addFileShortcut(item);
+            else if (type == FileActionType::share || type == FileActionType::unShare)
+                co_await toggleFileShare(nullptr, item);
+            else
+                co_await toggleFileDual(nullptr, item);
+            const bool reload = type != FileActionType::shortcut;
+            clearSelection(folder);
+            if (reload && folder)
+                co_await folder->reloadAll();
+        }(type, *target, folder);
+        return;
+    default:
+        return;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The last button of the common selection bar: a menu of what applies to
+// the selected rows (copy and delete always, rename, favourite, share and
+// dual backup for one row, details for one row).
+#include "nas_core/utils/file_action.h"
+
+#include <QPushButton>
+
+class FileSdk;
+class FileState;
+class SdkFileItem;
+
+class FileMoreButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    FileMoreButton(FileSdk &fileSdk, QString path, QWidget *parent = nullptr);
+
+    static inline const QString kTag = QStringLiteral("moreDialog");
+    void openMenu();
+    void run(FileActionType type);
+
+private:
+    FileState *state() const;
+    const SdkFileItem *firstSelectedRow() const;
+
+    FileSdk &m_fileSdk;
+    QString m_path;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "nas_pc/pages/file/file_operation_options.h"
+
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+// Deletes device paths into the recycle bin and follows the device task;
+// fires FileRemoveEvent when following ends.
+QCoro::Task<> fileRemove(QStringList paths, FileRemoveOptions options = {});

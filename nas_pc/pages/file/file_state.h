@@ -1,0 +1,83 @@
+#pragma once
+
+// One device folder listed page by page, sorted, with its selection.
+#include "nas_core/observable/observable.h"
+#include "nas_core/state/page_state.h"
+#include "nas_sdk/struct/file_item.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class FileSdk;
+class StrategyModel;
+class UsbModel;
+
+enum class OrderItem { createTime, name, size };
+
+// "OrderItem.createTime", "OrderItem.name", "OrderItem.size".
+QString orderItemText(OrderItem item);
+
+// The display order of two entries: negative when `a` comes first. Folders
+// come before files whatever the direction.
+int compareFileEntries(const SdkFileItem &a, const SdkFileItem &b, OrderItem order, bool descending);
+
+// Whether a listing shows an entry: "m3u8" never, the camera folders only with
+// the camera switch on, the robot folders only for country "ZH".
+bool isListedFileName(const QString &name, bool cameraEnabled, bool countryIsCN);
+
+class FileState : public QObject, public PageState<SdkFileItem>
+{
+    Q_OBJECT
+
+public:
+    // `strategy` and `usbModel` may be null: default switches, no USB labels.
+    FileState(QString path, FileSdk &fileSdk, StrategyModel *strategy, UsbModel *usbModel, QObject *parent = nullptr);
+    ~FileState() override;
+
+    // Page `page` of the folder, hidden names removed, USB entries named by
+    // their partition labels; nothing when the device refused (toasted).
+    // The paging ends on a short page counted before the hidden names are removed.
+    QCoro::Task<std::optional<std::vector<SdkFileItem>>> loadData(int page) override;
+    // Joins the pages, sorts them and, under select-all, selects the new rows.
+    void reloadFinished() override;
+
+    // Loads further pages until the device reports the last one.
+    QCoro::Task<> loadAllPages();
+
+    // System folders and the USB drive entries of the root cannot be selected.
+    static bool isSelectable(const SdkFileItem &item);
+    // Selects every selectable loaded row; outside "/" select-all is then in force.
+    void selectAll();
+    // Ticks or unticks one row; under select-all an untick excludes its name.
+    void setSelected(const SdkFileItem &item, bool selected);
+    bool isSelected(const SdkFileItem &item) const;
+    // Empties the selection and ends select-all.
+    void unselectAll();
+    void resetExclude();
+    // Stops following the sort key and direction.
+    void close();
+
+    const QString path;
+    bool isUsb = false;
+    bool hasCorvelM3u8File = false;
+    bool hasCameraRecordFolder = false;
+    Observable<bool> isAllSelect{false};
+    Observable<QStringList> selection;       // absolute paths, in the order of selection
+    Observable<QStringList> excludeFileName; // names unticked under select-all
+
+private:
+    // The page's entries as the device gave them, or nothing when it refused.
+    QCoro::Task<std::optional<std::vector<SdkFileItem>>> fetchPage(int page);
+    std::vector<SdkFileItem> listedEntries(std::vector<SdkFileItem> entries) const;
+    QCoro::Task<std::vector<SdkFileItem>> withUsbLabels(std::vector<SdkFileItem> entries);
+    void sortItems();
+
+    FileSdk &m_fileSdk;
+    StrategyModel *m_strategy;
+    UsbModel *m_usbModel;
+    QList<QMetaObject::Connection> m_sortListeners;
+};

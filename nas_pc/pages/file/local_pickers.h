@@ -1,0 +1,20 @@
+#pragma once
+
+// The operating system's file and folder pickers, replaceable so that tests
+// and the screenshot programs answer them. Empty or nothing when cancelled.
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+struct LocalPickers
+{
+    std::function<QCoro::Task<QStringList>()> files;              // several local files
+    std::function<QCoro::Task<std::optional<QString>>()> folder;  // one local folder
+
+    // The pickers in use; the system's dialogs until replaced.
+    static LocalPickers &instance();
+    static void replace(LocalPickers pickers);
+};
