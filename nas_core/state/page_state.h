@@ -29,6 +29,9 @@ public:
         std::vector<T> items;
         bool dirty = true;
         bool loading = false;
+        // Entries the device gave for the page before the loader filtered
+        // any; the paging ends on a short page by this count when known.
+        std::optional<int> deviceCount;
     };
 
     PageState() = default;
@@ -70,6 +73,16 @@ public:
 
     std::vector<std::shared_ptr<PageItemState>> pages;
     Observable<bool> noMore{false};
+
+protected:
+    // For a loader that filters: how many entries page `page` had on the device.
+    void noteDeviceCount(int page, int count)
+    {
+        if (page >= 0 && page < int(pages.size()))
+            pages[std::size_t(page)]->deviceCount = count;
+    }
+
+public:
     ObservableList<T> dataList;
 
 private:
@@ -91,7 +104,7 @@ private:
             if (!*alive)
                 co_return;
             if (items) {
-                lastPage = int(items->size()) < kPageSize;
+                lastPage = page->deviceCount.value_or(int(items->size())) < kPageSize;
                 page->items = std::move(*items);
                 page->dirty = false;
             } else {

@@ -1,6 +1,8 @@
 #pragma once
 
 // Download and upload requests become rows of the task store.
+#include "nas_sdk/database/dao/job_detail.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,7 @@
 #include <optional>
 
 class FileState;
+class QFileInfo;
 
 // One device entry to download.
 struct DownloadItem
@@ -28,5 +31,7 @@ QCoro::Task<> downloadBatch(QList<DownloadItem> items);
 // included; when a page cannot be loaded, nothing is downloaded and the
 // number of entries loaded is said.
 QCoro::Task<std::optional<QList<DownloadItem>>> selectionDownloadItems(FileState &state);
+// The upload task of one local file or folder into the device folder `target`.
+TaskCreate uploadTask(const QFileInfo &local, const QString &target, DuplicateOperation duplication);
 // Creates upload tasks for local files and folders dropped on the folder `target`.
 QCoro::Task<> upload(QStringList localPaths, QString target);

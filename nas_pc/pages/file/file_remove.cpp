@@ -1,6 +1,56 @@
 #include "nas_pc/pages/file/file_remove.h"
 
-QCoro::Task<> fileRemove(QStringList, FileRemoveOptions)
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/notification/eventbus.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/file/device_operation.h"
+#include "nas_pc/pages/file/file_events.h"
+#include "nas_sdk/api/fs.h"
+#include "nas_task/src/task_file_opt_sdk.h"
+
+#include <qcoro/qcorofuture.h>
+
+using nas_file_manager::i18n::t;
+
+QCoro::Task<> fileRemove(QStringList paths, FileRemoveOptions options)
 {
-    co_return;
+    clearFileOptStop();
+    if (options.needConfirm) {
+        const QString content =
+            options.dialogContent.isEmpty() ? t().common().carefullyDelete() : options.dialogContent;
+        const std::optional<bool> ok =
+            co_await DialogUtil::showCommonNormalDialog(t().common().areYouSureDelete(int(paths.size())), content);
+        if (ok != true)
+            co_return;
+    }
+    if (TaskFileOptSdk *controller = fileOptController())
+        controller->startTask();
+    const SelectAllScope &scope = options.scope;
+    QString taskId;
+    QString code;
+    if (scope.isAllSelect) {
+        const auto reply = co_await NasFS::handleDirWithExclude(QStringLiteral("del"), scope.dir.value_or(QString()),
+                                                                scope.excludeList);
+        taskId = reply.data().taskId();
+        code = reply.status() ? QString() : reply.msg();
+    } else {
+        const auto reply = co_await NasFS::remove(paths);
+        taskId = reply.data().taskId();
+        code = reply.status() ? QString() : reply.msg();
+    }
+    if (!code.isEmpty()) {
+        showOperationRefusal(code);
+        co_return;
+    }
+    const bool polled = co_await followDeviceOperation(
+        taskId, {.kind = FileOptType::deleted,
+                 .dialogTitle = t().mine().deleteFile(),
+                 .successText = t().lately().successfullyDeleted(),
+                 .finishedDelay = std::chrono::seconds(1),
+                 .show = [](TaskFileOptSdk &controller, const SdkFormattingInfo &record) {
+                     controller.remaining.set(int(record.getInt("total_num") - record.getInt("finish_num")));
+                     controller.progress.set(int(record.getInt("progress")));
+                 }});
+    if (polled)
+        NasEventBus::fire(FileRemoveEvent(paths));
 }

@@ -1,7 +1,36 @@
 #include "nas_pc/pages/file/file_sdk.h"
 
+#include "nas_core/dialog/dialog_util.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/file/file_download_io.h"
+#include "nas_pc/pages/file/local_pickers.h"
 #include "nas_pc/pages/file/usb_model.h"
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/struct/strategy_model.h"
+
+#include <QFileInfo>
+#include <qcoro/qcorofuture.h>
+
+using nas_file_manager::i18n::t;
+
+namespace {
+
+// A full disk takes no uploads: says so and gives true.
+QCoro::Task<bool> refuseUploadOnFullDisk()
+{
+    const UserRepository *repository = NasSdk::userRepository();
+    if (!repository || !repository->isDiskFull())
+        co_return false;
+    co_await DialogUtil::showCommonNormalDialog(t().common().warning(), t().common().diskIsFullReplaceDisk());
+    co_return true;
+}
+
+} // namespace
 
 FileSdk::FileSdk(Locator &locator, QObject *parent)
     : QObject(parent), usbModel(UsbModel::put(locator)), m_locator(locator)
@@ -12,16 +41,56 @@ FileSdk::~FileSdk() = default;
 
 FileSdk &FileSdk::put(Locator &locator)
 {
+    if (FileSdk *registered = locator.find<FileSdk>())
+        return *registered;
     return *locator.put(std::make_unique<FileSdk>(locator));
 }
 
-QCoro::Task<> FileSdk::uploadFile(QString) { co_return; }
-QCoro::Task<> FileSdk::uploadFolder(QString) { co_return; }
-QCoro::Task<std::optional<DuplicateOperation>> FileSdk::duplicationCheckPass() { co_return std::nullopt; }
+QCoro::Task<> FileSdk::uploadFile(QString path)
+{
+    if (co_await refuseUploadOnFullDisk())
+        co_return;
+    const QStringList files = co_await LocalPickers::instance().files();
+    if (files.isEmpty() || !webUploadSizeCheckPass())
+        co_return;
+    const std::optional<DuplicateOperation> duplication = co_await duplicationCheckPass();
+    if (!duplication)
+        co_return;
+    QList<TaskCreate> tasks;
+    for (const QString &file : files)
+        tasks.append(uploadTask(QFileInfo(file), path, *duplication));
+    co_await database().taskDao().createTask(tasks);
+    showToast(t().common().uploadTaskCreatedSuccess());
+}
+
+QCoro::Task<> FileSdk::uploadFolder(QString path)
+{
+    if (co_await refuseUploadOnFullDisk())
+        co_return;
+    const std::optional<QString> folder = co_await LocalPickers::instance().folder();
+    if (!folder)
+        co_return;
+    const std::optional<DuplicateOperation> duplication = co_await duplicationCheckPass();
+    if (!duplication)
+        co_return;
+    const QList<TaskCreate> tasks{uploadTask(QFileInfo(*folder), path, *duplication)};
+    co_await database().taskDao().createTask(tasks);
+    showToast(t().common().uploadTaskCreatedSuccess());
+}
+
+QCoro::Task<std::optional<DuplicateOperation>> FileSdk::duplicationCheckPass()
+{
+    const std::optional<bool> answer = co_await DialogUtil::showCommonNormalDialog(
+        t().file().handleDuplicateFiles(), t().file().duplicateFilesContent(), t().file().skip(),
+        t().file().overwrite());
+    if (!answer)
+        co_return std::nullopt;
+    co_return *answer ? DuplicateOperation::override : DuplicateOperation::skip;
+}
 
 std::shared_ptr<FileState> FileSdk::openFolder(const QString &path)
 {
-    auto state = std::make_shared<FileState>(path, *this, nullptr, &usbModel);
+    auto state = std::make_shared<FileState>(path, *this, m_locator.find<StrategyModel>(), &usbModel);
     fileStates.update([&](auto &states) { states.insert(path, state); });
     return state;
 }

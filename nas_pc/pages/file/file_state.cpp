@@ -1,44 +1,233 @@
 #include "nas_pc/pages/file/file_state.h"
 
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/utils/error_code.h"
+#include "nas_core/utils/file_sort_util.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_sdk.h"
+#include "nas_pc/pages/file/usb_model.h"
+#include "nas_sdk/api/fs.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/struct/strategy_model.h"
 
-QString orderItemText(OrderItem)
-{
-    return {};
-}
+#include <algorithm>
 
-int compareFileEntries(const SdkFileItem &, const SdkFileItem &, OrderItem, bool)
+using nas_file_manager::i18n::t;
+
+namespace {
+
+constexpr std::chrono::seconds kListingToastTime{3};
+
+int compareBySortKey(const SdkFileItem &x, const SdkFileItem &y, OrderItem order)
 {
+    switch (order) {
+    case OrderItem::size: {
+        const qint64 a = x.getInt("file_size");
+        const qint64 b = y.getInt("file_size");
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    case OrderItem::name:
+        return FileSortUtil::compareFileName(x.fileName(), y.fileName());
+    case OrderItem::createTime:
+        return x.createTime().compare(y.createTime());
+    }
     return 0;
 }
 
-bool isListedFileName(const QString &, bool, bool)
+} // namespace
+
+QString orderItemText(OrderItem item)
 {
+    switch (item) {
+    case OrderItem::createTime:
+        return QStringLiteral("OrderItem.createTime");
+    case OrderItem::name:
+        return QStringLiteral("OrderItem.name");
+    case OrderItem::size:
+        return QStringLiteral("OrderItem.size");
+    }
+    return {};
+}
+
+int compareFileEntries(const SdkFileItem &a, const SdkFileItem &b, OrderItem order, bool descending)
+{
+    if (a.isFile() != b.isFile())
+        return a.isFile() ? 1 : -1;
+    return descending ? compareBySortKey(b, a, order) : compareBySortKey(a, b, order);
+}
+
+bool isListedFileName(const QString &name, bool cameraEnabled, bool countryIsCN)
+{
+    if (name == u"m3u8")
+        return false;
+    if (!cameraEnabled && (name == u"摄像头收录" || name == u"Camera_Record"))
+        return false;
+    if (!countryIsCN && (name == u"微信备份机器人" || name == u"DOVeri"))
+        return false;
     return true;
 }
 
 FileState::FileState(QString path, FileSdk &fileSdk, StrategyModel *strategy, UsbModel *usbModel, QObject *parent)
     : QObject(parent), path(std::move(path)), m_fileSdk(fileSdk), m_strategy(strategy), m_usbModel(usbModel)
 {
+    m_sortListeners.append(connect(&fileSdk.orderItem, &ObservableSignals::changed, this, [this] { sortItems(); }));
+    m_sortListeners.append(connect(&fileSdk.descending, &ObservableSignals::changed, this, [this] { sortItems(); }));
 }
 
 FileState::~FileState() = default;
 
-QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::loadData(int)
+QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::loadData(int page)
 {
-    co_return std::nullopt;
+    std::optional<std::vector<SdkFileItem>> entries = co_await fetchPage(page);
+    if (!entries)
+        co_return std::nullopt;
+    // A page short of hidden names is not the last one: the device's count decides.
+    noteDeviceCount(page, int(entries->size()));
+    std::vector<SdkFileItem> listed = listedEntries(std::move(*entries));
+    co_return co_await withUsbLabels(std::move(listed));
 }
 
-void FileState::reloadFinished() {}
-QCoro::Task<> FileState::loadAllPages() { co_return; }
-bool FileState::isSelectable(const SdkFileItem &) { return false; }
-void FileState::selectAll() {}
-void FileState::setSelected(const SdkFileItem &, bool) {}
-bool FileState::isSelected(const SdkFileItem &) const { return false; }
-void FileState::unselectAll() {}
-void FileState::resetExclude() {}
-void FileState::close() {}
-QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::fetchPage(int) { co_return std::nullopt; }
-std::vector<SdkFileItem> FileState::listedEntries(std::vector<SdkFileItem> entries) const { return entries; }
-QCoro::Task<std::vector<SdkFileItem>> FileState::withUsbLabels(std::vector<SdkFileItem> entries) { co_return entries; }
-void FileState::sortItems() {}
+QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::fetchPage(int page)
+{
+    const auto reply = co_await NasFS::fileGet(path, std::nullopt, page, kPageSize);
+    if (!reply.status()) {
+        showToast(reply.msg() == u"MSG_NOTFOUND" ? t().mine().fileDoesNotExist()
+                                                 : nas_core::ErrorExtension::getErrorCode(reply.msg()),
+                  kListingToastTime);
+        co_return std::nullopt;
+    }
+    co_return std::vector<SdkFileItem>(reply.data().begin(), reply.data().end());
+}
+
+std::vector<SdkFileItem> FileState::listedEntries(std::vector<SdkFileItem> entries) const
+{
+    const bool cameraEnabled = m_strategy ? m_strategy->isIPCEnable.value() : true;
+    const bool countryIsCN = m_strategy && m_strategy->isCountryCN();
+    std::erase_if(entries, [&](const SdkFileItem &item) {
+        return !isListedFileName(item.fileName(), cameraEnabled, countryIsCN);
+    });
+    return entries;
+}
+
+QCoro::Task<std::vector<SdkFileItem>> FileState::withUsbLabels(std::vector<SdkFileItem> entries)
+{
+    const bool hasUsb = std::any_of(entries.begin(), entries.end(), [](const auto &item) { return item.isUSB(); });
+    if (!hasUsb || !m_usbModel)
+        co_return entries;
+    QPointer<UsbModel> usbModel = m_usbModel;
+    if (!co_await usbModel->loadData()) {
+        Log::e(QStringLiteral("获取usb列表失败:") + QStringLiteral("the device refused the USB list"));
+        co_return entries;
+    }
+    if (!usbModel)
+        co_return entries;
+    for (SdkFileItem &item : entries) {
+        if (!item.isUSB())
+            continue;
+        for (const SdkFileUsbPart &part : usbModel->usbParts.value()) {
+            if (part.absolutePath() == item.absolutePath())
+                item.set("file_name", part.label().toStdString());
+        }
+    }
+    co_return entries;
+}
+
+void FileState::reloadFinished()
+{
+    sortItems();
+    if (isAllSelect.value()) {
+        // A page loaded under select-all joins the selection.
+        QStringList selected = selection.value();
+        for (const SdkFileItem &item : dataList.items()) {
+            if (isSelectable(item) && !selected.contains(item.absolutePath())
+                && !excludeFileName.value().contains(item.fileName()))
+                selected.append(item.absolutePath());
+        }
+        selection.set(selected);
+    }
+}
+
+void FileState::sortItems()
+{
+    std::vector<SdkFileItem> all;
+    for (const auto &page : pages)
+        all.insert(all.end(), page->items.begin(), page->items.end());
+    const OrderItem order = m_fileSdk.orderItem.value();
+    const bool descending = m_fileSdk.descending.value();
+    std::stable_sort(all.begin(), all.end(), [&](const SdkFileItem &a, const SdkFileItem &b) {
+        return compareFileEntries(a, b, order, descending) < 0;
+    });
+    dataList.assign(std::move(all));
+}
+
+QCoro::Task<> FileState::loadAllPages()
+{
+    while (!noMore.value()) {
+        const std::size_t before = pages.size();
+        co_await reload(int(pages.size()));
+        // A page that failed stays dirty: stop rather than ask again and again.
+        if (pages.size() == before || pages.back()->dirty)
+            co_return;
+    }
+}
+
+bool FileState::isSelectable(const SdkFileItem &item)
+{
+    if (item.isSystem())
+        return false;
+    return !(item.isUSB() && item.filePath() == u"/");
+}
+
+void FileState::selectAll()
+{
+    QStringList selected = selection.value();
+    for (const SdkFileItem &item : dataList.items()) {
+        if (isSelectable(item) && !selected.contains(item.absolutePath()))
+            selected.append(item.absolutePath());
+    }
+    excludeFileName.set({});
+    isAllSelect.set(path != u"/");
+    selection.set(selected);
+}
+
+void FileState::setSelected(const SdkFileItem &item, bool selected)
+{
+    if (!isSelectable(item))
+        return;
+    QStringList paths = selection.value();
+    QStringList excluded = excludeFileName.value();
+    paths.removeAll(item.absolutePath());
+    excluded.removeAll(item.fileName());
+    if (selected)
+        paths.append(item.absolutePath());
+    else if (isAllSelect.value())
+        excluded.append(item.fileName());
+    excludeFileName.set(excluded);
+    selection.set(paths);
+}
+
+bool FileState::isSelected(const SdkFileItem &item) const
+{
+    return selection.value().contains(item.absolutePath());
+}
+
+void FileState::unselectAll()
+{
+    resetExclude();
+    selection.set({});
+}
+
+void FileState::resetExclude()
+{
+    isAllSelect.set(false);
+    excludeFileName.set({});
+    Log::i(QStringLiteral("isAllSelect :") + QStringLiteral("false") + QStringLiteral(" , excludeFileName:")
+           + QStringLiteral("[]"));
+}
+
+void FileState::close()
+{
+    for (const auto &listener : m_sortListeners)
+        disconnect(listener);
+    m_sortListeners.clear();
+}

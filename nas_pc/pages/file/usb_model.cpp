@@ -1,6 +1,8 @@
 #include "nas_pc/pages/file/usb_model.h"
 
 #include "nas_core/router/locator.h"
+#include "nas_sdk/api/usb.h"
+#include "nas_sdk/log/log.h"
 
 UsbModel::UsbModel(QObject *parent) : QObject(parent) {}
 
@@ -11,5 +13,20 @@ UsbModel &UsbModel::put(Locator &locator)
 
 QCoro::Task<bool> UsbModel::loadData()
 {
-    co_return false;
+    const auto reply = co_await NasUsb::getFileUsbInfo();
+    if (!reply.status())
+        co_return false;
+    QList<SdkFileUsbPart> parts;
+    for (const SdkFileUsbChildInfo &device : reply.data().usbInfo().devices()) {
+        const QString model = device.deviceInfo().model();
+        for (SdkFileUsbPart part : device.part()) {
+            part.setModel(model);
+            Log::i(QStringLiteral("element.model :") + model);
+            if (!part.mountPoint().isEmpty())
+                parts.append(part);
+        }
+    }
+    Log::i(QStringLiteral("usbParts :") + QString::number(parts.size()));
+    usbParts.set(parts);
+    co_return true;
 }

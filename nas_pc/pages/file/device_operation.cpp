@@ -1,0 +1,101 @@
+#include "nas_pc/pages/file/device_operation.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/notification/eventbus.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/utils/error_code.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/file/file_copy.h"
+#include "nas_pc/pages/file/file_events.h"
+#include "nas_pc/pages/file/temp_task_poll.h"
+#include "nas_sdk/api/fs.h"
+#include "nas_task/src/task_file_opt_sdk.h"
+
+using nas_file_manager::i18n::t;
+
+TaskFileOptSdk *fileOptController()
+{
+    return Locator::instance().find<TaskFileOptSdk>();
+}
+
+void clearFileOptStop()
+{
+    if (TaskFileOptSdk *controller = fileOptController())
+        controller->stop = false;
+}
+
+QCoro::Task<bool> followDeviceOperation(QString taskId, FollowedOperation operation)
+{
+    if (TaskFileOptSdk *controller = fileOptController())
+        controller->optType = operation.kind;
+    DialogUtil::showFileOptDialog(operation.dialogTitle, taskId);
+    if (taskId.isEmpty())
+        co_return false;
+    const TempTaskOutcome outcome = co_await pollTempTask({
+        .taskId = taskId,
+        .onRecord =
+            [show = operation.show](const SdkFormattingInfo &record) {
+                if (TaskFileOptSdk *controller = fileOptController())
+                    show(*controller, record);
+            },
+        .stopRequested = [] { return fileOptController() && fileOptController()->stop; },
+        .finishedDelay = operation.finishedDelay,
+        .timeLimit = std::nullopt,
+    });
+    switch (outcome) {
+    case TempTaskOutcome::finished:
+        showToast(operation.successText);
+        DialogUtil::dismissFileOptDialog();
+        if (TaskFileOptSdk *controller = fileOptController()) {
+            controller->speed.set(0);
+            controller->remaining.set(0);
+            controller->progress.set(0);
+        }
+        NasEventBus::fire(FileOperationEvent());
+        break;
+    case TempTaskOutcome::failed:
+    case TempTaskOutcome::timedOut:
+        DialogUtil::dismissFileOptDialog();
+        break;
+    case TempTaskOutcome::cancelled:
+        if (DialogHost *host = DialogHost::instance())
+            host->dismiss();
+        break;
+    case TempTaskOutcome::stopped:
+        break;
+    }
+    co_return true;
+}
+
+void showOperationRefusal(const QString &code)
+{
+    DialogUtil::dismissFileOptDialog();
+    showToast(nas_core::ErrorExtension::getErrorCode(code));
+}
+
+void showDiskFullNotice()
+{
+    DialogUtil::dismissFileOptDialog();
+    DialogUtil::showCommonNormalDialog(t().common().warning(), t().common().diskIsFullReplaceDisk());
+}
+
+QCoro::Task<TransferReply> sendTransfer(QString action, QStringList paths, QString target,
+                                        std::optional<FileOperation> operation, std::optional<QString> uname,
+                                        SelectAllScope scope)
+{
+    const auto answer = [](const auto &reply) {
+        return TransferReply{reply.data().taskId(), reply.data().duplicationNum(),
+                             reply.status() ? QString() : reply.msg()};
+    };
+    if (scope.isAllSelect) {
+        if (scope.dir)
+            excludeFolderPath(*scope.dir, target, scope.excludeList);
+        co_return answer(co_await NasFS::handleDirWithExclude(action, scope.dir.value_or(QString()), scope.excludeList,
+                                                              target, operation));
+    }
+    if (action == u"mv")
+        co_return answer(co_await NasFS::move(target, paths, operation));
+    co_return answer(co_await NasFS::copy(target, paths, operation, uname));
+}
