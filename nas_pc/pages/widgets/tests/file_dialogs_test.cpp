@@ -11,12 +11,15 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/file/file_copy.h"
 #include "nas_pc/pages/file/file_events.h"
+#include "nas_pc/pages/file/file_unzip.h"
 #include "nas_pc/pages/file/file_rename_dialog.h"
 #include "nas_pc/pages/file/folder_new_dialog.h"
 #include "nas_pc/pages/widgets/dialog_file_item.h"
 #include "nas_pc/pages/widgets/dialog_file_opt_widget.h"
 #include "nas_pc/pages/widgets/dialog_file_tree_widget.h"
+#include "nas_pc/pages/widgets/dialog_unzip_widget.h"
 #include "nas_pc/pages/widgets/file_child_choose_view_page.h"
 #include "nas_pc/pages/widgets/file_choose_breadcrumb.h"
 #include "nas_pc/pages/widgets/file_choose_controller.h"
@@ -35,6 +38,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -356,6 +360,97 @@ TEST_F(FileDialogs, ChooserReadsFurtherPagesAsTheListIsScrolled)
     // Each pass reads the loaded pages again; the short third page ends the paging.
     EXPECT_EQ(pagesRead().last(), u"2"_s);
     EXPECT_FALSE(pagesRead().contains(u"3"_s));
+}
+
+// A select-all copy of a folder's entries into one of them: the chooser gives
+// the target, and the selected folder that holds it is left out.
+TEST_F(FileDialogs, SelectAllCopyIntoASelectedFolderLeavesThatFolderOut)
+{
+    content().addFolder(owner, u"/Music"_s);
+    content().addFolder(owner, u"/Music/Backup"_s);
+    content().addFolder(owner, u"/Music/Live"_s);
+    content().addFile(owner, u"/Music/song.mp3"_s, "s");
+    bool done = false;
+    EventSubscription listening = NasEventBus::on<FileCopyEvent>([&done](const FileCopyEvent &) { done = true; });
+    SelectAllScope scope;
+    scope.isAllSelect = true;
+    scope.excludeList = QStringList{u"Live"_s};
+    scope.dir = u"/Music"_s;
+    fileCopy({}, FileCopyOptions{.scope = scope});
+    auto *chooser = qobject_cast<DialogFileTreeWidget *>(host().content(u"fileTreeDialog"_s));
+    ASSERT_NE(chooser, nullptr);
+    tapRow(chooser->levels()->top(), u"Music"_s);
+    tapRow(chooser->levels()->top(), u"Backup"_s);
+    chooser->okButton()->click();
+    ASSERT_TRUE(processEventsUntil([this] { return requests(u"fs/handleDirWithExclude"_s).size() == 1; }));
+    const auto body = requests(u"fs/handleDirWithExclude"_s).first().jsonBody();
+    EXPECT_EQ(body["dst_dir"], "/Music/Backup");
+    EXPECT_EQ(body["excludeL"], nlohmann::ordered_json::parse(R"(["Live", "Backup"])"));
+    for (int pass = 0; pass < 5 && !done; ++pass) {
+        sdk.clock().advance(1s);
+        processEventsUntil([&done] { return done; }, 200ms);
+    }
+    EXPECT_TRUE(done) << requests(u"task/getTempTaskDetail"_s).size() << " " << toast().value_or(u"-"_s).toStdString();
+}
+
+// The extraction dialog stays while the device task runs and closes when it
+// ends, finished or failed; its close icon leaves the extraction running.
+TEST_F(FileDialogs, ExtractionDialogFollowsTheDeviceTask)
+{
+    using Json = nlohmann::ordered_json;
+    const struct
+    {
+        QString archive;
+        bool fails; // the device task fails after running
+        QString toast;
+        bool closeEarly;
+    } cases[] = {
+        {u"/Zip/done.zip"_s, false, u"Decompression successful"_s, false},
+        {u"/Zip/broken.zip"_s, true, u"Archive damaged"_s, false},
+        {u"/Zip/behind.zip"_s, false, u"Decompression successful"_s, true},
+    };
+    content().addFolder(owner, u"/Zip"_s);
+    const QString poll = u"/hollvue/task/getTempTaskDetail"_s;
+    for (const auto &[archive, fails, expected, closeEarly] : cases) {
+        SCOPED_TRACE(archive.toStdString());
+        content().addFile(owner, archive, "PK");
+        device().faults().clear();
+        device().faults().inject(poll, fixture::Fault::answer(fixture::HttpResponse::success(
+                                           Json{{"status", true}, {"action", "Unzipping"}, {"progress", 40}}))
+                                           .times(2));
+        device().log().clear();
+        bool ended = false;
+        EventSubscription listening = NasEventBus::on<FileUnzipEvent>([&ended](const FileUnzipEvent &) { ended = true; });
+        fileUnzip(archive);
+        ASSERT_TRUE(processEventsUntil([this, &poll] { return device().log().withPath(poll).size() == 1; }));
+        auto *unzip = dialog<DialogUnZipWidget>(u"unzip"_s);
+        ASSERT_NE(unzip, nullptr);
+        for (Json &task : content().tempTasks) {
+            if (fails && task.value("path", "") == archive.toStdString()) {
+                task["status"] = false;
+                task["msg_label"] = "Archive damaged";
+            }
+        }
+        if (closeEarly) {
+            unzip->closeButton()->click();
+            EXPECT_EQ(host().openCount(u"unzip"_s), 0);
+            EXPECT_EQ(toast(), u"Extracting in the background~"_s);
+            clearToasts();
+        }
+        for (int pass = 0; pass < 5 && !ended; ++pass) {
+            if (!closeEarly) {
+                EXPECT_EQ(host().openCount(u"unzip"_s), 1);
+            }
+            sdk.clock().advance(1s);
+            processEventsUntil([&ended] { return ended; }, 200ms);
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(device().log().withPath(poll).size(), 3);
+        EXPECT_EQ(host().openCount(u"unzip"_s), 0);
+        EXPECT_EQ(toast(), expected);
+        clearDialogs();
+    }
+    device().faults().clear();
 }
 
 TEST_F(FileDialogs, ProgressDialogFollowsTheOperationsFigures)
