@@ -112,6 +112,11 @@ void FileDetailWidget::show(const SdkFileItem &entry)
         host->show(new FileDetailWidget(entry), {.tag = kTag});
 }
 
+QSize FileDetailWidget::sizeHint() const
+{
+    return {minimumWidth(), QFrame::sizeHint().height()};
+}
+
 QString FileDetailWidget::sizeText() const
 {
     if (size() < 1 && !m_entry.isFile())

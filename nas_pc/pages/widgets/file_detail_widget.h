@@ -26,6 +26,9 @@ public:
 
     static void show(const SdkFileItem &entry);
 
+    // Its fixed width, whatever the length of the texts it cuts.
+    QSize sizeHint() const override;
+
     Observable<qint64> size{0};
     Observable<QString> createTime;
     Observable<QString> modifyTime;
