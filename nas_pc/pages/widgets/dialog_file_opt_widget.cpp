@@ -70,10 +70,12 @@ DialogFileOptWidget::DialogFileOptWidget(QString title, QString taskId, QWidget 
     column->addLayout(buttons);
 
     bindTexts(this, [this, warning] {
-        const FileOptType type = operationType();
-        if (type == FileOptType::moving)
+        // The operation's own title follows a language switch.
+        if (!m_sdk)
+            m_heading->setText(m_title);
+        else if (m_sdk->optType == FileOptType::moving)
             m_heading->setText(t().task().moving());
-        else if (type == FileOptType::deleted)
+        else if (m_sdk->optType == FileOptType::deleted)
             m_heading->setText(t().mine().deleteFile());
         else
             m_heading->setText(t().task().copying());

@@ -33,6 +33,7 @@ public:
     static QString rateText(FileOptType type, double rateKilo);
 
     const QString &taskId() const { return m_taskId; }
+    QLabel *headingLabel() const { return m_heading; }
     QLabel *countLabel() const { return m_count; }
     QLabel *rateLabel() const { return m_rate; }
     QProgressBar *progressBar() const { return m_progress; }

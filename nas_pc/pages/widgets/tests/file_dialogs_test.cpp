@@ -473,9 +473,10 @@ TEST_F(FileDialogs, ProgressDialogFollowsTheOperationsFigures)
         SCOPED_TRACE(title.toStdString());
         sdk->optType = type;
         sdk->remaining.set(0);
-        DialogUtil::showFileOptDialog(title, u"task-7"_s);
+        DialogUtil::showFileOptDialog(u"-"_s, u"task-7"_s);
         auto *progress = dialog<DialogFileOptWidget>(u"copy"_s);
         ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->headingLabel()->text(), title);
         sdk->remaining.set(6);
         sdk->speed.set(512);
         sdk->progress.set(40);
