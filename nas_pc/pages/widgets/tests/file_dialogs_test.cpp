@@ -28,6 +28,8 @@
 #include "nas_pc/pages/widgets/file_detail_widget.h"
 #include "nas_pc/pages/widgets/file_dialog_views.h"
 #include "nas_task/src/task_file_opt_sdk.h"
+#include "testing/device/zip_archive.h"
+#include "testing/http/fixture_clock.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -397,27 +399,26 @@ TEST_F(FileDialogs, SelectAllCopyIntoASelectedFolderLeavesThatFolderOut)
 // ends, finished or failed; its close icon leaves the extraction running.
 TEST_F(FileDialogs, ExtractionDialogFollowsTheDeviceTask)
 {
-    using Json = nlohmann::ordered_json;
+    const QByteArray zip = fixture::writeZip({{u"notes/a.txt"_s, "hello"}});
     const struct
     {
         QString archive;
-        bool fails; // the device task fails after running
+        QByteArray bytes;
         QString toast;
         bool closeEarly;
     } cases[] = {
-        {u"/Zip/done.zip"_s, false, u"Decompression successful"_s, false},
-        {u"/Zip/broken.zip"_s, true, u"Archive damaged"_s, false},
-        {u"/Zip/behind.zip"_s, false, u"Decompression successful"_s, true},
+        {u"/Zip/done.zip"_s, zip, u"Decompression successful"_s, false},
+        {u"/Zip/broken.zip"_s, "not an archive", u"The archive cannot be extracted"_s, false},
+        {u"/Zip/behind.zip"_s, zip, u"Decompression successful"_s, true},
     };
     content().addFolder(owner, u"/Zip"_s);
     const QString poll = u"/hollvue/task/getTempTaskDetail"_s;
-    for (const auto &[archive, fails, expected, closeEarly] : cases) {
+    // The device's extraction runs 3 s on its clock, moved with the client's.
+    fixture::ManualClock deviceClock;
+    device().setClock(&deviceClock);
+    for (const auto &[archive, bytes, expected, closeEarly] : cases) {
         SCOPED_TRACE(archive.toStdString());
-        content().addFile(owner, archive, "PK");
-        device().faults().clear();
-        device().faults().inject(poll, fixture::Fault::answer(fixture::HttpResponse::success(
-                                           Json{{"status", true}, {"action", "Unzipping"}, {"progress", 40}}))
-                                           .times(2));
+        content().addFile(owner, archive, bytes);
         device().log().clear();
         bool ended = false;
         EventSubscription listening = NasEventBus::on<FileUnzipEvent>([&ended](const FileUnzipEvent &) { ended = true; });
@@ -425,32 +426,29 @@ TEST_F(FileDialogs, ExtractionDialogFollowsTheDeviceTask)
         ASSERT_TRUE(processEventsUntil([this, &poll] { return device().log().withPath(poll).size() == 1; }));
         auto *unzip = dialog<DialogUnZipWidget>(u"unzip"_s);
         ASSERT_NE(unzip, nullptr);
-        for (Json &task : content().tempTasks) {
-            if (fails && task.value("path", "") == archive.toStdString()) {
-                task["status"] = false;
-                task["msg_label"] = "Archive damaged";
-            }
-        }
         if (closeEarly) {
             unzip->closeButton()->click();
             EXPECT_EQ(host().openCount(u"unzip"_s), 0);
             EXPECT_EQ(toast(), u"Extracting in the background~"_s);
             clearToasts();
         }
-        for (int pass = 0; pass < 5 && !ended; ++pass) {
+        for (int pass = 0; pass < 10 && !ended; ++pass) {
             if (!closeEarly) {
                 EXPECT_EQ(host().openCount(u"unzip"_s), 1);
             }
+            deviceClock.advance(1s);
             sdk.clock().advance(1s);
             processEventsUntil([&ended] { return ended; }, 200ms);
         }
         EXPECT_TRUE(ended);
-        EXPECT_EQ(device().log().withPath(poll).size(), 3);
+        EXPECT_GE(device().log().withPath(poll).size(), 3); // it ran for a while
         EXPECT_EQ(host().openCount(u"unzip"_s), 0);
         EXPECT_EQ(toast(), expected);
+        const QString extracted = archive.chopped(4) + u"/notes/a.txt"_s;
+        EXPECT_EQ(content().space(owner).contains(extracted), bytes == zip) << extracted.toStdString();
         clearDialogs();
     }
-    device().faults().clear();
+    device().setClock(nullptr);
 }
 
 TEST_F(FileDialogs, ProgressDialogFollowsTheOperationsFigures)
