@@ -19,7 +19,7 @@
 namespace {
 
 // Rows left below the view when the next page is asked for.
-constexpr int kRowsBeforeEnd = 5;
+constexpr int kChooserRowsBeforeEnd = 5;
 
 // A listing of its own, outside the file page's map of open folders, with
 // the file browser's filters, order and USB labels.
@@ -135,7 +135,7 @@ void FileChildChooseViewPage::loadWhenNearEnd()
         return;
     const int below = m_model->rowCount() * DialogFileItem::kHeight - m_list->verticalScrollBar()->value()
                       - m_list->viewport()->height();
-    if (below <= kRowsBeforeEnd * DialogFileItem::kHeight)
+    if (below <= kChooserRowsBeforeEnd * DialogFileItem::kHeight)
         loadMore();
 }
 

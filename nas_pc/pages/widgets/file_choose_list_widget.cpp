@@ -5,7 +5,7 @@
 namespace {
 
 // The root level's entry.
-SdkFileItem rootFolder()
+SdkFileItem chooserRootEntry()
 {
     SdkFileItem root;
     root.setAbsolutePath(QStringLiteral("/"));
@@ -18,7 +18,7 @@ SdkFileItem rootFolder()
 FileChooseListWidget::FileChooseListWidget(QWidget *parent)
     : QStackedWidget(parent)
 {
-    pushLevel(rootFolder());
+    pushLevel(chooserRootEntry());
 }
 
 FileChildChooseViewPage *FileChooseListWidget::top() const

@@ -46,7 +46,8 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace {
+// Named, so that no helper meets a namesake of another test of the program.
+namespace file_dialogs_test {
 
 const QString owner = u"U1000"_s;
 
@@ -535,4 +536,4 @@ TEST_F(FileDialogs, DetailDialogShowsTheDevicesFacts)
     EXPECT_EQ(folder->items()[3]->valueLabel()->text(), u"Calculating"_s);
 }
 
-} // namespace
+} // namespace file_dialogs_test
