@@ -50,8 +50,13 @@ FileChildChooseViewPage::FileChildChooseViewPage(SdkFileItem folder, QWidget *pa
 
     m_list = new QListView(m_stack);
     m_list->setObjectName(QStringLiteral("folderChooserList"));
+    // A thin bar inside the rounded border.
     m_list->setStyleSheet(QStringLiteral(
-        "#folderChooserList{border:1px solid palette(mid);border-radius:12px;background:palette(base);padding:4px 0;}"));
+        "#folderChooserList{border:1px solid palette(mid);border-radius:12px;background:palette(base);padding:4px 0;}"
+        "QScrollBar:vertical{width:10px;background:transparent;margin:8px 4px 8px 0;}"
+        "QScrollBar::handle:vertical{background:palette(dark);border-radius:3px;min-height:24px;}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new DialogFileItem(m_list));
     m_list->setUniformItemSizes(true);
