@@ -534,6 +534,18 @@ TEST_F(FileDialogs, DetailDialogShowsTheDevicesFacts)
     ASSERT_EQ(folder->items().size(), 4);
     ASSERT_TRUE(processEventsUntil([folder] { return folder->modifyTime() != u"Searching"_s; }));
     EXPECT_EQ(folder->items()[3]->valueLabel()->text(), u"Calculating"_s);
+    clearDialogs();
+
+    // A shared picture: its owner's facts, no picture cells.
+    SdkShareListItem shared(content().fileRecord(owner, content().space(owner).value(u"/Detail/photo.jpg"_s)));
+    shared.set("name", u"photo.jpg"_s);
+    shared.set("file_type", u"PIC"_s);
+    FileDetailWidget::show(shared);
+    auto *sharedDetail = dialog<FileDetailWidget>(FileDetailWidget::kTag);
+    EXPECT_EQ(sharedDetail->items().size(), 4);
+    EXPECT_EQ(sharedDetail->createTime(), u"Searching"_s);
+    ASSERT_TRUE(processEventsUntil([sharedDetail] { return sharedDetail->size() == 2048; }));
+    EXPECT_EQ(sharedDetail->createTime(), u"1970-01-01 08:00:00"_s); // as the device says
 }
 
 } // namespace file_dialogs_test
