@@ -1,10 +1,14 @@
 #include "nas_core/dialog/dialog_card.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
@@ -54,4 +58,17 @@ QLabel *DialogCard::addText(const QString &text, Qt::Alignment alignment)
     label->setFont(font);
     m_column->addWidget(label);
     return label;
+}
+
+QToolButton *newCloseIcon(QWidget *parent, int size, std::function<void()> onTap, QColor tint)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(assetIcon(QStringLiteral("login/icon_close_forgot_pwd"), tint));
+    button->setIconSize(QSize(size, size));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
+    bindTexts(button, [button] { button->setAccessibleName(nas_file_manager::i18n::t().common().cancel()); });
+    QObject::connect(button, &QToolButton::clicked, parent, std::move(onTap));
+    return button;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
+class QToolButton;
 class QVBoxLayout;
 
 // The white rounded card of the kit's dialogs, with a vertical layout.
@@ -26,3 +30,7 @@ private:
 
 // A plain-text label (never rich text, whatever the text holds).
 QLabel *plainLabel(const QString &text, QWidget *parent = nullptr);
+
+// The dialogs' close icon "login/icon_close_forgot_pwd" at the given size,
+// tinted when `tint` is valid.
+QToolButton *newCloseIcon(QWidget *parent, int size, std::function<void()> onTap, QColor tint = {});

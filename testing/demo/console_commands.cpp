@@ -19,7 +19,7 @@ ConsoleCommands::ConsoleCommands(fixture::FakeNas &nas, QString approvingPhone, 
 
 QString ConsoleCommands::help()
 {
-    return QStringLiteral("Commands: accept | reject | expire (the latest QR code), usb TEXT (USB event), "
+    return QStringLiteral("Commands: accept | reject | expire (the latest QR code), usb plug | unplug (the USB drives), usb TEXT (a bare USB event), "
                           "newdevice on|off (new terminals must prove a device code), quit");
 }
 
@@ -43,6 +43,30 @@ void ConsoleCommands::readInput()
     }
 }
 
+void ConsoleCommands::switchUsb(const QString &argument)
+{
+    fixture::DeviceContent &content = m_nas.device().content();
+    QStringList changed;
+    if (argument == u"plug") {
+        for (const fixture::UsbDrive &drive : std::exchange(m_unplugged, {})) {
+            content.plugUsb(drive);
+            changed.append(drive.key + QStringLiteral(" added"));
+        }
+    } else {
+        m_unplugged = content.usbDrives();
+        for (const fixture::UsbDrive &drive : m_unplugged) {
+            content.unplugUsb(drive.key);
+            changed.append(drive.key + QStringLiteral(" removed"));
+        }
+    }
+    if (changed.isEmpty()) {
+        m_out << "USB: nothing to " << argument << '\n';
+        return;
+    }
+    const int sockets = m_nas.portal().deviceEvents().pushUsbChanged(changed.join(QStringLiteral(", ")));
+    m_out << "USB: " << changed.join(QStringLiteral(", ")) << ", told " << sockets << " socket(s)\n";
+}
+
 void ConsoleCommands::run(const QString &line)
 {
     fixture::QrSignIn &qr = m_nas.portal().qr();
@@ -61,6 +85,8 @@ void ConsoleCommands::run(const QString &line)
         report(qr.reject(code));
     else if (command == u"expire")
         report(qr.expire(code));
+    else if (command == u"usb" && (argument == u"plug" || argument == u"unplug"))
+        switchUsb(argument);
     else if (command == u"usb")
         m_out << "USB event sent to " << m_nas.portal().deviceEvents().pushUsbChanged(argument) << " socket(s)\n";
     else if (command == u"newdevice" && (argument == u"on" || argument == u"off")) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "testing/device/device_content.h"
+
+#include <QList>
 #include <QObject>
 #include <QTextStream>
 
@@ -8,7 +11,7 @@ class FakeNas;
 }
 
 // Reads commands from standard input, one per line, and acts on the fake NAS:
-// decide the latest QR code or push a USB event.
+// decide the latest QR code, plug or unplug the USB drives, or push a USB event.
 class ConsoleCommands : public QObject
 {
     Q_OBJECT
@@ -21,9 +24,12 @@ public:
 private:
     void readInput();
     void run(const QString &line);
+    // "plug" or "unplug": changes the drives and tells the listening clients.
+    void switchUsb(const QString &argument);
 
     fixture::FakeNas &m_nas;
     QString m_approvingPhone;
     QByteArray m_pending;
+    QList<fixture::UsbDrive> m_unplugged;
     QTextStream m_out;
 };

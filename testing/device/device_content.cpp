@@ -1,15 +1,21 @@
 #include "testing/device/device_content.h"
 
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
 namespace fixture {
 
 namespace {
 
 QString fileType(const QString &path)
 {
-    const QString lower = path.toLower();
-    if (lower.endsWith(u".jpg") || lower.endsWith(u".png") || lower.endsWith(u".heic"))
+    static const QStringList pictures{u"jpg"_s, u"jpeg"_s, u"png"_s, u"heic"_s, u"gif"_s, u"webp"_s, u"bmp"_s};
+    static const QStringList videos{u"mp4"_s, u"mkv"_s, u"mov"_s, u"avi"_s, u"wmv"_s, u"flv"_s, u"m4v"_s};
+    const QString extension = path.section(u'.', -1).toLower();
+    if (pictures.contains(extension))
         return QStringLiteral("PIC");
-    if (lower.endsWith(u".mp4") || lower.endsWith(u".mkv") || lower.endsWith(u".mov"))
+    if (videos.contains(extension))
         return QStringLiteral("VIDEO");
     return QStringLiteral("OTHER");
 }
@@ -36,6 +42,7 @@ DeviceContent::DeviceContent()
     addFile(owner, QStringLiteral("/Photos/b.jpg"), QByteArray(1024, 'b'));
     addFile(owner, QStringLiteral("/Movies/film.mp4"), QByteArray(4096, 'm'));
     addFile(owner, QStringLiteral("/Documents/readme.txt"), QByteArrayLiteral("hello from the device\n"));
+    plugUsb({QStringLiteral("sdb"), QStringLiteral("Fake USB Disk"), {{QStringLiteral("sdb1"), QStringLiteral("FAKEUSB")}}});
     strategy = Json::parse(R"({
         "strategyObj_svr": {"channel": "10001", "nasModuleStrategy": {
             "aria2": {"enabled": true}, "pan": {"enabled": true, "baiduCloud": true},
@@ -56,11 +63,43 @@ void DeviceContent::addFile(const QString &owner, const QString &path, QByteArra
 QList<DeviceFile> DeviceContent::children(const QString &owner, const QString &folder) const
 {
     QList<DeviceFile> result;
-    for (const DeviceFile &file : m_spaces.value(owner)) {
-        if (parentFolder(file.path) == folder && file.path != folder)
-            result.append(file);
-    }
+    const auto collect = [&](const QString &space) {
+        for (const DeviceFile &file : m_spaces.value(space)) {
+            if (parentFolder(file.path) == folder && file.path != folder && spaceOf(owner, file.path) == space)
+                result.append(file);
+        }
+    };
+    collect(spaceOf(owner, folder));
+    if (folder == u"/")
+        collect(usbSpace);
     return result;
+}
+
+QString DeviceContent::spaceOf(const QString &owner, const QString &path) const
+{
+    const QString first = path.section(u'/', 1, 1);
+    for (const UsbDrive &drive : m_usbDrives) {
+        for (const UsbPartition &part : drive.parts) {
+            if (part.name == first)
+                return usbSpace;
+        }
+    }
+    return owner;
+}
+
+void DeviceContent::plugUsb(const UsbDrive &drive)
+{
+    unplugUsb(drive.key);
+    m_usbDrives.append(drive);
+    for (const UsbPartition &part : drive.parts) {
+        if (!m_spaces[usbSpace].contains(u'/' + part.name))
+            addFolder(usbSpace, u'/' + part.name);
+    }
+}
+
+bool DeviceContent::unplugUsb(const QString &key)
+{
+    return m_usbDrives.removeIf([&key](const UsbDrive &drive) { return drive.key == key; }) > 0;
 }
 
 QList<DeviceFile> DeviceContent::take(const QString &owner, const QString &path)
@@ -86,6 +125,8 @@ DeviceContent::Json DeviceContent::fileRecord(const QString &owner, const Device
     return Json{{"file_name", baseName(file.path).toStdString()},
                 {"absolute_path", file.path.toStdString()},
                 {"absolute_path_parent", parentFolder(file.path).toStdString()},
+                {"file_path", parentFolder(file.path).toStdString()},
+                {"is_usb", spaceOf(owner, file.path) == usbSpace},
                 {"uname", owner.toStdString()},
                 {"file_type", file.isDir ? "" : fileType(file.path).toStdString()},
                 {"has_livp", false},
@@ -95,20 +136,6 @@ DeviceContent::Json DeviceContent::fileRecord(const QString &owner, const Device
                 {"modify_time", file.modifyTime.toStdString()},
                 {"file_size", file.content.size()},
                 {"file_ext_name", file.isDir ? "" : baseName(file.path).section(u'.', -1).toStdString()}};
-}
-
-QString DeviceContent::finishedTask(const QString &type, const QString &path)
-{
-    const QString id = QStringLiteral("task-%1").arg(nextId());
-    tempTasks.insert(id, Json{{"task_id", id.toStdString()},
-                              {"type", type.toStdString()},
-                              {"path", path.toStdString()},
-                              {"status", true},
-                              {"action", "Finished"},
-                              {"progress", 100},
-                              {"finished", 1},
-                              {"msg", ""}});
-    return id;
 }
 
 } // namespace fixture

@@ -20,6 +20,21 @@ struct DeviceFile
     QString modifyTime = QStringLiteral("2024-05-01 10:20:30");
 };
 
+// One partition of a USB drive, listed at the root of every user's space as
+// "/" + name and mounted at "/mnt/usb/" + name.
+struct UsbPartition
+{
+    QString name;  // "sdb1"
+    QString label; // the name the user gave the partition
+};
+
+struct UsbDrive
+{
+    QString key;   // "sdb"
+    QString model; // "SanDisk Ultra"
+    QList<UsbPartition> parts;
+};
+
 // What the device stores for the pages: the users' files, the recycle bin,
 // shares, shortcuts, history, background tasks, downloads, scrape sources,
 // cloud accounts, sync folders and settings. Records the device answers
@@ -37,8 +52,12 @@ public:
     bool hasSpace(const QString &owner) const { return m_spaces.contains(owner); }
     void addFolder(const QString &owner, const QString &path);
     void addFile(const QString &owner, const QString &path, QByteArray content);
-    // The entries directly inside folder, in path order.
+    // The entries directly inside folder, in path order; the root also lists
+    // the partitions of the plugged USB drives.
     QList<DeviceFile> children(const QString &owner, const QString &folder) const;
+    // The space that holds `path` for `owner`: usbSpace when the path lies on
+    // a plugged partition, else the owner's.
+    QString spaceOf(const QString &owner, const QString &path) const;
     // The entry and everything under it, removed from the space.
     QList<DeviceFile> take(const QString &owner, const QString &path);
     // The device's record of one entry.
@@ -62,7 +81,6 @@ public:
     QList<Shortcut> shortcuts;
     QList<Json> history;                 // history entries as the device lists them
     QList<Json> messages{Json{{"title", "Disk check"}, {"body", "All disks are healthy."}}}; // the users' messages
-    QMap<QString, Json> tempTasks;       // task id -> task detail
     QList<Json> aria2Tasks;              // aria2 task records
     QList<Json> scrapeSources;           // scrape source records
     QMap<QString, Json> cloudAccounts;   // panType -> account record
@@ -75,11 +93,19 @@ public:
 
     // A new identifier, unique in this device.
     qint64 nextId() { return ++m_lastId; }
-    // A finished background task of the given type; its identifier.
-    QString finishedTask(const QString &type, const QString &path = {});
+
+    // The files of every USB drive, by partition path ("/sdb1/a.txt").
+    static inline const QString usbSpace = QStringLiteral("@usb");
+    // Plugs a drive in: its partitions appear at the root (their folders are
+    // made when missing, files left on a partition come back).
+    void plugUsb(const UsbDrive &drive);
+    // Unplugs the drive with this key; false when none is plugged.
+    bool unplugUsb(const QString &key);
+    const QList<UsbDrive> &usbDrives() const { return m_usbDrives; }
 
 private:
     QMap<QString, QMap<QString, DeviceFile>> m_spaces;
+    QList<UsbDrive> m_usbDrives;
     qint64 m_lastId = 100;
 };
 

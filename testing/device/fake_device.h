@@ -4,6 +4,7 @@
 #include "testing/device/device_state.h"
 #include "testing/device/download_endpoint.h"
 #include "testing/device/phone_codes.h"
+#include "testing/device/temp_tasks.h"
 #include "testing/device/upload_endpoint.h"
 #include "testing/http/http_server.h"
 
@@ -63,6 +64,8 @@ public:
     // The streamed transfers: the multi-file upload and the file bodies.
     UploadEndpoint &uploads() { return m_uploads; }
     DownloadEndpoint &downloads() { return m_downloads; }
+    // Copy, move, delete and extraction, running on the server's clock.
+    TempTasks &tempTasks() { return m_tempTasks; }
 
 private:
     HttpServer m_server;
@@ -71,6 +74,7 @@ private:
     PhoneCodeBook m_phoneCodes;
     UploadEndpoint m_uploads{m_server, m_state, m_content};
     DownloadEndpoint m_downloads{m_server, m_state, m_content};
+    TempTasks m_tempTasks{m_server};
 };
 
 } // namespace fixture

@@ -1,7 +1,8 @@
-// Files, search, recycle bin, shares, USB drives and device tasks.
+// Files, search, recycle bin, shares, USB drives and the device's temporary tasks.
 #include "testing/device/content_calls.h"
 #include "testing/device/device_calls.h"
 #include "testing/device/result_codes.h"
+#include "testing/device/zip_archive.h"
 
 #include <optional>
 
@@ -15,8 +16,9 @@ std::optional<HttpResponse> fileBody(const OwnedPath &owned, DeviceContent &cont
 {
     if (owned.path == u"/")
         return std::nullopt;
-    const auto file = content.space(owned.owner).constFind(owned.path);
-    if (file == content.space(owned.owner).cend())
+    const QString space = content.spaceOf(owned.owner, owned.path);
+    const auto file = content.space(space).constFind(owned.path);
+    if (file == content.space(space).cend())
         return HttpResponse::text(404, "no such file");
     if (file->isDir)
         return std::nullopt;
@@ -27,9 +29,11 @@ std::optional<HttpResponse> fileBody(const OwnedPath &owned, DeviceContent &cont
 HttpResponse listOrFile(const DeviceCall &call, DeviceContent &content)
 {
     const OwnedPath owned = ownedPath(call, content);
+    const auto &[owner, path] = owned;
+    if (path != u"/" && !content.space(content.spaceOf(owner, path)).contains(path))
+        return HttpResponse::failure(codes::notFound);
     if (std::optional<HttpResponse> body = fileBody(owned, content))
         return *body;
-    const auto &[owner, path] = owned;
     const QList<DeviceFile> children = content.children(owner, path);
     const qint64 page = queryInt(call, "page", 0);
     const qint64 size = queryInt(call, "size", 100);
@@ -39,56 +43,126 @@ HttpResponse listOrFile(const DeviceCall &call, DeviceContent &content)
     return HttpResponse::success(std::move(list));
 }
 
-// Copies or moves the paths of one space into a folder of the caller's space;
-// targets that exist need the user's answer.
-HttpResponse transfer(const DeviceCall &call, DeviceContent &content, bool keepSources)
+// The entry at `path` and everything under it.
+int entryCount(DeviceContent &content, const QString &space, const QString &path)
 {
-    const Json body = call.request.jsonBody();
-    const QString sourceOwner = body.contains("src_uname") ? bodyText(body, "src_uname") : call.user->name;
+    int count = 0;
+    for (auto it = content.space(space).constBegin(); it != content.space(space).constEnd(); ++it)
+        count += it.key() == path || it.key().startsWith(path + u'/') ? 1 : 0;
+    return count;
+}
+
+// A path inside a folder: "/" + name at the root.
+QString childPath(const QString &folder, const QString &name)
+{
+    return (folder == u"/" ? QString() : folder) + u'/' + name;
+}
+
+// Copies or moves the paths of one owner's space into a folder of the
+// caller's space as a device task; targets that exist need the user's answer.
+HttpResponse transfer(const DeviceCall &call, DeviceContent &content, TempTasks &tasks, const QStringList &sources,
+                      const QString &sourceOwner, const Json &body, bool keepSources)
+{
     const QString target = bodyText(body, "dst_dir");
     const QString operation = bodyText(body, "duplication_op");
-    const QString targetOwner = call.user->name;
-    if (!content.space(targetOwner).contains(target) && target != u"/")
+    const QString targetSpace = content.spaceOf(call.user->name, target);
+    if ((!content.space(targetSpace).contains(target) && target != u"/") || sources.isEmpty())
         return HttpResponse::failure(codes::invalidParameter);
-    const QStringList sources = textList(body["pathL"]);
     int existing = 0;
-    for (const QString &source : sources)
-        existing += content.space(targetOwner).contains(target + u'/' + baseName(source)) ? 1 : 0;
+    int fileCount = 0;
+    for (const QString &source : sources) {
+        if (source == target || target.startsWith(source + u'/'))
+            return HttpResponse::failure(codes::invalidParameter);
+        existing += content.space(targetSpace).contains(childPath(target, baseName(source))) ? 1 : 0;
+        fileCount += entryCount(content, content.spaceOf(sourceOwner, source), source);
+    }
     if (existing > 0 && operation.isEmpty())
         return HttpResponse::failure(QStringLiteral("MSG_NEED_CONFIRM"), Json{{"duplication_num", existing}});
-    for (const QString &source : sources) {
-        QString name = baseName(source);
-        if (content.space(targetOwner).contains(target + u'/' + name)) {
-            if (operation == u"SKIP")
-                continue;
-            if (operation == u"DUPLICATE")
-                name += QStringLiteral("(1)");
-            else
-                content.take(targetOwner, target + u'/' + name);
+    const auto work = [&content, sources, sourceOwner, target, targetSpace, operation, keepSources] {
+        for (const QString &source : sources) {
+            QString name = baseName(source);
+            if (content.space(targetSpace).contains(childPath(target, name))) {
+                if (operation == u"SKIP")
+                    continue;
+                if (operation == u"DUPLICATE")
+                    name = baseName(source).section(u'.', 0, 0) + QStringLiteral("(1)")
+                        + (source.contains(u'.') ? u'.' + source.section(u'.', -1) : QString());
+                else
+                    content.take(targetSpace, childPath(target, name));
+            }
+            const QString sourceSpace = content.spaceOf(sourceOwner, source);
+            QList<DeviceFile> files = content.take(sourceSpace, source);
+            if (keepSources) {
+                for (const DeviceFile &file : files)
+                    content.space(sourceSpace).insert(file.path, file);
+            }
+            for (DeviceFile file : files) {
+                file.path = childPath(target, name) + file.path.mid(source.size());
+                content.space(targetSpace).insert(file.path, file);
+            }
         }
-        const QList<DeviceFile> files = keepSources ? content.space(sourceOwner).values()
-                                                    : content.take(sourceOwner, source);
-        for (DeviceFile file : files) {
-            if (file.path != source && !file.path.startsWith(source + u'/'))
-                continue;
-            file.path = (target == u"/" ? QString() : target) + u'/' + name + file.path.mid(source.size());
-            content.space(targetOwner).insert(file.path, file);
+        return QString();
+    };
+    const QString type = keepSources ? QStringLiteral("COPY") : QStringLiteral("MOVE");
+    return HttpResponse::success(Json{{"task_id", tasks.start(type, target, fileCount, work).toStdString()}});
+}
+
+HttpResponse removeToBin(const DeviceCall &call, DeviceContent &content, TempTasks &tasks, const QStringList &paths)
+{
+    int fileCount = 0;
+    for (const QString &path : paths)
+        fileCount += entryCount(content, content.spaceOf(call.user->name, path), path);
+    const auto work = [&content, paths, owner = call.user->name] {
+        for (const QString &path : paths) {
+            const QString space = content.spaceOf(owner, path);
+            QList<DeviceFile> files = content.take(space, path);
+            std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.path < b.path; });
+            if (!files.isEmpty())
+                content.recycleBin.append({content.nextId(), space, files, QStringLiteral("2024-05-02 08:00:00")});
         }
-    }
-    return HttpResponse::success(Json{{"task_id", content.finishedTask(keepSources ? QStringLiteral("COPY")
-                                                                                     : QStringLiteral("MOVE"))
+        return QString();
+    };
+    return HttpResponse::success(Json{{"task_id", tasks.start(QStringLiteral("DELETE"), paths.value(0), fileCount, work)
                                                       .toStdString()}});
 }
 
-HttpResponse removeToBin(const DeviceCall &call, DeviceContent &content, const QStringList &paths)
+// Unpacks an archive of the caller's space into a folder as a device task;
+// an archive that cannot be read fails the task.
+HttpResponse unzip(const DeviceCall &call, DeviceContent &content, TempTasks &tasks)
 {
-    for (const QString &path : paths) {
-        QList<DeviceFile> files = content.take(call.user->name, path);
-        std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.path < b.path; });
-        if (!files.isEmpty())
-            content.recycleBin.append({content.nextId(), call.user->name, files, QStringLiteral("2024-05-02 08:00:00")});
-    }
-    return HttpResponse::success(Json{{"task_id", content.finishedTask(QStringLiteral("DELETE")).toStdString()}});
+    const Json body = call.request.jsonBody();
+    const QString archive = bodyText(body, "path");
+    const QString target = bodyText(body, "dst_dir");
+    const QString space = content.spaceOf(call.user->name, archive);
+    const QString unreadable = QStringLiteral("The archive cannot be extracted");
+    if (!content.space(space).contains(archive))
+        return HttpResponse::success(
+            Json{{"task_id", tasks.startFailed(QStringLiteral("UNZIP"), archive, unreadable).toStdString()}});
+    const auto work = [&content, archive, target, space, unreadable] {
+        const auto file = content.space(space).constFind(archive);
+        const std::optional<QList<ZipEntry>> entries =
+            file == content.space(space).cend() ? std::nullopt : readZip(file->content);
+        if (!entries)
+            return unreadable;
+        const QString targetSpace = content.spaceOf(space, target);
+        if (!content.space(targetSpace).contains(target))
+            content.addFolder(targetSpace, target);
+        for (const ZipEntry &entry : *entries) {
+            const QString path = childPath(target, entry.name);
+            // Folders that the archive names only through their files.
+            for (QString folder = parentFolder(path); folder != target && folder.startsWith(target);
+                 folder = parentFolder(folder)) {
+                if (!content.space(targetSpace).contains(folder))
+                    content.addFolder(targetSpace, folder);
+            }
+            if (entry.name.endsWith(u'/'))
+                content.addFolder(targetSpace, path.chopped(1));
+            else
+                content.addFile(targetSpace, path, entry.content);
+        }
+        return QString();
+    };
+    return HttpResponse::success(Json{{"task_id", tasks.start(QStringLiteral("UNZIP"), archive, 1, work).toStdString()}});
 }
 
 Json recycleRecord(const DeviceContent &content, const DeviceContent::RecycledEntry &entry)
@@ -104,6 +178,7 @@ Json recycleRecord(const DeviceContent &content, const DeviceContent::RecycledEn
 
 void registerFsCalls(FakeDevice &device, DeviceContent &content)
 {
+    TempTasks &tasks = device.tempTasks();
     device.on("GET", QStringLiteral("fs"), QStringLiteral("file/*"), [&content](const DeviceCall &call) { return listOrFile(call, content); });
     // No reduced copies are kept: a picture stands for its own thumbnail.
     device.on("GET", QStringLiteral("fs"), QStringLiteral("thumbnail/*"), [&content](const DeviceCall &call) {
@@ -111,33 +186,44 @@ void registerFsCalls(FakeDevice &device, DeviceContent &content)
     });
     device.on("GET", QStringLiteral("fs"), QStringLiteral("finfo/*"), [&content](const DeviceCall &call) {
         const auto [owner, path] = ownedPath(call, content);
-        const auto file = content.space(owner).constFind(path);
-        if (file == content.space(owner).cend())
+        const QString space = content.spaceOf(owner, path);
+        const auto file = content.space(space).constFind(path);
+        if (file == content.space(space).cend())
             return HttpResponse::failure(codes::notFound);
         return HttpResponse::success(content.fileRecord(owner, *file));
     });
     device.on("POST", QStringLiteral("fs"), QStringLiteral("fileListExist"), [&content](const DeviceCall &call) {
         Json info = Json::object();
         for (const QString &path : textList(call.request.jsonBody()["fileL"]))
-            info[path.toStdString()] = content.space(call.user->name).contains(path) ? 1 : 0;
+            info[path.toStdString()] = content.space(content.spaceOf(call.user->name, path)).contains(path) ? 1 : 0;
         return HttpResponse::success(Json{{"infoM", std::move(info)}});
     });
-    device.on("POST", QStringLiteral("fs"), QStringLiteral("rm"), [&content](const DeviceCall &call) {
-        return removeToBin(call, content, textList(call.request.jsonBody()["pathL"]));
+    device.on("POST", QStringLiteral("fs"), QStringLiteral("rm"), [&content, &tasks](const DeviceCall &call) {
+        return removeToBin(call, content, tasks, textList(call.request.jsonBody()["pathL"]));
     });
-    device.on("POST", QStringLiteral("fs"), QStringLiteral("cp"), [&content](const DeviceCall &call) { return transfer(call, content, true); });
-    device.on("POST", QStringLiteral("fs"), QStringLiteral("mv"), [&content](const DeviceCall &call) { return transfer(call, content, false); });
-    device.on("POST", QStringLiteral("fs"), QStringLiteral("handleDirWithExclude"), [&content](const DeviceCall &call) {
+    for (const bool keepSources : {true, false}) {
+        device.on("POST", QStringLiteral("fs"), keepSources ? QStringLiteral("cp") : QStringLiteral("mv"),
+                  [&content, &tasks, keepSources](const DeviceCall &call) {
+                      const Json body = call.request.jsonBody();
+                      const QString owner = body.contains("src_uname") ? bodyText(body, "src_uname") : call.user->name;
+                      return transfer(call, content, tasks, textList(body["pathL"]), owner, body, keepSources);
+                  });
+    }
+    // The whole folder but the excluded entries, named by name or by path.
+    device.on("POST", QStringLiteral("fs"), QStringLiteral("handleDirWithExclude"), [&content, &tasks](const DeviceCall &call) {
         const Json body = call.request.jsonBody();
         QStringList paths;
         const QStringList excluded = textList(body["excludeL"]);
         for (const DeviceFile &file : content.children(call.user->name, bodyText(body, "dir"))) {
-            if (!excluded.contains(file.path))
+            if (!excluded.contains(file.path) && !excluded.contains(baseName(file.path)))
                 paths.append(file.path);
         }
-        if (bodyText(body, "action") == u"del")
-            return removeToBin(call, content, paths);
-        return HttpResponse::success(Json{{"task_id", content.finishedTask(bodyText(body, "action")).toStdString()}});
+        const QString action = bodyText(body, "action");
+        if (action == u"del")
+            return removeToBin(call, content, tasks, paths);
+        if (action != u"copy" && action != u"mv")
+            return HttpResponse::failure(codes::invalidParameter);
+        return transfer(call, content, tasks, paths, call.user->name, body, action == u"copy");
     });
     device.on("POST", QStringLiteral("fs"), QStringLiteral("getFileListWithExclude"), [&content](const DeviceCall &call) {
         const Json body = call.request.jsonBody();
@@ -147,26 +233,33 @@ void registerFsCalls(FakeDevice &device, DeviceContent &content)
             count += excluded.contains(file.path) ? 0 : 1;
         return HttpResponse::success(Json{{"count", count}});
     });
-    device.on("POST", QStringLiteral("fs"), QStringLiteral("unzip"), [&content](const DeviceCall &call) {
-        const QString archive = bodyText(call.request.jsonBody(), "path");
-        return HttpResponse::success(
-            Json{{"task_id", content.finishedTask(QStringLiteral("UNZIP"), archive).toStdString()}});
-    });
+    device.on("POST", QStringLiteral("fs"), QStringLiteral("unzip"),
+              [&content, &tasks](const DeviceCall &call) { return unzip(call, content, tasks); });
     device.on("POST", QStringLiteral("fs"), QStringLiteral("mkdir"), [&content](const DeviceCall &call) {
         const QString path = bodyText(call.request.jsonBody(), "path");
-        if (content.space(call.user->name).contains(path))
+        const QString space = content.spaceOf(call.user->name, path);
+        if (content.space(space).contains(path))
             return HttpResponse::failure(QStringLiteral("MSG_ALREADY_EXIST"));
-        content.addFolder(call.user->name, path);
+        if (parentFolder(path) != u"/" && !content.space(space).contains(parentFolder(path)))
+            return HttpResponse::failure(codes::notFound);
+        content.addFolder(space, path);
         return HttpResponse::success();
     });
     device.on("POST", QStringLiteral("fs"), QStringLiteral("rename"), [&content](const DeviceCall &call) {
         const Json body = call.request.jsonBody();
         const QString path = bodyText(body, "path");
-        const QString renamed = parentFolder(path).chopped(parentFolder(path) == u"/" ? 1 : 0) + u'/'
-            + bodyText(body, "new_name");
-        for (DeviceFile file : content.take(call.user->name, path)) {
+        const QString name = bodyText(body, "new_name");
+        const QString space = content.spaceOf(call.user->name, path);
+        if (name.isEmpty() || name.contains(u'/'))
+            return HttpResponse::failure(codes::invalidParameter);
+        if (!content.space(space).contains(path))
+            return HttpResponse::failure(codes::notFound);
+        const QString renamed = childPath(parentFolder(path), name);
+        if (content.space(space).contains(renamed))
+            return HttpResponse::failure(QStringLiteral("MSG_ALREADY_EXIST"));
+        for (DeviceFile file : content.take(space, path)) {
             file.path = renamed + file.path.mid(path.size());
-            content.space(call.user->name).insert(file.path, file);
+            content.space(space).insert(file.path, file);
         }
         return HttpResponse::success();
     });
@@ -212,7 +305,7 @@ void registerSearchAndBinCalls(FakeDevice &device, DeviceContent &content)
     });
 }
 
-void registerShareUsbAndTaskCalls(FakeDevice &device, DeviceContent &content)
+void registerShareAndUsbCalls(FakeDevice &device, DeviceContent &content)
 {
     device.on("POST", QStringLiteral("share"), QStringLiteral("addToShare"), [&content](const DeviceCall &call) {
         content.shares.append({call.user->name, bodyText(call.request.jsonBody(), "path")});
@@ -236,26 +329,37 @@ void registerShareUsbAndTaskCalls(FakeDevice &device, DeviceContent &content)
         (void)call;
         return HttpResponse::success(std::move(list));
     });
-    device.on("GET", QStringLiteral("usb"), QStringLiteral("getUSBInfo"), [](const DeviceCall &) {
-        return HttpResponse::success(Json::parse(R"({"usbInfo": {"sdb": {"deviceInfo": {"model": "Fake USB Disk"},
-            "part": [{"mountpoint": "/mnt/usb/sdb1", "absolute_path": "/USB/sdb1", "label": "FAKEUSB"}]}}})"));
+    device.on("GET", QStringLiteral("usb"), QStringLiteral("getUSBInfo"), [&content](const DeviceCall &) {
+        Json drives = Json::object();
+        for (const UsbDrive &drive : content.usbDrives()) {
+            Json parts = Json::array();
+            for (const UsbPartition &part : drive.parts)
+                parts.push_back(Json{{"mountpoint", "/mnt/usb/" + part.name.toStdString()},
+                                     {"absolute_path", "/" + part.name.toStdString()},
+                                     {"label", part.label.toStdString()}});
+            drives[drive.key.toStdString()] = Json{{"deviceInfo", {{"model", drive.model.toStdString()}}},
+                                                   {"part", std::move(parts)}};
+        }
+        return HttpResponse::success(Json{{"usbInfo", std::move(drives)}});
     });
-    device.on("GET", QStringLiteral("task"), QStringLiteral("getTempTaskDetail"), [&content](const DeviceCall &call) {
-        const auto task = content.tempTasks.constFind(queryText(call, "task"));
-        if (task == content.tempTasks.cend())
+}
+
+void registerTempTaskCalls(FakeDevice &device, TempTasks &tasks)
+{
+    device.on("GET", QStringLiteral("task"), QStringLiteral("getTempTaskDetail"), [&tasks](const DeviceCall &call) {
+        const std::optional<Json> task = tasks.detail(queryText(call, "task"));
+        if (!task)
             return HttpResponse::failure(codes::notFound);
         return HttpResponse::success(*task);
     });
-    device.on("GET", QStringLiteral("task"), QStringLiteral("getOperationTaskList"), [&content](const DeviceCall &) {
+    device.on("GET", QStringLiteral("task"), QStringLiteral("getOperationTaskList"), [&tasks](const DeviceCall &) {
         Json list = Json::array();
-        for (const Json &task : content.tempTasks) {
-            if (task.value("action", "") != "Finished")
-                list.push_back(task);
-        }
+        for (const Json &task : tasks.running())
+            list.push_back(task);
         return HttpResponse::success(std::move(list));
     });
-    device.on("GET", QStringLiteral("task"), QStringLiteral("cancelTempTask"), [&content](const DeviceCall &call) {
-        if (!content.tempTasks.remove(queryText(call, "task")))
+    device.on("GET", QStringLiteral("task"), QStringLiteral("cancelTempTask"), [&tasks](const DeviceCall &call) {
+        if (!tasks.cancel(queryText(call, "task")))
             return HttpResponse::failure(codes::notFound);
         return HttpResponse::success();
     });
@@ -267,7 +371,8 @@ void registerFileCalls(FakeDevice &device)
 {
     registerFsCalls(device, device.content());
     registerSearchAndBinCalls(device, device.content());
-    registerShareUsbAndTaskCalls(device, device.content());
+    registerShareAndUsbCalls(device, device.content());
+    registerTempTaskCalls(device, device.tempTasks());
 }
 
 } // namespace fixture
