@@ -4,10 +4,11 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/pages/file/file_dialog_calls.h"
+#include "nas_pc/pages/file/folder_new_dialog.h"
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_sdk.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -70,7 +71,7 @@ FileEmpty::FileEmpty(FileSdk &fileSdk, const QString &path, QWidget *parent)
         row->addWidget(newEmptyTile(QStringLiteral("file/bg_create_folder"), [] { return t().file().newFolder(); },
                                     [self, path] {
                                         [](QPointer<QWidget> self, QString path) -> QCoro::Task<> {
-                                            const auto created = co_await askFolderNew(path);
+                                            const auto created = co_await folderNew(path);
                                             if (!created || !self)
                                                 co_return;
                                             if (FileNavigator *navigator = FileNavigator::of(self))

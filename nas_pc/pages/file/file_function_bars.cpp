@@ -5,7 +5,7 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_copy.h"
-#include "nas_pc/pages/file/file_dialog_calls.h"
+#include "nas_pc/pages/widgets/file_detail_widget.h"
 #include "nas_pc/pages/file/file_download_io.h"
 #include "nas_pc/pages/file/file_more_button.h"
 #include "nas_pc/pages/file/file_move.h"
@@ -129,7 +129,7 @@ void remove(FileState &state)
 void details(FileState &state)
 {
     if (const SdkFileItem *item = firstSelectedLoaded(state))
-        showFileDetail(*item);
+        FileDetailWidget::show(*item);
 }
 
 } // namespace FileBarActions

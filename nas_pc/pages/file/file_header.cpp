@@ -7,13 +7,14 @@
 #include "nas_core/widget/refresh_button_widget.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/pages/file/file_dialog_calls.h"
+#include "nas_pc/pages/file/folder_new_dialog.h"
 #include "nas_pc/pages/file/file_function_bars.h"
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_sdk.h"
 #include "nas_pc/pages/file/file_state.h"
 #include "nas_pc/pages/file/file_upload.h"
 
+#include <qcoro/qcorofuture.h>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,7 +125,7 @@ QWidget *FileHeader::newToolbar(FileState &state)
         const QPointer<QWidget> self(this);
         newFolder->setOnPressed([self, path] {
             [](QPointer<QWidget> self, QString path) -> QCoro::Task<> {
-                const auto created = co_await askFolderNew(path);
+                const auto created = co_await folderNew(path);
                 if (!created || !self)
                     co_return;
                 if (auto *page = self->parentWidget()) {

@@ -11,7 +11,8 @@
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_copy.h"
-#include "nas_pc/pages/file/file_dialog_calls.h"
+#include "nas_pc/pages/file/file_rename_dialog.h"
+#include "nas_pc/pages/widgets/file_detail_widget.h"
 #include "nas_pc/pages/file/file_download_io.h"
 #include "nas_pc/pages/file/file_entry_actions.h"
 #include "nas_pc/pages/file/file_move.h"
@@ -351,7 +352,7 @@ void FileListItem::run(FileRowAction action, const SdkFileItem &item)
         fileCopy(QStringList{path});
         return;
     case FileRowAction::rename:
-        showFileRename(item);
+        FileRename::show(item);
         unselect();
         return;
     case FileRowAction::share:
@@ -370,7 +371,7 @@ void FileListItem::run(FileRowAction action, const SdkFileItem &item)
         addFileShortcut(item);
         return;
     case FileRowAction::details:
-        showFileDetail(item);
+        FileDetailWidget::show(item);
         return;
     }
 }

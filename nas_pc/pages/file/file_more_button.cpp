@@ -10,7 +10,8 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/file/file_copy.h"
-#include "nas_pc/pages/file/file_dialog_calls.h"
+#include "nas_pc/pages/file/file_rename_dialog.h"
+#include "nas_pc/pages/widgets/file_detail_widget.h"
 #include "nas_pc/pages/file/file_entry_actions.h"
 #include "nas_pc/pages/file/file_function_bars.h"
 #include "nas_pc/pages/file/file_menu_rules.h"
@@ -130,12 +131,12 @@ void FileMoreButton::run(FileActionType type)
     case FileActionType::rename:
         if (!target)
             return;
-        showFileRename(*target);
+        FileRename::show(*target);
         clearSelection(folder);
         return;
     case FileActionType::detailPhoto:
         if (target)
-            showFileDetail(*target);
+            FileDetailWidget::show(*target);
         return;
     case FileActionType::unShare:
         if (!target) {
