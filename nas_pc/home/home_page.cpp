@@ -2,6 +2,7 @@
 
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/file/file_page.h"
+#include "nas_pc/pages/file/usb_model.h"
 
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/retranslate.h"
@@ -43,6 +44,7 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
     : QWidget(parent)
     , m_session(session)
     , m_deviceSdk(DeviceSdk::put(Locator::instance()))
+    , m_usbModel(&UsbModel::put(Locator::instance()))
     , m_homeSdk(Locator::instance().put(std::make_unique<HomeSdk>()))
     , m_currentIndex(initialIndex)
     , m_wasSignedIn(session.isLogin())

@@ -5,6 +5,7 @@
 class UserRepository;
 class DeviceSdk;
 class HomeSdk;
+class UsbModel;
 class QStackedWidget;
 class QToolButton;
 class SideMenu;
@@ -40,6 +41,8 @@ private:
     UserRepository &m_session;
     // Registered first: its onInit starts loading the members and the system status.
     DeviceSdk *m_deviceSdk;
+    // The mounted USB partitions, shared with the file pages.
+    UsbModel *m_usbModel;
     HomeSdk *m_homeSdk;
     int m_currentIndex;
     SideMenu *m_menu;

@@ -13,6 +13,7 @@
 #include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_pc/home/side_trailing.h"
+#include "nas_pc/pages/file/usb_model.h"
 #include "nas_pc/pages/mine/account_sdk.h"
 #include "nas_sdk/tests/connected_sdk_support.h"
 #include "nas_task/src/net_connection_widget.h"
@@ -112,6 +113,16 @@ TEST_F(MainPageTest, TransferPageShowsTheConnectionBandWhileTheDeviceCannotBeRea
         probeAgain();
         ASSERT_TRUE(processEventsUntil([&] { return !band->isVisible(); }));
     }
+}
+
+TEST_F(MainPageTest, KeepsTheUsbPartitionsForItsRoute)
+{
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    EXPECT_NE(Locator::instance().find<UsbModel>(), nullptr);
+    app.navigator().clearAndPush(u"/login"_s);
+    flushDeletes();
+    EXPECT_EQ(Locator::instance().find<UsbModel>(), nullptr);
 }
 
 TEST_F(MainPageTest, FootShowsTheUsersPictureAndTheOneUploadedLater)

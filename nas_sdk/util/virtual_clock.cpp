@@ -91,3 +91,11 @@ std::size_t VirtualClock::pendingTimers() const
     std::lock_guard lock(m_mutex);
     return m_timers.size();
 }
+
+std::optional<Clock::TimePoint> VirtualClock::nextDue() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_timers.empty())
+        return std::nullopt;
+    return m_timers.begin()->first.first;
+}

@@ -8,6 +8,7 @@ class QThread;
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 // A clock whose time moves only when told to, for tests. Timers fall due in
@@ -31,6 +32,8 @@ public:
 
     // Timers scheduled and not yet fired.
     std::size_t pendingTimers() const;
+    // When the earliest of them falls due; nothing when none is armed.
+    std::optional<TimePoint> nextDue() const;
 
 private:
     using Key = std::pair<TimePoint, quint64>;

@@ -53,9 +53,9 @@ void ConsoleCommands::switchUsb(const QString &argument)
             changed.append(drive.key + QStringLiteral(" added"));
         }
     } else {
-        m_unplugged = content.usbDrives();
-        for (const fixture::UsbDrive &drive : m_unplugged) {
+        for (const fixture::UsbDrive &drive : QList<fixture::UsbDrive>(content.usbDrives())) {
             content.unplugUsb(drive.key);
+            m_unplugged.append(drive);
             changed.append(drive.key + QStringLiteral(" removed"));
         }
     }

@@ -33,7 +33,9 @@ QCoro::Task<bool> followDeviceOperation(QString taskId, FollowedOperation operat
     DialogUtil::showFileOptDialog(operation.dialogTitle, taskId);
     if (taskId.isEmpty())
         co_return false;
-    const TempTaskOutcome outcome = co_await pollTempTask({
+    // A named poll, not a braced temporary in the co_await: GCC destroys such
+    // temporaries twice when the awaited coroutine ends.
+    TempTaskPoll poll{
         .taskId = taskId,
         .onRecord =
             [show = operation.show](const SdkFormattingInfo &record) {
@@ -43,7 +45,8 @@ QCoro::Task<bool> followDeviceOperation(QString taskId, FollowedOperation operat
         .stopRequested = [] { return fileOptController() && fileOptController()->stop; },
         .finishedDelay = operation.finishedDelay,
         .timeLimit = std::nullopt,
-    });
+    };
+    const TempTaskOutcome outcome = co_await pollTempTask(std::move(poll));
     switch (outcome) {
     case TempTaskOutcome::finished:
         showToast(operation.successText);

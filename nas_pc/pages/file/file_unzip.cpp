@@ -61,8 +61,9 @@ QCoro::Task<> fileUnzip(QString archivePath, bool needConfirm)
         showUnzipRefusal(started.msg());
         co_return;
     }
-    const TempTaskOutcome outcome = co_await pollTempTask(
-        {.taskId = started.data().taskId(), .onRecord = {}, .stopRequested = {}, .timeLimit = kUnzipTimeLimit});
+    // Named, as in followDeviceOperation.
+    TempTaskPoll poll{.taskId = started.data().taskId(), .onRecord = {}, .stopRequested = {}, .timeLimit = kUnzipTimeLimit};
+    const TempTaskOutcome outcome = co_await pollTempTask(std::move(poll));
     if (outcome == TempTaskOutcome::finished)
         showToast(t().mine().decompressionSuccess());
     DialogUtil::dismissUnZipDialog();

@@ -1,0 +1,178 @@
+// The device file operations against the fake device on virtual time: the
+// temporary-task poll to each of its ends, the duplicate answer re-sent,
+// and each operation's change of the device's files and its events.
+#include "file_test_support.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_pc/pages/file/file_copy.h"
+#include "nas_pc/pages/file/file_move.h"
+#include "nas_pc/pages/file/file_remove.h"
+#include "nas_pc/pages/file/file_rename.h"
+#include "nas_pc/pages/file/file_unzip.h"
+#include "nas_pc/pages/file/folder_new.h"
+#include "nas_pc/pages/file/temp_task_poll.h"
+#include "nas_sdk/api/fs.h"
+#include "testing/device/zip_archive.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct PollCase
+{
+    const char *name;
+    fixture::TempTaskFaults fault;
+    TempTaskOutcome outcome;
+    QStringList toasts;
+    bool copied;
+};
+
+class TempTaskPolling : public ::testing::TestWithParam<PollCase>
+{
+protected:
+    FileBrowserEnvironment env;
+};
+
+TEST_P(TempTaskPolling, FollowsTheDeviceTaskToItsEnd)
+{
+    const PollCase &c = GetParam();
+    FileBrowserEnvironment::device().tempTasks().setDuration(u"COPY"_s, 3s);
+    FileBrowserEnvironment::device().tempTasks().inject(c.fault);
+    const auto reply = env.run(NasFS::copy(u"/Documents"_s, {u"/Photos/a.jpg"_s}));
+    ASSERT_TRUE(reply.status());
+    QList<int> progress;
+    const auto started = FileBrowserEnvironment::clock().now();
+    const TempTaskOutcome outcome = env.run(pollTempTask({.taskId = reply.data().taskId(),
+                                                          .onRecord = [&](const SdkFormattingInfo &record) {
+                                                              progress.append(int(record.getInt("progress")));
+                                                          },
+                                                          .stopRequested = {},
+                                                          .timeLimit = 10s}));
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(env.takeToasts(), c.toasts);
+    EXPECT_EQ(FileBrowserEnvironment::files().contains(u"/Documents/a.jpg"_s), c.copied);
+    // At most one request a second, and the progress only rises.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(FileBrowserEnvironment::clock().now() - started);
+    EXPECT_LE(progress.size(), elapsed.count() + 1);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    if (c.outcome == TempTaskOutcome::finished)
+        EXPECT_EQ(progress.last(), 100);
+    if (c.outcome == TempTaskOutcome::timedOut)
+        EXPECT_GE(elapsed, 10s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TempTaskPolling,
+    ::testing::Values(PollCase{"Finished", {}, TempTaskOutcome::finished, {}, true},
+                      PollCase{"Failed", {u"Disk error"_s, false, false, 1}, TempTaskOutcome::failed, {u"Disk error"_s}, false},
+                      PollCase{"Cancelled", {std::nullopt, true, false, 1}, TempTaskOutcome::cancelled, {}, false},
+                      PollCase{"NeverFinishing", {std::nullopt, false, true, 1}, TempTaskOutcome::timedOut,
+                               {u"The operation did not finish in time"_s}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class FileOperations : public ::testing::Test
+{
+protected:
+    static bool has(const QString &path) { return FileBrowserEnvironment::files().contains(path); }
+
+    FileBrowserEnvironment env;
+};
+
+TEST_F(FileOperations, ExistingNamesAreSkippedWhenTheUserSaysSo)
+{
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/Documents/a.jpg"_s, "kept");
+    int asked = 0;
+    env.run(fileCopy({u"/Photos/a.jpg"_s, u"/Photos/b.jpg"_s}, {.target = u"/Documents"_s}), [&] {
+        if (DialogHost::instance()->openCount(u"confirm"_s) == 0)
+            return false;
+        ++asked;
+        DialogHost::instance()->dismiss(u"confirm"_s, int(FileOperation::skip));
+        return true;
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(env.bodiesOf("fs/cp"),
+              QList<QByteArray>({R"({"dst_dir":"/Documents","pathL":["/Photos/a.jpg","/Photos/b.jpg"]})",
+                                 R"({"dst_dir":"/Documents","pathL":["/Photos/a.jpg","/Photos/b.jpg"],"duplication_op":"SKIP"})"}));
+    EXPECT_EQ(FileBrowserEnvironment::files().value(u"/Documents/a.jpg"_s).content, "kept");
+    EXPECT_TRUE(has(u"/Documents/b.jpg"_s));
+    EXPECT_EQ(env.takeEvents(), QStringList({u"operation"_s, u"copy /Documents"_s}));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Copy successfully"_s});
+}
+
+struct ChangeCase
+{
+    const char *name;
+    std::function<QCoro::Task<>()> operation;
+    QStringList appeared;
+    QStringList gone;
+    QStringList events;
+    QStringList toasts;
+};
+
+class FileChange : public FileOperations, public ::testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P(FileChange, ChangesTheDeviceAndTellsTheListeners)
+{
+    const ChangeCase &c = GetParam();
+    FileBrowserEnvironment::content().addFile(
+        u"U1000"_s, u"/Documents/pack.zip"_s,
+        fixture::writeZip({{u"inner/"_s, {}}, {u"inner/b.txt"_s, "bee"}, {u"a.txt"_s, "ay"}}));
+    for (const char *type : {"COPY", "MOVE", "DELETE"})
+        FileBrowserEnvironment::device().tempTasks().setDuration(QString::fromLatin1(type), 2s);
+    env.run(c.operation());
+    for (const QString &path : c.appeared)
+        EXPECT_TRUE(has(path)) << path.toStdString();
+    for (const QString &path : c.gone)
+        EXPECT_FALSE(has(path)) << path.toStdString();
+    EXPECT_EQ(env.takeEvents(), c.events);
+    EXPECT_EQ(env.takeToasts(), c.toasts);
+}
+
+QCoro::Task<> discard(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
+}
+
+QCoro::Task<> discard(QCoro::Task<std::optional<QString>> task)
+{
+    co_await std::move(task);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileChange,
+    ::testing::Values(
+        ChangeCase{"Copy", [] { return fileCopy({u"/Photos"_s}, {.target = u"/Movies"_s}); },
+                   {u"/Movies/Photos/a.jpg"_s, u"/Photos/a.jpg"_s}, {}, {u"operation"_s, u"copy /Movies"_s},
+                   {u"Copy successfully"_s}},
+        ChangeCase{"Move", [] { return fileMove({u"/Photos/a.jpg"_s}, {.target = u"/Movies"_s}); },
+                   {u"/Movies/a.jpg"_s}, {u"/Photos/a.jpg"_s}, {u"operation"_s, u"move /Photos/a.jpg > /Movies"_s},
+                   {u"Move successful"_s}},
+        ChangeCase{"SelectAllMoveLeavesTheUntickedName",
+                   [] {
+                       return fileMove({}, {.target = u"/Movies"_s,
+                                            .scope = {.isAllSelect = true, .excludeList = {u"b.jpg"_s}, .dir = u"/Photos"_s}});
+                   },
+                   {u"/Movies/a.jpg"_s, u"/Photos/b.jpg"_s}, {u"/Photos/a.jpg"_s}, {u"operation"_s, u"move  > /Movies"_s},
+                   {u"Move successful"_s}},
+        ChangeCase{"Remove", [] { return fileRemove({u"/Movies"_s}); }, {}, {u"/Movies"_s, u"/Movies/film.mp4"_s},
+                   {u"operation"_s, u"remove /Movies"_s}, {u"Delete successful"_s}},
+        ChangeCase{"Rename", [] { return discard(fileRename(u"/Photos/a.jpg"_s, u"c.jpg"_s)); }, {u"/Photos/c.jpg"_s},
+                   {u"/Photos/a.jpg"_s}, {u"rename /Photos/a.jpg > c.jpg"_s}, {u"Rename successfully"_s}},
+        ChangeCase{"NewFolder", [] { return discard(createFolder(u"/Photos"_s, u"Trip"_s)); }, {u"/Photos/Trip"_s}, {},
+                   {u"folder"_s}, {}},
+        ChangeCase{"Unzip", [] { return fileUnzip(u"/Documents/pack.zip"_s); },
+                   {u"/Documents/pack/a.txt"_s, u"/Documents/pack/inner/b.txt"_s}, {}, {u"unzip"_s},
+                   {u"Decompression successful"_s}},
+        ChangeCase{"UnzipOverAnExistingFolder",
+                   [] {
+                       FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/Photos.zip"_s, fixture::writeZip({{u"x.txt"_s, "x"}}));
+                       return fileUnzip(u"/Photos.zip"_s);
+                   },
+                   {}, {u"/Photos/x.txt"_s}, {}, {u"The file already exists"_s}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

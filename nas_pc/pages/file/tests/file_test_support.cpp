@@ -1,0 +1,134 @@
+#include "file_test_support.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/file/file_events.h"
+#include "nas_pc/pages/file/file_sdk.h"
+#include "nas_pc/pages/file/usb_model.h"
+#include "nas_task/src/task_file_opt_sdk.h"
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The fake device's time is the SDK's virtual time, so that its temporary
+// tasks move on as the client's one-second polls do.
+class SdkTimeForDevice final : public fixture::FixtureClock
+{
+public:
+    std::chrono::milliseconds now() const override
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::current()->now().time_since_epoch());
+    }
+
+    void callAt(std::chrono::milliseconds dueAt, QObject *context, std::function<void()> action) override
+    {
+        Clock::current()->singleShotAt(Clock::TimePoint(std::chrono::duration_cast<Clock::TimePoint::duration>(dueAt)),
+                                       context, std::move(action));
+    }
+};
+
+QString joined(const QStringList &paths)
+{
+    return paths.join(u',');
+}
+
+} // namespace
+
+FileBrowserEnvironment::FileBrowserEnvironment()
+{
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(QStringLiteral("en"));
+    ConnectedSdk &sdk = ConnectedSdk::instance();
+    sdk.reset();
+    content() = fixture::DeviceContent();
+    device().tempTasks().clear();
+    m_deviceTime = std::make_unique<SdkTimeForDevice>();
+    device().server().setClock(m_deviceTime.get());
+    sdk.signIn();
+    if (!sdk.waitForStatus(sdk.wiredUri(), ServerConnectivity::lan))
+        throw std::runtime_error("the device was not reached");
+    device().server().log().clear();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1280, 800);
+    new DialogHost(m_window.get());
+    m_fileSdk = &FileSdk::put(Locator::instance());
+    m_operations = Locator::instance().put(std::make_unique<TaskFileOptSdk>());
+    m_listeners.push_back(NasEventBus::on<FileOperationEvent>([this](const auto &) { m_events.append(QStringLiteral("operation")); }));
+    m_listeners.push_back(NasEventBus::on<FileCopyEvent>([this](const auto &e) { m_events.append(u"copy "_s + e.target); }));
+    m_listeners.push_back(NasEventBus::on<FileMoveEvent>(
+        [this](const auto &e) { m_events.append(u"move "_s + joined(e.sources) + u" > "_s + e.target); }));
+    m_listeners.push_back(NasEventBus::on<FileRemoveEvent>([this](const auto &e) { m_events.append(u"remove "_s + joined(e.sources)); }));
+    m_listeners.push_back(NasEventBus::on<FileRenameEvent>(
+        [this](const auto &e) { m_events.append(u"rename "_s + joined(e.sources) + u" > "_s + e.newName); }));
+    m_listeners.push_back(NasEventBus::on<FolderCreateEvent>([this](const auto &) { m_events.append(QStringLiteral("folder")); }));
+    m_listeners.push_back(NasEventBus::on<FileUnzipEvent>([this](const auto &) { m_events.append(QStringLiteral("unzip")); }));
+}
+
+FileBrowserEnvironment::~FileBrowserEnvironment()
+{
+    m_listeners.clear();
+    takeToasts();
+    m_window.reset();
+    Locator::instance().remove<FileSdk>();
+    Locator::instance().remove<UsbModel>();
+    Locator::instance().remove<TaskFileOptSdk>();
+    drainEvents();
+    device().server().setClock(nullptr);
+}
+
+fixture::FakeDevice &FileBrowserEnvironment::device()
+{
+    return ConnectedSdk::instance().nas().device();
+}
+
+QMap<QString, fixture::DeviceFile> &FileBrowserEnvironment::files()
+{
+    return content().space(QStringLiteral("U1000"));
+}
+
+void FileBrowserEnvironment::pump(const bool &done, const std::function<bool()> &answer)
+{
+    VirtualClock &time = clock();
+    // Time moves once a timer of a second or less is armed (the poll's wait):
+    // while a request is on its way only its far time-out is.
+    const auto shortWait = [&time] {
+        const std::optional<Clock::TimePoint> due = time.nextDue();
+        return due && *due - time.now() <= 1s;
+    };
+    for (int pass = 0; !done && pass < 600; ++pass) {
+        processEventsUntil([&] { return done || shortWait() || (answer && answer()); });
+        if (!done && shortWait())
+            time.advance(std::max(std::chrono::duration_cast<std::chrono::microseconds>(*time.nextDue() - time.now()),
+                                  std::chrono::microseconds::zero()));
+    }
+}
+
+QList<QByteArray> FileBrowserEnvironment::bodiesOf(const char *call) const
+{
+    QList<QByteArray> bodies;
+    for (const fixture::HttpRequest &request : device().server().log().withPath(QStringLiteral("/hollvue/") + QString::fromLatin1(call)))
+        bodies.append(request.body);
+    return bodies;
+}
+
+QStringList FileBrowserEnvironment::takeToasts()
+{
+    QStringList shown;
+    ToastQueue &toasts = DialogHost::of(m_window.get())->toasts();
+    while (const std::optional<QString> current = toasts.current()) {
+        shown.append(*current);
+        clock().advance(3s);
+        drainEvents();
+    }
+    return shown;
+}
+
+QStringList FileBrowserEnvironment::takeEvents()
+{
+    return std::exchange(m_events, {});
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// The file browser against the fake device: the owner signed in, a window
+// with its dialog host, the device's temporary tasks on the SDK's virtual
+// time, and the file events heard on the bus.
+#include "connected_sdk_support.h"
+#include "nas_core/notification/eventbus.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class FileSdk;
+class TaskFileOptSdk;
+
+class FileBrowserEnvironment
+{
+public:
+    FileBrowserEnvironment();
+    ~FileBrowserEnvironment();
+
+    static fixture::FakeDevice &device();
+    static fixture::DeviceContent &content() { return device().content(); }
+    // The owner's files.
+    static QMap<QString, fixture::DeviceFile> &files();
+    static VirtualClock &clock() { return ConnectedSdk::instance().clock(); }
+
+    FileSdk &fileSdk() { return *m_fileSdk; }
+    TaskFileOptSdk &operations() { return *m_operations; }
+
+    // Runs `task` to its end; whenever it waits for time, moves time on to
+    // the end of the wait. `answer` answers a dialog that the task waits for, when one is
+    // open; true when it did.
+    template<typename T>
+    T run(QCoro::Task<T> task, const std::function<bool()> &answer = {})
+    {
+        return runUntilDone(std::move(task), [&](const bool &done) { pump(done, answer); });
+    }
+
+    // The bodies of the requests that reached a device call ("fs/cp").
+    QList<QByteArray> bodiesOf(const char *call) const;
+    // Every toast shown since the last call, in order.
+    QStringList takeToasts();
+    // The names of the file events fired since the last call, with their fields.
+    QStringList takeEvents();
+
+private:
+    void pump(const bool &done, const std::function<bool()> &answer);
+
+    std::unique_ptr<QWidget> m_window;
+    FileSdk *m_fileSdk = nullptr;
+    TaskFileOptSdk *m_operations = nullptr;
+    std::unique_ptr<fixture::FixtureClock> m_deviceTime;
+    QStringList m_events;
+    std::vector<EventSubscription> m_listeners;
+};
