@@ -11,6 +11,7 @@
 #include "nas_sdk/struct/strategy_model.h"
 
 #include <algorithm>
+#include <numeric>
 
 using nas_file_manager::i18n::t;
 
@@ -18,20 +19,51 @@ namespace {
 
 constexpr std::chrono::seconds kListingToastTime{3};
 
-int compareBySortKey(const SdkFileItem &x, const SdkFileItem &y, OrderItem order)
+// An entry's fields live in its JSON: a sort reads each entry's key once,
+// not at every comparison.
+struct EntrySortKey
+{
+    bool isFile = false;
+    qint64 size = 0;
+    QString text; // the name or the creation time
+};
+
+EntrySortKey sortKeyOf(const SdkFileItem &item, OrderItem order)
+{
+    EntrySortKey key{item.isFile(), 0, {}};
+    switch (order) {
+    case OrderItem::size:
+        key.size = item.getInt("file_size");
+        break;
+    case OrderItem::name:
+        key.text = item.fileName();
+        break;
+    case OrderItem::createTime:
+        key.text = item.createTime();
+        break;
+    }
+    return key;
+}
+
+int compareBySortKey(const EntrySortKey &x, const EntrySortKey &y, OrderItem order)
 {
     switch (order) {
-    case OrderItem::size: {
-        const qint64 a = x.getInt("file_size");
-        const qint64 b = y.getInt("file_size");
-        return a < b ? -1 : (a > b ? 1 : 0);
-    }
+    case OrderItem::size:
+        return x.size < y.size ? -1 : (x.size > y.size ? 1 : 0);
     case OrderItem::name:
-        return FileSortUtil::compareFileName(x.fileName(), y.fileName());
+        return FileSortUtil::compareFileName(x.text, y.text);
     case OrderItem::createTime:
-        return x.createTime().compare(y.createTime());
+        return x.text.compare(y.text);
     }
     return 0;
+}
+
+// Folders first, then by the key in the direction asked.
+int compareSortKeys(const EntrySortKey &a, const EntrySortKey &b, OrderItem order, bool descending)
+{
+    if (a.isFile != b.isFile)
+        return a.isFile ? 1 : -1;
+    return descending ? compareBySortKey(b, a, order) : compareBySortKey(a, b, order);
 }
 
 } // namespace
@@ -51,9 +83,7 @@ QString orderItemText(OrderItem item)
 
 int compareFileEntries(const SdkFileItem &a, const SdkFileItem &b, OrderItem order, bool descending)
 {
-    if (a.isFile() != b.isFile())
-        return a.isFile() ? 1 : -1;
-    return descending ? compareBySortKey(b, a, order) : compareBySortKey(a, b, order);
+    return compareSortKeys(sortKeyOf(a, order), sortKeyOf(b, order), order, descending);
 }
 
 bool isListedFileName(const QString &name, bool cameraEnabled, bool countryIsCN)
@@ -154,10 +184,20 @@ void FileState::sortItems()
         all.insert(all.end(), page->items.begin(), page->items.end());
     const OrderItem order = m_fileSdk.orderItem.value();
     const bool descending = m_fileSdk.descending.value();
-    std::stable_sort(all.begin(), all.end(), [&](const SdkFileItem &a, const SdkFileItem &b) {
-        return compareFileEntries(a, b, order, descending) < 0;
+    std::vector<EntrySortKey> keys;
+    keys.reserve(all.size());
+    for (const SdkFileItem &item : all)
+        keys.push_back(sortKeyOf(item, order));
+    std::vector<std::size_t> positions(all.size());
+    std::iota(positions.begin(), positions.end(), std::size_t(0));
+    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+        return compareSortKeys(keys[a], keys[b], order, descending) < 0;
     });
-    dataList.assign(std::move(all));
+    std::vector<SdkFileItem> sorted;
+    sorted.reserve(all.size());
+    for (const std::size_t index : positions)
+        sorted.push_back(std::move(all[index]));
+    dataList.assign(std::move(sorted));
 }
 
 QCoro::Task<> FileState::loadAllPages()
