@@ -1,20 +1,26 @@
 #include "nas_pc/pages/widgets/file_child_choose_view_page.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/file/file_sdk.h"
 #include "nas_pc/pages/file/file_state.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/widgets/dialog_file_item.h"
 #include "nas_sdk/struct/strategy_model.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using nas_file_manager::i18n::t;
 
 namespace {
 
@@ -68,13 +74,20 @@ FileChildChooseViewPage::FileChildChooseViewPage(SdkFileItem folder, QWidget *pa
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_stack->addWidget(m_list);
 
+    // A folder without sub-folders says so instead of showing a blank box.
+    auto *empty = new QLabel(m_stack);
+    empty->setAlignment(Qt::AlignCenter);
+    get999999Style(14).applyTo(empty);
+    bindTexts(empty, [empty] { empty->setText(t().lately().noDataAvailable()); });
+    m_stack->addWidget(empty);
+
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             emit folderTapped(m_model->folders()[std::size_t(index.row())]);
     });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &FileChildChooseViewPage::loadWhenNearEnd);
     connect(&m_state->dataList, &ObservableSignals::changed, this, &FileChildChooseViewPage::showFolders);
-    loading.bind(this, [this](bool busy) { m_stack->setCurrentIndex(busy ? 0 : 1); });
+    loading.bind(this, [this](bool) { showState(); });
     m_folderCreated = NasEventBus::on<FolderCreateEvent>([this](const FolderCreateEvent &) { reloadLoaded(); });
     load();
 }
@@ -132,6 +145,12 @@ void FileChildChooseViewPage::showFolders()
             folders.push_back(entry);
     }
     m_model->setFolders(std::move(folders));
+    showState();
+}
+
+void FileChildChooseViewPage::showState()
+{
+    m_stack->setCurrentIndex(loading() ? 0 : (m_model->rowCount() == 0 ? 2 : 1));
 }
 
 void FileChildChooseViewPage::loadWhenNearEnd()

@@ -41,6 +41,8 @@ private:
     QCoro::Task<> loadMore();
     QCoro::Task<> reloadLoaded();
     void showFolders();
+    // The spinner while loading, else the folders, or the empty notice.
+    void showState();
     // Reads the next page when the list's end is within a few rows of view.
     void loadWhenNearEnd();
     void checkAfterLayout();

@@ -264,7 +264,9 @@ TEST_F(FileDialogs, ChooserWalksIntoFoldersAndBackAndReturnsTheCurrentFolder)
     EXPECT_EQ(listedNames(chooser->levels()->top()), QStringList{u"2023"_s}); // files are not listed
     tapRow(chooser->levels()->top(), u"2023"_s);
     EXPECT_EQ(chooser->breadcrumb()->routeName(), u"/Walk/2023"_s);
-    EXPECT_TRUE(listedNames(chooser->levels()->top()).isEmpty());
+    FileChildChooseViewPage *emptyLevel = chooser->levels()->top();
+    EXPECT_TRUE(listedNames(emptyLevel).isEmpty());
+    EXPECT_FALSE(emptyLevel->list()->isVisibleTo(emptyLevel)) << "a folder without sub-folders shows its notice";
 
     emit chooser->breadcrumb()->linkActivated(u"%2FWalk"_s);
     EXPECT_EQ(chooser->levels()->topRouteName(), u"/Walk"_s);
