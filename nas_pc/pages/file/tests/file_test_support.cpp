@@ -100,11 +100,27 @@ void FileBrowserEnvironment::pump(const bool &done, const std::function<bool()> 
         const std::optional<Clock::TimePoint> due = time.nextDue();
         return due && *due - time.now() <= 1s;
     };
+    // Nor does it move far while no request reaches the device: a request
+    // still on its way in real time would miss its connection time-out.
+    const fixture::RequestLog &log = device().server().log();
+    qsizetype seen = log.size();
+    std::chrono::microseconds movedSinceRequest{0};
     for (int pass = 0; !done && pass < 600; ++pass) {
         processEventsUntil([&] { return done || shortWait() || (answer && answer()); });
-        if (!done && shortWait())
-            time.advance(std::max(std::chrono::duration_cast<std::chrono::microseconds>(*time.nextDue() - time.now()),
-                                  std::chrono::microseconds::zero()));
+        if (done || !shortWait())
+            continue;
+        if (log.size() != seen) {
+            seen = log.size();
+            movedSinceRequest = {};
+        }
+        if (movedSinceRequest >= 5s) {
+            processEventsUntil([&] { return done || log.size() != seen; });
+            continue;
+        }
+        const auto step = std::max(std::chrono::duration_cast<std::chrono::microseconds>(*time.nextDue() - time.now()),
+                                   std::chrono::microseconds::zero());
+        time.advance(step);
+        movedSinceRequest += step;
     }
 }
 
