@@ -10,6 +10,8 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/struct/strategy_model.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <numeric>
 
@@ -108,8 +110,10 @@ FileState::~FileState() = default;
 
 QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::loadData(int page)
 {
+    // The folder's view may go (a sign-out, an account switch) while the page is on its way.
+    const QPointer<FileState> self(this);
     std::optional<std::vector<SdkFileItem>> entries = co_await fetchPage(page);
-    if (!entries)
+    if (!self || !entries)
         co_return std::nullopt;
     // A page short of hidden names is not the last one: the device's count decides.
     noteDeviceCount(page, int(entries->size()));

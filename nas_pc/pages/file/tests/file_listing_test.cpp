@@ -93,6 +93,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 {u"Alpha"_s, u"beta"_s, u"sub"_s, u"big.mp4"_s, u"small.txt"_s, u"m3u8.txt"_s}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A folder view that goes while its page is on its way (a sign-out, an
+// account switch) is left alone when the page arrives.
+TEST_F(FileListing, AStateGoneWhileItsPageIsOnItsWayIsLeftAlone)
+{
+    seedFolder(u"/Gone"_s, 3);
+    fixture::HttpServer &server = FileBrowserEnvironment::device().server();
+    server.faults().inject(u"/hollvue/fs/file/Gone"_s, fixture::Fault::hold().once());
+    auto state = std::make_unique<FileState>(u"/Gone"_s, env.fileSdk(), nullptr, nullptr);
+    QCoro::Task<> pass = state->reload(0);
+    ASSERT_TRUE(processEventsUntil([&] { return server.heldReplyCount() == 1; }));
+    state.reset();
+    server.releaseHeldReplies();
+    env.run(std::move(pass));
+}
+
 TEST_F(FileListing, SelectAllKeepsUntickedNamesAndTakesLaterPages)
 {
     seedFolder(u"/Big"_s, 150);
