@@ -110,10 +110,9 @@ FileState::~FileState() = default;
 
 QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::loadData(int page)
 {
-    // The folder's view may go (a sign-out, an account switch) while the page is on its way.
-    const QPointer<FileState> self(this);
+    // Nothing when the state went meanwhile.
     std::optional<std::vector<SdkFileItem>> entries = co_await fetchPage(page);
-    if (!self || !entries)
+    if (!entries)
         co_return std::nullopt;
     // A page short of hidden names is not the last one: the device's count decides.
     noteDeviceCount(page, int(entries->size()));
@@ -123,7 +122,12 @@ QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::loadData(int pag
 
 QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::fetchPage(int page)
 {
+    // The folder's view may go (a sign-out, an account switch) while the page
+    // is on its way: then nobody is to be told, and nothing is to be touched.
+    const QPointer<FileState> self(this);
     const auto reply = co_await NasFS::fileGet(path, std::nullopt, page, kPageSize);
+    if (!self)
+        co_return std::nullopt;
     if (!reply.status()) {
         showToast(reply.msg() == u"MSG_NOTFOUND" ? t().mine().fileDoesNotExist()
                                                  : nas_core::ErrorExtension::getErrorCode(reply.msg()),
