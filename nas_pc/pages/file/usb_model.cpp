@@ -4,6 +4,8 @@
 #include "nas_sdk/api/usb.h"
 #include "nas_sdk/log/log.h"
 
+#include <QPointer>
+
 UsbModel::UsbModel(QObject *parent) : QObject(parent) {}
 
 UsbModel &UsbModel::put(Locator &locator)
@@ -13,8 +15,10 @@ UsbModel &UsbModel::put(Locator &locator)
 
 QCoro::Task<bool> UsbModel::loadData()
 {
+    // The model goes with the main page's route, maybe while the list is on its way.
+    const QPointer<UsbModel> self(this);
     const auto reply = co_await NasUsb::getFileUsbInfo();
-    if (!reply.status())
+    if (!self || !reply.status())
         co_return false;
     QList<SdkFileUsbPart> parts;
     for (const SdkFileUsbChildInfo &device : reply.data().usbInfo().devices()) {

@@ -3,6 +3,7 @@
 #include "file_test_support.h"
 #include "nas_pc/pages/file/file_sdk.h"
 #include "nas_pc/pages/file/file_state.h"
+#include "nas_pc/pages/file/usb_model.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,19 @@ TEST_F(FileListing, AStateGoneWhileItsPageIsOnItsWayIsLeftAlone)
     state.reset();
     server.releaseHeldReplies();
     env.run(std::move(pass));
+}
+
+// The USB model goes with the main page's route, also while its list is on its way.
+TEST_F(FileListing, AUsbModelGoneWhileItsListIsOnItsWayIsLeftAlone)
+{
+    fixture::HttpServer &server = FileBrowserEnvironment::device().server();
+    server.faults().inject(u"/hollvue/usb/getUSBInfo"_s, fixture::Fault::hold().once());
+    auto model = std::make_unique<UsbModel>();
+    QCoro::Task<bool> load = model->loadData();
+    ASSERT_TRUE(processEventsUntil([&] { return server.heldReplyCount() == 1; }));
+    model.reset();
+    server.releaseHeldReplies();
+    EXPECT_FALSE(env.run(std::move(load)));
 }
 
 TEST_F(FileListing, SelectAllKeepsUntickedNamesAndTakesLaterPages)
