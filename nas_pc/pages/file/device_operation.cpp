@@ -13,6 +13,8 @@
 #include "nas_sdk/api/fs.h"
 #include "nas_task/src/task_file_opt_sdk.h"
 
+#include <qcoro/qcorofuture.h>
+
 using nas_file_manager::i18n::t;
 
 TaskFileOptSdk *fileOptController()
@@ -101,4 +103,36 @@ QCoro::Task<TransferReply> sendTransfer(QString action, QStringList paths, QStri
     if (action == u"mv")
         co_return answer(co_await NasFS::move(target, paths, operation));
     co_return answer(co_await NasFS::copy(target, paths, operation, uname));
+}
+
+QCoro::Task<> transferOnDevice(QStringList paths, std::optional<QString> target,
+                               std::optional<FileOperation> operation, SelectAllScope scope, DeviceTransfer transfer)
+{
+    clearFileOptStop();
+    if (!target)
+        target = co_await DialogUtil::showFileTreeDialog(transfer.chooserTitle);
+    if (!target)
+        co_return;
+    for (;;) {
+        const TransferReply reply =
+            co_await sendTransfer(transfer.action, paths, *target, operation, transfer.uname, scope);
+        if (reply.code.isEmpty()) {
+            if (TaskFileOptSdk *controller = fileOptController())
+                controller->startTask();
+            if (co_await followDeviceOperation(reply.taskId, transfer.followed))
+                transfer.announce(*target);
+            co_return;
+        }
+        if (reply.code != u"MSG_NEED_CONFIRM") {
+            if (!transfer.explainRefusal(reply.code))
+                showOperationRefusal(reply.code);
+            co_return;
+        }
+        const std::optional<FileOperation> choice =
+            co_await DialogUtil::showDuplicationConfirmDialog(int(paths.size()), *target, int(reply.duplicates));
+        if (!choice)
+            co_return;
+        operation = *choice;
+        clearFileOptStop();
+    }
 }

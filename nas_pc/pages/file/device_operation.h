@@ -50,3 +50,23 @@ struct TransferReply
 QCoro::Task<TransferReply> sendTransfer(QString action, QStringList paths, QString target,
                                         std::optional<FileOperation> operation, std::optional<QString> uname,
                                         SelectAllScope scope);
+
+// What a copy and a move do differently.
+struct DeviceTransfer
+{
+    QString action; // "copy" or "mv"
+    QString chooserTitle;
+    std::optional<QString> uname;
+    FollowedOperation followed;
+    // Explains a refusal that is this transfer's own; false leaves it to the
+    // common refusal.
+    std::function<bool(const QString &code)> explainRefusal;
+    // Announces the finished transfer into `target`.
+    std::function<void(const QString &target)> announce;
+};
+
+// Asks for the target folder when none is given, sends the transfer and
+// follows its device task; when the device finds names that exist, sends it
+// again with the user's answer.
+QCoro::Task<> transferOnDevice(QStringList paths, std::optional<QString> target,
+                               std::optional<FileOperation> operation, SelectAllScope scope, DeviceTransfer transfer);

@@ -1,14 +1,11 @@
 #include "nas_pc/pages/file/file_copy.h"
 
-#include "nas_core/dialog/dialog_util.h"
 #include "nas_core/notification/eventbus.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/device_operation.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_task/src/task_file_opt_sdk.h"
-
-#include <qcoro/qcorofuture.h>
 
 using nas_file_manager::i18n::t;
 
@@ -38,22 +35,21 @@ void excludeFolderPath(const QString &source, const QString &target, QStringList
 
 QCoro::Task<> fileCopy(QStringList paths, FileCopyOptions options)
 {
-    clearFileOptStop();
-    if (!options.target)
-        options.target = co_await DialogUtil::showFileTreeDialog(t().mine().copyTo());
-    if (!options.target)
-        co_return;
-    const QString target = *options.target;
-    const TransferReply reply = co_await sendTransfer(QStringLiteral("copy"), paths, target, options.operation,
-                                                      options.uname, options.scope);
-    const QString &code = reply.code;
-    const QString &taskId = reply.taskId;
-    const qint64 duplicates = reply.duplicates;
-    if (code.isEmpty()) {
-        if (TaskFileOptSdk *controller = fileOptController())
-            controller->startTask();
-        const bool polled = co_await followDeviceOperation(
-            taskId, {.kind = FileOptType::copying,
+    const auto explainRefusal = [](const QString &code) {
+        if (code == u"MSG_INVALID_PARAMETER")
+            showToast(t().mine().cannotSelectSameForCopy());
+        else if (code == u"MSG_DISK_WRITE_DISABLE")
+            showDiskFullNotice();
+        else
+            return false;
+        return true;
+    };
+    // Named, not a temporary: GCC 12 destroys temporaries of a co_await operand twice.
+    DeviceTransfer transfer{
+        .action = QStringLiteral("copy"),
+        .chooserTitle = t().mine().copyTo(),
+        .uname = options.uname,
+        .followed = {.kind = FileOptType::copying,
                      .dialogTitle = t().task().copying(),
                      .successText = t().file().copySuccess(),
                      .finishedDelay = {},
@@ -62,23 +58,9 @@ QCoro::Task<> fileCopy(QStringList paths, FileCopyOptions options)
                          controller.remaining.set(int(record.getInt("total_num") - record.getInt("finish_num")));
                          if (record.getString("action") == u"Copying")
                              controller.progress.set(int(record.getInt("progress")));
-                     }});
-        if (polled)
-            NasEventBus::fire(FileCopyEvent(target));
-        co_return;
-    }
-    if (code == u"MSG_INVALID_PARAMETER") {
-        showToast(t().mine().cannotSelectSameForCopy());
-    } else if (code == u"MSG_NEED_CONFIRM") {
-        const std::optional<FileOperation> choice =
-            co_await DialogUtil::showDuplicationConfirmDialog(int(paths.size()), target, int(duplicates));
-        if (!choice)
-            co_return;
-        options.operation = *choice;
-        co_await fileCopy(paths, options);
-    } else if (code == u"MSG_DISK_WRITE_DISABLE") {
-        showDiskFullNotice();
-    } else {
-        showOperationRefusal(code);
-    }
+                     }},
+        .explainRefusal = explainRefusal,
+        .announce = [](const QString &target) { NasEventBus::fire(FileCopyEvent(target)); }};
+    co_await transferOnDevice(std::move(paths), options.target, options.operation, options.scope,
+                              std::move(transfer));
 }
