@@ -8,6 +8,7 @@
 #include "nas_pc/pages/login/login_routes.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
 #include "nas_pc/pages/mine/mine_message_page.h"
+#include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/setting/container_border_radius_widget.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/setting/user_control_page.h"
@@ -78,7 +79,7 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
         child("/mineMsg", [](const RouteSettings &) { return new MineMessagePage; }),
         child("/wxRobot", placeholder([] { return t().main().wechatRobot(); })),
         child("/browserExtension", placeholder([] { return t().mine().browserExpanded(); })),
-        child("/search", placeholder([] { return t().file().search(); })),
+        child("/search", [](const RouteSettings &) { return new SearchPage; }),
         child("/cloud", placeholder([] { return t().menu().cloud(); }), {},
               {
                   child("/baiduCloud", placeholder([] { return t().cloud().baiduCloud(); }), guard()),

@@ -267,14 +267,32 @@ void registerFsCalls(FakeDevice &device, DeviceContent &content)
 
 void registerSearchAndBinCalls(FakeDevice &device, DeviceContent &content)
 {
+    // The index is the space as it is now: entries made, renamed or deleted
+    // since are found as they are.
     device.on("GET", QStringLiteral("es"), QStringLiteral("file"), [&content](const DeviceCall &call) {
         const QString text = queryText(call, "q");
+        const QString dir = queryText(call, "dir");
+        const QString kind = queryText(call, "ftype");
+        const QStringList extensions = queryText(call, "ext").split(u',', Qt::SkipEmptyParts);
         QList<Json> hits;
         for (const DeviceFile &file : content.space(call.user->name)) {
-            if (!text.isEmpty() && baseName(file.path).contains(text, Qt::CaseInsensitive))
-                hits.append(content.fileRecord(call.user->name, file));
+            if (text.isEmpty() || !baseName(file.path).contains(text, Qt::CaseInsensitive))
+                continue;
+            if (!dir.isEmpty() && dir != u"/" && !file.path.startsWith(dir + u'/'))
+                continue;
+            Json record = content.fileRecord(call.user->name, file);
+            const QString recordKind = file.isDir ? QStringLiteral("DIR") : QString::fromStdString(record["file_type"]);
+            if (!kind.isEmpty() && kind != u"ALL" && kind != recordKind)
+                continue;
+            if (!extensions.isEmpty() && !extensions.contains(QString::fromStdString(record["file_ext_name"]), Qt::CaseInsensitive))
+                continue;
+            hits.append(std::move(record));
         }
-        return HttpResponse::success(totalList(hits));
+        const qint64 page = qMax<qint64>(queryInt(call, "page", 0), 0);
+        const qint64 size = qMax<qint64>(queryInt(call, "size", 50), 1);
+        Json reply = totalList(hits.mid(page * size, size));
+        reply["total"] = hits.size();
+        return HttpResponse::success(std::move(reply));
     });
     device.on("GET", QStringLiteral("recycle"), QStringLiteral("getAll"), [&content](const DeviceCall &) {
         QList<Json> entries;

@@ -4,7 +4,6 @@
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/pages/file/file_state.h"
 #include "nas_sdk/api/misc.h"
 #include "nas_sdk/api/share.h"
 #include "nas_sdk/nas_sdk.h"
@@ -20,15 +19,9 @@ void toastOutcome(const SdkResponse<QString> &reply, const QString &success)
     showToast(reply.status() ? success : nas_core::ErrorExtension::getErrorCode(reply.msg()));
 }
 
-QCoro::Task<> reloadFolder(QPointer<FileState> state)
-{
-    if (state)
-        co_await state->reloadAll();
-}
-
 } // namespace
 
-QCoro::Task<> toggleFileShare(QPointer<FileState> state, SdkFileItem item)
+QCoro::Task<> toggleFileShare(SdkFileItem item)
 {
     const QString path = item.absolutePath();
     if (item.isShared()) {
@@ -38,17 +31,15 @@ QCoro::Task<> toggleFileShare(QPointer<FileState> state, SdkFileItem item)
         showToast(t().file().scanningSharedFiles());
         toastOutcome(co_await NasShare::addToShare(path), t().file().sharedSuccess());
     }
-    co_await reloadFolder(state);
 }
 
-QCoro::Task<> toggleFileDual(QPointer<FileState> state, SdkFileItem item)
+QCoro::Task<> toggleFileDual(SdkFileItem item)
 {
     const QString path = item.absolutePath();
     if (item.isDual())
         toastOutcome(co_await NasMisc::removeDualDir(path), t().mine().cancelDoubleBackupSuccess());
     else
         toastOutcome(co_await NasMisc::addDualDir(path), t().file().setupDoubleBackupSuccess());
-    co_await reloadFolder(state);
 }
 
 QCoro::Task<> addFileShortcut(SdkFileItem item)

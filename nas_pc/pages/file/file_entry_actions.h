@@ -4,15 +4,12 @@
 // backup and favourite of one entry, each toasting its outcome.
 #include "nas_sdk/struct/file_item.h"
 
-#include <QPointer>
 #include <qcoro/qcorotask.h>
 
-class FileState;
-
-// Shares the folder or cancels its sharing, then reloads the folder.
-QCoro::Task<> toggleFileShare(QPointer<FileState> state, SdkFileItem item);
-// Sets up or cancels the dual backup of the folder, then reloads the folder.
-QCoro::Task<> toggleFileDual(QPointer<FileState> state, SdkFileItem item);
+// Shares the folder or cancels its sharing.
+QCoro::Task<> toggleFileShare(SdkFileItem item);
+// Sets up or cancels the dual backup of the folder.
+QCoro::Task<> toggleFileDual(SdkFileItem item);
 QCoro::Task<> addFileShortcut(SdkFileItem item);
 
 // Whether the device offers dual backup at all: not the K7 model, not RAID1.

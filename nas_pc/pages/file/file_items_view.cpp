@@ -11,6 +11,18 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 
+void setUpEntryList(QListView *view)
+{
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setMouseTracking(true);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->verticalScrollBar()->setSingleStep(24);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 FileItemsView::FileItemsView(FileState &state, FileViewMode mode, QWidget *parent)
     : QListView(parent)
     , m_state(state)
@@ -27,14 +39,7 @@ FileItemsView::FileItemsView(FileState &state, FileViewMode mode, QWidget *paren
     setObjectName(mode == FileViewMode::table ? QStringLiteral("fileTable") : QStringLiteral("fileGrid"));
     setModel(m_model);
     setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setMouseTracking(true);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalScrollBar()->setSingleStep(24);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpEntryList(this);
     // Drops from the desktop go to the page, which uploads them.
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
@@ -162,11 +167,5 @@ void FileItemsView::placeTiles()
 
 void FileItemsView::paintEvent(QPaintEvent *event)
 {
-    // Only a pass over the whole viewport tells which pictures scrolled away.
-    const bool whole = event->rect().contains(viewport()->rect());
-    if (whole)
-        m_thumbnails->beginPass();
-    QListView::paintEvent(event);
-    if (whole)
-        m_thumbnails->endPass();
+    m_thumbnails->paintPass(event->rect().contains(viewport()->rect()), [&] { QListView::paintEvent(event); });
 }

@@ -14,6 +14,10 @@ class FileListModel;
 class FileState;
 class FileThumbnails;
 
+// The settings every list of device entries shares: uniform rows, no
+// item selection or editing, hover tracking, smooth scrolling.
+void setUpEntryList(QListView *view);
+
 class FileItemsView : public QListView
 {
     Q_OBJECT

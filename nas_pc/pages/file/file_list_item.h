@@ -4,6 +4,7 @@
 // archive asks to be extracted), a right click opens its context menu and
 // makes it the only selected row.
 #include "nas_pc/pages/file/file_menu_rules.h"
+#include "nas_pc/pages/file/file_row_open.h"
 #include "nas_sdk/struct/file_item.h"
 
 #include <QPointer>
@@ -12,14 +13,19 @@
 #include <functional>
 
 class FileState;
+
+// Opens the local download folder with the system; a toast when it cannot.
+void openDownloadFolder();
+// Runs a menu entry that does the same wherever the entry is listed (show in
+// folder, copy, download, decompression, details); false for the others.
+bool runListedEntryAction(FileRowAction action, const SdkFileItem &item);
 class QWidget;
 
 class FileListItem
 {
 public:
-    // How pictures and videos are shown; replaced where a viewer exists.
-    using Previewer = std::function<void(QList<SdkFileItem> items, int index)>;
-    static void setPreviewer(Previewer previewer);
+    using Previewer = FilePreviewer;
+    static void setPreviewer(Previewer previewer) { setFilePreviewer(std::move(previewer)); }
 
     // `view` is the folder view that shows the entry.
     FileListItem(FileState &state, QWidget *view);
@@ -35,17 +41,9 @@ public:
 
 private:
     void openFolder(const SdkFileItem &item);
-    void openPreview(const SdkFileItem &item);
-    void openAudio(const SdkFileItem &item);
-    QCoro::Task<> openDocument(SdkFileItem item);
-    QCoro::Task<> offerDownload(SdkFileItem item);
-    void selectOnly(const SdkFileItem &item);
-    void setStatus(const QString &path, qint64 status);
+    // The folder state as the list that opening reads and changes.
+    FileRowList rowList() const;
 
     QPointer<FileState> m_state;
     QPointer<QWidget> m_view;
 };
-
-// The download request of a row: a live photo asks for its motion file.
-struct DownloadItem;
-DownloadItem rowDownloadItem(const SdkFileItem &item);

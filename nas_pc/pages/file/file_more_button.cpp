@@ -37,17 +37,13 @@ void clearSelection(QPointer<FileState> state)
 
 } // namespace
 
-FileMoreButton::FileMoreButton(FileSdk &fileSdk, QString path, QWidget *parent)
-    : QPushButton(parent)
-    , m_fileSdk(fileSdk)
-    , m_path(std::move(path))
+void dressMoreButton(QPushButton *button)
 {
-    setObjectName(QStringLiteral("fileMoreButton"));
-    setFixedSize(120, 44);
-    setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#fileMoreButton{border:1px solid #4887F8;border-radius:4px;background:white;}"
-                                 "#fileMoreButton:hover{background:#ECF3FF;}"));
-    auto *row = new QHBoxLayout(this);
+    button->setFixedSize(120, 44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("#%1{border:1px solid #4887F8;border-radius:4px;background:white;}"
+                                         "#%1:hover{background:#ECF3FF;}").arg(button->objectName()));
+    auto *row = new QHBoxLayout(button);
     row->setContentsMargins(14, 0, 14, 0);
     row->setSpacing(6);
     auto *icon = new LoadAssetImage(QStringLiteral("photo/icon_photo_more_view"), 17, 17);
@@ -58,10 +54,19 @@ FileMoreButton::FileMoreButton(FileSdk &fileSdk, QString path, QWidget *parent)
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(part);
     }
-    bindTexts(this, [this, label] {
+    bindTexts(button, [button, label] {
         label->setText(t().common().more());
-        setAccessibleName(t().common().more());
+        button->setAccessibleName(t().common().more());
     });
+}
+
+FileMoreButton::FileMoreButton(FileSdk &fileSdk, QString path, QWidget *parent)
+    : QPushButton(parent)
+    , m_fileSdk(fileSdk)
+    , m_path(std::move(path))
+{
+    setObjectName(QStringLiteral("fileMoreButton"));
+    dressMoreButton(this);
     connect(this, &QPushButton::clicked, this, &FileMoreButton::openMenu);
 }
 
@@ -155,9 +160,9 @@ void FileMoreButton::run(FileActionType type)
             if (type == FileActionType::shortcut)
                 co_await addFileShortcut(item);
             else if (type == FileActionType::share || type == FileActionType::unShare)
-                co_await toggleFileShare(nullptr, item);
+                co_await toggleFileShare(item);
             else
-                co_await toggleFileDual(nullptr, item);
+                co_await toggleFileDual(item);
             const bool reload = type != FileActionType::shortcut;
             clearSelection(folder);
             if (reload && folder)

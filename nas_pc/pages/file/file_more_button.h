@@ -11,6 +11,10 @@ class FileSdk;
 class FileState;
 class SdkFileItem;
 
+// The look of a "More" button: icon, label and arrow in a white outlined box,
+// light blue under the pointer.
+void dressMoreButton(QPushButton *button);
+
 class FileMoreButton : public QPushButton
 {
     Q_OBJECT

@@ -19,7 +19,9 @@ namespace {
 
 using nas_file_manager::i18n::t;
 
-QLabel *newColumnTitle(int width, Qt::Alignment alignment)
+} // namespace
+
+QLabel *newFileColumnTitle(int width, Qt::Alignment alignment)
 {
     auto *title = new QLabel;
     getBlackStyle(14, 700).applyTo(title);
@@ -27,8 +29,6 @@ QLabel *newColumnTitle(int width, Qt::Alignment alignment)
     title->setAlignment(alignment | Qt::AlignVCenter);
     return title;
 }
-
-} // namespace
 
 FileFolderBody::FileFolderBody(FileState &state, FileViewMode mode, QWidget *parent)
     : QWidget(parent)
@@ -73,8 +73,8 @@ QWidget *FileFolderBody::newHeaderLine(FileViewMode mode)
     if (mode == FileViewMode::table) {
         row->setSpacing(0);
         row->insertSpacing(1, 66);
-        auto *time = newColumnTitle(FileItemDelegate::kTimeWidth, Qt::AlignHCenter);
-        auto *size = newColumnTitle(FileItemDelegate::kSizeWidth, Qt::AlignRight);
+        auto *time = newFileColumnTitle(FileItemDelegate::kTimeWidth, Qt::AlignHCenter);
+        auto *size = newFileColumnTitle(FileItemDelegate::kSizeWidth, Qt::AlignRight);
         row->addWidget(time);
         row->addWidget(size);
         row->addSpacing(FileItemDelegate::kSizeRightMargin);

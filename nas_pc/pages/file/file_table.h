@@ -13,6 +13,9 @@ class QCheckBox;
 class QLabel;
 class RefreshController;
 
+// A bold column title of the header line, `width` wide.
+QLabel *newFileColumnTitle(int width, Qt::Alignment alignment);
+
 class FileFolderBody : public QWidget
 {
     Q_OBJECT

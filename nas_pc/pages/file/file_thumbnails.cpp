@@ -72,3 +72,13 @@ void FileThumbnails::clear()
     m_pending.clear();
     m_pictures.clear();
 }
+
+void FileThumbnails::paintPass(bool whole, const std::function<void()> &paint)
+{
+    // Only a pass over the whole viewport tells which pictures scrolled away.
+    if (whole)
+        beginPass();
+    paint();
+    if (whole)
+        endPass();
+}

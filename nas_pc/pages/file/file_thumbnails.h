@@ -24,6 +24,8 @@ public:
     // Called before a paint pass: what is not painted in it is let go after.
     void beginPass();
     void endPass();
+    // Runs `paint`; a pass over the whole view (`whole`) lets go of what it did not paint.
+    void paintPass(bool whole, const std::function<void()> &paint);
     // Forgets everything (the caches were cleared on the device's change).
     void clear();
 

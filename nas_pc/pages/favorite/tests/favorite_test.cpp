@@ -1,0 +1,107 @@
+// The favourites page against the fake device: the list as the device keeps
+// it, its empty view, removal and the menu's width by language.
+#include "file_test_support.h"
+#include "nas_core/router/locator.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/favorite/favorite_list_view.h"
+#include "nas_pc/pages/favorite/favorite_page.h"
+#include "nas_pc/pages/favorite/favorite_sdk.h"
+#include "nas_pc/pages/file/file_entry_actions.h"
+#include "nas_pc/pages/file/file_list_model.h"
+#include "testing/device/result_codes.h"
+#include "testing/http/fault.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FavoritePageTest : public ::testing::Test
+{
+protected:
+    static void addShortcut(const QString &path)
+    {
+        auto &content = FileBrowserEnvironment::content();
+        content.shortcuts.append({content.nextId(), u"U1000"_s, path});
+    }
+
+    static QStringList names(const Favorite &page)
+    {
+        QStringList list;
+        for (const SdkFileItem &item : page.favorites().favorites.items())
+            list.append(item.fileName());
+        return list;
+    }
+
+    static bool loaded(const Favorite &page)
+    {
+        return processEventsUntil([&] { return page.isLoaded(); });
+    }
+
+    FileBrowserEnvironment env;
+};
+
+TEST_F(FavoritePageTest, ListsTheDevicesFavouritesWithTheirFolders)
+{
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Docs/Plans"_s);
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/Docs/budget.xlsx"_s, "xlsx");
+    addShortcut(u"/Docs/Plans"_s);
+    addShortcut(u"/Docs/budget.xlsx"_s);
+    Favorite page;
+    ASSERT_TRUE(loaded(page));
+    EXPECT_EQ(names(page), (QStringList{u"Plans"_s, u"budget.xlsx"_s}));
+    EXPECT_EQ(page.shown(), page.list()->parentWidget());
+    const SdkFileItem folder = page.favorites().favorites.at(0);
+    EXPECT_EQ(folder.filePath(), u"/Docs"_s);
+    EXPECT_EQ(folder.uname(), u"U1000"_s);
+}
+
+TEST_F(FavoritePageTest, AddingAndRemovingTheLastFavouriteEndsInTheEmptyView)
+{
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/notes.txt"_s, "x");
+    {
+        Favorite empty;
+        ASSERT_TRUE(loaded(empty));
+        EXPECT_NE(empty.shown()->findChild<QLabel *>(u"favoriteEmptyText"_s), nullptr);
+    }
+    SdkFileItem notes(nlohmann::ordered_json{{"absolute_path", "/notes.txt"}, {"uname", "U1000"}});
+    env.run(addFileShortcut(notes));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Favorite created successfully"_s});
+
+    Favorite page;
+    ASSERT_TRUE(loaded(page));
+    ASSERT_EQ(names(page), QStringList{u"notes.txt"_s});
+    EXPECT_TRUE(env.run(page.favorites().removeFavorite(page.favorites().favorites.at(0))));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Removed successfully"_s});
+    EXPECT_TRUE(FileBrowserEnvironment::content().shortcuts.isEmpty());
+    EXPECT_TRUE(processEventsUntil([&] { return page.shown()->findChild<QLabel *>(u"favoriteEmptyText"_s) != nullptr; }));
+}
+
+TEST_F(FavoritePageTest, AFailedRemovalKeepsTheRowAndSaysWhy)
+{
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/notes.txt"_s, "x");
+    addShortcut(u"/notes.txt"_s);
+    Favorite page;
+    ASSERT_TRUE(loaded(page));
+    FileBrowserEnvironment::device().server().faults().inject(u"/hollvue/misc/removeFromShortcut"_s,
+                                                              fixture::Fault::answer(fixture::HttpResponse::failure(fixture::codes::notFound)));
+    EXPECT_FALSE(env.run(page.favorites().removeFavorite(page.favorites().favorites.at(0))));
+    FileBrowserEnvironment::device().server().faults().clear();
+    EXPECT_EQ(names(page), QStringList{u"notes.txt"_s});
+    EXPECT_EQ(env.takeToasts().size(), 1);
+    EXPECT_EQ(FileBrowserEnvironment::content().shortcuts.size(), 1);
+}
+
+TEST_F(FavoritePageTest, TheMenuIsNarrowerInChinese)
+{
+    auto &settings = nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    settings.setLocaleRaw(u"zh_CN"_s);
+    EXPECT_EQ(FavoriteListView::menuWidth(), 100);
+    settings.setLocaleRaw(u"en"_s);
+    EXPECT_EQ(FavoriteListView::menuWidth(), 180);
+}
+
+} // namespace
