@@ -84,6 +84,9 @@ Favorite::Favorite(QWidget *parent)
     setStyleSheet(QStringLiteral("#favoritePage{background:white;}"));
 
     auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("favoritePageContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("#favoritePageContent{background:white;}"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 16, 24, 0);
     column->setSpacing(0);

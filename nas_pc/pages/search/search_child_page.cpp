@@ -89,8 +89,10 @@ QWidget *SearchChildPage::newHeaderLine()
         m_search.toggleSelectAll();
         showState();
     });
+    // The title stands over the rows' names: 14 + 22 + 68 = the rows' 48 + 40 + 16.
+    m_check->setFixedWidth(22);
     row->addWidget(m_check);
-    row->addSpacing(66);
+    row->addSpacing(68);
     auto *name = new QLabel;
     getBlackStyle(14, 700).applyTo(name);
     name->setMinimumWidth(40);

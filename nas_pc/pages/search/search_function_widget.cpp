@@ -142,8 +142,11 @@ bool SearchFunctionWidget::eventFilter(QObject *watched, QEvent *event)
 void SearchFunctionWidget::rebuild()
 {
     while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Gone from sight at once: the deletion waits for the event loop.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_more = nullptr;

@@ -20,7 +20,8 @@ class SearchPage : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kMinWidth = 1150;
+    // Narrower than this the page scrolls sideways; the smallest window holds it.
+    static constexpr int kMinWidth = 1000;
 
     explicit SearchPage(QWidget *parent = nullptr);
     ~SearchPage() override;

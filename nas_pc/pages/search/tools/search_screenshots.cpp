@@ -27,7 +27,7 @@ void seedSearchDevice(fixture::DeviceContent &content)
     const QString owner = u"U1000"_s;
     for (const char *folder : {"/Reports", "/Reports/Annual report archive", "/Projects/Report drafts"})
         content.addFolder(owner, QString::fromUtf8(folder));
-    const char *files[] = {"/Reports/annual-REPORT-2023.pdf", "/Reports/report-q1.xlsx", "/Reports/Report <b>draft</b>.docx",
+    const char *files[] = {"/Reports/annual-REPORT-2023.pdf", "/Reports/report-q1.xlsx", "/Reports/Report <b>draft.docx",
                            "/Projects/Report drafts/reporting overview with a rather long name that is cut.txt",
                            "/Projects/quarterly_report.zip", "/report notes.txt"};
     int size = 1;
