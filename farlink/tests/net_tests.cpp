@@ -467,7 +467,7 @@ TEST(RelayEndpoint, ReceiveChecksAndForwarding)
     EXPECT_EQ(fd.farRelayAddress(), farRelay);
 }
 
-TEST(RelayEndpoint, AnswersRelayQueries)
+TEST(RelayEndpoint, AnswersOnlyTheSessionsRelayServer)
 {
     FakeDatagramSocket socket;
     CRelayFD fd(&socket, 100, 200, "DIRECT", "");
@@ -475,19 +475,42 @@ TEST(RelayEndpoint, AnswersRelayQueries)
     sockaddr_in from{};
     std::vector<uint8_t> query = relayDatagram(2, 0, 0, 2);
     query[26] = 0x20;
-    socket.inbox.push_back({query, endpoint("127.0.0.4", 3003)});
-    EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 0);
-    ASSERT_EQ(socket.sent.size(), 1u);
-    const auto &answer = socket.sent[0];
-    EXPECT_EQ(answer.bytes.size(), 68u);
-    EXPECT_EQ(answer.bytes[0], 3);
-    EXPECT_EQ(answer.bytes[26], 0x21);
-    EXPECT_EQ(answer.bytes[58], 5);
-    EXPECT_EQ(ntohs(answer.peer.sin_port), 3003);
+    // 27 bytes in would be 68 out: never towards a sender that is not the relay server.
+    struct Case
+    {
+        const char *name;
+        uint32_t relayServer;
+        sockaddr_in sender;
+        bool answered;
+    };
+    const uint32_t relayServer = platform::parseDottedAddress("127.0.0.4");
+    const Case cases[] = {
+        {"no relay server known", 0, endpoint("127.0.0.4", 3003), false},
+        {"another sender", relayServer, endpoint("127.0.0.5", 3003), false},
+        {"the relay server", relayServer, endpoint("127.0.0.4", 3003), true},
+        {"the relay server on another of its ports", relayServer, endpoint("127.0.0.4", 3006), true},
+    };
+    for (const Case &c : cases) {
+        socket.sent.clear();
+        fd.answerQueriesFrom(c.relayServer);
+        socket.inbox.push_back({query, c.sender});
+        EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 0) << c.name;
+        ASSERT_EQ(socket.sent.size(), c.answered ? 1u : 0u) << c.name;
+        if (!c.answered)
+            continue;
+        const auto &answer = socket.sent[0];
+        EXPECT_EQ(answer.bytes.size(), 68u);
+        EXPECT_EQ(answer.bytes[0], 3);
+        EXPECT_EQ(answer.bytes[26], 0x21);
+        EXPECT_EQ(answer.bytes[58], 5);
+        EXPECT_EQ(answer.peer.sin_addr.s_addr, c.sender.sin_addr.s_addr);
+        EXPECT_EQ(answer.peer.sin_port, c.sender.sin_port);
+    }
 
     std::vector<uint8_t> other = relayDatagram(2, 0, 0, 2);
     other[26] = 0x21;
+    socket.sent.clear();
     socket.inbox.push_back({other, endpoint("127.0.0.4", 3003)});
     EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 0);
-    EXPECT_EQ(socket.sent.size(), 1u);
+    EXPECT_TRUE(socket.sent.empty());
 }

@@ -497,6 +497,28 @@ TEST(ReceivePath, OnlyADatagramThatPassesEveryCheckMovesThePeerAddress)
     }
 }
 
+TEST(ReceivePath, RelayQueriesAreAnsweredToTheSessionsRelayServerOnEveryRoute)
+{
+    for (const int kind : {wire::kRouteNatDirect, wire::kRouteRelay}) {
+        Rig rig;
+        rig.session->relayHost = "127.0.0.9";
+        rig.session->relayPort = 3001;
+        rig.session->start(RouteCandidate{.kind = kind, .datagramSocket = &rig.socket});
+        std::vector<uint8_t> query(27, 0);
+        query[0] = 2;
+        query[26] = 0x20;
+        rig.socket.sent.clear();
+        // A handled relay message ends the burst: one pass each.
+        for (const uint32_t sender : {0x7F000007u, 0x7F000009u}) {
+            rig.socket.inbox.push_back({query, platform::makeAddress(htonl(sender), htons(3001))});
+            rig.session->pass(rig.clock.tickMs());
+        }
+        const auto answers = std::count_if(rig.socket.sent.begin(), rig.socket.sent.end(),
+                                           [](const auto &d) { return d.size() == 68 && d[0] == 3; });
+        EXPECT_EQ(answers, 1) << kind;
+    }
+}
+
 TEST(Congestion, PacingFollowsTheDeliveryEstimate)
 {
     VirtualClock clock;
