@@ -439,15 +439,57 @@ TEST(Receiver, PacketThatBringsNothingNewWaitsForACopyToDecide)
     }
 }
 
-TEST(Receiver, StatusFrameChannelsOutsideTheTableChangeNothing)
+TEST(Receiver, StatusFrameCountersOutsideTheChannelsWindowAreIgnored)
+{
+    struct Case
+    {
+        const char *name;
+        uint16_t number; // reported for the channel, which has made chunks 100 to 160
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"within", 150, 150},
+        {"all made", 161, 161},
+        {"beyond the chunks made", 162, 101},
+        {"far beyond", 101 + 30000, 101},
+        {"behind the last report", 100, 101},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.receiverUp();
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        const std::vector<uint8_t> body(60 * 1320, 7);
+        channel->sendStreamData(body.data(), static_cast<int32_t>(body.size()));
+        ASSERT_EQ(channel->nextChunkNumber, 161);
+        // A channel number outside the table changes nothing either.
+        const auto frame = rig.statusFrame({{300, 999}, {static_cast<uint16_t>(channel->channel), c.number}});
+        rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+        EXPECT_EQ(channel->peerExpected, c.expected) << c.name;
+    }
+}
+
+TEST(Session, APeerThatClaimsEverythingCannotGrowTheSendersQueue)
 {
     Rig rig;
     rig.receiverUp();
     StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
     ASSERT_NE(channel, nullptr);
-    const auto frame = rig.statusFrame({{300, 999}, {static_cast<uint16_t>(channel->channel), 150}});
-    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
-    EXPECT_EQ(channel->peerExpected, 150);
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    // The sender takes nothing; the peer says it has every chunk made so far.
+    rig.global.tokenBucket->configure(100, 1.01f);
+    channel->addSource(1ull << 30);
+    for (int round = 0; round < 50; ++round) {
+        const auto frame = rig.statusFrame({{static_cast<uint16_t>(channel->channel), channel->nextChunkNumber}});
+        rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+        channel->pump();
+    }
+    EXPECT_LE(channel->entry->pending.size(), static_cast<size_t>(channel->window));
+    // Back-pressure: the local side is not read while the queue is full.
+    EXPECT_FALSE(channel->isPeerCanRecv());
+    const uint64_t sent = channel->bytesSent();
+    channel->pump();
+    EXPECT_EQ(channel->bytesSent(), sent);
 }
 
 TEST(ReceivePath, OnlyADatagramThatPassesEveryCheckMovesThePeerAddress)
