@@ -469,6 +469,42 @@ TEST(Receiver, StatusFrameCountersOutsideTheChannelsWindowAreIgnored)
     }
 }
 
+TEST(Receiver, RoundTripTakesOnlyStampsOfThisRoute)
+{
+    struct Case
+    {
+        const char *name;
+        int64_t stampFromNow; // the frame's stamp, relative to now
+        uint32_t roundTrip;
+    };
+    // The route began 300 ms ago; the round trip stood at 7 ms.
+    const Case cases[] = {
+        {"an echo of this route", -55, 55},
+        {"just now", 0, 1},
+        {"the route's first tick", -300, 300},
+        {"before the route began", -301, 7},
+        {"from the future", 10, 7},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.clock.advance(300);
+        rig.session->roundTrip = 7;
+        std::vector<uint8_t> frame = rig.statusFrame();
+        putBe32(frame.data() + 9, static_cast<uint32_t>(rig.clock.tickMs() + c.stampFromNow));
+        sealFrameChecksum(frame.data(), true);
+        rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+        EXPECT_EQ(rig.session->roundTrip, c.roundTrip) << c.name;
+    }
+    // Stamped 0, as the device's first frames are: no round trip of a million milliseconds.
+    Rig rig;
+    rig.clock.advance(55);
+    std::vector<uint8_t> frame = rig.statusFrame();
+    putBe32(frame.data() + 9, 0);
+    sealFrameChecksum(frame.data(), true);
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+    EXPECT_EQ(rig.session->roundTrip, 1u);
+}
+
 TEST(Session, APeerThatClaimsEverythingCannotGrowTheSendersQueue)
 {
     Rig rig;

@@ -96,6 +96,7 @@ bool CRecverMgr::init()
     const uint32_t now = platform::tickNow();
     m_allReceivedSince = now;
     m_lastAckTick = now;
+    m_startTick = now;
     m_upTime = platform::secondsNow();
     m_lastStatusTime = 0;
     return true;
@@ -481,7 +482,10 @@ bool CRecverMgr::onStatusFrame(const uint8_t *frame, int length)
     const uint32_t now = platform::tickNow();
     m_statusMeter.addSample(now, 1);
     const uint32_t stamp = getBe32(frame + 9);
-    m_session.roundTrip = std::max<uint32_t>(now - stamp, 1);
+    // Only an echo of one of this route's own frames measures the round trip:
+    // the device stamps 0 until it has seen one.
+    if (stamp - m_startTick <= now - m_startTick)
+        m_session.roundTrip = std::max<uint32_t>(now - stamp, 1);
     onPeerTimeStamp(stamp);
     if (m_status != 5) {
         m_status = 5;

@@ -115,6 +115,7 @@ private:
     bool m_allReceived = true;
     uint32_t m_allReceivedSince = 0;
     uint32_t m_lastAckTick = 0;
+    uint32_t m_startTick = 0;
     int64_t m_upTime = 0;
     int64_t m_lastStatusTime = 0;
     RateMeter m_acceptedMeter{32, 32, false};
