@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,7 +31,9 @@ namespace {
 class OneShotHttpServer
 {
 public:
-    explicit OneShotHttpServer(std::vector<std::string> replyParts)
+    // beforeEachPart runs before each part is sent (a clock to move on, say).
+    explicit OneShotHttpServer(std::vector<std::string> replyParts, std::function<void()> beforeEachPart = {})
+        : m_beforeEachPart(std::move(beforeEachPart))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
@@ -72,6 +75,8 @@ private:
                 break;
         }
         for (const std::string &part : parts) {
+            if (m_beforeEachPart)
+                m_beforeEachPart();
             ::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
             std::this_thread::yield();
         }
@@ -83,6 +88,7 @@ private:
         ::close(fd);
     }
 
+    std::function<void()> m_beforeEachPart;
     int m_listener = -1;
     uint16_t m_port = 0;
     std::thread m_thread;
@@ -259,6 +265,41 @@ TEST(HttpClient, SilentServerAndRefusedConnectEndTheCall)
     HttpHead head;
     EXPECT_FALSE(httpGet("http://127.0.0.1:" + std::to_string(unusedPort) + "/", out, sizeof out, head, 5000));
     EXPECT_STREQ(out, "Connect err!");
+}
+
+TEST(HttpClient, OneDeadlineBoundsTheWholeRequest)
+{
+    // Each line of the head comes 15 s after the one before, just inside the
+    // 16 s that one read may wait: twenty of them would hold the caller for
+    // five minutes, or for hours with a larger buffer.
+    tunnel_testing::VirtualClock clock;
+    std::vector<std::string> parts{"HTTP/1.0 200 OK\r\n"};
+    for (int i = 0; i < 20; ++i)
+        parts.push_back("X-Line: " + std::to_string(i) + "\r\n");
+    parts.push_back("Content-Length: 2\r\n\r\nok");
+    const auto slowly = [&clock] { clock.advance(15000); };
+    {
+        OneShotHttpServer server(parts, slowly);
+        char out[4096];
+        HttpHead head;
+        EXPECT_FALSE(httpGet(server.url("/"), out, sizeof out, head, 300));
+        EXPECT_STREQ(out, "first recv err!");
+    }
+    {
+        OneShotHttpServer server(parts, slowly);
+        char out[4096];
+        HttpHead head;
+        const std::string body = "ping";
+        EXPECT_FALSE(httpPost(server.url("/"), body.data(), static_cast<int32_t>(body.size()), out, sizeof out, head,
+                              8000, 16000));
+        EXPECT_EQ(std::string(out).rfind("first recv err.", 0), 0u);
+    }
+    // The same answer within the deadline is taken.
+    OneShotHttpServer server(parts, [&clock] { clock.advance(500); });
+    char out[4096];
+    HttpHead head;
+    ASSERT_TRUE(httpGet(server.url("/"), out, sizeof out, head, 300)) << out;
+    EXPECT_EQ(std::string(out + head.headLength), "ok");
 }
 
 TEST(HttpClient, PostSendsBodyAndReadsReply)
