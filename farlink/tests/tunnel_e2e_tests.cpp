@@ -257,23 +257,55 @@ TEST(TunnelEndToEnd, StopIsPromptWhenPortalOrDeviceIsSilent)
     }
 }
 
-TEST(TunnelEndToEnd, DeviceOnTheLocalNetworkIsReachedDirectly)
+namespace {
+
+std::string intranetStatus()
 {
+    return serviceReport()["Intranet"]["Status"].asString();
+}
+
+// The service started for a device whose web port answers on its own
+// loopback address, as on the local network; the device's end of the tunnel
+// and the relay are there too.
+class DeviceOnTheLocalNetwork : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!deviceWeb.start(lan, 80))
+            GTEST_SKIP() << "port 80 needs root";
+        ASSERT_TRUE(rig.ready());
+        port = rig.start(R"(,"eth0_ip":")" + lan + "\"");
+        ASSERT_GT(port, 0);
+        ASSERT_TRUE(waitUntil([] { return intranetStatus() == "Enable"; }, 5));
+    }
+
     const std::string lan = uniqueLoopback();
-    MiniHttpServer deviceWeb(deviceWebHandler(kRigSerial));
-    if (!deviceWeb.start(lan, 80))
-        GTEST_SKIP() << "port 80 needs root";
-    TunnelRig rig(RigOptions{});
-    ASSERT_TRUE(rig.ready());
-    const int32_t port = rig.start(R"(,"eth0_ip":")" + lan + "\"");
-    ASSERT_GT(port, 0);
-    ASSERT_TRUE(waitUntil([] { return serviceReport()["Intranet"]["Status"].asString() == "Enable"; }, 5));
+    MiniHttpServer deviceWeb{deviceWebHandler(kRigSerial)};
+    TunnelRig rig{RigOptions{}};
+    int32_t port = 0;
+};
+
+} // namespace
+
+TEST_F(DeviceOnTheLocalNetwork, IsReachedDirectly)
+{
     EXPECT_EQ(serviceReport()["TunsvrIP"].asString(), lan);
     const Fetched file = fetch(port, "/file?size=3000000", true);
     EXPECT_EQ(file.bodyBytes, 3000000u);
     EXPECT_TRUE(file.identical);
     EXPECT_EQ(rig.portal.sessionRequests(), 0);
     EXPECT_EQ(rig.device->routesBuilt(), 0u);
+}
+
+TEST_F(DeviceOnTheLocalNetwork, ThatRefusesIsLeftForTheTunnel)
+{
+    // The device's web port now refuses at once, well before the 800 ms a connect may take.
+    deviceWeb.stop();
+    EXPECT_EQ(fetch(port, "/hollvue/misc/getNasSN", false).body, "");
+    EXPECT_TRUE(waitUntil([] { return intranetStatus() == "Disable"; }, 0.5));
+    ASSERT_TRUE(rig.waitForRoute(3));
+    EXPECT_EQ(fetch(port, "/hollvue/misc/getNasSN", false).body, kSerialPage);
 }
 
 TEST(TunnelEndToEnd, WebListenerFallsBackToThePortalWithoutRoute)
