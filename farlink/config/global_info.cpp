@@ -127,7 +127,7 @@ bool loadConfig(CGlobalInfoCnt &g, const std::string &iniPath)
         g.MaxGroupNullTick = clampLogged("MaxGroupNullTick", ini.getIniInt(kSection, "MaxGroupNullTick", 300), 10, 60000);
         g.URouteUrl = ini.getIniString(kSection, "URouteUrl", "");
         g.NAS_SN = ini.getIniString(kSection, "NAS_SN", "");
-        logConsole("loadconfig nas_sn=%s\n", g.NAS_SN.c_str());
+        logConsole("loadconfig nas_sn=%s\n", g.NAS_SN.empty() ? "" : maskSerial(g.NAS_SN).c_str());
         g.WinSize = readWinSize(ini);
         g.ListenAllAddresses = ini.getIniString(kSection, "ListenAllAddresses", "Disable") == "Enable" ? 1 : 0;
         g.sambaProxy = ini.getIniString(kSection, "SambaProxy", "Disable") != "Disable" ? 1 : 0;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <json/json.h>
 #include <string>
 #include <sys/resource.h>
@@ -75,6 +76,26 @@ TEST(TunnelEndToEnd, RouteChoiceAcrossTheRealExchange)
         EXPECT_NE(page.head.find("200"), std::string::npos) << c.connType;
         EXPECT_EQ(page.body, kSerialPage);
     }
+}
+
+TEST(TunnelEndToEnd, SerialGoesInFullOnlyIntoTheSessionRequest)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    ::testing::internal::CaptureStdout();
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    const bool routeUp = rig.waitForRoute(3);
+    const Fetched infoPage = fetch(port, "/farlink", false);
+    std::fflush(stdout);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(routeUp);
+    const std::string masked = "***" + std::string(kRigSerial).substr(std::strlen(kRigSerial) - 4);
+    EXPECT_EQ(rig.portal.lastRequest()["nas_sn"].asString(), kRigSerial);
+    EXPECT_NE(console.find("createSession?nas=" + masked + "\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find(kRigSerial), std::string::npos) << console;
+    EXPECT_NE(infoPage.body.find("\"NAS_SN\":\"" + masked + "\""), std::string::npos) << infoPage.body;
+    EXPECT_EQ(infoPage.body.find(kRigSerial), std::string::npos);
 }
 
 class TunnelDownload : public ::testing::TestWithParam<double>
