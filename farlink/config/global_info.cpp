@@ -136,6 +136,9 @@ bool loadConfig(CGlobalInfoCnt &g, const std::string &iniPath)
         if (g.CrcCheck)
             logConsole("CRC check enabled!\n");
         g.DataEncrypt = ini.getIniString(kSection, "DataEncrypt", "Disable") == "Enable" ? 1 : 0;
+        // Announced to the portal as the device expects, but its XOR value is 0.
+        if (g.DataEncrypt)
+            logConsole("warning: DataEncrypt is enabled, but the tunnel does not encrypt what it carries\n");
         g.LogMask = ini.getIniString(kSection, "LogMask", "");
         g.levelMask = parseLogMask(g.LogMask);
         g.mainLogger = std::make_unique<CLogger>(besideIniFile(iniPath, kMainLogPath), g.levelMask, g.LogFileSize);
