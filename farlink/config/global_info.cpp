@@ -127,7 +127,7 @@ bool loadConfig(CGlobalInfoCnt &g, const std::string &iniPath)
         g.MaxGroupNullTick = clampLogged("MaxGroupNullTick", ini.getIniInt(kSection, "MaxGroupNullTick", 300), 10, 60000);
         g.URouteUrl = ini.getIniString(kSection, "URouteUrl", "");
         g.NAS_SN = ini.getIniString(kSection, "NAS_SN", "");
-        logConsole("loadconfig nas_sn=%s\n", g.NAS_SN.c_str());
+        logConsole("loadconfig nas_sn=%s\n", g.NAS_SN.empty() ? "" : maskSerial(g.NAS_SN).c_str());
         g.WinSize = readWinSize(ini);
         g.ListenAllAddresses = ini.getIniString(kSection, "ListenAllAddresses", "Disable") == "Enable" ? 1 : 0;
         g.sambaProxy = ini.getIniString(kSection, "SambaProxy", "Disable") != "Disable" ? 1 : 0;
@@ -136,6 +136,9 @@ bool loadConfig(CGlobalInfoCnt &g, const std::string &iniPath)
         if (g.CrcCheck)
             logConsole("CRC check enabled!\n");
         g.DataEncrypt = ini.getIniString(kSection, "DataEncrypt", "Disable") == "Enable" ? 1 : 0;
+        // Announced to the portal as the device expects, but its XOR value is 0.
+        if (g.DataEncrypt)
+            logConsole("warning: DataEncrypt is enabled, but the tunnel does not encrypt what it carries\n");
         g.LogMask = ini.getIniString(kSection, "LogMask", "");
         g.levelMask = parseLogMask(g.LogMask);
         g.mainLogger = std::make_unique<CLogger>(besideIniFile(iniPath, kMainLogPath), g.levelMask, g.LogFileSize);

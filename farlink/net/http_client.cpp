@@ -1,9 +1,11 @@
 #include "farlink/net/http_client.h"
 
 #include "farlink/net/sock.h"
+#include "farlink/platform/clock.h"
 #include "farlink/platform/socket_api.h"
 #include "farlink/util/text_util.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -69,9 +71,40 @@ void writeMessage(char *out, int32_t size, const char *format, ...)
     va_end(args);
 }
 
+// The time limits of one request: its connect, each read, and one deadline
+// for the whole of it (the connect and one read time-out), on the library's
+// tick, so that a server sending a little just inside each read's time-out
+// cannot hold the caller past it. A time-out of 0 uses the default one.
+class RequestTimes
+{
+public:
+    RequestTimes(uint32_t connectMs, uint32_t readMs)
+        : connectMs(connectMs > 0 ? connectMs : kHttpDefaultConnectTimeoutMs)
+        , readMs(readMs > 0 ? readMs : kHttpReadTimeoutMs)
+        , m_start(platform::tickNow())
+        , m_budget(this->connectMs + this->readMs)
+    {
+    }
+    // How long the next read may wait: at most limitMs, and never past the
+    // deadline; 0 once the deadline has passed.
+    uint32_t nextWaitMs(uint32_t limitMs) const
+    {
+        const uint32_t spent = platform::tickNow() - m_start;
+        return spent >= m_budget ? 0 : std::min(limitMs, m_budget - spent);
+    }
+    bool passed() const { return nextWaitMs(m_budget) == 0; }
+
+    const uint32_t connectMs;
+    const uint32_t readMs;
+
+private:
+    uint32_t m_start;
+    uint32_t m_budget;
+};
+
 // Opens and connects the call's socket; false leaves "Connect err!" or "ParseURL failed!" in out.
 bool openConnection(const std::string &url, CSockTcp &socket, std::string &host, std::string &path, char *out,
-                    int32_t size, uint32_t connectTimeoutMs, const std::atomic<bool> *cancel)
+                    int32_t size, const RequestTimes &times, const std::atomic<bool> *cancel)
 {
     socket.setCancelFlag(cancel);
     uint16_t port = 0;
@@ -82,21 +115,24 @@ bool openConnection(const std::string &url, CSockTcp &socket, std::string &host,
     if (port == 0)
         port = 80;
     const uint32_t address = resolveHostIp(host);
-    const uint32_t timeout = connectTimeoutMs > 0 ? connectTimeoutMs : kHttpDefaultConnectTimeoutMs;
-    if (address == 0 || !socket.open(0) || !socket.connectWithTimeout(address, port, timeout)) {
+    if (address == 0 || !socket.open(0) || !socket.connectWithTimeout(address, port, times.connectMs)) {
         writeMessage(out, size, "Connect err!");
         return false;
     }
     return true;
 }
 
-// Reads until the head's empty line has arrived (or the peer stops).
-int32_t readResponseHead(CSockTcp &socket, char *out, int32_t size, uint32_t timeoutMs)
+// Reads until the head's empty line has arrived, the peer stops, a read
+// waits timeoutMs in vain or the deadline passes.
+int32_t readResponseHead(CSockTcp &socket, char *out, int32_t size, uint32_t timeoutMs, const RequestTimes &times)
 {
     int32_t got = 0;
     while (got < size - 1) {
-        const int32_t count = socket.recvUntil(out + got, size - got, "\n", timeoutMs);
-        if (count <= 0)
+        const uint32_t wait = times.nextWaitMs(timeoutMs);
+        if (wait == 0)
+            break;
+        const int32_t count = socket.recvUntil(out + got, size - got, "\n", wait);
+        if (count <= 0 || times.passed())
             break;
         got += count;
         if (std::strstr(out, "\r\n\r\n") || std::strstr(out, "\n\n"))
@@ -105,9 +141,10 @@ int32_t readResponseHead(CSockTcp &socket, char *out, int32_t size, uint32_t tim
     return got;
 }
 
-// The body behind the head; true when the response is exactly complete.
+// The body behind the head; true when the response is exactly complete
+// before the deadline.
 bool readBody(CSockTcp &socket, char *out, int32_t size, int32_t received, const HttpHead &head,
-              uint32_t readTimeoutMs)
+              const RequestTimes &times)
 {
     const int64_t total = static_cast<int64_t>(head.headLength) + head.contentLength;
     if (total >= size || head.contentLength < 0) {
@@ -117,7 +154,10 @@ bool readBody(CSockTcp &socket, char *out, int32_t size, int32_t received, const
     if (received > total)
         return false;
     const auto missing = static_cast<int32_t>(total - received);
-    return missing == 0 || socket.recvWithTimeout(out + received, missing, readTimeoutMs) == missing;
+    if (missing == 0)
+        return true;
+    const uint32_t wait = times.nextWaitMs(times.readMs);
+    return wait > 0 && socket.recvWithTimeout(out + received, missing, wait) == missing && !times.passed();
 }
 
 } // namespace
@@ -201,9 +241,10 @@ bool parseHttpHead(const char *text, HttpHead &head)
 bool httpGet(const std::string &url, char *out, int32_t size, HttpHead &head, uint32_t connectTimeoutMs,
              uint32_t readTimeoutMs, const std::atomic<bool> *cancel)
 {
+    const RequestTimes times(connectTimeoutMs, readTimeoutMs);
     CSockTcp socket;
     std::string host, path;
-    if (!openConnection(url, socket, host, path, out, size, connectTimeoutMs, cancel))
+    if (!openConnection(url, socket, host, path, out, size, times, cancel))
         return false;
     char request[4096];
     std::snprintf(request, sizeof request,
@@ -213,8 +254,8 @@ bool httpGet(const std::string &url, char *out, int32_t size, HttpHead &head, ui
     if (!socket.sendAll(request, std::strlen(request)))
         return false;
     std::memset(out, 0, static_cast<size_t>(size));
-    const int32_t received = readResponseHead(socket, out, size, readTimeoutMs);
-    if (received < 1) {
+    const int32_t received = readResponseHead(socket, out, size, times.readMs, times);
+    if (received < 1 || times.passed()) {
         writeMessage(out, size, "first recv err!");
         return false;
     }
@@ -223,15 +264,16 @@ bool httpGet(const std::string &url, char *out, int32_t size, HttpHead &head, ui
         writeMessage(out, size, "parseHttpHead err[%s],or response not 200!", url.c_str());
         return false;
     }
-    return readBody(socket, out, size, received, head, readTimeoutMs);
+    return readBody(socket, out, size, received, head, times);
 }
 
 bool httpPost(const std::string &url, const char *body, int32_t length, char *out, int32_t size, HttpHead &head,
               uint32_t connectTimeoutMs, uint32_t readTimeoutMs, const std::atomic<bool> *cancel)
 {
+    const RequestTimes times(connectTimeoutMs, readTimeoutMs);
     CSockTcp socket;
     std::string host, path;
-    if (!openConnection(url, socket, host, path, out, size, connectTimeoutMs, cancel))
+    if (!openConnection(url, socket, host, path, out, size, times, cancel))
         return false;
     char request[4096];
     std::snprintf(request, sizeof request,
@@ -241,8 +283,9 @@ bool httpPost(const std::string &url, const char *body, int32_t length, char *ou
     if (!socket.sendAll(request, std::strlen(request)) || !socket.sendAll(body, static_cast<size_t>(length)))
         return false;
     std::memset(out, 0, static_cast<size_t>(size));
-    const int32_t received = readResponseHead(socket, out, size, std::min(readTimeoutMs, kFirstAnswerTimeoutMs));
-    if (received < 1) {
+    const int32_t received =
+        readResponseHead(socket, out, size, std::min(times.readMs, kFirstAnswerTimeoutMs), times);
+    if (received < 1 || times.passed()) {
         writeMessage(out, size, "first recv err. recved:%d errno:%d sentbytes=%d", received,
                      platform::lastSocketError(), length);
         return false;
@@ -252,7 +295,7 @@ bool httpPost(const std::string &url, const char *body, int32_t length, char *ou
         writeMessage(out, size, "parseHttpHead err,or response not 200!");
         return false;
     }
-    return readBody(socket, out, size, received, head, readTimeoutMs);
+    return readBody(socket, out, size, received, head, times);
 }
 
 } // namespace farlink

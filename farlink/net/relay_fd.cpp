@@ -122,7 +122,8 @@ int32_t CRelayFD::relayRecv(uint8_t *data, int32_t capacity, sockaddr_in &from)
     if (type & wire::kRelayProtocolBit) {
         // A query is answered here; answers and anything else are taken in silently.
         if (received > kHead + 1 && head[kHead + 1] == wire::kRelayQuery
-            && kHead + capacity >= wire::kRelayQueryAnswerSize)
+            && kHead + capacity >= wire::kRelayQueryAnswerSize && m_queryingRelay != 0
+            && from.sin_addr.s_addr == m_queryingRelay)
             answerQuery(head, static_cast<int32_t>(received), from);
         return 0;
     }

@@ -19,6 +19,10 @@ public:
     virtual ~CRelayFD() = default;
 
     void init(platform::DatagramSocket *socket, const std::string &relayText, const std::string &farRelayText);
+    // The session's relay server (network order): the only sender whose
+    // queries are answered, so that the endpoint reflects nothing to a
+    // forged source. 0, the default, answers none.
+    void answerQueriesFrom(uint32_t relayAddress) { m_queryingRelay = relayAddress; }
 
     // `data` has 25 writable bytes in front of it. Bytes sent after the head, or -1.
     int32_t relaySend(uint8_t *data, int32_t length, const sockaddr_in &to);
@@ -44,6 +48,7 @@ private:
     uint32_t m_farRelayAddress = 0;
     uint16_t m_farRelayPort = 0;
     int32_t m_largestDatagram = 0;
+    uint32_t m_queryingRelay = 0;
     sockaddr_in m_relaySocketAddress{};
 };
 

@@ -318,8 +318,8 @@ bool CProbeThd::runExchange(Exchange &exchange, bool quiet)
     for (const std::string &alternative : wireSettings().portalAltPortAddresses)
         if (portalAddress == alternative)
             port = 88;
-    const std::string url = "http://" + portal + ":" + std::to_string(port)
-                            + "/hollvue/network/createSession?nas=" + escapeUrlValue(m_session.nas_sn);
+    const std::string urlHead = "http://" + portal + ":" + std::to_string(port) + "/hollvue/network/createSession?nas=";
+    const std::string url = urlHead + escapeUrlValue(m_session.nas_sn);
 
     CSockUdp udp;
     if (!udp.open(0, false))
@@ -384,7 +384,7 @@ bool CProbeThd::runExchange(Exchange &exchange, bool quiet)
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
     const std::string encoded = encodeSessionText(Json::writeString(writer, request) + "\n");
-    logConsole("%s\n", url.c_str());
+    logConsole("%s\n", (urlHead + maskSerial(m_session.nas_sn)).c_str());
 
     auto reply = std::make_unique<char[]>(kReplyBufferSize);
     HttpHead head;

@@ -65,16 +65,17 @@ bool CProxyConnection::isTcpConnectTimeout()
     return timedOut;
 }
 
-void CProxyConnection::markOutUp()
+bool CProxyConnection::markOutUp()
 {
     // A refused connect also polls writable; its pending error says so.
     if (m_outSocket < 0 || platform::pendingError(m_outSocket) != 0) {
         setError("connect failed");
         m_outState = Ended;
-        return;
+        return false;
     }
     m_outWritable = 1;
     m_outState = Up;
+    return true;
 }
 
 bool CProxyConnection::hasRoom(bool fromLocal) const

@@ -27,7 +27,8 @@ public:
     bool hasDataToSend(bool toLocal) const;
     bool isDone() const;
     void markLocalWritable() { m_localWritable = 1; }
-    void markOutUp();
+    // False when the outgoing connect failed (refused): that side has ended.
+    bool markOutUp();
     bool reconnectTo(const std::string &, uint16_t) { return false; }
 
     int outSocket() const { return m_outSocket; }

@@ -34,6 +34,17 @@ constexpr uint32_t kWebListenerKind = 0;
 constexpr uint32_t kSambaListenerKind = 5;
 constexpr int kRandomRelayPorts = 7;
 
+// The start text as the console shows it: written out again, so that its
+// comments are gone, with the serial masked.
+std::string startTextForLog(Json::Value start)
+{
+    if (start["nas_sn"].isString())
+        start["nas_sn"] = maskSerial(start["nas_sn"].asString());
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, start);
+}
+
 // A member read as text: strings as they are, booleans as "true"/"false", anything else empty.
 std::string memberText(const Json::Value &object, const char *name)
 {
@@ -100,7 +111,7 @@ int32_t CSessionCnt::init(const char *json)
         return -2;
 
     m_globalCnt = std::make_unique<CGlobalInfoCnt>();
-    logConsole("CSessionCnt::init. pJson=%s\n", text.c_str());
+    logConsole("CSessionCnt::init. pJson=%s\n", startTextForLog(start).c_str());
     loadConfig(*m_globalCnt, m_iniPath);
     CGlobalInfoCnt &g = *m_globalCnt;
 

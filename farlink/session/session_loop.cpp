@@ -39,6 +39,9 @@ private:
     bool housekeeping();
     void teardown();
     void endTimedOutConnects();
+    // A connect to the device on the local network failed: new connections
+    // take the tunnel or the portal, and the probe thread checks again.
+    void leaveLocalNetwork();
     bool waitReady();
     bool readable(int fd) const { return fd >= 0 && (revents(fd) & (POLLIN | POLLHUP | POLLERR)) != 0; }
     bool writable(int fd) const { return fd >= 0 && (revents(fd) & (POLLOUT | POLLHUP | POLLERR)) != 0; }
@@ -152,16 +155,20 @@ void SessionLoop::endTimedOutConnects()
             ++it;
             continue;
         }
-        if (proxy->isFastConnect()) {
-            s.isIntraNet = 0;
-            if (s.pProbeThd)
-                s.pProbeThd->curIdx = 0;
-            logConsole("set isIntraNet=false set pProbeThd->curIdx = 0\n");
-        }
+        if (proxy->isFastConnect())
+            leaveLocalNetwork();
         s.removeSelectFd(proxy->localSocket());
         s.removeSelectFd(proxy->outSocket());
         it = s.m_live.erase(it);
     }
+}
+
+void SessionLoop::leaveLocalNetwork()
+{
+    s.isIntraNet = 0;
+    if (s.pProbeThd)
+        s.pProbeThd->curIdx = 0;
+    logConsole("set isIntraNet=false set pProbeThd->curIdx = 0\n");
 }
 
 bool SessionLoop::waitReady()
@@ -212,8 +219,9 @@ void SessionLoop::serviceConnections(uint32_t /*now*/)
             if (writable(proxy->localSocket()))
                 proxy->onTcpCanSend(true);
             if (writable(proxy->outSocket())) {
-                if (proxy->outState() == CBaseConnection::Connecting)
-                    proxy->markOutUp();
+                // A refusal by the device counts like a connect that timed out.
+                if (proxy->outState() == CBaseConnection::Connecting && !proxy->markOutUp() && proxy->isFastConnect())
+                    leaveLocalNetwork();
                 proxy->onTcpCanSend(false);
             }
             if (proxy->isDone()) {

@@ -3,6 +3,7 @@
 #include "farlink/session/session_cnt.h"
 #include "farlink/transport/congestion.h"
 #include "farlink/transport/sender.h"
+#include "farlink/util/text_util.h"
 
 #include <json/json.h>
 
@@ -16,7 +17,7 @@ std::string CSessionCnt::getInfos()
     report["ListenPort"] = m_listenPort;
     report["Duration"] = static_cast<Json::UInt>(static_cast<uint32_t>(now - createdAt));
     report["PortalDomain"] = portalHost();
-    report["NAS_SN"] = nas_sn;
+    report["NAS_SN"] = maskSerial(nas_sn);
     report["SambaProxy"] = m_samba ? "Enable" : "Disable";
     Json::Value intranet(Json::objectValue);
     if (isIntraNet) {

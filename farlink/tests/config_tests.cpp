@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,22 @@ TEST_F(ConfigTest, ValuesAndClamps)
         CGlobalInfoCnt g;
         loadConfig(g, writeIni("[Public]\n" + c.ini + "\n"));
         c.check(g);
+    }
+}
+
+TEST_F(ConfigTest, DataEncryptWarnsThatNothingIsEncrypted)
+{
+    // The setting is announced to the portal, yet the payload XOR is 0.
+    for (const auto &[setting, warns] : {std::pair{"DataEncrypt=Enable", true}, std::pair{"DataEncrypt=Disable", false}}) {
+        CGlobalInfoCnt g;
+        ::testing::internal::CaptureStdout();
+        loadConfig(g, writeIni(std::string("[Public]\n") + setting + "\n"));
+        std::fflush(stdout);
+        const std::string console = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(console.find("warning: DataEncrypt is enabled, but the tunnel does not encrypt what it carries\n")
+                      != std::string::npos,
+                  warns)
+            << setting;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,7 +31,9 @@ namespace {
 class OneShotHttpServer
 {
 public:
-    explicit OneShotHttpServer(std::vector<std::string> replyParts)
+    // beforeEachPart runs before each part is sent (a clock to move on, say).
+    explicit OneShotHttpServer(std::vector<std::string> replyParts, std::function<void()> beforeEachPart = {})
+        : m_beforeEachPart(std::move(beforeEachPart))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
@@ -72,6 +75,8 @@ private:
                 break;
         }
         for (const std::string &part : parts) {
+            if (m_beforeEachPart)
+                m_beforeEachPart();
             ::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
             std::this_thread::yield();
         }
@@ -83,6 +88,7 @@ private:
         ::close(fd);
     }
 
+    std::function<void()> m_beforeEachPart;
     int m_listener = -1;
     uint16_t m_port = 0;
     std::thread m_thread;
@@ -259,6 +265,41 @@ TEST(HttpClient, SilentServerAndRefusedConnectEndTheCall)
     HttpHead head;
     EXPECT_FALSE(httpGet("http://127.0.0.1:" + std::to_string(unusedPort) + "/", out, sizeof out, head, 5000));
     EXPECT_STREQ(out, "Connect err!");
+}
+
+TEST(HttpClient, OneDeadlineBoundsTheWholeRequest)
+{
+    // Each line of the head comes 15 s after the one before, just inside the
+    // 16 s that one read may wait: twenty of them would hold the caller for
+    // five minutes, or for hours with a larger buffer.
+    tunnel_testing::VirtualClock clock;
+    std::vector<std::string> parts{"HTTP/1.0 200 OK\r\n"};
+    for (int i = 0; i < 20; ++i)
+        parts.push_back("X-Line: " + std::to_string(i) + "\r\n");
+    parts.push_back("Content-Length: 2\r\n\r\nok");
+    const auto slowly = [&clock] { clock.advance(15000); };
+    {
+        OneShotHttpServer server(parts, slowly);
+        char out[4096];
+        HttpHead head;
+        EXPECT_FALSE(httpGet(server.url("/"), out, sizeof out, head, 300));
+        EXPECT_STREQ(out, "first recv err!");
+    }
+    {
+        OneShotHttpServer server(parts, slowly);
+        char out[4096];
+        HttpHead head;
+        const std::string body = "ping";
+        EXPECT_FALSE(httpPost(server.url("/"), body.data(), static_cast<int32_t>(body.size()), out, sizeof out, head,
+                              8000, 16000));
+        EXPECT_EQ(std::string(out).rfind("first recv err.", 0), 0u);
+    }
+    // The same answer within the deadline is taken.
+    OneShotHttpServer server(parts, [&clock] { clock.advance(500); });
+    char out[4096];
+    HttpHead head;
+    ASSERT_TRUE(httpGet(server.url("/"), out, sizeof out, head, 300)) << out;
+    EXPECT_EQ(std::string(out + head.headLength), "ok");
 }
 
 TEST(HttpClient, PostSendsBodyAndReadsReply)
@@ -467,7 +508,7 @@ TEST(RelayEndpoint, ReceiveChecksAndForwarding)
     EXPECT_EQ(fd.farRelayAddress(), farRelay);
 }
 
-TEST(RelayEndpoint, AnswersRelayQueries)
+TEST(RelayEndpoint, AnswersOnlyTheSessionsRelayServer)
 {
     FakeDatagramSocket socket;
     CRelayFD fd(&socket, 100, 200, "DIRECT", "");
@@ -475,19 +516,42 @@ TEST(RelayEndpoint, AnswersRelayQueries)
     sockaddr_in from{};
     std::vector<uint8_t> query = relayDatagram(2, 0, 0, 2);
     query[26] = 0x20;
-    socket.inbox.push_back({query, endpoint("127.0.0.4", 3003)});
-    EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 0);
-    ASSERT_EQ(socket.sent.size(), 1u);
-    const auto &answer = socket.sent[0];
-    EXPECT_EQ(answer.bytes.size(), 68u);
-    EXPECT_EQ(answer.bytes[0], 3);
-    EXPECT_EQ(answer.bytes[26], 0x21);
-    EXPECT_EQ(answer.bytes[58], 5);
-    EXPECT_EQ(ntohs(answer.peer.sin_port), 3003);
+    // 27 bytes in would be 68 out: never towards a sender that is not the relay server.
+    struct Case
+    {
+        const char *name;
+        uint32_t relayServer;
+        sockaddr_in sender;
+        bool answered;
+    };
+    const uint32_t relayServer = platform::parseDottedAddress("127.0.0.4");
+    const Case cases[] = {
+        {"no relay server known", 0, endpoint("127.0.0.4", 3003), false},
+        {"another sender", relayServer, endpoint("127.0.0.5", 3003), false},
+        {"the relay server", relayServer, endpoint("127.0.0.4", 3003), true},
+        {"the relay server on another of its ports", relayServer, endpoint("127.0.0.4", 3006), true},
+    };
+    for (const Case &c : cases) {
+        socket.sent.clear();
+        fd.answerQueriesFrom(c.relayServer);
+        socket.inbox.push_back({query, c.sender});
+        EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 0) << c.name;
+        ASSERT_EQ(socket.sent.size(), c.answered ? 1u : 0u) << c.name;
+        if (!c.answered)
+            continue;
+        const auto &answer = socket.sent[0];
+        EXPECT_EQ(answer.bytes.size(), 68u);
+        EXPECT_EQ(answer.bytes[0], 3);
+        EXPECT_EQ(answer.bytes[26], 0x21);
+        EXPECT_EQ(answer.bytes[58], 5);
+        EXPECT_EQ(answer.peer.sin_addr.s_addr, c.sender.sin_addr.s_addr);
+        EXPECT_EQ(answer.peer.sin_port, c.sender.sin_port);
+    }
 
     std::vector<uint8_t> other = relayDatagram(2, 0, 0, 2);
     other[26] = 0x21;
+    socket.sent.clear();
     socket.inbox.push_back({other, endpoint("127.0.0.4", 3003)});
     EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 0);
-    EXPECT_EQ(socket.sent.size(), 1u);
+    EXPECT_TRUE(socket.sent.empty());
 }

@@ -137,7 +137,7 @@ TEST(FarlinkPlugin, AnswersTheFourMethods)
     EXPECT_TRUE(std::get<bool>(started.value));
     Json::Value report;
     std::istringstream(std::get<std::string>(plugin.call("status").value)) >> report;
-    EXPECT_EQ(report["NAS_SN"].asString(), "AB\"12");
+    EXPECT_EQ(report["NAS_SN"].asString(), "***B\"12");
     EXPECT_TRUE(std::get<bool>(plugin.call("stop").value));
     EXPECT_FALSE(std::get<bool>(plugin.call("stop").value));
 }

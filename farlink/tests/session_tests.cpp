@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <json/json.h>
@@ -181,12 +182,13 @@ TEST_F(ServiceTest, StartCodes)
 TEST_F(ServiceTest, StartReportsAndStops)
 {
     EXPECT_FALSE(StopTunService());
-    const int32_t port = StartTunService(R"({"nas_sn":"AB12","uroute":"127.0.0.1:3001","SambaProxy":"enable"})", ini.c_str());
+    const int32_t port =
+        StartTunService(R"({"nas_sn":"AB12-5678","uroute":"127.0.0.1:3001","SambaProxy":"enable"})", ini.c_str());
     ASSERT_GT(port, 0);
     Json::Value report;
     std::istringstream(status()) >> report;
     EXPECT_EQ(report["ListenPort"].asInt(), port);
-    EXPECT_EQ(report["NAS_SN"].asString(), "AB12");
+    EXPECT_EQ(report["NAS_SN"].asString(), "***5678");
     EXPECT_EQ(report["SambaProxy"].asString(), "Disable");
     EXPECT_EQ(report["Intranet"]["Status"].asString(), "Disable");
     EXPECT_EQ(report["VTun"]["Status"].asString(), "None");
@@ -199,12 +201,41 @@ TEST_F(ServiceTest, StartReportsAndStops)
     EXPECT_EQ(small[0], 0);
 
     // A second start replaces the first; the same port may come back.
-    EXPECT_GT(StartTunService(R"({"nas_sn":"CD34","uroute":"127.0.0.1:9"})", ini.c_str()), 0);
+    EXPECT_GT(StartTunService(R"({"nas_sn":"CD34-9012","uroute":"127.0.0.1:9"})", ini.c_str()), 0);
     std::istringstream(status()) >> report;
-    EXPECT_EQ(report["NAS_SN"].asString(), "CD34");
+    EXPECT_EQ(report["NAS_SN"].asString(), "***9012");
     EXPECT_TRUE(StopTunService());
     EXPECT_FALSE(StopTunService());
     EXPECT_EQ(status(), "{}");
+}
+
+TEST_F(ServiceTest, SerialIsShownMaskedOnly)
+{
+    // The serial is the one credential of session creation.
+    struct Case
+    {
+        const char *name;
+        const char *json;
+        std::string ini;
+    };
+    const Case cases[] = {
+        {"start text", R"({"nas_sn":"AB12-5678","uroute":"127.0.0.1:9"})", ini},
+        {"ini file", R"({"uroute":"127.0.0.1:9"})", writeIni("serial.ini", "Portal_Domain=\nListenPort=0\nNAS_SN=AB12-5678\n")},
+    };
+    for (const Case &c : cases) {
+        ::testing::internal::CaptureStdout();
+        const int32_t port = StartTunService(c.json, c.ini.c_str());
+        std::fflush(stdout);
+        const std::string console = ::testing::internal::GetCapturedStdout();
+        ASSERT_GT(port, 0) << c.name;
+        EXPECT_NE(console.find("***5678"), std::string::npos) << c.name << console;
+        EXPECT_EQ(console.find("AB12"), std::string::npos) << c.name << console;
+        Json::Value report;
+        std::istringstream(status()) >> report;
+        EXPECT_EQ(report["NAS_SN"].asString(), "***5678") << c.name;
+        EXPECT_EQ(status().find("AB12"), std::string::npos) << c.name;
+        EXPECT_TRUE(StopTunService());
+    }
 }
 
 TEST_F(ServiceTest, WebListenerServesLoopbackOnly)

@@ -148,6 +148,17 @@ TEST(Transfer, ClockWrapMidTransferChangesNothing)
     EXPECT_EQ(across.packetsSent, before.packetsSent);
 }
 
+TEST(Transfer, TheDevicesFirstUnstampedFramesLeaveTheRoundTripAlone)
+{
+    // The device's end stamps its status frames 0 until it has seen one of the client's.
+    TransferOptions options;
+    options.link.oneWayDelayMs = 20;
+    const TransferResult result = runTransfer(options);
+    ASSERT_TRUE(result.completed);
+    EXPECT_GE(result.clientLongestRoundTrip, 40u);
+    EXPECT_LT(result.clientLongestRoundTrip, 1000u);
+}
+
 TEST(Transfer, ThroughTheRelayServer)
 {
     TransferOptions options;

@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
 #include <deque>
+#include <functional>
 
 using namespace farlink;
 using namespace tunnel_testing;
@@ -37,11 +39,11 @@ public:
     {
         if (inbox.empty())
             return -1;
-        const std::vector<uint8_t> d = inbox.front();
+        const Arrival d = inbox.front();
         inbox.pop_front();
-        std::memcpy(buffer, d.data(), std::min(capacity, d.size()));
-        from = platform::makeAddress(htonl(0x7F000002), htons(40001));
-        return static_cast<ssize_t>(d.size());
+        std::memcpy(buffer, d.bytes.data(), std::min(capacity, d.bytes.size()));
+        from = d.from;
+        return static_cast<ssize_t>(d.bytes.size());
     }
     // Data and parity packets sent, in order, as (seq, type, payload length, payload).
     struct Packet
@@ -69,9 +71,16 @@ public:
                 list.emplace_back(d.begin() + 25, d.end());
         return list;
     }
-    std::deque<std::vector<uint8_t>> inbox;
+    struct Arrival
+    {
+        std::vector<uint8_t> bytes;
+        sockaddr_in from;
+    };
+    std::deque<Arrival> inbox;
     std::vector<std::vector<uint8_t>> sent;
 };
+
+const sockaddr_in kPeerAddress = platform::makeAddress(htonl(0x7F000002), htons(40001));
 
 // A session on a capturing socket with the route up.
 struct Rig
@@ -86,7 +95,7 @@ struct Rig
         RouteCandidate route;
         route.kind = wire::kRouteNatDirect;
         route.datagramSocket = &socket;
-        route.pongSource = platform::makeAddress(htonl(0x7F000002), htons(40001));
+        route.pongSource = kPeerAddress;
         session->start(route);
     }
     ~Rig() { session.reset(); }
@@ -121,6 +130,7 @@ struct Rig
             putBe16(f.data() + 35 + 4 * i, channels[i].first);
             putBe16(f.data() + 37 + 4 * i, channels[i].second);
         }
+        sealFrameChecksum(f.data(), true);
         return f;
     }
 
@@ -135,6 +145,7 @@ struct Rig
         p->echoStamp = p->sendStamp;
         std::memcpy(p->payload, payload.data(), payload.size());
         p->payloadLength = static_cast<int32_t>(payload.size());
+        p->crc = compute_crc(p->payload, static_cast<uint16_t>(payload.size()));
         return p;
     }
 
@@ -145,6 +156,28 @@ struct Rig
         std::vector<uint8_t> body(static_cast<size_t>(bodyLength), static_cast<uint8_t>(number));
         writeChunk(scratch, wire::kChunkData, 1, number, body.data(), bodyLength);
         return std::vector<uint8_t>(scratch.payload, scratch.payload + scratch.payloadLength);
+    }
+
+    // What follows the relay head, behind the head the peer's end writes.
+    std::vector<uint8_t> relayed(const std::vector<uint8_t> &afterHead)
+    {
+        std::vector<uint8_t> d(25, 0);
+        d[0] = 1;
+        putBe16(d.data() + 11, session->peerTerminal);
+        putBe16(d.data() + 23, session->ownTerminal);
+        d.insert(d.end(), afterHead.begin(), afterHead.end());
+        return d;
+    }
+
+    // A data packet of the peer as it comes off the wire.
+    std::vector<uint8_t> wirePacket(uint32_t seq, const std::vector<uint8_t> &payload)
+    {
+        TunPacket *p = peerPacket(seq, payload);
+        p->encodeHead();
+        std::vector<uint8_t> bytes(p->head, p->head + wire::kDataHeadSize);
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        global.packetPool->putPacket(p);
+        return bytes;
     }
 
     void receiverUp()
@@ -406,15 +439,162 @@ TEST(Receiver, PacketThatBringsNothingNewWaitsForACopyToDecide)
     }
 }
 
-TEST(Receiver, StatusFrameChannelsOutsideTheTableChangeNothing)
+TEST(Receiver, StatusFrameCountersOutsideTheChannelsWindowAreIgnored)
+{
+    struct Case
+    {
+        const char *name;
+        uint16_t number; // reported for the channel, which has made chunks 100 to 160
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"within", 150, 150},
+        {"all made", 161, 161},
+        {"beyond the chunks made", 162, 101},
+        {"far beyond", 101 + 30000, 101},
+        {"behind the last report", 100, 101},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.receiverUp();
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        const std::vector<uint8_t> body(60 * 1320, 7);
+        channel->sendStreamData(body.data(), static_cast<int32_t>(body.size()));
+        ASSERT_EQ(channel->nextChunkNumber, 161);
+        // A channel number outside the table changes nothing either.
+        const auto frame = rig.statusFrame({{300, 999}, {static_cast<uint16_t>(channel->channel), c.number}});
+        rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+        EXPECT_EQ(channel->peerExpected, c.expected) << c.name;
+    }
+}
+
+TEST(Receiver, RoundTripTakesOnlyStampsOfThisRoute)
+{
+    struct Case
+    {
+        const char *name;
+        int64_t stampFromNow; // the frame's stamp, relative to now
+        uint32_t roundTrip;
+    };
+    // The route began 300 ms ago; the round trip stood at 7 ms.
+    const Case cases[] = {
+        {"an echo of this route", -55, 55},
+        {"just now", 0, 1},
+        {"the route's first tick", -300, 300},
+        {"before the route began", -301, 7},
+        {"from the future", 10, 7},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.clock.advance(300);
+        rig.session->roundTrip = 7;
+        std::vector<uint8_t> frame = rig.statusFrame();
+        putBe32(frame.data() + 9, static_cast<uint32_t>(rig.clock.tickMs() + c.stampFromNow));
+        sealFrameChecksum(frame.data(), true);
+        rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+        EXPECT_EQ(rig.session->roundTrip, c.roundTrip) << c.name;
+    }
+    // Stamped 0, as the device's first frames are: no round trip of a million milliseconds.
+    Rig rig;
+    rig.clock.advance(55);
+    std::vector<uint8_t> frame = rig.statusFrame();
+    putBe32(frame.data() + 9, 0);
+    sealFrameChecksum(frame.data(), true);
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+    EXPECT_EQ(rig.session->roundTrip, 1u);
+}
+
+TEST(Session, APeerThatClaimsEverythingCannotGrowTheSendersQueue)
 {
     Rig rig;
     rig.receiverUp();
     StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
     ASSERT_NE(channel, nullptr);
-    const auto frame = rig.statusFrame({{300, 999}, {static_cast<uint16_t>(channel->channel), 150}});
-    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
-    EXPECT_EQ(channel->peerExpected, 150);
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    // The sender takes nothing; the peer says it has every chunk made so far.
+    rig.global.tokenBucket->configure(100, 1.01f);
+    channel->addSource(1ull << 30);
+    for (int round = 0; round < 50; ++round) {
+        const auto frame = rig.statusFrame({{static_cast<uint16_t>(channel->channel), channel->nextChunkNumber}});
+        rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+        channel->pump();
+    }
+    EXPECT_LE(channel->entry->pending.size(), static_cast<size_t>(channel->window));
+    // Back-pressure: the local side is not read while the queue is full.
+    EXPECT_FALSE(channel->isPeerCanRecv());
+    const uint64_t sent = channel->bytesSent();
+    channel->pump();
+    EXPECT_EQ(channel->bytesSent(), sent);
+}
+
+TEST(ReceivePath, OnlyADatagramThatPassesEveryCheckMovesThePeerAddress)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::vector<uint8_t>(Rig &)> afterHead;
+        bool moves;
+    };
+    auto otherMagic = [](std::vector<uint8_t> bytes, size_t at) {
+        putBe16(bytes.data() + at, static_cast<uint16_t>(getBe16(bytes.data() + at) + 1));
+        return bytes;
+    };
+    const Case cases[] = {
+        {"status frame of another magic", [&](Rig &rig) { return otherMagic(rig.statusFrame(), 29); }, false},
+        {"ACK frame with a wrong checksum",
+         [](Rig &rig) {
+             std::vector<uint8_t> ack(27, 0);
+             AckFrame frame;
+             frame.magic = rig.session->tunMagic;
+             frame.nextExpected = kStartSeq;
+             encodeAckFrame(ack.data(), frame, true);
+             ack[4] ^= 0x55;
+             return ack;
+         },
+         false},
+        {"data packet of another magic", [&](Rig &rig) { return otherMagic(rig.wirePacket(kStartSeq, rig.chunkPayload(101)), 7); },
+         false},
+        {"data packet whose chunks do not parse",
+         [](Rig &rig) { return rig.wirePacket(kStartSeq, std::vector<uint8_t>(40, 0x11)); }, false},
+        {"the peer's status frame", [](Rig &rig) { return rig.statusFrame(); }, true},
+        {"the peer's data packet", [](Rig &rig) { return rig.wirePacket(kStartSeq, rig.chunkPayload(101)); }, true},
+    };
+    const sockaddr_in elsewhere = platform::makeAddress(htonl(0x7F000007), htons(5555));
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.session->CrcCheck = 1;
+        rig.receiverUp();
+        rig.socket.inbox.push_back({rig.relayed(c.afterHead(rig)), elsewhere});
+        rig.clock.advance(1);
+        rig.session->pass(rig.clock.tickMs());
+        EXPECT_TRUE(rig.socket.inbox.empty()) << c.name;
+        const sockaddr_in expected = c.moves ? elsewhere : kPeerAddress;
+        EXPECT_EQ(rig.sender().peerEndpoint().sin_addr.s_addr, expected.sin_addr.s_addr) << c.name;
+        EXPECT_EQ(rig.sender().peerEndpoint().sin_port, expected.sin_port) << c.name;
+    }
+}
+
+TEST(ReceivePath, RelayQueriesAreAnsweredToTheSessionsRelayServerOnEveryRoute)
+{
+    for (const int kind : {wire::kRouteNatDirect, wire::kRouteRelay}) {
+        Rig rig;
+        rig.session->relayHost = "127.0.0.9";
+        rig.session->relayPort = 3001;
+        rig.session->start(RouteCandidate{.kind = kind, .datagramSocket = &rig.socket});
+        std::vector<uint8_t> query(27, 0);
+        query[0] = 2;
+        query[26] = 0x20;
+        rig.socket.sent.clear();
+        // A handled relay message ends the burst: one pass each.
+        for (const uint32_t sender : {0x7F000007u, 0x7F000009u}) {
+            rig.socket.inbox.push_back({query, platform::makeAddress(htonl(sender), htons(3001))});
+            rig.session->pass(rig.clock.tickMs());
+        }
+        const auto answers = std::count_if(rig.socket.sent.begin(), rig.socket.sent.end(),
+                                           [](const auto &d) { return d.size() == 68 && d[0] == 3; });
+        EXPECT_EQ(answers, 1) << kind;
+    }
 }
 
 TEST(Congestion, PacingFollowsTheDeliveryEstimate)

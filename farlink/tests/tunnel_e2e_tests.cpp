@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <json/json.h>
 #include <string>
 #include <sys/resource.h>
@@ -75,6 +76,26 @@ TEST(TunnelEndToEnd, RouteChoiceAcrossTheRealExchange)
         EXPECT_NE(page.head.find("200"), std::string::npos) << c.connType;
         EXPECT_EQ(page.body, kSerialPage);
     }
+}
+
+TEST(TunnelEndToEnd, SerialGoesInFullOnlyIntoTheSessionRequest)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    ::testing::internal::CaptureStdout();
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    const bool routeUp = rig.waitForRoute(3);
+    const Fetched infoPage = fetch(port, "/farlink", false);
+    std::fflush(stdout);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(routeUp);
+    const std::string masked = "***" + std::string(kRigSerial).substr(std::strlen(kRigSerial) - 4);
+    EXPECT_EQ(rig.portal.lastRequest()["nas_sn"].asString(), kRigSerial);
+    EXPECT_NE(console.find("createSession?nas=" + masked + "\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find(kRigSerial), std::string::npos) << console;
+    EXPECT_NE(infoPage.body.find("\"NAS_SN\":\"" + masked + "\""), std::string::npos) << infoPage.body;
+    EXPECT_EQ(infoPage.body.find(kRigSerial), std::string::npos);
 }
 
 class TunnelDownload : public ::testing::TestWithParam<double>
@@ -257,23 +278,55 @@ TEST(TunnelEndToEnd, StopIsPromptWhenPortalOrDeviceIsSilent)
     }
 }
 
-TEST(TunnelEndToEnd, DeviceOnTheLocalNetworkIsReachedDirectly)
+namespace {
+
+std::string intranetStatus()
 {
+    return serviceReport()["Intranet"]["Status"].asString();
+}
+
+// The service started for a device whose web port answers on its own
+// loopback address, as on the local network; the device's end of the tunnel
+// and the relay are there too.
+class DeviceOnTheLocalNetwork : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!deviceWeb.start(lan, 80))
+            GTEST_SKIP() << "port 80 needs root";
+        ASSERT_TRUE(rig.ready());
+        port = rig.start(R"(,"eth0_ip":")" + lan + "\"");
+        ASSERT_GT(port, 0);
+        ASSERT_TRUE(waitUntil([] { return intranetStatus() == "Enable"; }, 5));
+    }
+
     const std::string lan = uniqueLoopback();
-    MiniHttpServer deviceWeb(deviceWebHandler(kRigSerial));
-    if (!deviceWeb.start(lan, 80))
-        GTEST_SKIP() << "port 80 needs root";
-    TunnelRig rig(RigOptions{});
-    ASSERT_TRUE(rig.ready());
-    const int32_t port = rig.start(R"(,"eth0_ip":")" + lan + "\"");
-    ASSERT_GT(port, 0);
-    ASSERT_TRUE(waitUntil([] { return serviceReport()["Intranet"]["Status"].asString() == "Enable"; }, 5));
+    MiniHttpServer deviceWeb{deviceWebHandler(kRigSerial)};
+    TunnelRig rig{RigOptions{}};
+    int32_t port = 0;
+};
+
+} // namespace
+
+TEST_F(DeviceOnTheLocalNetwork, IsReachedDirectly)
+{
     EXPECT_EQ(serviceReport()["TunsvrIP"].asString(), lan);
     const Fetched file = fetch(port, "/file?size=3000000", true);
     EXPECT_EQ(file.bodyBytes, 3000000u);
     EXPECT_TRUE(file.identical);
     EXPECT_EQ(rig.portal.sessionRequests(), 0);
     EXPECT_EQ(rig.device->routesBuilt(), 0u);
+}
+
+TEST_F(DeviceOnTheLocalNetwork, ThatRefusesIsLeftForTheTunnel)
+{
+    // The device's web port now refuses at once, well before the 800 ms a connect may take.
+    deviceWeb.stop();
+    EXPECT_EQ(fetch(port, "/hollvue/misc/getNasSN", false).body, "");
+    EXPECT_TRUE(waitUntil([] { return intranetStatus() == "Disable"; }, 0.5));
+    ASSERT_TRUE(rig.waitForRoute(3));
+    EXPECT_EQ(fetch(port, "/hollvue/misc/getNasSN", false).body, kSerialPage);
 }
 
 TEST(TunnelEndToEnd, WebListenerFallsBackToThePortalWithoutRoute)

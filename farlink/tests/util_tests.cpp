@@ -166,6 +166,15 @@ TEST(TextUtil, SplitString)
     }
 }
 
+TEST(TextUtil, SerialsShowTheirLastFourCharactersAtMost)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"FL-E2E-0042", "***0042"}, {"ABCDE", "***BCDE"}, {"ABCD", "***"}, {"A", "***"}, {"", "***"},
+    };
+    for (const auto &[serial, shown] : cases)
+        EXPECT_EQ(maskSerial(serial), shown) << serial;
+}
+
 TEST(TextUtil, WordsAndTrimming)
 {
     EXPECT_EQ(secondWord("HTTP/1.0 200 OK"), "200");

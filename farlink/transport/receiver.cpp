@@ -96,6 +96,7 @@ bool CRecverMgr::init()
     const uint32_t now = platform::tickNow();
     m_allReceivedSince = now;
     m_lastAckTick = now;
+    m_startTick = now;
     m_upTime = platform::secondsNow();
     m_lastStatusTime = 0;
     return true;
@@ -164,11 +165,22 @@ void CRecverMgr::noteHighest(uint32_t seq, uint16_t sendStamp, uint32_t tick)
     }
 }
 
-void CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt)
+bool CRecverMgr::headIsSound(const TunPacket &packet) const
+{
+    return packet.payloadLength >= 4 && packet.payloadLength <= m_session.DATA_SIZE && packet.magic == m_magic
+           && (packet.kind() == wire::kKindData || packet.kind() == wire::kKindParity);
+}
+
+bool CRecverMgr::crcMatches(const TunPacket &packet) const
+{
+    return !m_session.CrcCheck || compute_crc(packet.payload, static_cast<uint16_t>(packet.payloadLength)) == packet.crc;
+}
+
+bool CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt)
 {
     if (m_status != 5) {
         drop(packet);
-        return;
+        return false;
     }
     const uint32_t seq = packet->seq;
     const int size = wire::kDataHeadSize + packet->payloadLength;
@@ -177,15 +189,16 @@ void CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
         m_session.counters.bytesReceived += static_cast<uint64_t>(size);
         m_acceptedMeter.addSample(tick, 1);
         ++m_session.counters.acceptedPackets;
+        // A late copy of the peer's, or a forgery: told apart for the caller only.
+        const bool genuine = !rebuilt && headIsSound(*packet) && crcMatches(*packet);
         drop(packet);
-        return;
+        return genuine;
     }
     if (!rebuilt) {
-        if (packet->payloadLength < 4 || packet->payloadLength > m_session.DATA_SIZE || packet->magic != m_magic
-            || (packet->kind() != wire::kKindData && packet->kind() != wire::kKindParity)) {
+        if (!headIsSound(*packet)) {
             ++m_session.counters.rejectedPackets;
             drop(packet);
-            return;
+            return false;
         }
         m_dataSeen = true;
         m_bytesReceived += static_cast<uint32_t>(size);
@@ -195,31 +208,30 @@ void CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
         if (!inWindow(seq)) {
             ++m_session.counters.outOfWindowPackets;
             drop(packet);
-            return;
+            return false;
         }
-        if (m_session.CrcCheck
-            && compute_crc(packet->payload, static_cast<uint16_t>(packet->payloadLength)) != packet->crc) {
+        if (!crcMatches(*packet)) {
             logConsole("XXXXXXXXXXXXXXcompute_crc != pPack->crc!\r\n");
             drop(packet);
-            return;
+            return false;
         }
         if (packet->kind() == wire::kKindParity) {
             noteAccepted(*packet, tick);
             storeParity(packet, tick);
-            return;
+            return true;
         }
     }
     Slot &slot = slotOf(seq);
     if (slot.packet && slot.packet->seq == seq) {
         acceptCopy(slot, packet, tick);
-        return;
+        return true;
     }
     // Dropped when its chunks do not parse; for a rebuild, that means a
     // corrupt parity packet, and kept it would stop the lost packet's resend.
     const Delivery delivery = deliver(*packet);
     if (delivery == Delivery::Corrupt || slot.packet) {
         drop(packet);
-        return;
+        return delivery != Delivery::Corrupt;
     }
     slot.packet = packet;
     // Nothing in it was new: a copy of another packet under this number, or a
@@ -229,6 +241,7 @@ void CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
     slot.tentative = delivery == Delivery::Stale;
     if (!slot.tentative)
         placeData(slot, tick);
+    return true;
 }
 
 void CRecverMgr::acceptCopy(Slot &slot, TunPacket *packet, uint32_t tick)
@@ -469,7 +482,10 @@ bool CRecverMgr::onStatusFrame(const uint8_t *frame, int length)
     const uint32_t now = platform::tickNow();
     m_statusMeter.addSample(now, 1);
     const uint32_t stamp = getBe32(frame + 9);
-    m_session.roundTrip = std::max<uint32_t>(now - stamp, 1);
+    // Only an echo of one of this route's own frames measures the round trip:
+    // the device stamps 0 until it has seen one.
+    if (stamp - m_startTick <= now - m_startTick)
+        m_session.roundTrip = std::max<uint32_t>(now - stamp, 1);
     onPeerTimeStamp(stamp);
     if (m_status != 5) {
         m_status = 5;

@@ -27,8 +27,9 @@ public:
     CRecverMgr &operator=(const CRecverMgr &) = delete;
 
     bool init();
-    // Takes ownership of the record (head fields in host order).
-    void acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt);
+    // Takes ownership of the record (head fields in host order). True when the
+    // packet passed every check, so that it can be taken for the peer's.
+    bool acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt);
     // True only for the peer's first status frame.
     bool onStatusFrame(const uint8_t *frame, int length);
     // `frame` has 25 bytes of room before it and space for the largest ACK frame.
@@ -74,6 +75,9 @@ private:
     bool bitOf(uint32_t seq) const { return (m_bitmap[(seq & m_ringMask) / 8] & (0x80 >> (seq % 8))) != 0; }
     void setBit(uint32_t seq, bool on);
     bool inWindow(uint32_t seq) const;
+    // Length, magic and kind of a received packet.
+    bool headIsSound(const TunPacket &packet) const;
+    bool crcMatches(const TunPacket &packet) const;
     enum class Delivery { Corrupt, Stale, Fresh };
     // Hands the packet's chunks on, none when it does not parse; Fresh when
     // one was new to its channel.
@@ -111,6 +115,7 @@ private:
     bool m_allReceived = true;
     uint32_t m_allReceivedSince = 0;
     uint32_t m_lastAckTick = 0;
+    uint32_t m_startTick = 0;
     int64_t m_upTime = 0;
     int64_t m_lastStatusTime = 0;
     RateMeter m_acceptedMeter{32, 32, false};

@@ -73,19 +73,25 @@ bool CSenderMgr::init(const RouteCandidate &candidate)
         platform::setIntOption(candidate.socket, SOL_SOCKET, SO_RCVBUF, kSocketBufferBytes);
     }
     logConsole("CSenderMgr::init. netType=%d\n", candidate.kind);
+    std::string relayAddress;
+    CDnsCache *cache = CDnsCache::instance();
+    const bool resolved = !m_session.relayHost.empty()
+                          && (cache ? cache->resolveName(m_session.relayHost, relayAddress)
+                                    : CDnsCache::lookupHostAddress(m_session.relayHost, relayAddress));
+    if (!resolved)
+        relayAddress.clear();
     if (candidate.kind == wire::kRouteLocal || candidate.kind == wire::kRouteNatDirect) {
         m_relay = std::make_unique<CRelayFD>(m_socket, m_session.ownTerminal, m_session.peerTerminal, "DIRECT", "");
         m_peer = candidate.pongSource;
     } else {
-        std::string relayAddress;
-        CDnsCache *cache = CDnsCache::instance();
-        const bool resolved = cache ? cache->resolveName(m_session.relayHost, relayAddress)
-                                    : CDnsCache::lookupHostAddress(m_session.relayHost, relayAddress);
-        const std::string relayText = (resolved ? relayAddress : std::string()) + ":" + std::to_string(m_session.relayPort);
+        const std::string relayText = relayAddress + ":" + std::to_string(m_session.relayPort);
         const std::string farText = m_session.destinationHost + ":" + std::to_string(m_session.destinationPort);
         m_relay = std::make_unique<CRelayFD>(m_socket, m_session.ownTerminal, m_session.peerTerminal, relayText, farText);
         m_peer = platform::makeAddress(candidate.address, candidate.port);
     }
+    // The session's relay server may query the endpoint on every kind of route.
+    if (resolved)
+        m_relay->answerQueriesFrom(platform::parseDottedAddress(relayAddress.c_str()));
     m_allAcknowledged = true;
     m_allAcknowledgedSince = platform::tickNow();
     return true;

@@ -115,32 +115,35 @@ int TransportLoop::receiveBurst(uint32_t now)
 void TransportLoop::routeDatagram(int32_t length, const sockaddr_in &from, uint32_t arrival, int &dataPackets)
 {
     CSenderMgr *sender = m_session.sender();
-    // The peer's datagrams may come from a new port after a NAT rebinding: answer there.
-    if (from.sin_port != sender->peerEndpoint().sin_port)
-        sender->peerEndpoint() = from;
     const uint8_t *bytes = m_record->afterRelayHead();
+    bool fromPeer = false;
     if (isAckFrame(bytes, length, m_session.tunMagic)) {
-        if (!m_session.CrcCheck || frameChecksumMatches(bytes))
+        fromPeer = !m_session.CrcCheck || frameChecksumMatches(bytes);
+        if (fromPeer)
             sender->onAck(decodeAckFrame(bytes, length), arrival);
         std::memset(m_record, 0, sizeof *m_record);
-        return;
-    }
-    if (isStatusFrame(bytes, length, m_session.tunMagic)) {
-        m_session.receiver()->onStatusFrame(bytes, length);
+    } else if (isStatusFrame(bytes, length, m_session.tunMagic)) {
+        fromPeer = !m_session.CrcCheck || frameChecksumMatches(bytes);
+        if (fromPeer)
+            m_session.receiver()->onStatusFrame(bytes, length);
         std::memset(m_record, 0, sizeof *m_record);
-        return;
+    } else {
+        TunPacket *packet = m_record;
+        packet->payloadLength = length - wire::kDataHeadSize;
+        packet->delivered = 0;
+        packet->decodeHead();
+        if (m_session.DataEncrypt)
+            xorPayload(*packet, m_session.xorValue);
+        const int kept = std::clamp(packet->payloadLength, 0, wire::kPayloadArea);
+        std::memset(packet->payload + kept, 0, static_cast<size_t>(wire::kPayloadArea - kept));
+        m_record = m_session.packetPool()->getPacket();
+        fromPeer = m_session.receiver()->acceptDataPacket(packet, arrival, false);
+        ++dataPackets;
     }
-    TunPacket *packet = m_record;
-    packet->payloadLength = length - wire::kDataHeadSize;
-    packet->delivered = 0;
-    packet->decodeHead();
-    if (m_session.DataEncrypt)
-        xorPayload(*packet, m_session.xorValue);
-    const int kept = std::clamp(packet->payloadLength, 0, wire::kPayloadArea);
-    std::memset(packet->payload + kept, 0, static_cast<size_t>(wire::kPayloadArea - kept));
-    m_record = m_session.packetPool()->getPacket();
-    m_session.receiver()->acceptDataPacket(packet, arrival, false);
-    ++dataPackets;
+    // The peer's datagrams may come from a new port after a NAT rebinding:
+    // answer there, but only once a datagram has proved to be the peer's.
+    if (fromPeer && from.sin_port != sender->peerEndpoint().sin_port)
+        sender->peerEndpoint() = from;
 }
 
 } // namespace farlink

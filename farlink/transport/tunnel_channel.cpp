@@ -75,14 +75,27 @@ void TunnelChannel::failStream()
         session.markLocalClosed(this);
 }
 
+void TunnelChannel::setPeerExpected(uint16_t number)
+{
+    const auto ahead = static_cast<uint16_t>(number - peerExpected);
+    if (ahead <= chunksInFlight())
+        peerExpected = number;
+}
+
+int32_t TunnelChannel::queueRoom() const
+{
+    const auto waiting = entry ? static_cast<int32_t>(entry->pending.size()) : 0;
+    return window - waiting;
+}
+
 bool TunnelChannel::isPeerCanRecv() const
 {
-    return chunksInFlight() < window - kWindowReserve;
+    return chunksInFlight() < window - kWindowReserve && queueRoom() > 0;
 }
 
 int32_t TunnelChannel::readBudget() const
 {
-    const int32_t chunks = std::min(window - chunksInFlight() - 8, kReadUnit);
+    const int32_t chunks = std::min({window - chunksInFlight() - 8, kReadUnit, queueRoom()});
     return chunks > 0 ? chunks * (session.DATA_SIZE - wire::kChunkHeadSize) : 0;
 }
 

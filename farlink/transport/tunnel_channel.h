@@ -33,7 +33,8 @@ public:
     // Takes the number the peer opened; its open chunk is the first expected.
     bool bindChannel(int32_t number, uint16_t openChunkNumber);
 
-    // Fewer chunks in flight than the window allows.
+    // Fewer chunks in flight than the window allows, and room in the queue of
+    // chunks the sender has not taken yet: the local side is read only then.
     bool isPeerCanRecv() const;
     uint16_t chunksInFlight() const { return static_cast<uint16_t>(nextChunkNumber - peerExpected); }
     // Bytes one read of the local side may take now.
@@ -46,7 +47,10 @@ public:
     // Hands a chunk to the sender, or to the channel's pending list behind earlier ones.
     bool queueChunk(TunPacket *chunk);
 
-    void setPeerExpected(uint16_t number) { peerExpected = number; }
+    // The next chunk number the peer expects, from its status frame. A number
+    // behind the last one or beyond the chunks made is ignored: no peer can
+    // have it, and taken it would let the local side be read without bound.
+    void setPeerExpected(uint16_t number);
     void setNextExpected(uint16_t number) { expectedChunk = number; }
     bool isLocalSideClosed() const { return localClosed != 0 || localState == Ended; }
     // Chunks have come that wait behind the expected one, which has not.
@@ -77,6 +81,8 @@ public:
     int32_t window;
 
 private:
+    // Chunks that may wait for the sender: one window's worth.
+    int32_t queueRoom() const;
     TunPacket *newChunk(uint8_t type, const void *body, int32_t bodyLength);
     void takeEntry(int32_t number);
 };

@@ -70,6 +70,12 @@ std::string secondWord(const std::string &line)
     return pieces.size() >= 2 ? pieces[1] : std::string();
 }
 
+std::string maskSerial(const std::string &serial)
+{
+    constexpr size_t kShown = 4;
+    return serial.size() > kShown ? "***" + serial.substr(serial.size() - kShown) : "***";
+}
+
 void formatLocalTime(char *buffer, size_t size)
 {
     if (!buffer || size == 0)

@@ -11,6 +11,10 @@ uint32_t parseRate(const char *text);
 int splitString(const std::string &text, const std::string &delimiter, std::vector<std::string> &pieces);
 std::string trimString(const std::string &text);
 std::string secondWord(const std::string &line);
+// The device serial as lines and reports may show it: "***" and its last 4
+// characters, or "***" alone when it has no more than 4. The serial is the
+// only credential of session creation.
+std::string maskSerial(const std::string &serial);
 // "month-day hour:minute:second:millisecond" of the local time, no padding.
 void formatLocalTime(char *buffer, size_t size);
 bool isMulticastAddress(const char *text);

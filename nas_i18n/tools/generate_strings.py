@@ -9,7 +9,8 @@ form serves every other count. A plural template takes one parameter, its count;
 a plural plain text gets a typed accessor that takes the count.
 
 The build fails here when the two languages differ in keys or in parameter
-names, or when a text holds a brace that is not a parameter."""
+names, when a file gives a key twice, or when a text holds a brace that is not
+a parameter."""
 
 import argparse
 import json
@@ -36,13 +37,29 @@ class TableError(Exception):
     pass
 
 
+class Members(list):
+    """The members of one JSON object as they stand, names given twice included."""
+
+
+def unique_members(path, members, prefix=''):
+    """The members as a dict; a name given twice would silently lose a text."""
+    result = {}
+    for name, value in members:
+        if name in result:
+            raise TableError(f'{path}: "{prefix}{name}" is given twice')
+        result[name] = unique_members(path, value, f'{prefix}{name}.') if isinstance(value, Members) else value
+    return result
+
+
 def load_table(path, settings):
     """Reads one language file into an ordered {key path: text} map."""
     try:
         with open(path, encoding='utf-8') as f:
-            data = json.load(f)
+            data = json.load(f, object_pairs_hook=Members)
     except (OSError, ValueError) as error:
         raise TableError(f'{path}: {error}')
+    if isinstance(data, Members):
+        data = unique_members(path, data)
     if not isinstance(data, dict):
         raise TableError(f'{path}: the top level must be an object')
     table = {}

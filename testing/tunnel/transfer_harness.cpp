@@ -123,6 +123,7 @@ TransferResult runTransfer(const TransferOptions &options)
         const uint32_t now = clock.tickMs();
         client.pass(now);
         device.pass(now);
+        result.clientLongestRoundTrip = std::max(result.clientLongestRoundTrip, client.roundTrip);
         const uint64_t got = delivered();
         if (got != lastDelivered) {
             lastDelivered = got;

@@ -58,6 +58,8 @@ struct TransferResult
     uint16_t deviceTerminal = 0;
     int32_t dataSize = 0;
     uint32_t clientRoundTrip = 0;
+    // The largest round-trip time the client took during the run.
+    uint32_t clientLongestRoundTrip = 0;
 };
 
 TransferResult runTransfer(const TransferOptions &options);

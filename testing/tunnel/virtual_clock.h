@@ -1,8 +1,10 @@
 #pragma once
 // A settable clock for the tunnel library: installed for its lifetime, it
-// replaces the millisecond tick and the wall clock of the whole process.
+// replaces the millisecond tick and the wall clock of the whole process. A
+// fixture thread may move it on while the library reads it.
 #include "farlink/platform/clock.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace tunnel_testing {
@@ -31,9 +33,9 @@ public:
     uint64_t elapsedMs() const { return m_elapsed; }
 
 private:
-    uint32_t m_tick;
-    int64_t m_seconds;
-    uint64_t m_elapsed = 0;
+    std::atomic<uint32_t> m_tick;
+    const int64_t m_seconds;
+    std::atomic<uint64_t> m_elapsed{0};
 };
 
 } // namespace tunnel_testing
