@@ -3,6 +3,9 @@
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/usb_model.h"
+#include "nas_pc/pages/recent/recent_page.h"
+#include "nas_pc/pages/share/share_page.h"
+#include "nas_pc/pages/trash/trash_page.h"
 
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/retranslate.h"
@@ -31,6 +34,17 @@ QWidget *newSection(SideItem *entry, bool connectionBand)
 {
     return newUnbuiltPage({.title = [entry] { return entry->title(); },
                            .underHeader = connectionBand ? new NetConnectionWidget : nullptr});
+}
+
+// The browsing history, shares and recycle bin sections; null for the others.
+QWidget *collectionSection(int index)
+{
+    switch (index) {
+    case 0: return new Recent;
+    case 4: return new Share;
+    case 9: return new TrashPage;
+    default: return nullptr;
+    }
 }
 
 bool opensARoute(int index)
@@ -75,6 +89,10 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
         if (i == kFileSection) {
             HomeSdk *homeSdk = m_homeSdk;
             m_sections->addWidget(new FilePage(filePath, [homeSdk] { return homeSdk->index == kFileSection; }));
+            continue;
+        }
+        if (QWidget *section = collectionSection(i)) {
+            m_sections->addWidget(section);
             continue;
         }
         m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i), i == SideMenu::kTaskEntry));

@@ -10,6 +10,7 @@
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/file/file_copy.h"
 #include "nas_pc/pages/file/file_rename_dialog.h"
 #include "nas_pc/pages/widgets/file_detail_widget.h"
@@ -74,7 +75,15 @@ public:
     QSize sizeHint() const override { return {QPushButton::sizeHint().width(), 40}; }
 };
 
-QWidget *newMenuEntry(const QString &label, std::function<void()> onTap, QWidget *trailing = nullptr)
+} // namespace
+
+bool fileTextsInChinese()
+{
+    return nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).currentLocale()
+           == nas::i18n::AppLocale::zhCn;
+}
+
+QWidget *newFileMenuEntry(const QString &label, std::function<void()> onTap, QWidget *trailing)
 {
     auto *entry = new FileMenuEntry;
     entry->setObjectName(QStringLiteral("fileMenuEntry"));
@@ -100,6 +109,8 @@ QWidget *newMenuEntry(const QString &label, std::function<void()> onTap, QWidget
     });
     return entry;
 }
+
+namespace {
 
 QWidget *newDualHelp()
 {
@@ -129,6 +140,11 @@ DownloadItem rowDownloadItem(const SdkFileItem &item)
 void FileListItem::setPreviewer(Previewer replacement)
 {
     previewer() = std::move(replacement);
+}
+
+void FileListItem::preview(QList<SdkFileItem> items, int index)
+{
+    previewer()(std::move(items), index);
 }
 
 FileListItem::FileListItem(FileState &state, QWidget *view)
@@ -294,7 +310,7 @@ void FileListItem::showContextMenu(const SdkFileItem &item, QPoint position, boo
     ::showContextMenu(position, m_view, [this, item, actions] {
         QList<QWidget *> entries;
         for (const FileRowAction action : actions) {
-            entries.append(newMenuEntry(actionLabel(action, item), [this, action, item] { run(action, item); },
+            entries.append(newFileMenuEntry(actionLabel(action, item), [this, action, item] { run(action, item); },
                                         action == FileRowAction::dualBackup ? newDualHelp() : nullptr));
         }
         return entries;

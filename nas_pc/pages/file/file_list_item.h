@@ -20,6 +20,8 @@ public:
     // How pictures and videos are shown; replaced where a viewer exists.
     using Previewer = std::function<void(QList<SdkFileItem> items, int index)>;
     static void setPreviewer(Previewer previewer);
+    // Opens the viewer over `items` at `index`.
+    static void preview(QList<SdkFileItem> items, int index);
 
     // `view` is the folder view that shows the entry.
     FileListItem(FileState &state, QWidget *view);
@@ -49,3 +51,8 @@ private:
 // The download request of a row: a live photo asks for its motion file.
 struct DownloadItem;
 DownloadItem rowDownloadItem(const SdkFileItem &item);
+
+// One 40-px entry of a row's context menu; a tap closes the menu, then runs `onTap`.
+QWidget *newFileMenuEntry(const QString &label, std::function<void()> onTap, QWidget *trailing = nullptr);
+// Whether the file texts are shown in Chinese (the menus are narrower then).
+bool fileTextsInChinese();
