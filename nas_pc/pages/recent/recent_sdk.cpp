@@ -67,8 +67,9 @@ QCoro::Task<> RecentSdk::clearTicked()
         co_return;
     }
     const QPointer<RecentSdk> self(this);
-    const auto answer = co_await DialogUtil::showCommonNormalDialog(
-        t().lately().clearBrowsingHistory(), t().lately().areYouSureClearRecentBrowsingHistory(ids.size()));
+    const QString title = t().lately().clearBrowsingHistory();
+    const QString content = t().lately().areYouSureClearRecentBrowsingHistory(int(ids.size()));
+    const auto answer = co_await DialogUtil::showCommonNormalDialog(title, content);
     if (!self || !answer.value_or(false))
         co_return;
     const auto reply = co_await NasMisc::removeFromHistory(ids);
@@ -89,8 +90,9 @@ QCoro::Task<> RecentSdk::clearAll()
         co_return;
     }
     const QPointer<RecentSdk> self(this);
-    const auto answer = co_await DialogUtil::showCommonNormalDialog(
-        t().lately().clearBrowsingHistory(), t().lately().areYouSureClearAllRecentBrowsingHistory());
+    const QString title = t().lately().clearBrowsingHistory();
+    const QString content = t().lately().areYouSureClearAllRecentBrowsingHistory();
+    const auto answer = co_await DialogUtil::showCommonNormalDialog(title, content);
     if (!self || !answer.value_or(false))
         co_return;
     const auto reply = co_await NasMisc::clearHistory();

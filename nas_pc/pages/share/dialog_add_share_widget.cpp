@@ -133,7 +133,7 @@ private:
 
 DialogAddShareWidget::DialogAddShareWidget(ShareSdk &sdk, std::function<void()> onSuccess, QWidget *parent)
     : QFrame(parent)
-    , m_sdk(sdk)
+    , m_sdk(&sdk)
     , m_onSuccess(std::move(onSuccess))
 {
     setObjectName(QStringLiteral("addShareDialog"));
@@ -177,7 +177,7 @@ DialogAddShareWidget::DialogAddShareWidget(ShareSdk &sdk, std::function<void()> 
             co_await sdk->loadMoreFiles();
             if (more && self)
                 more->finishLoad(true, !sdk->hasMoreFiles());
-        }(this, &m_sdk, more);
+        }(this, m_sdk.data(), more);
     });
     m_body->addWidget(spinnerBox);
     m_body->addWidget(empty);
@@ -213,9 +213,12 @@ DialogAddShareWidget::DialogAddShareWidget(ShareSdk &sdk, std::function<void()> 
 
 DialogAddShareWidget::~DialogAddShareWidget()
 {
-    m_sdk.changeIndex(-1);
-    m_sdk.currentPath.set(QStringLiteral("/"));
-    m_sdk.uname.clear();
+    // The shares page may have gone first, with its controller.
+    if (!m_sdk)
+        return;
+    m_sdk->changeIndex(-1);
+    m_sdk->currentPath.set(QStringLiteral("/"));
+    m_sdk->uname.clear();
 }
 
 void DialogAddShareWidget::show(std::function<void()> onSuccess)
@@ -232,7 +235,7 @@ QCoro::Task<> DialogAddShareWidget::loadFile()
     const QPointer<DialogAddShareWidget> self(this);
     m_loading = true;
     showBody();
-    co_await m_sdk.getFileList(true);
+    co_await m_sdk->getFileList(true);
     if (!self)
         co_return;
     m_loading = false;
@@ -241,42 +244,42 @@ QCoro::Task<> DialogAddShareWidget::loadFile()
 
 void DialogAddShareWidget::showBody()
 {
-    m_body->setCurrentIndex(m_loading ? 0 : m_sdk.fileList.isEmpty() ? 1 : 2);
+    m_body->setCurrentIndex(m_loading ? 0 : m_sdk->fileList.isEmpty() ? 1 : 2);
 }
 
 void DialogAddShareWidget::enter(int row)
 {
-    if (row < 0 || row >= m_sdk.fileList.size())
+    if (row < 0 || row >= m_sdk->fileList.size())
         return;
-    m_sdk.currentPath.set(m_sdk.fileList.at(row).absolutePath());
+    m_sdk->currentPath.set(m_sdk->fileList.at(row).absolutePath());
     loadFile();
-    m_sdk.changeIndex(-1);
+    m_sdk->changeIndex(-1);
     m_selectPath.clear();
 }
 
 void DialogAddShareWidget::toggle(int row)
 {
-    if (row < 0 || row >= m_sdk.fileList.size())
+    if (row < 0 || row >= m_sdk->fileList.size())
         return;
-    if (m_sdk.selectIndex.value() == row) {
-        m_sdk.changeIndex(-1);
+    if (m_sdk->selectIndex.value() == row) {
+        m_sdk->changeIndex(-1);
         m_selectPath.clear();
         return;
     }
-    m_sdk.changeIndex(row);
-    m_selectPath = m_sdk.fileList.at(row).absolutePath();
+    m_sdk->changeIndex(row);
+    m_selectPath = m_sdk->fileList.at(row).absolutePath();
 }
 
 void DialogAddShareWidget::back()
 {
-    const QString path = m_sdk.currentPath.value();
+    const QString path = m_sdk->currentPath.value();
     if (path.isEmpty() || path == u"/")
         return;
     QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
     parts.removeLast();
-    m_sdk.currentPath.set(u'/' + parts.join(u'/'));
+    m_sdk->currentPath.set(u'/' + parts.join(u'/'));
     loadFile();
-    m_sdk.changeIndex(-1);
+    m_sdk->changeIndex(-1);
     m_selectPath.clear();
 }
 

@@ -3,6 +3,7 @@
 // The add-share dialog: the user walks the own folders, ticks one and shares
 // it with every user of the device. It works on the shares page's ShareSdk.
 #include <QFrame>
+#include <QPointer>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -40,7 +41,7 @@ public:
 private:
     void showBody();
 
-    ShareSdk &m_sdk;
+    QPointer<ShareSdk> m_sdk;
     std::function<void()> m_onSuccess;
     QString m_selectPath;
     bool m_loading = false;

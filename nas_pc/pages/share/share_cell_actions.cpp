@@ -49,7 +49,8 @@ QCoro::Task<> copyToMyAccount(QString path, QString owner)
 {
     QStringList paths;
     paths.append(path);
-    co_await fileCopy(paths, {.uname = owner});
+    const FileCopyOptions options{.uname = owner};
+    co_await fileCopy(paths, options);
 }
 
 } // namespace
@@ -139,8 +140,10 @@ QCoro::Task<> ShareCellActions::openDocument(SdkFileItem entry)
     if (!DocFileDownload::isDocExists(shareDocOf(entry)))
         setStatus(path, 2);
     const QPointer<ShareSdk> sdk = m_sdk;
-    const auto outcome = co_await DocFileDownload::downloadDoc(Thumbnail::srt(path, entry.uname()), shareDocOf(entry),
-                                                               fetchDocument, [] {});
+    const QString url = Thumbnail::srt(path, entry.uname());
+    const DocFile document = shareDocOf(entry);
+    auto fetch = DocFileDownload::downloadDoc(url, document, fetchDocument, [] {});
+    const auto outcome = co_await std::move(fetch);
     if (!sdk)
         co_return;
     const bool arrived = outcome != DocFileDownload::Outcome::downloadFailed
@@ -152,8 +155,9 @@ QCoro::Task<> ShareCellActions::openDocument(SdkFileItem entry)
 
 QCoro::Task<> ShareCellActions::offerDownload(SdkFileItem entry)
 {
-    const auto answer = co_await DialogUtil::showCommonNormalDialog(t().mine().download(),
-                                                                    t().mine().doNotSupportFormatFileBrowse());
+    const QString title = t().mine().download();
+    const QString content = t().mine().doNotSupportFormatFileBrowse();
+    const auto answer = co_await DialogUtil::showCommonNormalDialog(title, content);
     if (answer.value_or(false))
         co_await download(shareDownloadItem(entry));
 }
@@ -176,7 +180,8 @@ void ShareCellActions::setStatus(const QString &path, qint64 status)
 QCoro::Task<> ShareCellActions::unshare(ShareSdk *sdk, ShareViewModel *shares, SdkShareListItem share)
 {
     const QPointer<ShareSdk> alive = sdk;
-    const auto reply = co_await NasShare::removeFromShare(share.absolute_path());
+    const QString sharedPath = share.absolute_path();
+    const auto reply = co_await NasShare::removeFromShare(sharedPath);
     if (!alive)
         co_return;
     if (!reply.status()) {

@@ -31,8 +31,10 @@ bool ShareSdk::isMine(const QString &owner) const
 
 QCoro::Task<std::optional<std::vector<SdkFileItem>>> ShareSdk::fetchFolderPage(QString path, QString owner, int page)
 {
-    const auto reply = co_await NasFS::fileGet(path, owner.isEmpty() ? std::nullopt : std::optional<QString>(owner), page,
-                                               kFolderPageSize);
+    // Named, not temporaries: GCC 12 destroys temporaries of a co_await operand twice.
+    const std::optional<QString> space = owner.isEmpty() ? std::nullopt : std::optional<QString>(owner);
+    auto listing = NasFS::fileGet(path, space, page, kFolderPageSize);
+    const auto reply = co_await std::move(listing);
     if (!reply.status())
         co_return std::nullopt;
     const QList<SdkFileItem> entries = reply.data();
@@ -53,7 +55,9 @@ QCoro::Task<> ShareSdk::getFileList(bool foldersOnly)
     const QPointer<ShareSdk> self(this);
     const quint64 listing = ++m_listing;
     m_foldersOnly = foldersOnly;
-    const auto entries = co_await fetchFolderPage(currentPath.value(), uname, 0);
+    const QString path = currentPath.value();
+    const QString owner = uname;
+    const auto entries = co_await fetchFolderPage(path, owner, 0);
     if (!self || listing != m_listing)
         co_return;
     m_filesPage = 0;
@@ -67,7 +71,9 @@ QCoro::Task<> ShareSdk::loadMoreFiles()
         co_return;
     const QPointer<ShareSdk> self(this);
     const quint64 listing = m_listing;
-    const auto entries = co_await fetchFolderPage(currentPath.value(), uname, m_filesPage + 1);
+    const QString path = currentPath.value();
+    const QString owner = uname;
+    const auto entries = co_await fetchFolderPage(path, owner, m_filesPage + 1);
     if (!self || listing != m_listing)
         co_return;
     m_filesHaveMore = entries && int(entries->size()) >= kFolderPageSize;

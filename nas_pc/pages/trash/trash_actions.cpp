@@ -14,8 +14,9 @@ using nas_file_manager::i18n::t;
 
 QCoro::Task<bool> confirmPermanentDelete()
 {
-    const auto answer = co_await DialogUtil::showCommonNormalDialog(t().mine().deleteFile(),
-                                                                    t().mine().operationWallDeleteFile());
+    const QString title = t().mine().deleteFile();
+    const QString content = t().mine().operationWallDeleteFile();
+    const auto answer = co_await DialogUtil::showCommonNormalDialog(title, content);
     co_return answer.value_or(false);
 }
 
@@ -61,7 +62,8 @@ QCoro::Task<> deleteSelection(TrashViewModel *model)
     if (host)
         host->showLoading(t().task().deleting());
     // Taken after the confirmation: the list may have changed meanwhile.
-    const bool removed = co_await model->remove(model->visibleSelection());
+    const QList<qint64> ids = model->visibleSelection();
+    const bool removed = co_await model->remove(ids);
     if (host)
         host->dismiss();
     if (removed)
@@ -70,8 +72,9 @@ QCoro::Task<> deleteSelection(TrashViewModel *model)
 
 QCoro::Task<> emptyTrash(TrashViewModel *model)
 {
-    const auto answer = co_await DialogUtil::showCommonNormalDialog(t().mine().emptyRecycleBin(),
-                                                                    t().mine().emptyingFilesCannotBeUndone());
+    const QString title = t().mine().emptyRecycleBin();
+    const QString content = t().mine().emptyingFilesCannotBeUndone();
+    const auto answer = co_await DialogUtil::showCommonNormalDialog(title, content);
     if (answer.value_or(false))
         co_await model->emptyBin();
 }
