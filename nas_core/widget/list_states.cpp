@@ -36,7 +36,6 @@ ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retr
 {
     auto *errorText = new QLabel;
     errorText->setAlignment(Qt::AlignCenter);
-    errorText->setWordWrap(true);
     get606266Style(15).applyTo(errorText);
     m_retry = new MyButton(QString(), std::move(retry), MyButton::filled(14));
     m_retry->setObjectName(QStringLiteral("listRetry"));
@@ -47,7 +46,7 @@ ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retr
     m_emptyText->setObjectName(QStringLiteral("listEmptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
-    m_emptyText->setMaximumWidth(560);
+    m_emptyText->setFixedWidth(560);
     get909399Style(14).applyTo(m_emptyText);
 
     m_pages[int(State::loading)] = newCentredColumn({new Spinner(32, QColor::fromRgb(AppTheme::kPrimary))});
@@ -60,6 +59,8 @@ ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retr
         errorText->setText(t().task().networkError());
         m_retry->setText(t().login().retry());
         m_emptyText->setText(text());
+        // Centred in its column, a wrapped text asks for the height of its lines itself.
+        m_emptyText->setFixedHeight(m_emptyText->heightForWidth(m_emptyText->width()));
     });
     m_stack->setCurrentWidget(m_pages[int(m_state)]);
 }
