@@ -4,6 +4,9 @@
 #include "nas_pc/pages/favorite/favorite_page.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/usb_model.h"
+#include "nas_pc/pages/recent/recent_page.h"
+#include "nas_pc/pages/share/share_page.h"
+#include "nas_pc/pages/trash/trash_page.h"
 
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/retranslate.h"
@@ -32,6 +35,18 @@ QWidget *newSection(SideItem *entry, bool connectionBand)
 {
     return newUnbuiltPage({.title = [entry] { return entry->title(); },
                            .underHeader = connectionBand ? new NetConnectionWidget : nullptr});
+}
+
+// The browsing history, shortcuts, shares and recycle bin sections; null for the others.
+QWidget *collectionSection(int index)
+{
+    switch (index) {
+    case 0: return new Recent;
+    case 1: return new FavoriteSection;
+    case 4: return new Share;
+    case 9: return new TrashPage;
+    default: return nullptr;
+    }
 }
 
 bool opensARoute(int index)
@@ -78,8 +93,8 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
             m_sections->addWidget(new FilePage(filePath, [homeSdk] { return homeSdk->index == kFileSection; }));
             continue;
         }
-        if (i == kShortcutSection) {
-            m_sections->addWidget(new FavoriteSection);
+        if (QWidget *section = collectionSection(i)) {
+            m_sections->addWidget(section);
             continue;
         }
         m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i), i == SideMenu::kTaskEntry));

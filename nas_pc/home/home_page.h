@@ -17,7 +17,6 @@ class Home : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kShortcutSection = 1;
     static constexpr int kFileSection = 2;
     static constexpr int kDownloadSection = 6;
 

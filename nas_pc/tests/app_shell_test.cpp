@@ -333,7 +333,7 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     };
     QTest::mouseClick(home->sideMenu()->entry(Home::kFileSection), Qt::LeftButton);
     EXPECT_TRUE(home->sections()->currentWidget()->inherits("FilePage"));
-    for (int section : {0, SideMenu::kTaskEntry}) {
+    for (int section : {SideMenu::kSyncEntry, SideMenu::kTaskEntry}) {
         QTest::mouseClick(home->sideMenu()->entry(section), Qt::LeftButton);
         EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice) << section;
         EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr) << section;

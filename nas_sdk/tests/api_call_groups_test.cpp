@@ -509,7 +509,7 @@ TEST_F(CallGroups, Files)
         {"getShareFileList", call([] { return NasShare::getShareFileList(0, 20); }, [](const auto &r) {
              return envelope(r, joined(r.data(), [](const SdkShareListItem &s) { return s.fileName() + u'@' + s.nick_name(); }));
          }),
-         "GET", u"/hollvue/share/getShareList"_s, "page=0&size=20", "", u"ok Photos@U1000"_s},
+         "GET", u"/hollvue/share/getShareList"_s, "page=0&size=20", "", u"ok Photos@owner"_s},
         {"removeFromShare", call([] { return NasShare::removeFromShare(u"/Photos"_s); }, plain), "POST",
          u"/hollvue/share/removeFromShare"_s, "", R"({"path":"/Photos"})", u"ok"_s},
         {"getFileUsbInfo", call(NasUsb::getFileUsbInfo, [](const auto &r) {

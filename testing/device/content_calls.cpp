@@ -63,4 +63,20 @@ Json totalList(const QList<Json> &items)
     return Json{{"list", std::move(list)}, {"total", items.size()}};
 }
 
+QList<Json> pageOf(const DeviceCall &call, const QList<Json> &items)
+{
+    const qint64 size = queryInt(call, "size", 0);
+    if (size <= 0)
+        return items;
+    const qint64 first = std::max<qint64>(queryInt(call, "page", 0), 0) * size;
+    return items.mid(std::min<qint64>(first, items.size()), size);
+}
+
+Json pagedTotalList(const DeviceCall &call, const QList<Json> &items)
+{
+    Json paged = totalList(pageOf(call, items));
+    paged["total"] = items.size();
+    return paged;
+}
+
 } // namespace fixture

@@ -30,5 +30,10 @@ QString bodyText(const Json &body, const char *key);
 
 // {"list": items, "total": size of items}
 Json totalList(const QList<Json> &items);
+// The items of the page that the query's "page" and "size" name (all when
+// the call names none).
+QList<Json> pageOf(const DeviceCall &call, const QList<Json> &items);
+// {"list": that page, "total": size of items}
+Json pagedTotalList(const DeviceCall &call, const QList<Json> &items);
 
 } // namespace fixture

@@ -294,21 +294,29 @@ void registerSearchAndBinCalls(FakeDevice &device, DeviceContent &content)
         reply["total"] = hits.size();
         return HttpResponse::success(std::move(reply));
     });
-    device.on("GET", QStringLiteral("recycle"), QStringLiteral("getAll"), [&content](const DeviceCall &) {
+    device.on("GET", QStringLiteral("recycle"), QStringLiteral("getAll"), [&content](const DeviceCall &call) {
         QList<Json> entries;
         for (const auto &entry : content.recycleBin)
             entries.append(recycleRecord(content, entry));
-        return HttpResponse::success(totalList(entries));
+        return HttpResponse::success(pagedTotalList(call, entries));
     });
     device.on("POST", QStringLiteral("recycle"), QStringLiteral("restore"), [&content](const DeviceCall &call) {
         const Json body = call.request.jsonBody();
         const QList<qint64> ids = intList(body["recycle_idL"]);
+        const QString target = bodyText(body, "dst_dir");
+        if (target != u"/" && !content.space(call.user->name).contains(target))
+            return HttpResponse::failure(codes::invalidParameter);
         for (qsizetype i = content.recycleBin.size() - 1; i >= 0; --i) {
             if (!ids.contains(content.recycleBin[i].id))
                 continue;
+            // The entry comes back inside the chosen folder under its own name.
             const auto entry = content.recycleBin.takeAt(i);
-            for (const DeviceFile &file : entry.files)
+            const QString from = entry.files.first().path;
+            const QString to = childPath(target, baseName(from));
+            for (DeviceFile file : entry.files) {
+                file.path = to + file.path.mid(from.size());
                 content.space(entry.owner).insert(file.path, file);
+            }
         }
         return HttpResponse::success();
     });
@@ -326,25 +334,34 @@ void registerSearchAndBinCalls(FakeDevice &device, DeviceContent &content)
 void registerShareAndUsbCalls(FakeDevice &device, DeviceContent &content)
 {
     device.on("POST", QStringLiteral("share"), QStringLiteral("addToShare"), [&content](const DeviceCall &call) {
-        content.shares.append({call.user->name, bodyText(call.request.jsonBody(), "path")});
+        const std::pair share{call.user->name, bodyText(call.request.jsonBody(), "path")};
+        if (!content.space(share.first).contains(share.second))
+            return HttpResponse::failure(codes::notFound);
+        if (!content.shares.contains(share))
+            content.shares.append(share);
         return HttpResponse::success();
     });
     device.on("POST", QStringLiteral("share"), QStringLiteral("removeFromShare"), [&content](const DeviceCall &call) {
         content.shares.removeAll(std::pair{call.user->name, bodyText(call.request.jsonBody(), "path")});
         return HttpResponse::success();
     });
+    // Every user's shares, named by the owner's nick name, a page at a time.
     device.on("GET", QStringLiteral("share"), QStringLiteral("getShareList"), [&content](const DeviceCall &call) {
-        Json list = Json::array();
+        QList<Json> records;
         for (const auto &[owner, path] : content.shares) {
-            Json record{{"name", baseName(path).toStdString()},
-                        {"absolute_path", path.toStdString()},
-                        {"file_path", parentFolder(path).toStdString()},
-                        {"uname", owner.toStdString()},
-                        {"nick_name", owner.toStdString()},
-                        {"ftype", content.space(owner).value(path).isDir ? "DIR" : "FILE"}};
-            list.push_back(std::move(record));
+            QString nickName = owner;
+            for (const DeviceUser &user : call.state.users())
+                nickName = user.name == owner && !user.nickName.isEmpty() ? user.nickName : nickName;
+            records.append(Json{{"name", baseName(path).toStdString()},
+                                {"absolute_path", path.toStdString()},
+                                {"file_path", path.toStdString()},
+                                {"uname", owner.toStdString()},
+                                {"nick_name", nickName.toStdString()},
+                                {"ftype", content.space(owner).value(path).isDir ? "DIR" : "FILE"}});
         }
-        (void)call;
+        Json list = Json::array();
+        for (Json &record : pageOf(call, records))
+            list.push_back(std::move(record));
         return HttpResponse::success(std::move(list));
     });
     device.on("GET", QStringLiteral("usb"), QStringLiteral("getUSBInfo"), [&content](const DeviceCall &) {

@@ -3,6 +3,8 @@
 #include "testing/device/device_calls.h"
 #include "testing/device/result_codes.h"
 
+#include <QDateTime>
+
 namespace fixture {
 
 namespace {
@@ -82,14 +84,19 @@ void registerMiscCalls(FakeDevice &device)
             messages.push_back(content.messages[i]);
         return HttpResponse::success(messages);
     });
-    device.on("GET", QStringLiteral("misc"), QStringLiteral("getHistory"),
-              [&content](const DeviceCall &) { return HttpResponse::success(totalList(content.history)); });
+    device.on("GET", QStringLiteral("misc"), QStringLiteral("getHistory"), [&content](const DeviceCall &call) {
+        return HttpResponse::success(pagedTotalList(call, content.history));
+    });
+    // The newest entry comes first, stamped with the device's time.
     device.on("POST", QStringLiteral("misc"), QStringLiteral("addToHistory"), [&content](const DeviceCall &call) {
         Json entry = call.request.jsonBody();
         const bool film = entry.value("type", "") == "film";
         entry["history_id"] = content.nextId();
         entry["type"] = film ? 5 : 4;
         entry["term_model"] = "PC";
+        entry["create_time"] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+        if (film)
+            entry["file_name"] = baseName(bodyText(entry, "absolute_path")).toStdString();
         content.history.prepend(std::move(entry));
         return HttpResponse::success();
     });

@@ -2,7 +2,6 @@
 
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/favorite/favorite_item_delegate.h"
 #include "nas_pc/pages/favorite/favorite_sdk.h"
 #include "nas_pc/pages/file/file_list_item.h"
@@ -41,7 +40,7 @@ FavoriteListView::FavoriteListView(FavoriteSdk &favorites, QWidget *parent)
 
 int FavoriteListView::menuWidth()
 {
-    return nas::i18n::LocaleRuntime::instance().currentLocale() == nas::i18n::AppLocale::zhCn ? 100 : 180;
+    return fileTextsInChinese() ? 100 : 180;
 }
 
 void FavoriteListView::click(const SdkFileItem &item)

@@ -50,3 +50,13 @@ struct FolderCreateEvent : BusEvent
 struct FileUnzipEvent : BusEvent
 {
 };
+
+// The device ended the sharing of a folder (shares page).
+struct FileRemoveShare : BusEvent
+{
+};
+
+// The device shared a folder (add-share dialog).
+struct AddToShareSuccessEvent : BusEvent
+{
+};

@@ -26,36 +26,6 @@ const SdkFileItem *entryOf(const QModelIndex &index)
     return &model->item(index);
 }
 
-// Up to `lines` lines of `text` in `rect`, the last one cut with "…".
-void drawWrapped(QPainter &painter, const QRect &rect, const QString &text, int lines)
-{
-    const QFontMetrics metrics(painter.font());
-    QTextLayout layout(text, painter.font());
-    layout.setTextOption(QTextOption(Qt::AlignHCenter));
-    layout.beginLayout();
-    QStringList shown;
-    int start = 0;
-    for (int i = 0; i < lines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(rect.width());
-        if (i == lines - 1) {
-            shown << metrics.elidedText(text.mid(start), Qt::ElideRight, rect.width());
-            break;
-        }
-        shown << text.mid(line.textStart(), line.textLength());
-        start = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
-    int y = rect.top();
-    for (const QString &line : std::as_const(shown)) {
-        painter.drawText(QRect(rect.left(), y, rect.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter,
-                         line);
-        y += metrics.height();
-    }
-}
-
 } // namespace
 
 FileItemDelegate::FileItemDelegate(FileViewMode mode, Selection selection, FileThumbnails &thumbnails, QObject *parent)
@@ -100,19 +70,7 @@ void FileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 void FileItemDelegate::paintIcon(QPainter &painter, const QRect &box, const SdkFileItem &item) const
 {
-    const FileImage image = share::getImage(item);
-    if (image.picture) {
-        const QImage picture = m_thumbnails.picture(*image.picture);
-        if (!picture.isNull()) {
-            drawCovering(painter, box, picture);
-            return;
-        }
-    }
-    // Drives and folders inside drives sit smaller in the middle of the box.
-    const QRect target = image.centred ? QRect(box.center() - QPoint(box.width() * 3 / 8, box.height() * 3 / 8),
-                                               box.size() * 3 / 4)
-                                       : box;
-    drawAsset(painter, target, image.asset);
+    drawEntryIcon(painter, box, item, m_thumbnails);
 }
 
 void FileItemDelegate::paintRow(QPainter &painter, const QStyleOptionViewItem &option, const SdkFileItem &item) const

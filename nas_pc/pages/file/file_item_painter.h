@@ -8,7 +8,9 @@
 #include <QRect>
 #include <QString>
 
+class FileThumbnails;
 class QImage;
+class SdkFileItem;
 class QPainter;
 
 namespace FileItemLook {
@@ -22,6 +24,12 @@ QColor disabledCheck(); // the box of rows that cannot be selected
 void drawAsset(QPainter &painter, const QRect &rect, const QString &asset, QColor tint = {});
 // A device picture covering `rect` (cut to its proportions).
 void drawCovering(QPainter &painter, const QRect &rect, const QImage &image);
+
+// Up to `lines` centred lines of `text` in `rect`, the last one cut with "…".
+void drawWrapped(QPainter &painter, const QRect &rect, const QString &text, int lines);
+// The picture of a device entry in `box`: its device thumbnail once loaded,
+// else the asset of its kind.
+void drawEntryIcon(QPainter &painter, const QRect &box, const SdkFileItem &item, FileThumbnails &thumbnails);
 
 enum class CheckState { unchecked, checked, disabled };
 void drawCheckBox(QPainter &painter, const QRect &rect, CheckState state);

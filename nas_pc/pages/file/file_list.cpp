@@ -164,7 +164,8 @@ QCoro::Task<> FileList::reload(bool clearImages)
 void FileList::onEvent(const BusEvent &event)
 {
     if (dynamic_cast<const FolderCreateEvent *>(&event) || dynamic_cast<const FileRemoveEvent *>(&event)
-        || dynamic_cast<const FileUnzipEvent *>(&event)) {
+        || dynamic_cast<const FileUnzipEvent *>(&event) || dynamic_cast<const FileRemoveShare *>(&event)
+        || dynamic_cast<const AddToShareSuccessEvent *>(&event)) {
         reload(false);
     } else if (const auto *copy = dynamic_cast<const FileCopyEvent *>(&event)) {
         reload(copy->target != m_path);

@@ -4,6 +4,7 @@
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,12 @@ public:
 };
 
 } // namespace
+
+bool fileTextsInChinese()
+{
+    return nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).currentLocale()
+           == nas::i18n::AppLocale::zhCn;
+}
 
 QWidget *newFileMenuEntry(const QString &label, std::function<void()> onTap, QWidget *trailing)
 {

@@ -91,12 +91,15 @@ QCoro::Task<> openDocument(SdkFileItem item, FileRowList list)
     list.unselectAll();
 }
 
-QCoro::Task<> offerDownload(SdkFileItem item)
+QCoro::Task<> offerDownload(SdkFileItem item, std::optional<QString> owner)
 {
     const auto answer = co_await DialogUtil::showCommonNormalDialog(t().common().download(),
                                                                     t().mine().doNotSupportFormatFileBrowse());
-    if (answer.value_or(false))
-        co_await download(rowDownloadItem(item));
+    if (!answer.value_or(false))
+        co_return;
+    DownloadItem request = rowDownloadItem(item);
+    request.uname = std::move(owner);
+    co_await download(std::move(request));
 }
 
 } // namespace
@@ -104,6 +107,11 @@ QCoro::Task<> offerDownload(SdkFileItem item)
 void setFilePreviewer(FilePreviewer replacement)
 {
     previewer() = std::move(replacement);
+}
+
+void previewFiles(QList<SdkFileItem> items, int index)
+{
+    previewer()(std::move(items), index);
 }
 
 bool isPreviewable(const SdkFileItem &item, bool filesOnlyByName)
@@ -130,7 +138,7 @@ void openFileByKind(const SdkFileItem &item, FileRowList list)
         openAudio(item, list.rows());
         return;
     }
-    offerDownload(item);
+    offerDownload(item, list.owner);
 }
 
 DownloadItem rowDownloadItem(const SdkFileItem &item)

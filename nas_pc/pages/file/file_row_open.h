@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct DownloadItem;
@@ -23,11 +24,14 @@ struct FileRowList
     std::function<void(const SdkFileItem &)> selectOnly;
     std::function<void()> unselectAll;
     std::function<void(const QString &path, qint64 status)> setStatus;
+    std::optional<QString> owner; // whose the entries are when another user's
 };
 
 // How pictures and videos are shown; replaced where a viewer exists.
 using FilePreviewer = std::function<void(QList<SdkFileItem> items, int index)>;
 void setFilePreviewer(FilePreviewer previewer);
+// Opens the viewer over `items` at `index`.
+void previewFiles(QList<SdkFileItem> items, int index);
 
 // A picture or video by its kind, or a video by its extension; with
 // `filesOnlyByName` a folder never counts by its name.

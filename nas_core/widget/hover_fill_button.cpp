@@ -1,0 +1,50 @@
+#include "nas_core/widget/hover_fill_button.h"
+
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/load_asset_image.h"
+
+HoverFillButton::Look HoverFillButton::outlined()
+{
+    return {Qt::white, QColor::fromRgb(AppTheme::kPrimary), QColor::fromRgb(AppTheme::kPrimary)};
+}
+
+HoverFillButton::Look HoverFillButton::light()
+{
+    return {QColor(0xEC, 0xF3, 0xFF), QColor(0xC6, 0xDB, 0xFD), QColor::fromRgb(AppTheme::kPrimary)};
+}
+
+HoverFillButton::HoverFillButton(const QString &icon, Look look, std::function<void()> onTap, QWidget *parent)
+    : QPushButton(parent)
+    , m_icon(icon)
+    , m_look(look)
+{
+    setCursor(Qt::PointingHandCursor);
+    setIconSize({20, 20});
+    connect(this, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
+    showHover(false);
+}
+
+void HoverFillButton::enterEvent(QEnterEvent *event)
+{
+    QPushButton::enterEvent(event);
+    showHover(true);
+}
+
+void HoverFillButton::leaveEvent(QEvent *event)
+{
+    QPushButton::leaveEvent(event);
+    showHover(false);
+}
+
+void HoverFillButton::showHover(bool hovered)
+{
+    const QColor primary = QColor::fromRgb(AppTheme::kPrimary);
+    const QColor background = hovered ? primary : m_look.background;
+    const QColor border = hovered ? primary : m_look.border;
+    const QColor text = hovered ? QColor(Qt::white) : m_look.text;
+    setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:4px;color:%3;"
+                                 "font-size:14px;padding:0 8px;}")
+                      .arg(background.name(), border.name(), text.name()));
+    if (!m_icon.isEmpty())
+        setIcon(assetIcon(m_icon, text));
+}

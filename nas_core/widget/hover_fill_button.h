@@ -1,0 +1,38 @@
+#pragma once
+
+// A page action button that fills with the primary blue and turns its icon
+// and label white while the pointer is over it.
+#include <QColor>
+#include <QPushButton>
+
+#include <functional>
+
+class HoverFillButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    struct Look
+    {
+        QColor background;   // at rest
+        QColor border;       // at rest
+        QColor text;         // at rest
+    };
+    // Outlined blue at rest.
+    static Look outlined();
+    // Light blue with a pale border at rest.
+    static Look light();
+
+    // `icon` is an asset name; none when empty.
+    HoverFillButton(const QString &icon, Look look, std::function<void()> onTap, QWidget *parent = nullptr);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void showHover(bool hovered);
+
+    QString m_icon;
+    Look m_look;
+};

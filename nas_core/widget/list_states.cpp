@@ -1,0 +1,81 @@
+#include "nas_core/widget/list_states.h"
+
+#include "nas_core/language/retranslate.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_core/widget/spinner.h"
+#include "nas_file_manager/i18n/strings.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+using nas_file_manager::i18n::t;
+
+QWidget *newCentredColumn(std::initializer_list<QWidget *> children)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setSpacing(16);
+    column->addStretch(1);
+    for (QWidget *child : children)
+        column->addWidget(child, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retry, QWidget *parent)
+    : QWidget(parent)
+    , m_stack(new QStackedLayout(this))
+{
+    auto *errorText = new QLabel;
+    errorText->setAlignment(Qt::AlignCenter);
+    get606266Style(15).applyTo(errorText);
+    m_retry = new MyButton(QString(), std::move(retry), MyButton::filled(14));
+    m_retry->setObjectName(QStringLiteral("listRetry"));
+
+    auto *picture = new LoadAssetImage(empty.picture, empty.pictureSize.width(), empty.pictureSize.height());
+    picture->allowShrinking(empty.pictureSize / 3);
+    m_emptyText = new QLabel;
+    m_emptyText->setObjectName(QStringLiteral("listEmptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    m_emptyText->setFixedWidth(560);
+    get909399Style(14).applyTo(m_emptyText);
+
+    m_pages[int(State::loading)] = newCentredColumn({new Spinner(32, QColor::fromRgb(AppTheme::kPrimary))});
+    m_pages[int(State::error)] = newCentredColumn({errorText, m_retry});
+    m_pages[int(State::empty)] = newCentredColumn({picture, m_emptyText});
+    m_pages[int(State::content)] = content;
+    for (QWidget *page : m_pages)
+        m_stack->addWidget(page);
+    bindTexts(this, [this, errorText, text = empty.text] {
+        errorText->setText(t().task().networkError());
+        m_retry->setText(t().login().retry());
+        m_emptyText->setText(text());
+        // Centred in its column, a wrapped text asks for the height of its lines itself.
+        m_emptyText->setFixedHeight(m_emptyText->heightForWidth(m_emptyText->width()));
+    });
+    m_stack->setCurrentWidget(m_pages[int(m_state)]);
+}
+
+ListStates::State ListStates::stateOf(bool loaded, bool refreshing, bool empty, bool failed)
+{
+    if (!loaded || (empty && refreshing))
+        return State::loading;
+    if (empty && failed)
+        return State::error;
+    return empty ? State::empty : State::content;
+}
+
+void ListStates::setState(State state)
+{
+    m_state = state;
+    m_stack->setCurrentWidget(m_pages[int(state)]);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The four faces of a page's list: a spinner while the first page loads,
+// the error with a retry when it failed, a centred picture over one line
+// when it is empty, and the list itself.
+#include "nas_core/observable/observable_signals.h"
+#include "nas_core/refresh/refresh_controller.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class LoadAssetImage;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+class ListStates : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { loading, error, empty, content };
+
+    struct Empty
+    {
+        QString picture;
+        QSize pictureSize;
+        std::function<QString()> text;
+    };
+
+    ListStates(QWidget *content, Empty empty, std::function<void()> retry, QWidget *parent = nullptr);
+
+    // The face of a list: the spinner until its first refresh ended or while
+    // an empty list refreshes, the error when an empty list failed to load.
+    static State stateOf(bool loaded, bool refreshing, bool empty, bool failed);
+
+    void setState(State state);
+    State state() const { return m_state; }
+    QLabel *emptyText() const { return m_emptyText; }
+    QPushButton *retryButton() const { return m_retry; }
+
+private:
+    QStackedLayout *m_stack;
+    QWidget *m_pages[4];
+    QLabel *m_emptyText;
+    QPushButton *m_retry;
+    State m_state = State::loading;
+};
+
+// Keeps `states` on the face of `list` as it loads.
+template<class List>
+void followPagedList(ListStates *states, const List &list)
+{
+    const auto apply = [states, &list] {
+        states->setState(ListStates::stateOf(list.loaded.value(), list.refresh.isRefreshing(), list.data.isEmpty(),
+                                             list.lastFailed.value()));
+    };
+    QObject::connect(&list.data, &ObservableSignals::changed, states, apply);
+    QObject::connect(&list.loaded, &ObservableSignals::changed, states, apply);
+    QObject::connect(&list.refresh, &RefreshController::refreshingChanged, states, apply);
+    apply();
+}

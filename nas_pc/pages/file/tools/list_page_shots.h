@@ -1,0 +1,29 @@
+#pragma once
+
+// Shoots a device list page while its first page is on its way (loading) and
+// after the device answered it with a broken body (error); each page is made
+// new in `layout` and goes after its shot.
+#include "nas_core/tools/screenshot_support.h"
+#include "testing/http/fault.h"
+
+#include <QVBoxLayout>
+
+#include <functional>
+
+template<class Page>
+void shootLoadingAndError(QVBoxLayout *layout, fixture::FaultTable &faults, const QString &listPath,
+                          const QString &prefix, const std::function<void(const QString &)> &shoot)
+{
+    const std::pair<fixture::Fault, const char *> stages[] = {{fixture::Fault::hold(), "_loading"},
+                                                              {fixture::Fault::malformedBody(), "_error"}};
+    for (const auto &[fault, suffix] : stages) {
+        faults.inject(listPath, fault);
+        auto *page = new Page;
+        layout->addWidget(page);
+        layout->parentWidget()->show();
+        settle(600);
+        shoot(prefix + QString::fromLatin1(suffix));
+        faults.clear();
+        delete page;
+    }
+}

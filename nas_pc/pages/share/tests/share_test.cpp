@@ -1,0 +1,215 @@
+// The shares page against the fake device: where entering a share leads,
+// sharing and unsharing with the other users, another user's share listed
+// page by page, reloads without duplicates and the file events.
+#include "file_test_support.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_pc/pages/file/file_events.h"
+#include "nas_pc/pages/share/dialog_add_share_widget.h"
+#include "nas_pc/pages/share/share_cell_actions.h"
+#include "nas_pc/pages/share/share_sdk.h"
+#include "nas_pc/pages/share/share_view_model.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMe = u"U1000"_s;
+const QString kBob = u"U1001"_s;
+
+SdkShareListItem shareOf(const QString &owner, const QString &path)
+{
+    return SdkShareListItem(Json{{"name", path.section(u'/', -1).toStdString()},
+                                 {"uname", owner.toStdString()},
+                                 {"nick_name", "Bob"},
+                                 {"file_path", path.toStdString()},
+                                 {"absolute_path", path.toStdString()}});
+}
+
+QStringList namesOf(const ObservableList<SdkFileItem> &list)
+{
+    QStringList names;
+    for (const SdkFileItem &item : list.items())
+        names.append(item.fileName());
+    return names;
+}
+
+struct EntryCase
+{
+    const char *name;
+    QString sharePath;
+    QString filePath;   // kept for the breadcrumb
+    QString subfolder;  // a folder inside the share
+};
+
+class ShareEntryPaths : public ::testing::TestWithParam<EntryCase>
+{
+};
+
+TEST_P(ShareEntryPaths, TheBreadcrumbListsWhatEnteringListed)
+{
+    const EntryCase &c = GetParam();
+    ShareSdk sdk;
+    sdk.enterShare(shareOf(kBob, c.sharePath));
+    EXPECT_EQ(sdk.currentPath.value(), c.sharePath);
+    EXPECT_EQ(sdk.filePath, c.filePath);
+    EXPECT_EQ(sdk.uname, kBob);
+    EXPECT_FALSE(sdk.isShareList.value());
+
+    sdk.enterFolder(SdkFileItem(Json{{"file_name", c.subfolder.toStdString()},
+                                     {"absolute_path", (c.sharePath + u'/' + c.subfolder).toStdString()},
+                                     {"uname", kBob.toStdString()}}));
+    EXPECT_EQ(sdk.currentPath.value(), c.sharePath + u'/' + c.subfolder);
+    sdk.goToCrumb(1);
+    EXPECT_EQ(sdk.currentPath.value(), c.sharePath + u'/' + c.subfolder);
+    sdk.goToCrumb(0);
+    EXPECT_EQ(sdk.currentPath.value(), c.sharePath);
+    EXPECT_EQ(sdk.pathList.value(), QStringList{c.sharePath.section(u'/', -1)});
+
+    sdk.backToShareList();
+    EXPECT_EQ(sdk.currentPath.value(), u"/"_s);
+    EXPECT_TRUE(sdk.uname.isEmpty() && sdk.filePath.isEmpty() && sdk.pathList.value().isEmpty());
+    EXPECT_TRUE(sdk.isShareList.value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShareEntryPaths,
+    ::testing::Values(EntryCase{"TopLevel", u"/Travel"_s, QString(), u"Museum"_s},
+                      EntryCase{"OneLevelDown", u"/Photos/Trip"_s, u"/Photos/"_s, u"Day 1"_s},
+                      EntryCase{"Deeper", u"/a/b/Trip"_s, u"/a/b/"_s, u"x"_s}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class Shares : public ::testing::Test
+{
+protected:
+    Shares()
+    {
+        fixture::DeviceContent &content = FileBrowserEnvironment::content();
+        content.addFolder(kBob, u"/Travel"_s);
+        content.addFile(kBob, u"/Travel/beach.jpg"_s, "jpg");
+        content.addFolder(kBob, u"/Travel/Museum"_s);
+        content.shares.append({kBob, u"/Travel"_s});
+        fixture::DeviceUser bob{u"13800000001"_s, kBob, {}, false, u"Bob"_s};
+        FileBrowserEnvironment::device().state().addUser(bob);
+        sdk = Locator::instance().put(std::make_unique<ShareSdk>());
+        shares = Locator::instance().put(std::make_unique<ShareViewModel>());
+    }
+    ~Shares() override
+    {
+        Locator::instance().remove<ShareViewModel>();
+        Locator::instance().remove<ShareSdk>();
+    }
+
+    FileBrowserEnvironment env;
+    ShareSdk *sdk = nullptr;
+    ShareViewModel *shares = nullptr;
+};
+
+TEST_F(Shares, AFolderSharedWithTheOtherUsersAndUnsharedAgain)
+{
+    env.run(shares->loadData(0));
+    ASSERT_EQ(shares->data.size(), 1);
+    EXPECT_EQ(shares->data.at(0).nick_name(), u"Bob"_s);
+
+    // The dialog lists the own folders only and shares the ticked one.
+    int succeeded = 0;
+    int announced = 0;
+    const EventSubscription heard = NasEventBus::on<AddToShareSuccessEvent>([&](const auto &) { ++announced; });
+    auto *dialog = new DialogAddShareWidget(*sdk, [&] { ++succeeded; });
+    DialogHost::instance()->show(dialog, {.tag = DialogAddShareWidget::kTag});
+    processEventsUntil([&] { return sdk->fileList.size() == 3; });
+    EXPECT_EQ(namesOf(sdk->fileList), QStringList({u"Documents"_s, u"Movies"_s, u"Photos"_s}));
+    dialog->toggle(2);
+    EXPECT_EQ(dialog->selectPath(), u"/Photos"_s);
+    env.run(dialog->submit());
+    EXPECT_EQ(succeeded, 1);
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(FileBrowserEnvironment::content().shares.contains(std::pair{kMe, u"/Photos"_s}));
+    processEventsUntil([] { return DialogHost::instance()->openCount(DialogAddShareWidget::kTag) == 0; });
+
+    env.run(shares->loadData(0));
+    ASSERT_EQ(shares->data.size(), 2);
+    const SdkShareListItem mine = shares->data.at(1);
+    EXPECT_TRUE(sdk->isMine(mine.uname()));
+    int unshared = 0;
+    const EventSubscription gone = NasEventBus::on<FileRemoveShare>([&](const auto &) { ++unshared; });
+    env.run(ShareCellActions::unshare(sdk, shares, mine));
+    EXPECT_EQ(unshared, 1);
+    EXPECT_EQ(shares->data.size(), 1);
+    EXPECT_FALSE(FileBrowserEnvironment::content().shares.contains(std::pair{kMe, u"/Photos"_s}));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Successfully cancel sharing"_s});
+}
+
+TEST_F(Shares, TheOKWithoutAChoiceAsksForAFolder)
+{
+    auto *dialog = new DialogAddShareWidget(*sdk, [] {});
+    DialogHost::instance()->show(dialog, {.tag = DialogAddShareWidget::kTag});
+    processEventsUntil([&] { return !sdk->fileList.isEmpty(); });
+    dialog->toggle(0);
+    dialog->toggle(0);
+    env.run(dialog->submit());
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Please select at least one folder"_s});
+    EXPECT_TRUE(env.bodiesOf("share/addToShare").isEmpty());
+    DialogHost::instance()->dismiss(DialogAddShareWidget::kTag);
+}
+
+TEST_F(Shares, AnotherUsersShareListsTheFolderOfItsOwner)
+{
+    env.run(shares->loadData(0));
+    sdk->enterShare(shares->data.at(0));
+    env.run(sdk->getFileList());
+    EXPECT_EQ(namesOf(sdk->fileList), QStringList({u"Museum"_s, u"beach.jpg"_s}));
+    EXPECT_FALSE(sdk->isMine(sdk->fileList.at(0).uname()));
+}
+
+TEST_F(Shares, AShareFolderLoadsItsFurtherPagesOnScroll)
+{
+    for (int i = 0; i < 150; ++i)
+        FileBrowserEnvironment::content().addFile(kBob, u"/Travel/p%1.txt"_s.arg(i, 3, 10, QChar(u'0')), "x");
+    sdk->enterShare(shareOf(kBob, u"/Travel"_s));
+    env.run(sdk->getFileList());
+    EXPECT_EQ(sdk->fileList.size(), 100);
+    EXPECT_TRUE(sdk->hasMoreFiles());
+    env.run(sdk->loadMoreFiles());
+    EXPECT_EQ(sdk->fileList.size(), 152);
+    EXPECT_FALSE(sdk->hasMoreFiles());
+}
+
+TEST_F(Shares, AReloadFromALaterPageReplacesTheRows)
+{
+    for (int i = 0; i < 44; ++i) {
+        const QString path = u"/Share %1"_s.arg(i, 2, 10, QChar(u'0'));
+        FileBrowserEnvironment::content().addFolder(kMe, path);
+        FileBrowserEnvironment::content().shares.append({kMe, path});
+    }
+    env.run(shares->loadData(0));
+    EXPECT_EQ(shares->data.size(), 30);
+    env.run(shares->loadMore());
+    EXPECT_EQ(shares->data.size(), 45);
+    EXPECT_EQ(shares->page, 1);
+    env.run(shares->loadData(shares->page));
+    EXPECT_EQ(shares->data.size(), 45);
+    QSet<QString> paths;
+    for (const SdkShareListItem &share : shares->data.items())
+        paths.insert(share.uname() + share.absolute_path());
+    EXPECT_EQ(paths.size(), 45);
+}
+
+TEST_F(Shares, MovesAndDeletionsListTheFolderAgain)
+{
+    sdk->onInit();
+    sdk->enterShare(shareOf(kBob, u"/Travel"_s));
+    env.run(sdk->getFileList());
+    ASSERT_EQ(sdk->fileList.size(), 2);
+    FileBrowserEnvironment::content().take(kBob, u"/Travel/beach.jpg"_s);
+    NasEventBus::fire(FileRemoveEvent({u"/Travel/beach.jpg"_s}));
+    processEventsUntil([&] { return sdk->fileList.size() == 1; });
+    FileBrowserEnvironment::content().addFile(kBob, u"/Travel/back.jpg"_s, "jpg");
+    NasEventBus::fire(FileMoveEvent({}, u"/Travel"_s));
+    processEventsUntil([&] { return sdk->fileList.size() == 2; });
+    EXPECT_EQ(namesOf(sdk->fileList), QStringList({u"Museum"_s, u"back.jpg"_s}));
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The recycle bin against the fake device: the row menu acts on its row
+// alone, the action row on the ticked entries shown, emptying waits for the
+// device, and a restored entry is back in the chosen folder.
+#include "file_test_support.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_pc/pages/file/file_remove.h"
+#include "nas_pc/pages/trash/trash_actions.h"
+#include "nas_pc/pages/trash/trash_list.h"
+#include "nas_pc/pages/trash/trash_page.h"
+#include "nas_pc/pages/trash/trash_row_delegate.h"
+#include "nas_pc/pages/trash/trash_view_model.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kTrashOwner = u"U1000"_s;
+
+class RecycleBin : public ::testing::Test
+{
+protected:
+    RecycleBin()
+    {
+        // Four entries in the bin, as the device keeps deleted files.
+        for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+            const QString path = u"/Documents/"_s + QString::fromLatin1(name);
+            FileBrowserEnvironment::content().addFile(kTrashOwner, path, "bin");
+            FileBrowserEnvironment::content().recycleBin.append(
+                {FileBrowserEnvironment::content().nextId(), kTrashOwner,
+                 FileBrowserEnvironment::content().take(kTrashOwner, path), u"2024-05-02 08:00:00"_s});
+        }
+        window.resize(1280, 800);
+        new DialogHost(&window);
+        page = new TrashPage(&window);
+        page->resize(window.size());
+        env.run(model().loadData(0));
+        FileBrowserEnvironment::device().server().log().clear();
+    }
+
+    TrashViewModel &model() { return page->model(); }
+    qint64 idOf(int row) { return model().data.at(row).recycle_id(); }
+    QList<QByteArray> removals() const { return env.bodiesOf("recycle/rm"); }
+
+    // Presses the entry of the open row menu that reads `label`.
+    void pressMenuEntry(const QString &label)
+    {
+        for (QPushButton *entry : window.findChildren<QPushButton *>()) {
+            if (entry->accessibleName() == label && entry->isVisible()) {
+                entry->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu entry " << label.toStdString();
+    }
+
+    // Pumps until `done`, confirming every confirmation on the way.
+    void confirmUntil(const std::function<bool()> &done)
+    {
+        processEventsUntil([&] {
+            if (DialogHost::instance()->openCount(u"normalDialog"_s) > 0)
+                DialogHost::instance()->dismiss(u"normalDialog"_s, true);
+            return done();
+        });
+        drainEvents();
+    }
+
+    QByteArray removalOf(std::initializer_list<qint64> ids) const
+    {
+        QStringList texts;
+        for (const qint64 id : ids)
+            texts.append(QString::number(id));
+        return (u"{\"recycle_idL\":["_s + texts.join(u',') + u"]}"_s).toUtf8();
+    }
+
+    FileBrowserEnvironment env;
+    QWidget window;
+    TrashPage *page = nullptr;
+};
+
+TEST_F(RecycleBin, DeletingThroughTheFileBrowserFillsTheBin)
+{
+    FileBrowserEnvironment::content().recycleBin.clear();
+    QStringList paths;
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+        const QString path = u"/Photos/"_s + QString::fromLatin1(name);
+        FileBrowserEnvironment::content().addFile(kTrashOwner, path, "bin");
+        paths.append(path);
+    }
+    env.run(fileRemove(paths, {.needConfirm = false}));
+    env.run(model().loadData(0));
+    ASSERT_EQ(model().data.size(), 4);
+    QStringList origins;
+    for (const SdkRecycleAllItem &entry : model().data.items())
+        origins.append(entry.org_path());
+    origins.sort();
+    EXPECT_EQ(origins, QStringList({u"/Photos/a.txt"_s, u"/Photos/b.txt"_s, u"/Photos/c.txt"_s, u"/Photos/d.txt"_s}));
+}
+
+TEST_F(RecycleBin, ALongPressActsOnItsRowAloneAndLeavesTheTicks)
+{
+    window.show();
+    drainEvents();
+    model().setSelected(idOf(0), true);
+    model().setSelected(idOf(1), true);
+    const qint64 pressed = idOf(2);
+    TrashList *list = page->list();
+    const QPoint at = list->visualRect(list->model()->index(2, 0)).center();
+    ASSERT_EQ(list->indexAt(at).row(), 2);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    FileBrowserEnvironment::clock().advance(600ms);
+    drainEvents();
+    ASSERT_EQ(DialogHost::of(&window)->openCount(u"contextMenu"_s), 1);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(model().selection.value(), QSet<qint64>({idOf(0), idOf(1)}));
+
+    pressMenuEntry(u"Delete"_s);
+    confirmUntil([&] { return !removals().isEmpty() && model().data.size() == 3; });
+    EXPECT_EQ(removals(), QList<QByteArray>{removalOf({pressed})});
+    EXPECT_EQ(model().selection.value().size(), 2);
+    EXPECT_FALSE(model().selection.value().contains(pressed));
+}
+
+TEST_F(RecycleBin, ARightClickMakesItsRowTheOnlyTickedOne)
+{
+    model().setSelected(idOf(0), true);
+    model().setSelected(idOf(1), true);
+    page->list()->openRowMenu(3, {10, 10}, TrashList::MenuTrigger::secondaryTap);
+    EXPECT_EQ(model().selection.value(), QSet<qint64>({idOf(3)}));
+}
+
+TEST_F(RecycleBin, DeleteActsOnTheTickedEntriesShown)
+{
+    // A tick left from an entry that is gone from the list goes nowhere.
+    model().setSelected(idOf(1), true);
+    model().setSelected(idOf(3), true);
+    model().setSelected(987654, true);
+    const qint64 second = idOf(1);
+    const qint64 fourth = idOf(3);
+    TrashActions::deleteSelection(&model());
+    confirmUntil([&] { return !removals().isEmpty() && model().data.size() == 2; });
+    EXPECT_EQ(removals(), QList<QByteArray>{removalOf({second, fourth})});
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Delete successful"_s});
+}
+
+TEST_F(RecycleBin, RestoreActsOnTheTickedEntriesShownAndPutsThemInTheChosenFolder)
+{
+    model().setSelected(987654, true);
+    model().setSelected(idOf(0), true);
+    const QString name = model().data.at(0).filename();
+    env.run(TrashActions::restoreSelection(&model()), [] {
+        if (DialogHost::instance()->openCount(u"fileTreeDialog"_s) == 0)
+            return false;
+        DialogHost::instance()->dismiss(u"fileTreeDialog"_s, u"/Photos"_s);
+        return true;
+    });
+    EXPECT_EQ(env.bodiesOf("recycle/restore"),
+              QList<QByteArray>{(u"{\"dst_dir\":\"/Photos\",\"recycle_idL\":["_s + QString::number(idOf(0)) + u"]}"_s).toUtf8()});
+    processEventsUntil([&] { return model().data.size() == 3 && !model().isRefreshing; });
+    EXPECT_TRUE(FileBrowserEnvironment::files().contains(u"/Photos/"_s + name));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Recovery success"_s});
+}
+
+TEST_F(RecycleBin, ARestoreBackIntoItsOwnFolderFindsItThere)
+{
+    const qint64 id = idOf(0);
+    const QString origin = model().data.at(0).org_path();
+    env.run(TrashActions::restoreRow(&model(), id), [] {
+        if (DialogHost::instance()->openCount(u"fileTreeDialog"_s) == 0)
+            return false;
+        DialogHost::instance()->dismiss(u"fileTreeDialog"_s, u"/Documents"_s);
+        return true;
+    });
+    EXPECT_EQ(FileBrowserEnvironment::files().value(origin).content, "bin");
+    EXPECT_EQ(env.takeEvents(), QStringList{u"move  > /Documents"_s});
+}
+
+TEST_F(RecycleBin, EmptyingEmptiesAtOnceAndFetchesOnlyAfterTheDeviceAnswered)
+{
+    model().setSelected(idOf(0), true);
+    bool asked = false;
+    env.run(TrashActions::emptyTrash(&model()), [&] {
+        if (DialogHost::instance()->openCount(u"normalDialog"_s) == 0)
+            return false;
+        DialogHost::instance()->dismiss(u"normalDialog"_s, true);
+        drainEvents();
+        // The list and the ticks go before the device has answered.
+        asked = model().data.isEmpty() && model().selection.value().isEmpty();
+        return true;
+    });
+    EXPECT_TRUE(asked);
+    QStringList calls;
+    for (const fixture::HttpRequest &request : FileBrowserEnvironment::device().server().log().entries())
+        if (request.path.contains(u"/recycle/"))
+            calls.append(request.path.section(u'/', -2));
+    EXPECT_EQ(calls, QStringList({u"recycle/clearAll"_s, u"recycle/getAll"_s}));
+    EXPECT_TRUE(FileBrowserEnvironment::content().recycleBin.isEmpty());
+    EXPECT_TRUE(model().data.isEmpty());
+}
+
+struct ShownCase
+{
+    const char *name;
+    QString fileName;
+    QString shownName;
+    qint64 size;
+    QString shownSize;
+};
+
+class TrashRowText : public ::testing::TestWithParam<ShownCase>
+{
+};
+
+TEST_P(TrashRowText, CutsLongNamesAndShowsNoSizeAsADash)
+{
+    EXPECT_EQ(TrashRowDelegate::shownName(GetParam().fileName), GetParam().shownName);
+    EXPECT_EQ(TrashRowDelegate::shownSize(GetParam().size), GetParam().shownSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrashRowText,
+    ::testing::Values(ShownCase{"TwentyTwo", u"abcdefghijklmnopqrstuv"_s, u"abcdefghijklmnopqrstuv"_s, 0, u"-"_s},
+                      ShownCase{"TwentyThree", u"abcdefghijklmnopqrstuvw"_s, u"abcdefghijklmnopqrstuv..."_s, 2048,
+                                u"2.00 KB"_s}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "nas_pc/pages/trash/trash_actions.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/trash/trash_view_model.h"
+
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+using nas_file_manager::i18n::t;
+
+QCoro::Task<bool> confirmPermanentDelete()
+{
+    const QString title = t().mine().deleteFile();
+    const QString content = t().mine().operationWallDeleteFile();
+    const auto answer = co_await DialogUtil::showCommonNormalDialog(title, content);
+    co_return answer.value_or(false);
+}
+
+} // namespace
+
+namespace TrashActions {
+
+QCoro::Task<> deleteRow(TrashViewModel *model, qint64 id)
+{
+    if (!co_await confirmPermanentDelete())
+        co_return;
+    QList<qint64> ids;
+    ids.append(id);
+    co_await model->remove(ids);
+}
+
+QCoro::Task<> restoreRow(TrashViewModel *model, qint64 id)
+{
+    QList<qint64> ids;
+    ids.append(id);
+    co_await model->restore(ids);
+}
+
+QCoro::Task<> restoreSelection(TrashViewModel *model)
+{
+    const QList<qint64> ids = model->visibleSelection();
+    if (ids.isEmpty()) {
+        showToast(t().mine().selectLeastOneFileOrFolder());
+        co_return;
+    }
+    co_await model->restore(ids);
+}
+
+QCoro::Task<> deleteSelection(TrashViewModel *model)
+{
+    if (model->visibleSelection().isEmpty()) {
+        showToast(t().mine().selectLeastOneFileOrFolder());
+        co_return;
+    }
+    if (!co_await confirmPermanentDelete())
+        co_return;
+    DialogHost *host = DialogHost::instance();
+    if (host)
+        host->showLoading(t().task().deleting());
+    // Taken after the confirmation: the list may have changed meanwhile.
+    const QList<qint64> ids = model->visibleSelection();
+    const bool removed = co_await model->remove(ids);
+    if (host)
+        host->dismiss();
+    if (removed)
+        showToast(t().lately().successfullyDeleted());
+}
+
+QCoro::Task<> emptyTrash(TrashViewModel *model)
+{
+    const QString title = t().mine().emptyRecycleBin();
+    const QString content = t().mine().emptyingFilesCannotBeUndone();
+    const auto answer = co_await DialogUtil::showCommonNormalDialog(title, content);
+    if (answer.value_or(false))
+        co_await model->emptyBin();
+}
+
+} // namespace TrashActions

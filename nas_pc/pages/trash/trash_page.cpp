@@ -1,0 +1,197 @@
+#include "nas_pc/pages/trash/trash_page.h"
+
+#include "nas_core/language/retranslate.h"
+#include "nas_core/refresh/refresh_list.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/widget/hover_fill_button.h"
+#include "nas_core/widget/list_states.h"
+#include "nas_core/widget/refresh_button_widget.h"
+#include "nas_core/widget/top_header_widget.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/file/file_item_painter.h"
+#include "nas_pc/pages/trash/trash_actions.h"
+#include "nas_pc/pages/trash/trash_images.h"
+#include "nas_pc/pages/trash/trash_list.h"
+#include "nas_pc/pages/trash/trash_row_delegate.h"
+#include "nas_pc/pages/trash/trash_view_model.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+using nas_file_manager::i18n::t;
+
+QLabel *newTrashColumnTitle(int width)
+{
+    auto *title = new QLabel;
+    getBlackStyle(14, 700).applyTo(title);
+    title->setAlignment(Qt::AlignCenter);
+    if (width > 0)
+        title->setFixedWidth(width);
+    return title;
+}
+
+} // namespace
+
+TrashPage::TrashPage(QWidget *parent)
+    : QWidget(parent)
+    , m_model(Locator::instance().put(std::make_unique<TrashViewModel>()))
+{
+    loadTrashImages();
+    setObjectName(QStringLiteral("trashPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new TopHeaderWidget({.title = newActionRow()}));
+
+    auto *body = new QWidget;
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(24, 8, 24, 0);
+    bodyColumn->setSpacing(8);
+    auto *location = new QLabel;
+    auto *locationName = new QLabel;
+    getBlackStyle(16).applyTo(location);
+    get909399Style(14).applyTo(locationName);
+    auto *locationRow = new QHBoxLayout;
+    locationRow->setSpacing(0);
+    locationRow->addWidget(location);
+    locationRow->addWidget(locationName);
+    locationRow->addStretch(1);
+    bodyColumn->addLayout(locationRow);
+    auto *notice = new QLabel;
+    auto *noticeEnd = new QLabel;
+    getC7C6C6Style(13).applyTo(notice);
+    getFC0000Style(13).applyTo(noticeEnd);
+    auto *noticeRow = new QHBoxLayout;
+    noticeRow->setSpacing(0);
+    noticeRow->addWidget(notice);
+    noticeRow->addWidget(noticeEnd);
+    noticeRow->addStretch(1);
+    bodyColumn->addLayout(noticeRow);
+    bodyColumn->addWidget(newColumnHeader());
+
+    m_list = new TrashList(*m_model);
+    m_states = new ListStates(new RefreshList(m_list, m_model->refresh),
+                              {QStringLiteral("file/icon_file_empty"), {120, 96},
+                               [] { return t().mine().noDeletedContentAvailable(); }},
+                              [this] { m_model->refresh.refresh(); });
+    bodyColumn->addWidget(m_states, 1);
+    column->addWidget(body, 1);
+
+    bindTexts(this, [=, this] {
+        location->setText(t().mine().currentLocation());
+        locationName->setText(t().mine().recycleBin());
+        notice->setText(t().mine().recycleBin90Days());
+        noticeEnd->setText(t().mine().permanentlyDeleted());
+        m_list->viewport()->update();
+    });
+    followPagedList(m_states, *m_model);
+    connect(&m_model->data, &ObservableSignals::changed, this, &TrashPage::showSelection);
+    m_model->selection.bind(this, [this](const QSet<qint64> &) { showSelection(); });
+}
+
+TrashPage::~TrashPage()
+{
+    // The views read the controllers to the end: they go first.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    Locator::instance().remove<TrashViewModel>();
+}
+
+QWidget *TrashPage::newActionRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(15);
+    TrashViewModel *model = m_model;
+    const auto newAction = [](const char *name, const QString &icon, int width, std::function<void()> onTap) {
+        auto *button = new HoverFillButton(icon, HoverFillButton::outlined(), std::move(onTap));
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFixedHeight(45);
+        button->setMinimumWidth(width);
+        return button;
+    };
+    m_restore = newAction("trashRestore", QStringLiteral("mine/icon_recycle_restore"), 100,
+                          [model] { TrashActions::restoreSelection(model); });
+    m_delete = newAction("trashDelete", QStringLiteral("mine/icon_recycle_del"), 123,
+                         [model] { TrashActions::deleteSelection(model); });
+    auto *empty = newAction("trashEmpty", QStringLiteral("mine/icon_trash"), 123, [model] { TrashActions::emptyTrash(model); });
+    auto *refresh = new RefreshButtonWidget([model] { model->refresh.refresh(); });
+    layout->addWidget(m_restore);
+    layout->addWidget(m_delete);
+    layout->addWidget(empty);
+    layout->addWidget(refresh);
+    layout->addStretch(1);
+    bindTexts(row, [this, empty] {
+        m_restore->setText(t().mine().restore());
+        m_delete->setText(t().mine().permanentDeletion());
+        empty->setText(t().mine().emptyRecycleBin());
+    });
+    return row;
+}
+
+QWidget *TrashPage::newColumnHeader()
+{
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("trashHeaderLine"));
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setFixedHeight(45);
+    line->setStyleSheet(QStringLiteral("#trashHeaderLine{border-top:1px solid %1;border-bottom:1px solid %1;}")
+                            .arg(FileItemLook::line().name()));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(16, 0, 10, 0);
+    row->setSpacing(0);
+    m_all = new QCheckBox;
+    m_all->setTristate(true);
+    m_all->setCursor(Qt::PointingHandCursor);
+    connect(m_all, &QCheckBox::clicked, this, [this] { m_model->toggleAll(); });
+    row->addWidget(m_all);
+    row->addSpacing(TrashRowDelegate::kCheckColumn - 16 - m_all->sizeHint().width());
+    auto *name = newTrashColumnTitle(0);
+    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(name, 1);
+    row->addSpacing(10);
+    auto *path = newTrashColumnTitle(TrashRowDelegate::kPathWidth);
+    path->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto *size = newTrashColumnTitle(TrashRowDelegate::kSizeWidth);
+    auto *date = newTrashColumnTitle(TrashRowDelegate::kDateWidth);
+    auto *days = newTrashColumnTitle(TrashRowDelegate::kDaysWidth);
+    days->setWordWrap(true);
+    for (QLabel *title : {path, size, date, days})
+        row->addWidget(title);
+    bindTexts(line, [=] {
+        name->setText(t().file().filename());
+        path->setText(t().file().originalPath());
+        size->setText(t().file().sortSize());
+        date->setText(t().file().deleteDate());
+        days->setText(t().file().remainingRetentionDays());
+    });
+    return line;
+}
+
+void TrashPage::showSelection()
+{
+    const bool any = !m_model->visibleSelection().isEmpty();
+    m_restore->setVisible(any);
+    m_delete->setVisible(any);
+    m_all->setCheckState(m_model->allState());
+    m_list->viewport()->update();
+}
+
+void TrashPage::refreshOnce()
+{
+    if (m_refreshed)
+        return;
+    m_refreshed = true;
+    m_model->refresh.refresh();
+}
+
+void TrashPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshOnce();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The recycle bin page: what the device keeps after deletions, with the
+// path each entry came from and the days it stays; entries are restored into
+// a chosen folder, deleted for good, or the whole bin is emptied.
+#include <QWidget>
+
+class HoverFillButton;
+class ListStates;
+class QCheckBox;
+class TrashList;
+class TrashViewModel;
+
+class TrashPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TrashPage(QWidget *parent = nullptr);
+    ~TrashPage() override;
+
+    TrashViewModel &model() const { return *m_model; }
+    TrashList *list() const { return m_list; }
+    ListStates *states() const { return m_states; }
+    QCheckBox *selectAllBox() const { return m_all; }
+
+    // The first refresh, once; the page refreshes when it is first shown.
+    void refreshOnce();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *newActionRow();
+    QWidget *newColumnHeader();
+    void showSelection();
+
+    TrashViewModel *m_model;
+    TrashList *m_list;
+    ListStates *m_states;
+    QCheckBox *m_all = nullptr;
+    HoverFillButton *m_restore = nullptr;
+    HoverFillButton *m_delete = nullptr;
+    bool m_refreshed = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+// Paints one entry of the recycle bin in the columns of the page: check box,
+// icon and name, original path, size, deletion date and days left.
+#include <QStyledItemDelegate>
+
+class TrashViewModel;
+class SdkRecycleAllItem;
+
+class TrashRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kRowHeight = 64;
+    static constexpr int kCheckColumn = 48;
+    static constexpr int kPathWidth = 200;
+    static constexpr int kSizeWidth = 80;
+    static constexpr int kDateWidth = 200;
+    static constexpr int kDaysWidth = 120;
+    static constexpr int kNameLimit = 22;
+
+    explicit TrashRowDelegate(TrashViewModel &model, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    static QRect checkRect(const QRect &row);
+    static QRect nameRect(const QRect &row);
+    static QRect pathRect(const QRect &row);
+    // The name as the row shows it: at most 22 characters, then "...".
+    static QString shownName(const QString &name);
+    // The size column: "-" for 0.
+    static QString shownSize(qint64 size);
+
+private:
+    TrashViewModel &m_model;
+};
