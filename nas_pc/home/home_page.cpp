@@ -3,6 +3,7 @@
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/usb_model.h"
+#include "nas_pc/pages/task/task_page.h"
 
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/retranslate.h"
@@ -14,7 +15,6 @@
 #include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_sdk/repository/user_repository.h"
-#include "nas_task/src/net_connection_widget.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -25,12 +25,10 @@ namespace {
 
 using nas_file_manager::i18n::t;
 
-// A section whose page is not built yet. The transfer page shows the
-// connection band under its header.
-QWidget *newSection(SideItem *entry, bool connectionBand)
+// A section whose page is not built yet.
+QWidget *newSection(SideItem *entry)
 {
-    return newUnbuiltPage({.title = [entry] { return entry->title(); },
-                           .underHeader = connectionBand ? new NetConnectionWidget : nullptr});
+    return newUnbuiltPage({.title = [entry] { return entry->title(); }});
 }
 
 bool opensARoute(int index)
@@ -77,7 +75,11 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
             m_sections->addWidget(new FilePage(filePath, [homeSdk] { return homeSdk->index == kFileSection; }));
             continue;
         }
-        m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i), i == SideMenu::kTaskEntry));
+        if (i == SideMenu::kTaskEntry) {
+            m_sections->addWidget(new TaskPage);
+            continue;
+        }
+        m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i)));
     }
     m_sections->setCurrentIndex(initialIndex);
     row->addWidget(m_sections, 1);
