@@ -140,7 +140,14 @@ TaskPage::TaskPage(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 16, 24, 8);
     column->setSpacing(0);
-    column->addWidget(new TopHeaderWidget({.title = newTabBar()}, content));
+    // The section's title in the header, the tabs on their own row: the
+    // header's shared entries leave the tabs no room beside them in a small window.
+    auto *title = new QLabel(content);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    title->setTextFormat(Qt::PlainText);
+    get2B2929Style(20, 600).applyTo(title);
+    column->addWidget(new TopHeaderWidget({.title = title}, content));
+    column->addWidget(newTabBar());
     column->addWidget(new NetConnectionWidget);
 
     auto *location = new QWidget(content);
@@ -191,7 +198,8 @@ TaskPage::TaskPage(QWidget *parent)
         showLocation();
         showBulkButtons();
     });
-    bindTexts(this, [this] {
+    bindTexts(this, [this, title] {
+        title->setText(t().menu().task());
         showLocation();
         showBulkButtons();
     });
@@ -201,8 +209,9 @@ QWidget *TaskPage::newTabBar()
 {
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("taskTabBar"));
+    bar->setFixedHeight(48);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 8, 0, 0);
     row->setSpacing(12);
     for (int index = 0; index < int(m_sdk.pages().size()); ++index)
         row->addWidget(new TabButton(*this, index, [this, index] { selectTab(index); }));
