@@ -65,7 +65,7 @@ void paintStatusColumn(QPainter &painter, const QRect &column, const TaskRowValu
         painter.drawText(QRect(left + 15, y, column.right() - left - 15, kLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(values.completeText, Qt::ElideRight, column.right() - left - 15));
     } else {
-        const QRectF track(column.left(), y + kLineHeight / 2.0 - 2, column.width(), 4);
+        const QRectF track(column.left(), y + kLineHeight / 2.0 - 2, column.width() - kStatusRightMargin, 4);
         painter.setPen(Qt::NoPen);
         painter.setBrush(kTrack);
         painter.drawRoundedRect(track, 2, 2);
@@ -165,8 +165,7 @@ void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setPen(kLightGrey);
     painter->drawText(QRect(sizeLeft(row), row.top(), kSize, row.height()), Qt::AlignCenter, values.sizeText);
 
-    paintStatusColumn(*painter, QRect(statusLeft(row), row.top(), kStatus - kStatusRightMargin, row.height()), values,
-                      small);
+    paintStatusColumn(*painter, QRect(statusLeft(row), row.top(), kStatus, row.height()), values, small);
 
     const std::array<QRect, 3> buttons = buttonRects(row, values, option.font);
     for (std::size_t i = 0; i < 3; ++i) {
