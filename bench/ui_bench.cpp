@@ -1,8 +1,10 @@
 // The application's start to its first page painted, with a stored user and
 // 100,000 job rows in the task store, as a process of its own; a folder of
 // 50,000 entries in the file list (first page, scrolling, sorting); and sorting
-// of file names: 100,000 mixed Latin and Han names with the file list's comparison.
+// of file names: 100,000 mixed Latin and Han names with the file list's comparison;
+// the transfer list's running tab with 1,000 running jobs, as a process of its own.
 #include "file_list_figures.h"
+#include "transfer_list_figures.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
 #include "nas_pc/global/app_main.h"
@@ -83,6 +85,7 @@ BENCHMARK(BM_CompareFileName)->Arg(100000)->Unit(benchmark::kMillisecond);
 constexpr int kStoredJobs = 100000;
 constexpr auto kSeedArgument = "--seed-startup-home";
 constexpr auto kStartArgument = "--startup-child";
+constexpr auto kTransferListArgument = "--transfer-list-child";
 
 qint64 steadyNanoseconds()
 {
@@ -159,11 +162,10 @@ int startAndReportFirstPaint(int argc, char **argv)
     return runHost(app);
 }
 
-// Runs the client twice in a fresh home: once to store the user and the jobs,
-// once timed from its start to its first page painted.
-void reportStartupToFirstPage(const QString &self)
+// A child's environment whose home and every standard folder are in `home`,
+// under the offscreen platform unless another is set.
+QProcessEnvironment freshHomeEnvironment(const QTemporaryDir &home)
 {
-    QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
@@ -171,6 +173,15 @@ void reportStartupToFirstPage(const QString &self)
         environment.remove(QString::fromLatin1(variable));
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// Runs the client twice in a fresh home: once to store the user and the jobs,
+// once timed from its start to its first page painted.
+void reportStartupToFirstPage(const QString &self)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = freshHomeEnvironment(home);
     // Nothing leaves the machine: every address is a closed loopback port.
     environment.insert(QStringLiteral("NAS_SDK_SECURE_STORE"), QStringLiteral("file"));
     environment.insert(QStringLiteral("NAS_SDK_PORTAL_HOST"), QStringLiteral("127.0.0.1:9"));
@@ -205,6 +216,24 @@ void reportStartupToFirstPage(const QString &self)
     std::cout << "startup_to_first_page ms=" << (fields[1].toLongLong() - started) / 1'000'000 << std::endl;
 }
 
+// The transfer list's figures in a fresh home, as a process of its own.
+void reportTransferList(const QString &self)
+{
+    QTemporaryDir home;
+    QProcess child;
+    child.setProcessEnvironment(freshHomeEnvironment(home));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QString::fromLatin1(kTransferListArgument)});
+    child.waitForFinished(300'000);
+    const QByteArray output = child.readAllStandardOutput();
+    const qsizetype at = output.lastIndexOf("transfer_list ");
+    if (at < 0) {
+        std::cerr << "transfer_list: no figures\n";
+        return;
+    }
+    std::cout << output.mid(at).trimmed().toStdString() << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -213,9 +242,12 @@ int main(int argc, char **argv)
         return seedStartupHome(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kStartArgument)
         return startAndReportFirstPaint(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == kTransferListArgument)
+        return reportTransferListFigures(argc, argv, 1000);
     {
         QCoreApplication app(argc, argv);
         reportStartupToFirstPage(QCoreApplication::applicationFilePath());
+        reportTransferList(QCoreApplication::applicationFilePath());
     }
     reportFileListFigures(argc, argv, 50'000);
     benchmark::Initialize(&argc, argv);

@@ -5,8 +5,10 @@
 #include "nas_sdk/log/log.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 QString imageFormatValue(ImageFormat format)
@@ -217,3 +219,18 @@ QWidget *getFilmMarqueeText(const QString &title, const QString &fallback, bool 
 }
 
 } // namespace Images
+
+void drawAsset(QPainter &painter, const QRect &rect, const QString &asset, QColor tint)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : qApp->devicePixelRatio();
+    const QSize size = rect.size() * ratio;
+    const QString key = QStringLiteral("asset:%1:%2x%3:%4").arg(asset).arg(size.width()).arg(size.height())
+                            .arg(tint.isValid() ? tint.name(QColor::HexArgb) : QString());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = assetIcon(asset, tint).pixmap(size);
+        QPixmapCache::insert(key, pixmap);
+    }
+    pixmap.setDevicePixelRatio(ratio);
+    painter.drawPixmap(rect, pixmap);
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 #include <optional>
 
 enum class ImageFormat { png, jpg, gif, webp };
@@ -26,6 +28,9 @@ public:
 QString assetResourcePath(const QString &name, ImageFormat format = ImageFormat::png);
 // An asset as an icon, tinted when `tint` is valid.
 QIcon assetIcon(const QString &name, QColor tint = {});
+// An asset drawn into `rect`, from a pixmap kept per name, size and tint
+// (for delegates that paint many rows).
+void drawAsset(QPainter &painter, const QRect &rect, const QString &asset, QColor tint = {});
 
 // An image asset of the application, drawn at the given size.
 class LoadAssetImage : public QWidget

@@ -7,6 +7,7 @@
 #include "nas_pc/pages/recent/recent_page.h"
 #include "nas_pc/pages/share/share_page.h"
 #include "nas_pc/pages/trash/trash_page.h"
+#include "nas_pc/pages/task/task_page.h"
 
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/retranslate.h"
@@ -18,7 +19,6 @@
 #include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_sdk/repository/user_repository.h"
-#include "nas_task/src/net_connection_widget.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -29,22 +29,21 @@ namespace {
 
 using nas_file_manager::i18n::t;
 
-// A section whose page is not built yet. The transfer page shows the
-// connection band under its header.
-QWidget *newSection(SideItem *entry, bool connectionBand)
+// A section whose page is not built yet.
+QWidget *newSection(SideItem *entry)
 {
-    return newUnbuiltPage({.title = [entry] { return entry->title(); },
-                           .underHeader = connectionBand ? new NetConnectionWidget : nullptr});
+    return newUnbuiltPage({.title = [entry] { return entry->title(); }});
 }
 
-// The browsing history, shortcuts, shares and recycle bin sections; null for the others.
-QWidget *collectionSection(int index)
+// The built sections but the file page; null for the others.
+QWidget *builtSection(int index)
 {
     switch (index) {
     case 0: return new Recent;
     case 1: return new FavoriteSection;
     case 4: return new Share;
     case 9: return new TrashPage;
+    case SideMenu::kTaskEntry: return new TaskPage;
     default: return nullptr;
     }
 }
@@ -93,11 +92,11 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
             m_sections->addWidget(new FilePage(filePath, [homeSdk] { return homeSdk->index == kFileSection; }));
             continue;
         }
-        if (QWidget *section = collectionSection(i)) {
+        if (QWidget *section = builtSection(i)) {
             m_sections->addWidget(section);
             continue;
         }
-        m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i), i == SideMenu::kTaskEntry));
+        m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i)));
     }
     m_sections->setCurrentIndex(initialIndex);
     row->addWidget(m_sections, 1);

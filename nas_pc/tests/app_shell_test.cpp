@@ -333,11 +333,11 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     };
     QTest::mouseClick(home->sideMenu()->entry(Home::kFileSection), Qt::LeftButton);
     EXPECT_TRUE(home->sections()->currentWidget()->inherits("FilePage"));
-    for (int section : {SideMenu::kSyncEntry, SideMenu::kTaskEntry}) {
-        QTest::mouseClick(home->sideMenu()->entry(section), Qt::LeftButton);
-        EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice) << section;
-        EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr) << section;
-    }
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kTaskEntry), Qt::LeftButton);
+    EXPECT_TRUE(home->sections()->currentWidget()->inherits("TaskPage"));
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kSyncEntry), Qt::LeftButton);
+    EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice);
+    EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr);
     for (const auto &[entry, title] : {std::pair{SideMenu::kPosterEntry, u"Movie"_s}, {SideMenu::kCloudEntry, u"Cloud"_s}}) {
         QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
         QWidget *page = app.navigator().current()->page();

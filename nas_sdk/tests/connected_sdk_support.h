@@ -26,6 +26,15 @@ std::unique_ptr<fixture::FakeNas> startSdkAgainstFakeNas();
 // Signs the owner in with its password through the session state; throws when refused.
 void signInOwner(fixture::FakeNas &nas);
 
+// The fake device's time as the SDK's virtual time, so that its temporary
+// tasks move on as the client's polls do (FakeDevice::server().setClock).
+class SdkTimeForDevice final : public fixture::FixtureClock
+{
+public:
+    std::chrono::milliseconds now() const override;
+    void callAt(std::chrono::milliseconds dueAt, QObject *context, std::function<void()> action) override;
+};
+
 class ConnectedSdk
 {
 public:

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 TaskFileOptSdk::TaskFileOptSdk(QObject *parent)
     : QObject(parent)
 {
@@ -54,11 +56,22 @@ void TaskFileOptSdk::scheduleRefreshTask()
 
 QCoro::Task<> TaskFileOptSdk::reloadTaskStatus()
 {
+    if (m_polling) {
+        m_pollAgain = true;
+        co_return;
+    }
+    m_polling = true;
     const QPointer<TaskFileOptSdk> self(this);
     QCoro::Task<SdkResponse<QList<SdkFormattingInfo>>> request = NasTask::getOperationTaskList();
     const SdkResponse<QList<SdkFormattingInfo>> reply = co_await request;
-    if (!self || !reply.status())
+    if (!self)
         co_return;
+    m_polling = false;
+    if (!reply.status()) {
+        if (std::exchange(m_pollAgain, false))
+            reloadTaskStatus();
+        co_return;
+    }
     QList<SdkFormattingInfo> running = reply.data();
     running.removeIf([](const SdkFormattingInfo &operation) { return operation.getBool("bNeedCancel"); });
     m_refreshInterval = running.isEmpty() ? idleInterval : busyInterval;
@@ -67,6 +80,21 @@ QCoro::Task<> TaskFileOptSdk::reloadTaskStatus()
         texts.append(operation.toString());
     Log::i(QStringLiteral("operationTaskList :[") + texts.join(QStringLiteral(", ")) + u']');
     operations.set(std::move(running));
+    if (std::exchange(m_pollAgain, false))
+        reloadTaskStatus();
+}
+
+QCoro::Task<SdkResponse<QString>> TaskFileOptSdk::cancelOperation(QString taskId)
+{
+    const QPointer<TaskFileOptSdk> self(this);
+    QCoro::Task<SdkResponse<QString>> request = NasTask::cancelTask(taskId);
+    SdkResponse<QString> reply = co_await request;
+    if (self && reply.status()) {
+        operations.update([&taskId](QList<SdkFormattingInfo> &list) {
+            list.removeIf([&taskId](const SdkFormattingInfo &operation) { return operation.taskId() == taskId; });
+        });
+    }
+    co_return reply;
 }
 
 QString TaskFileOptSdk::formatBytes(double rate)

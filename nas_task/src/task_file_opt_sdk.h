@@ -32,6 +32,11 @@ public:
     // Polls now and every 2 s: the file browser has started a device operation.
     void startTask();
 
+    // Asks the device to cancel an operation; once it agreed, the operation
+    // leaves the list at once (the next poll shows the device's view). The
+    // failed reply otherwise, the operation kept.
+    QCoro::Task<SdkResponse<QString>> cancelOperation(QString taskId);
+
     // A rate in kilobytes per second as a size per second ("1.46 KB/s"); "" for 0.
     static QString formatBytes(double rate);
 
@@ -53,4 +58,8 @@ private:
 
     std::unique_ptr<QObject> m_refreshTimer; // its deletion cancels the pending poll
     std::chrono::seconds m_refreshInterval = idleInterval;
+    // A poll is on its way: no second one starts, so that answers cannot cross;
+    // a poll asked for meanwhile runs once after it, so the last answer is the newest.
+    bool m_polling = false;
+    bool m_pollAgain = false;
 };

@@ -4,7 +4,9 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_task/src/i18n/strings.h"
 
-QString TaskPage::title() const
+#include <QPointer>
+
+QString TaskTab::title() const
 {
     const std::optional<nas::i18n::TranslationValue> value = nas_task::i18n::t()[titleKey];
     return value ? value->text() : QString();
@@ -14,8 +16,9 @@ TaskSdk::TaskSdk(QObject *parent)
     : QObject(parent)
     , m_pages{{
           {QStringLiteral("task/upload"), QStringLiteral("task.uploadList"),
-           {TaskletStatus::waiting, TaskletStatus::prepared, TaskletStatus::sent, TaskletStatus::running,
-            TaskletStatus::pause},
+           // Failed sends wait for the next attempt: listed with the other unfinished uploads.
+           {TaskletStatus::waiting, TaskletStatus::prepared, TaskletStatus::sent, TaskletStatus::sendFailed,
+            TaskletStatus::running, TaskletStatus::pause},
            {JobAction::upload}},
           {QStringLiteral("task/download"), QStringLiteral("task.downloadList"),
            {TaskletStatus::waiting, TaskletStatus::running, TaskletStatus::pause},
@@ -39,4 +42,30 @@ void TaskSdk::onInit()
 QList<qint64> TaskSdk::tasksTotal() const
 {
     return {uploadCount(), downloadCount(), finishedCount(), 0};
+}
+
+void TaskSdk::setCounters(const QList<TaskTotalStatus> &groups)
+{
+    qint64 uploads = 0;
+    qint64 downloads = 0;
+    qint64 finished = 0;
+    for (const TaskTotalStatus &group : groups) {
+        if (group.upload > 0)
+            uploads += group.running;
+        if (group.download > 0)
+            downloads += group.running;
+        finished += group.complete;
+    }
+    uploadCount.set(uploads);
+    downloadCount.set(downloads);
+    finishedCount.set(finished);
+}
+
+QCoro::Task<> TaskSdk::refreshCounters()
+{
+    const QPointer<TaskSdk> self(this);
+    QCoro::Task<QList<TaskTotalStatus>> reading = database().taskDao().getTaskStatus();
+    const QList<TaskTotalStatus> groups = co_await reading;
+    if (self)
+        setCounters(groups);
 }

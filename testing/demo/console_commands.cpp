@@ -1,5 +1,6 @@
 #include "testing/demo/console_commands.h"
 
+#include "testing/demo/demo_operations.h"
 #include "testing/portal/fake_nas.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ ConsoleCommands::ConsoleCommands(fixture::FakeNas &nas, QString approvingPhone, 
 QString ConsoleCommands::help()
 {
     return QStringLiteral("Commands: accept | reject | expire (the latest QR code), usb plug | unplug (the USB drives), usb TEXT (a bare USB event), "
-                          "newdevice on|off (new terminals must prove a device code), quit");
+                          "newdevice on|off (new terminals must prove a device code), copy big [MINUTES] (a long device copy), quit");
 }
 
 void ConsoleCommands::readInput()
@@ -92,6 +93,11 @@ void ConsoleCommands::run(const QString &line)
     else if (command == u"newdevice" && (argument == u"on" || argument == u"off")) {
         m_nas.portal().terminals().setCheckNewTerminals(argument == u"on");
         m_out << "New-device check " << argument << '\n';
+    } else if (command == u"copy" && argument.section(u' ', 0, 0) == u"big") {
+        bool given = false;
+        const int minutes = argument.section(u' ', 1, 1).toInt(&given);
+        const QString id = startLongCopy(m_nas.device(), std::chrono::minutes(given && minutes > 0 ? minutes : 10));
+        m_out << "Copy " << id << " of /Large folder into /Backups started\n";
     } else if (command == u"quit")
         QCoreApplication::quit();
     else

@@ -3,6 +3,7 @@
 #include "testing/demo/console_commands.h"
 #include "testing/demo/demo_collections.h"
 #include "testing/demo/demo_files.h"
+#include "testing/demo/demo_operations.h"
 #include "testing/demo/quit_on_signal.h"
 #include "testing/portal/fake_nas.h"
 
@@ -59,8 +60,10 @@ int main(int argc, char **argv)
     seedDemoFiles(nas->device().content());
     seedDemoCollections(nas->device().content());
     // Operations take a moment, so that their progress can be seen.
-    for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("DELETE")})
+    for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("RM")})
         nas->device().tempTasks().setDuration(type, std::chrono::seconds(2));
+    // One long copy runs from the start, for the transfer page's file-operation tab.
+    startLongCopy(nas->device(), std::chrono::minutes(30));
     nas->device().phoneCodes().setFixedCode(demoPhoneCode);
     nas->portal().phoneCodes().setFixedCode(demoPhoneCode);
     if (!nas->writeCaCertificate(caPath)) {

@@ -104,7 +104,7 @@ HttpResponse transfer(const DeviceCall &call, DeviceContent &content, TempTasks 
         return QString();
     };
     const QString type = keepSources ? QStringLiteral("COPY") : QStringLiteral("MOVE");
-    return HttpResponse::success(Json{{"task_id", tasks.start(type, target, fileCount, work).toStdString()}});
+    return HttpResponse::success(Json{{"task_id", tasks.start(type, target, fileCount, work, sources).toStdString()}});
 }
 
 HttpResponse removeToBin(const DeviceCall &call, DeviceContent &content, TempTasks &tasks, const QStringList &paths)
@@ -122,7 +122,7 @@ HttpResponse removeToBin(const DeviceCall &call, DeviceContent &content, TempTas
         }
         return QString();
     };
-    return HttpResponse::success(Json{{"task_id", tasks.start(QStringLiteral("DELETE"), paths.value(0), fileCount, work)
+    return HttpResponse::success(Json{{"task_id", tasks.start(QStringLiteral("RM"), paths.value(0), fileCount, work, paths)
                                                       .toStdString()}});
 }
 

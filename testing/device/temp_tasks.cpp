@@ -15,7 +15,7 @@ const char *runningAction(const QString &type)
         return "Copying";
     if (type == u"MOVE")
         return "Moving";
-    if (type == u"DELETE")
+    if (type == u"RM")
         return "Deleting";
     return "Decompressing";
 }
@@ -39,10 +39,12 @@ std::chrono::milliseconds TempTasks::now() const
     return m_server.clock().now();
 }
 
-QString TempTasks::start(const QString &type, const QString &path, int fileCount, Work work)
+QString TempTasks::start(const QString &type, const QString &path, int fileCount, Work work, QStringList sources,
+                         std::optional<std::chrono::milliseconds> runFor)
 {
     const QString id = QStringLiteral("temp-%1").arg(++m_lastId);
-    Task task{type, path, std::max(fileCount, 1), now(), duration(type), std::move(work), {}, false, {}};
+    Task task{type,  path, std::move(sources), std::max(fileCount, 1), now(), runFor.value_or(duration(type)),
+              std::move(work), {}, false, {}};
     if (m_faults.times != 0 && spoils(m_faults)) {
         task.fault = m_faults;
         if (m_faults.times > 0)
@@ -56,7 +58,7 @@ QString TempTasks::start(const QString &type, const QString &path, int fileCount
 QString TempTasks::startFailed(const QString &type, const QString &path, const QString &label)
 {
     const QString id = QStringLiteral("temp-%1").arg(++m_lastId);
-    m_tasks.insert(id, Task{type, path, 1, now(), {}, {}, {}, true, label});
+    m_tasks.insert(id, Task{type, path, {}, 1, now(), {}, {}, {}, true, label});
     return id;
 }
 
@@ -92,9 +94,13 @@ TempTasks::Json TempTasks::record(const QString &id, const Task &task) const
     }
     const int finishedFiles = task.fileCount * progress / 100;
     const auto rate = task.duration.count() > 0 ? 2048.0 : 0.0;
+    Json sources = Json::array();
+    for (const QString &source : task.sources)
+        sources.push_back(source.toStdString());
     return Json{{"task_id", id.toStdString()},
                 {"type", task.type.toStdString()},
                 {"path", task.path.toStdString()},
+                {"pathL_sub", std::move(sources)},
                 {"status", task.failure.isEmpty()},
                 {"msg_label", task.failure.toStdString()},
                 {"bNeedCancel", cancelled},

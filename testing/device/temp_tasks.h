@@ -5,6 +5,7 @@
 // work when its time is up.
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -34,14 +35,16 @@ public:
 
     explicit TempTasks(const HttpServer &server) : m_server(server) {}
 
-    // How long tasks of a type ("COPY", "MOVE", "DELETE", "UNZIP") run; 0: the
+    // How long tasks of a type ("COPY", "MOVE", "RM", "UNZIP") run; 0: the
     // work is done within the request that starts the task. Extraction takes
     // 3 s unless told otherwise, the others 0.
     void setDuration(const QString &type, std::chrono::milliseconds duration) { m_durations[type] = duration; }
     std::chrono::milliseconds duration(const QString &type) const;
 
-    // Starts a task; its id.
-    QString start(const QString &type, const QString &path, int fileCount, Work work);
+    // Starts a task on `sources` (its "pathL_sub"), running for `duration`
+    // when given, else for its type's; its id.
+    QString start(const QString &type, const QString &path, int fileCount, Work work, QStringList sources = {},
+                  std::optional<std::chrono::milliseconds> duration = std::nullopt);
     // A task that failed as it started, with this "msg_label"; its id.
     QString startFailed(const QString &type, const QString &path, const QString &label);
     // The task's record at the clock's time; nothing for an unknown id.
@@ -60,6 +63,7 @@ private:
     {
         QString type;
         QString path;
+        QStringList sources;
         int fileCount = 1;
         std::chrono::milliseconds startedAt{0};
         std::chrono::milliseconds duration{0};

@@ -5,7 +5,6 @@
 #include "nas_pc/pages/file/file_icon.h"
 #include "nas_pc/pages/file/file_thumbnails.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,21 +17,6 @@ QColor hoverRow() { return QColor(0xEC, 0xF3, 0xFF); }
 QColor hoverTile() { return QColor(0xEE, 0xEF, 0xF2); }
 QColor line() { return QColor(0xEB, 0xEE, 0xF5); }
 QColor disabledCheck() { return QColor(0xE4, 0xE7, 0xED); }
-
-void drawAsset(QPainter &painter, const QRect &rect, const QString &asset, QColor tint)
-{
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : qApp->devicePixelRatio();
-    const QSize size = rect.size() * ratio;
-    const QString key = QStringLiteral("fileAsset:%1:%2x%3:%4").arg(asset).arg(size.width()).arg(size.height())
-                            .arg(tint.isValid() ? tint.name(QColor::HexArgb) : QString());
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = assetIcon(asset, tint).pixmap(size);
-        QPixmapCache::insert(key, pixmap);
-    }
-    pixmap.setDevicePixelRatio(ratio);
-    painter.drawPixmap(rect, pixmap);
-}
 
 void drawCovering(QPainter &painter, const QRect &rect, const QImage &image)
 {

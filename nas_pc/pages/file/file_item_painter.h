@@ -3,6 +3,8 @@
 // Drawing pieces shared by the table rows and the grid tiles: asset icons
 // rendered once per size, device pictures, check boxes and the colours of
 // the file views.
+#include "nas_core/widget/load_asset_image.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QRect>
@@ -20,8 +22,7 @@ QColor hoverTile();     // the grey of a hovered or selected tile
 QColor line();          // separators and header lines
 QColor disabledCheck(); // the box of rows that cannot be selected
 
-// An asset drawn into `rect`, from a pixmap kept per name and size.
-void drawAsset(QPainter &painter, const QRect &rect, const QString &asset, QColor tint = {});
+using ::drawAsset;
 // A device picture covering `rect` (cut to its proportions).
 void drawCovering(QPainter &painter, const QRect &rect, const QImage &image);
 

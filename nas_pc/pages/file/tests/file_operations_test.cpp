@@ -121,7 +121,7 @@ TEST_P(FileChange, ChangesTheDeviceAndTellsTheListeners)
     FileBrowserEnvironment::content().addFile(
         u"U1000"_s, u"/Documents/pack.zip"_s,
         fixture::writeZip({{u"inner/"_s, {}}, {u"inner/b.txt"_s, "bee"}, {u"a.txt"_s, "ay"}}));
-    for (const char *type : {"COPY", "MOVE", "DELETE"})
+    for (const char *type : {"COPY", "MOVE", "RM"})
         FileBrowserEnvironment::device().tempTasks().setDuration(QString::fromLatin1(type), 2s);
     env.run(c.operation());
     for (const QString &path : c.appeared)

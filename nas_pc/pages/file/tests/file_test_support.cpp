@@ -16,23 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The fake device's time is the SDK's virtual time, so that its temporary
-// tasks move on as the client's one-second polls do.
-class SdkTimeForDevice final : public fixture::FixtureClock
-{
-public:
-    std::chrono::milliseconds now() const override
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::current()->now().time_since_epoch());
-    }
-
-    void callAt(std::chrono::milliseconds dueAt, QObject *context, std::function<void()> action) override
-    {
-        Clock::current()->singleShotAt(Clock::TimePoint(std::chrono::duration_cast<Clock::TimePoint::duration>(dueAt)),
-                                       context, std::move(action));
-    }
-};
-
 QString joined(const QStringList &paths)
 {
     return paths.join(u',');
@@ -105,16 +88,22 @@ void FileBrowserEnvironment::pump(const bool &done, const std::function<bool()> 
     const fixture::RequestLog &log = device().server().log();
     qsizetype seen = log.size();
     std::chrono::microseconds movedSinceRequest{0};
+    // An answer given to a dialog counts like a request: what follows may
+    // need time again.
+    bool answered = false;
+    const auto answerNow = [&] { return answer && (answered = answer()); };
     for (int pass = 0; !done && pass < 600; ++pass) {
-        processEventsUntil([&] { return done || shortWait() || (answer && answer()); });
+        processEventsUntil([&] { return done || shortWait() || answerNow(); });
         if (done || !shortWait())
             continue;
-        if (log.size() != seen) {
+        if (log.size() != seen || answered) {
             seen = log.size();
+            answered = false;
             movedSinceRequest = {};
         }
         if (movedSinceRequest >= 5s) {
-            processEventsUntil([&] { return done || log.size() != seen; });
+            // A dialog may still open and wait for its answer.
+            processEventsUntil([&] { return done || log.size() != seen || answerNow(); });
             continue;
         }
         const auto step = std::max(std::chrono::duration_cast<std::chrono::microseconds>(*time.nextDue() - time.now()),

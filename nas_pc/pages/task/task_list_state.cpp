@@ -1,0 +1,109 @@
+#include "nas_pc/pages/task/task_list_state.h"
+
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/util/clock.h"
+#include "nas_task/src/task_sdk.h"
+
+TaskPagedState::TaskPagedState()
+    : m_executor([this] { return runLoad(); })
+{
+}
+
+TaskPagedState::~TaskPagedState() = default;
+
+void TaskPagedState::start()
+{
+    if (m_watch || m_disposed)
+        return;
+    m_watch = watch();
+    connect(m_watch.get(), &QueryWatchBase::changed, this, &TaskPagedState::reload);
+}
+
+void TaskPagedState::pick(int chosen)
+{
+    page.set(chosen);
+    reload();
+}
+
+void TaskPagedState::reload()
+{
+    if (!m_disposed)
+        m_executor.run();
+}
+
+void TaskPagedState::dispose()
+{
+    m_watch.reset();
+    m_disposed = true;
+    if (!m_executor.isRunning())
+        deleteLater();
+}
+
+// A disposed state lives until the load in progress ends; deleted later, as
+// the executor still finishes the run after this returns.
+QCoro::Task<> TaskPagedState::runLoad()
+{
+    if (!m_disposed) {
+        QCoro::Task<> loading = load();
+        co_await loading;
+    }
+    if (m_disposed)
+        deleteLater();
+}
+
+TaskListState::TaskListState(TaskSdk &sdk, QList<JobAction> actions, QList<TaskletStatus> statuses)
+    : m_sdk(&sdk)
+    , m_actions(std::move(actions))
+    , m_statuses(std::move(statuses))
+{
+}
+
+std::unique_ptr<QueryWatchBase> TaskListState::watch()
+{
+    return database().taskDao().watchJob(m_actions);
+}
+
+QCoro::Task<> TaskListState::load()
+{
+    // Named tasks: GCC 12 destroys temporaries of a co_await operand twice.
+    TaskDao &dao = database().taskDao();
+    QCoro::Task<QList<JobDetail>> page = dao.getTaskList(m_actions, m_statuses, pageSize(), offset());
+    jobs.set(co_await page);
+    QCoro::Task<qint64> count = dao.getTaskListCount(m_actions, m_statuses);
+    total.set(co_await count);
+    QCoro::Task<QList<TaskTotalStatus>> status = dao.getTaskStatus();
+    const QList<TaskTotalStatus> groups = co_await status;
+    loading.set(false);
+    QCoro::Task<> pause = Clock::sleep(kLoadPause);
+    co_await pause;
+    if (m_sdk)
+        m_sdk->setCounters(groups);
+}
+
+SubTaskListState::SubTaskListState(qint64 jobId, QList<TaskletStatus> statuses)
+    : m_jobId(jobId)
+    , m_statuses(std::move(statuses))
+{
+}
+
+std::unique_ptr<QueryWatchBase> SubTaskListState::watch()
+{
+    return database().taskDao().watchJobById(m_jobId);
+}
+
+QCoro::Task<> SubTaskListState::load()
+{
+    TaskDao &dao = database().taskDao();
+    QCoro::Task<QList<JobDetail>> page = dao.getSubTasksByJobId(m_jobId, pageSize(), offset(), m_statuses);
+    QList<JobDetail> rows = co_await page;
+    QCoro::Task<qint64> counting = dao.getSubTasksCountByJobId(m_jobId, m_statuses);
+    const qint64 count = co_await counting;
+    QCoro::Task<> pause = Clock::sleep(kLoadPause);
+    co_await pause;
+    if (isDisposed())
+        co_return;
+    total.set(count);
+    jobs.set(std::move(rows));
+}
