@@ -1,6 +1,7 @@
 #include "nas_pc/home/home_page.h"
 
 #include "nas_pc/pages/device/device_sdk.h"
+#include "nas_pc/pages/download/download.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/usb_model.h"
 
@@ -75,6 +76,10 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
         if (i == kFileSection) {
             HomeSdk *homeSdk = m_homeSdk;
             m_sections->addWidget(new FilePage(filePath, [homeSdk] { return homeSdk->index == kFileSection; }));
+            continue;
+        }
+        if (i == kDownloadSection) {
+            m_sections->addWidget(new Download);
             continue;
         }
         m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i), i == SideMenu::kTaskEntry));

@@ -140,3 +140,14 @@ int ConnectedSdk::relayProbes() const
 {
     return m_nas->portal().server().log().withPath(probePath).size();
 }
+
+std::chrono::milliseconds SdkTimeForFixture::now() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::current()->now().time_since_epoch());
+}
+
+void SdkTimeForFixture::callAt(std::chrono::milliseconds dueAt, QObject *context, std::function<void()> action)
+{
+    Clock::current()->singleShotAt(Clock::TimePoint(std::chrono::duration_cast<Clock::TimePoint::duration>(dueAt)),
+                                   context, std::move(action));
+}

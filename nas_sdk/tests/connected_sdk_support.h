@@ -8,12 +8,22 @@
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/virtual_clock.h"
 #include "runtime_test_support.h"
+#include "testing/http/fixture_clock.h"
 #include "testing/portal/fake_nas.h"
 
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
 #include <stdexcept>
+
+// The fixture's time as the SDK's current clock tells it, so that the fake
+// device's timed work moves on as the client's timers do.
+class SdkTimeForFixture final : public fixture::FixtureClock
+{
+public:
+    std::chrono::milliseconds now() const override;
+    void callAt(std::chrono::milliseconds dueAt, QObject *context, std::function<void()> action) override;
+};
 
 inline const QString ownerPhone = QStringLiteral("13900000001");
 inline const QString ownerPassword = QStringLiteral("secret-pass");

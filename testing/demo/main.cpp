@@ -1,6 +1,7 @@
 // The fake device and its portal on loopback with a demo account, for trying the
 // client without hardware.
 #include "testing/demo/console_commands.h"
+#include "testing/demo/demo_downloads.h"
 #include "testing/demo/demo_files.h"
 #include "testing/demo/quit_on_signal.h"
 #include "testing/portal/fake_nas.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     disabledUser.usedMbytes = 1'200;
     nas->device().state().addUser(disabledUser);
     seedDemoFiles(nas->device().content());
+    seedDemoDownloads(nas->device());
     // Operations take a moment, so that their progress can be seen.
     for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("DELETE")})
         nas->device().tempTasks().setDuration(type, std::chrono::seconds(2));

@@ -16,23 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The fake device's time is the SDK's virtual time, so that its temporary
-// tasks move on as the client's one-second polls do.
-class SdkTimeForDevice final : public fixture::FixtureClock
-{
-public:
-    std::chrono::milliseconds now() const override
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::current()->now().time_since_epoch());
-    }
-
-    void callAt(std::chrono::milliseconds dueAt, QObject *context, std::function<void()> action) override
-    {
-        Clock::current()->singleShotAt(Clock::TimePoint(std::chrono::duration_cast<Clock::TimePoint::duration>(dueAt)),
-                                       context, std::move(action));
-    }
-};
-
 QString joined(const QStringList &paths)
 {
     return paths.join(u',');
@@ -47,7 +30,8 @@ FileBrowserEnvironment::FileBrowserEnvironment()
     sdk.reset();
     content() = fixture::DeviceContent();
     device().tempTasks().clear();
-    m_deviceTime = std::make_unique<SdkTimeForDevice>();
+    // The fake device's temporary tasks move on as the client's one-second polls do.
+    m_deviceTime = std::make_unique<SdkTimeForFixture>();
     device().server().setClock(m_deviceTime.get());
     sdk.signIn();
     if (!sdk.waitForStatus(sdk.wiredUri(), ServerConnectivity::lan))
