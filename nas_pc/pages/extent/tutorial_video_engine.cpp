@@ -32,7 +32,7 @@ TutorialVideoEngine::TutorialVideoEngine(QObject *parent)
 {
     m_mpv = mpv_create();
     if (!m_mpv) {
-        error.set(u"The video engine could not start."_s);
+        fail(u"The video engine could not start."_s);
         return;
     }
     setOption(m_mpv, "config", "no");
@@ -48,14 +48,14 @@ TutorialVideoEngine::TutorialVideoEngine(QObject *parent)
     if (isHeadless())
         setOption(m_mpv, "ao", "null");
     if (mpv_initialize(m_mpv) < 0) {
-        error.set(u"The video engine could not start."_s);
+        fail(u"The video engine could not start."_s);
         return;
     }
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_create(&m_render, m_mpv, params) < 0) {
         m_render = nullptr;
-        error.set(u"The video engine cannot draw here."_s);
+        fail(u"The video engine cannot draw here."_s);
         return;
     }
     mpv_observe_property(m_mpv, kPause, "pause", MPV_FORMAT_FLAG);
@@ -98,14 +98,14 @@ void TutorialVideoEngine::open(const QUrl &address)
         return;
     const QString scheme = address.scheme();
     if (scheme != u"http" && scheme != u"https" && !address.isLocalFile()) {
-        error.set(u"This video address cannot be played."_s);
+        fail(u"This video address cannot be played."_s);
         return;
     }
     setFlag("pause", true);
     const QByteArray target = address.isLocalFile() ? address.toLocalFile().toUtf8() : address.toEncoded();
     const char *command[] = {"loadfile", target.constData(), nullptr};
     if (mpv_command_async(m_mpv, 0, command) < 0)
-        error.set(u"This video address cannot be played."_s);
+        fail(u"This video address cannot be played."_s);
 }
 
 void TutorialVideoEngine::play()
@@ -171,6 +171,12 @@ void TutorialVideoEngine::setText(const char *name, const char *value)
     mpv_set_property_async(m_mpv, 0, name, MPV_FORMAT_STRING, &text);
 }
 
+void TutorialVideoEngine::fail(const QString &reason)
+{
+    Log::e(u"tutorial video: "_s + reason);
+    failed.set(true);
+}
+
 void TutorialVideoEngine::drainEvents()
 {
     while (m_mpv) {
@@ -180,7 +186,7 @@ void TutorialVideoEngine::drainEvents()
         if (event->event_id == MPV_EVENT_END_FILE) {
             const auto *end = static_cast<mpv_event_end_file *>(event->data);
             if (end && end->reason == MPV_END_FILE_REASON_ERROR)
-                error.set(QString::fromUtf8(mpv_error_string(end->error)));
+                fail(QString::fromUtf8(mpv_error_string(end->error)));
             continue;
         }
         if (event->event_id != MPV_EVENT_PROPERTY_CHANGE)

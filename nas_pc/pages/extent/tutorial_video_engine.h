@@ -2,7 +2,8 @@
 
 // A small video engine over libmpv for the extension's tutorial: it opens one
 // address, renders frames in software (no GPU needed) and publishes its state.
-// When libmpv cannot start, it fails soft: `error` says why and nothing plays.
+// When libmpv cannot start or the video cannot be read, it fails soft:
+// `failed` is set (the reason goes to the log) and nothing plays.
 #include "nas_core/observable/observable.h"
 
 #include <QImage>
@@ -44,7 +45,7 @@ public:
     Observable<bool> buffering{false};
     Observable<double> position{0};
     Observable<double> duration{0};
-    Observable<QString> error;
+    Observable<bool> failed{false};
     // Whether the control bar shows (the pointer is over the view).
     Observable<bool> showControlBar{true};
 
@@ -58,6 +59,7 @@ private:
     // could wait for a frame that only this thread draws.
     void setFlag(const char *name, bool value);
     void setText(const char *name, const char *value);
+    void fail(const QString &reason);
 
     mpv_handle *m_mpv = nullptr;
     mpv_render_context *m_render = nullptr;

@@ -1,8 +1,10 @@
 #include "nas_pc/pages/extent/video_player.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/extent/extension_settings.h"
 #include "nas_pc/pages/extent/tutorial_video_engine.h"
@@ -129,10 +131,8 @@ VideoPlayer::VideoPlayer(QWidget *parent)
     };
     engine.position.bind(this, showTime);
     engine.duration.bind(this, showTime);
-    engine.error.bind(this, [this](const QString &error) {
-        m_message->setText(error);
-        m_message->setVisible(!error.isEmpty());
-    });
+    engine.failed.bind(this, [this](bool failed) { m_message->setVisible(failed); });
+    bindTexts(m_message, [this] { m_message->setText(nas_file_manager::i18n::t().common().videoLoadingFailed()); });
     engine.showControlBar.bind(this, [this](bool shown) { placeBar(shown); });
     connect(&engine, &TutorialVideoEngine::frameChanged, this, qOverload<>(&QWidget::update));
     connect(m_play, &QToolButton::clicked, &engine, &TutorialVideoEngine::playPause);

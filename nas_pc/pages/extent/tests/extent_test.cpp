@@ -58,7 +58,7 @@ TEST_F(TutorialPlayer, OpensTheVideoOfTheLanguagePausedAndDrawsItWithoutAGpu)
     setLanguage(u"en"_s);
     VideoPlayer player(&m_window);
     TutorialVideoEngine &engine = player.engine();
-    ASSERT_TRUE(engine.isReady()) << engine.error.value().toStdString();
+    ASSERT_TRUE(engine.isReady());
     EXPECT_EQ(engine.address(), ExtensionSettings::load().tutorialEnglish);
     EXPECT_TRUE(engine.noAdvance());
     ASSERT_TRUE(processEventsUntil([&engine] { return engine.duration.value() > 0 && !engine.frame().isNull(); }));
@@ -102,7 +102,7 @@ TEST_F(TutorialPlayer, AnAddressItCannotOpenGivesAMessageAndNoCrash)
 {
     TutorialVideoEngine engine;
     engine.open(QUrl(u"ftp://127.0.0.1/video.mp4"_s));
-    EXPECT_FALSE(engine.error.value().isEmpty());
+    EXPECT_TRUE(engine.failed.value());
 }
 
 TEST_F(TutorialPlayer, TheHelpClosesByItsOwnButtonOnly)
