@@ -80,7 +80,9 @@ struct TorrentSummary
     bool singleFile = false;
 };
 
-// What the device reads of a torrent: its name and whether it holds one file.
+// What the device reads of a torrent: its name (a made-up one when it has
+// none it can read) and whether it holds one file; nothing for what is not
+// a bencoded dictionary.
 std::optional<TorrentSummary> readTorrent(const std::string &base64)
 {
     const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(base64),
@@ -91,7 +93,7 @@ std::optional<TorrentSummary> readTorrent(const std::string &base64)
     const qsizetype info = bytes.indexOf("4:info");
     const QString name = info < 0 ? QString() : bencodedText(bytes, "4:name", info);
     if (name.isEmpty())
-        return std::nullopt;
+        return TorrentSummary{QStringLiteral("torrent-%1").arg(qHash(bytes) % 100000), false};
     return TorrentSummary{name, !bytes.contains("5:files")};
 }
 
@@ -143,7 +145,8 @@ HttpResponse createTasks(const DeviceCall &call, FakeDevice &device)
     for (const QString &uri : textList(call.request.jsonBody()["uris"])) {
         const QUrl url(uri);
         const QString fileName = url.fileName();
-        if (!QStringList{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp")}.contains(url.scheme()) || fileName.isEmpty()) {
+        const bool known = QStringList{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp")}.contains(url.scheme());
+        if (!known || url.host().isEmpty() || fileName.isEmpty()) {
             results.push_back(Json{{"id", ""}, {"error", {{"code", 1}, {"message", "unsupported link"}}}});
             continue;
         }
