@@ -27,7 +27,8 @@ struct ModuleShape
 const std::vector<ModuleShape> &shapes()
 {
     static const std::vector<ModuleShape> all = {
-        {StringModule::aria2, 67, 0, {{u""_s, 1}, {u"onlineDownload"_s, 44}, {u"mine"_s, 22}}},
+        // aria2 has one text of our own: the refusal of a torrent file over 10 MiB.
+        {StringModule::aria2, 68, 0, {{u""_s, 1}, {u"onlineDownload"_s, 44}, {u"mine"_s, 23}}},
         {StringModule::cloudDrive, 67, 7,
          {{u""_s, 1}, {u"cloud"_s, 48}, {u"task"_s, 3}, {u"file"_s, 4}, {u"common"_s, 11}}},
         {StringModule::core, 263, 11, {{u""_s, 6}, {u"common"_s, 38}, {u"login"_s, 196}, {u"errorCode"_s, 23}}},
@@ -88,7 +89,7 @@ TEST(StringTables, CountsPerModuleAndNamespace)
         keys += shape.keys;
         parameterised += shape.parameterised;
     }
-    EXPECT_EQ(keys, 2918);
+    EXPECT_EQ(keys, 2919);
     EXPECT_EQ(parameterised, 100);
 }
 

@@ -5,6 +5,7 @@
 #include "nas_pc/app/home_binding.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/pages/device/device_manager_page.h"
+#include "nas_pc/pages/extent/browser_extension_page.h"
 #include "nas_pc/pages/login/login_routes.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
 #include "nas_pc/pages/mine/mine_message_page.h"
@@ -78,7 +79,7 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
         child("/sambaPage", placeholder([] { return t().mine().SharingServices(); })),
         child("/mineMsg", [](const RouteSettings &) { return new MineMessagePage; }),
         child("/wxRobot", placeholder([] { return t().main().wechatRobot(); })),
-        child("/browserExtension", placeholder([] { return t().mine().browserExpanded(); })),
+        child("/browserExtension", [](const RouteSettings &) { return new BrowserExtensionPage; }),
         child("/search", [](const RouteSettings &) { return new SearchPage; }),
         child("/cloud", placeholder([] { return t().menu().cloud(); }), {},
               {

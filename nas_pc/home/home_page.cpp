@@ -1,6 +1,7 @@
 #include "nas_pc/home/home_page.h"
 
 #include "nas_pc/pages/device/device_sdk.h"
+#include "nas_pc/pages/download/download.h"
 #include "nas_pc/pages/favorite/favorite_page.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/usb_model.h"
@@ -42,6 +43,7 @@ QWidget *builtSection(int index)
     case 0: return new Recent;
     case 1: return new FavoriteSection;
     case 4: return new Share;
+    case Home::kDownloadSection: return new Download;
     case 9: return new TrashPage;
     case SideMenu::kTaskEntry: return new TaskPage;
     default: return nullptr;

@@ -8,6 +8,7 @@
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/virtual_clock.h"
 #include "runtime_test_support.h"
+#include "testing/http/fixture_clock.h"
 #include "testing/portal/fake_nas.h"
 
 #include <QUrl>

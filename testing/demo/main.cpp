@@ -2,6 +2,7 @@
 // client without hardware.
 #include "testing/demo/console_commands.h"
 #include "testing/demo/demo_collections.h"
+#include "testing/demo/demo_downloads.h"
 #include "testing/demo/demo_files.h"
 #include "testing/demo/demo_operations.h"
 #include "testing/demo/quit_on_signal.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     nas->device().state().addUser(disabledUser);
     seedDemoFiles(nas->device().content());
     seedDemoCollections(nas->device().content());
+    seedDemoDownloads(nas->device());
     // Operations take a moment, so that their progress can be seen.
     for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("RM")})
         nas->device().tempTasks().setDuration(type, std::chrono::seconds(2));

@@ -30,6 +30,7 @@ FileBrowserEnvironment::FileBrowserEnvironment()
     sdk.reset();
     content() = fixture::DeviceContent();
     device().tempTasks().clear();
+    // The fake device's temporary tasks move on as the client's one-second polls do.
     m_deviceTime = std::make_unique<SdkTimeForDevice>();
     device().server().setClock(m_deviceTime.get());
     sdk.signIn();

@@ -1,0 +1,20 @@
+#pragma once
+
+// Creating aria2 tasks on the device from what the user gives: a link typed
+// into the link dialog, or a torrent file from the computer.
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace aria2_create {
+
+// Torrent files above this size are refused before they are read.
+inline constexpr qint64 kMaxTorrentBytes = 10 * 1024 * 1024;
+
+// Sends the text's first line: a magnet link as a PikPak task, anything else
+// as a link task. Outcomes are shown as toasts.
+QCoro::Task<> addLink(QString uname, QString text);
+
+// Sends the torrent file at `localPath` (Base64) as a PikPak task.
+QCoro::Task<> addTorrentFile(QString uname, QString localPath);
+
+} // namespace aria2_create

@@ -1,0 +1,44 @@
+#pragma once
+
+// The aria2 page of the download centre: a toolbar (add link, add torrent,
+// delete completed, pause all, start all), the side tabs with their counters
+// and the one table of the chosen tab.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class Aria2Table;
+class DownloadSdk;
+class DownloadSideTabs;
+class QToolButton;
+class SingleTabHost;
+
+class Aria2Page : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The operating system's open-file dialog for one ".torrent" file;
+    // replaceable so that tests and screenshots answer it.
+    using TorrentPicker = std::function<std::optional<QString>()>;
+    static void setTorrentPicker(TorrentPicker picker);
+
+    explicit Aria2Page(QWidget *parent = nullptr);
+
+    DownloadSideTabs *sideTabs() const { return m_sideTabs; }
+    Aria2Table *table() const { return m_table; }
+    QToolButton *toolButton(const QString &name) const;
+
+    void showTab(int index);
+    void openLinkDialog();
+    void addTorrent();
+    void deleteCompleted();
+
+private:
+    DownloadSdk &m_sdk;
+    DownloadSideTabs *m_sideTabs;
+    SingleTabHost *m_tabArea;
+    Aria2Table *m_table = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+// One table of the aria2 page: downloading, waiting or completed tasks of
+// DownloadSdk. Created when its side tab is chosen: it reads once, starts the
+// 3 s poll 2 s later, and stops the poll when it goes.
+#include "nas_pc/pages/download/device_task_list.h"
+#include "nas_sdk/struct/aria2.h"
+
+#include <qcoro/qcorotask.h>
+
+class DownloadSdk;
+
+enum class Aria2TableKind { downloading, waiting, completed };
+
+class Aria2Table : public DeviceTaskList
+{
+    Q_OBJECT
+
+public:
+    explicit Aria2Table(Aria2TableKind kind, QWidget *parent = nullptr);
+    ~Aria2Table() override;
+
+    Aria2TableKind kind() const { return m_kind; }
+
+private:
+    QCoro::Task<> load();
+    void showItems(const std::vector<SdkAria2ListItem> &items);
+    TaskRow rowOf(const SdkAria2ListItem &item) const;
+    std::vector<TaskRowButton> buttonsOf(const SdkAria2ListItem &item) const;
+
+    Aria2TableKind m_kind;
+    DownloadSdk &m_sdk;
+};

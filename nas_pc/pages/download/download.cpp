@@ -1,0 +1,156 @@
+#include "nas_pc/pages/download/download.h"
+
+#include "nas_core/language/retranslate.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/min_size.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_core/widget/top_header_widget.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/download/aria2/aria2_page.h"
+#include "nas_pc/pages/download/download_images.h"
+#include "nas_pc/pages/download/download_sdk.h"
+#include "nas_pc/pages/download/m3u8/m3u8_page.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+using nas_file_manager::i18n::t;
+using namespace Qt::StringLiterals;
+
+constexpr int kMinWidth = 1300;
+constexpr int kMinHeight = 680;
+
+MyButton::Style headerButtonStyle(bool selected, int width)
+{
+    MyButton::Style style = selected ? MyButton::filled(14) : MyButton::outlined(QColor(AppTheme::kPrimary), 14);
+    style.width = width;
+    style.height = 45;
+    return style;
+}
+
+} // namespace
+
+Download::Download(QWidget *parent)
+    : QWidget(parent)
+    , m_sdk(Locator::instance().put(std::make_unique<DownloadSdk>()))
+    , m_sniffDown(m_sdk->isSniffDownEnabled())
+{
+    loadDownloadImages();
+    setObjectName(u"downloadCentre"_s);
+    auto *content = new QWidget;
+    content->setObjectName(u"downloadCentreContent"_s);
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(u"#downloadCentreContent{background:white;}"_s);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 16, 24, 0);
+    column->setSpacing(0);
+
+    auto *buttons = new QWidget;
+    buttons->setObjectName(u"downloadCentreButtons"_s);
+    buttons->setStyleSheet(u"#downloadCentreButtons{background:transparent;}"_s);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (m_sniffDown) {
+        m_m3u8Button = new MyButton(QString(), [this] { selectM3u8(); }, headerButtonStyle(true, 245), buttons);
+        m_m3u8Button->setObjectName(u"m3u8Button"_s);
+        row->addWidget(m_m3u8Button);
+        row->addSpacing(10);
+    }
+    m_btButton = new MyButton(QString(), [this] { selectBt(); }, headerButtonStyle(false, 150), buttons);
+    m_btButton->setObjectName(u"btButton"_s);
+    row->addWidget(m_btButton);
+    row->addStretch(1);
+    auto *scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
+    scroller->viewport()->setAutoFillBackground(false);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setFixedHeight(48);
+    scroller->setWidget(buttons);
+    column->addWidget(new TopHeaderWidget({.title = scroller}));
+    column->addSpacing(50 - 16);
+
+    m_pageArea = new QVBoxLayout;
+    m_pageArea->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_pageArea, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new MinSize(content, kMinWidth, kMinHeight));
+
+    if (!m_sniffDown)
+        m3u8Selected.set(false);
+    m3u8Selected.bind(this, [this](bool) { paintButtons(); });
+    bindTexts(this, [this] {
+        if (m_m3u8Button)
+            m_m3u8Button->setText(t().onlineDownload().m3u8Download());
+        m_btButton->setText(t().main().BTOfflineDownload());
+    });
+}
+
+Download::~Download()
+{
+    dropPage();
+    DownloadSdk::stopTimer();
+    m_sdk->m3u8Polling = false;
+}
+
+void Download::selectM3u8()
+{
+    m3u8Selected.set(true);
+    m_sdk->m3u8Polling = false;
+    if (!qobject_cast<M3u8Page *>(m_page))
+        buildPage();
+}
+
+void Download::selectBt()
+{
+    m3u8Selected.set(false);
+    DownloadSdk::stopTimer();
+    if (!qobject_cast<Aria2Page *>(m_page))
+        buildPage();
+}
+
+void Download::paintButtons()
+{
+    if (m_m3u8Button)
+        m_m3u8Button->setButtonStyle(headerButtonStyle(m3u8Selected.value(), 245));
+    m_btButton->setButtonStyle(headerButtonStyle(!m3u8Selected.value(), 150));
+}
+
+void Download::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_page)
+        buildPage();
+}
+
+void Download::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A section that is not shown runs no poll.
+    if (!isVisible())
+        dropPage();
+}
+
+void Download::buildPage()
+{
+    dropPage();
+    if (m3u8Selected.value() && m_sniffDown)
+        m_page = new M3u8Page;
+    else
+        m_page = new Aria2Page;
+    m_pageArea->addWidget(m_page);
+}
+
+void Download::dropPage()
+{
+    delete m_page;
+    m_page = nullptr;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the pictures of the download centre (once).
+void loadDownloadImages();

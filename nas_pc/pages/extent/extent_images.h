@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the pictures of the browser-extension pages (once).
+void loadExtentImages();

@@ -1,0 +1,123 @@
+// The browser-extension pages: the tutorial player on libmpv (software
+// frames, no GPU), its locator registration and its lifecycle, and the help.
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/extent/extension_settings.h"
+#include "nas_pc/pages/extent/m3u8_install_crx_help_widget.h"
+#include "nas_pc/pages/extent/tutorial_video_engine.h"
+#include "nas_pc/pages/extent/video_player.h"
+#include "runtime_test_support.h"
+#include "testing/device/tutorial_video.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void setLanguage(const QString &tag)
+{
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(tag);
+}
+
+class TutorialPlayer : public ::testing::Test
+{
+protected:
+    TutorialPlayer()
+    {
+        QFile video(m_folder.filePath(u"tutorial.y4m"_s));
+        video.open(QIODevice::WriteOnly);
+        video.write(fixture::tutorialVideo());
+        video.close();
+        qputenv("NAS_EXTENSION_TUTORIAL_EN", QUrl::fromLocalFile(video.fileName()).toEncoded());
+        qputenv("NAS_EXTENSION_TUTORIAL", "https://127.0.0.1:9/other.mp4");
+        m_window.resize(1200, 900);
+        new DialogHost(&m_window);
+    }
+    ~TutorialPlayer() override
+    {
+        qunsetenv("NAS_EXTENSION_TUTORIAL_EN");
+        qunsetenv("NAS_EXTENSION_TUTORIAL");
+        Locator::instance().remove<TutorialVideoEngine>();
+        setLanguage(u"en"_s);
+    }
+
+    QTemporaryDir m_folder;
+    QWidget m_window;
+};
+
+TEST_F(TutorialPlayer, OpensTheVideoOfTheLanguagePausedAndDrawsItWithoutAGpu)
+{
+    setLanguage(u"en"_s);
+    VideoPlayer player(&m_window);
+    TutorialVideoEngine &engine = player.engine();
+    ASSERT_TRUE(engine.isReady());
+    EXPECT_EQ(engine.address(), ExtensionSettings::load().tutorialEnglish);
+    EXPECT_TRUE(engine.noAdvance());
+    ASSERT_TRUE(processEventsUntil([&engine] { return engine.duration.value() > 0 && !engine.frame().isNull(); }));
+    EXPECT_FALSE(engine.playing.value());
+    player.playButton()->click();
+    ASSERT_TRUE(processEventsUntil([&engine] { return engine.playing.value(); }));
+}
+
+TEST_F(TutorialPlayer, ChineseOpensTheOtherVideo)
+{
+    setLanguage(u"zh_CN"_s);
+    VideoPlayer player(&m_window);
+    EXPECT_EQ(player.engine().address(), QUrl(u"https://127.0.0.1:9/other.mp4"_s));
+}
+
+TEST_F(TutorialPlayer, KeepsARegisteredEngineAndLeavesItPausedWithoutTheNoAdvanceFlag)
+{
+    TutorialVideoEngine *registered = Locator::instance().put(std::make_unique<TutorialVideoEngine>());
+    {
+        VideoPlayer player(&m_window);
+        EXPECT_EQ(&player.engine(), registered);
+        player.engine().play();
+        ASSERT_TRUE(processEventsUntil([registered] { return registered->playing.value(); }));
+    }
+    EXPECT_FALSE(registered->noAdvance());
+    ASSERT_TRUE(processEventsUntil([registered] { return !registered->playing.value(); }));
+}
+
+TEST_F(TutorialPlayer, TheControlBarFollowsThePointer)
+{
+    VideoPlayer player(&m_window);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&player, &leave);
+    EXPECT_FALSE(player.engine().showControlBar.value());
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(&player, &enter);
+    EXPECT_TRUE(player.engine().showControlBar.value());
+}
+
+TEST_F(TutorialPlayer, AnAddressItCannotOpenGivesAMessageAndNoCrash)
+{
+    TutorialVideoEngine engine;
+    engine.open(QUrl(u"ftp://127.0.0.1/video.mp4"_s));
+    EXPECT_TRUE(engine.failed.value());
+}
+
+TEST_F(TutorialPlayer, TheHelpClosesByItsOwnButtonOnly)
+{
+    DialogHost &host = *DialogHost::of(&m_window);
+    host.show(new QWidget, {.tag = u"other"_s});
+    M3u8InstallCrxHelpWidget::show();
+    M3u8InstallCrxHelpWidget::show();
+    ASSERT_EQ(host.openCount(M3u8InstallCrxHelpWidget::kTag), 1);
+    auto *help = qobject_cast<M3u8InstallCrxHelpWidget *>(host.content(M3u8InstallCrxHelpWidget::kTag));
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(help->player(), nullptr);
+    host.dismiss(M3u8InstallCrxHelpWidget::kTag);
+    EXPECT_EQ(host.openCount(M3u8InstallCrxHelpWidget::kTag), 0);
+    EXPECT_EQ(host.openCount(u"other"_s), 1);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "nas_pc/pages/extent/video_player.h"
+
+#include "nas_core/language/retranslate.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/extent/extension_settings.h"
+#include "nas_pc/pages/extent/tutorial_video_engine.h"
+
+#include "nas_sdk/log/log.h"
+
+#include <QDesktopServices>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int kBarHeight = 56;
+
+QToolButton *barButton(QWidget *parent, const QString &name, int size)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIconSize({size, size});
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(u"QToolButton{border:none;background:transparent;}"_s);
+    return button;
+}
+
+QSlider *barSlider(QWidget *parent, int height)
+{
+    auto *slider = new QSlider(Qt::Horizontal, parent);
+    slider->setFixedHeight(height + 6);
+    slider->setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal{height:%1px;background:rgba(255,255,255,90);border-radius:%2px;}"
+                       "QSlider::sub-page:horizontal{background:white;border-radius:%2px;}"
+                       "QSlider::handle:horizontal{width:%3px;margin:-3px 0;background:white;border-radius:%4px;}")
+            .arg(height)
+            .arg(height / 2)
+            .arg(height + 6)
+            .arg((height + 6) / 2));
+    return slider;
+}
+
+QUrl tutorialAddress()
+{
+    const ExtensionSettings settings = ExtensionSettings::load();
+    const bool english = nas::i18n::LocaleRuntime::instance().currentLocale() == nas::i18n::AppLocale::en;
+    return english ? settings.tutorialEnglish : settings.tutorialOther;
+}
+
+} // namespace
+
+QString playerTimeText(double seconds)
+{
+    const qint64 whole = std::max<qint64>(0, qint64(seconds));
+    const QString minutesAndSeconds =
+        QStringLiteral("%1:%2").arg(whole % 3600 / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return whole >= 3600 ? QString::number(whole / 3600) + u':' + minutesAndSeconds : minutesAndSeconds;
+}
+
+VideoPlayer::VideoPlayer(QWidget *parent)
+    : QWidget(parent)
+    , m_engine(Locator::instance().put(std::make_unique<TutorialVideoEngine>()))
+{
+    setObjectName(u"tutorialPlayer"_s);
+    setFixedSize(kSize);
+    setMouseTracking(true);
+
+    m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setGeometry(rect().adjusted(16, 16, -16, -16));
+    getWhiteStyle(13).applyTo(m_message);
+
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(u"tutorialControlBar"_s);
+    m_bar->setAttribute(Qt::WA_StyledBackground);
+    m_bar->setStyleSheet(u"#tutorialControlBar{background:qlineargradient(x1:0,y1:1,x2:0,y2:0,"
+                         "stop:0 rgba(0,0,0,220),stop:1 rgba(0,0,0,0));}"_s);
+    m_bar->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
+    auto *barColumn = new QVBoxLayout(m_bar);
+    barColumn->setContentsMargins(10, 4, 10, 4);
+    barColumn->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_play = barButton(m_bar, u"tutorialPlay"_s, 15);
+    row->addWidget(m_play);
+    m_time = new QLabel(m_bar);
+    getWhiteStyle(13).applyTo(m_time);
+    row->addWidget(m_time);
+    row->addStretch(1);
+    auto *volume = barSlider(m_bar, 3);
+    volume->setObjectName(u"tutorialVolume"_s);
+    volume->setRange(0, 100);
+    volume->setValue(100);
+    volume->setFixedWidth(60);
+    row->addWidget(volume);
+    m_fullScreen = barButton(m_bar, u"tutorialFullScreen"_s, 20);
+    m_fullScreen->setIcon(assetIcon(u"play/icon_full_screen"_s));
+    row->addWidget(m_fullScreen);
+    barColumn->addLayout(row);
+    m_seek = barSlider(m_bar, 8);
+    m_seek->setObjectName(u"tutorialSeek"_s);
+    barColumn->addWidget(m_seek);
+
+    m_slide = new QPropertyAnimation(m_bar, "pos", this);
+    m_slide->setDuration(200);
+
+    TutorialVideoEngine &engine = *m_engine;
+    engine.playing.bind(this, [this](bool playing) {
+        m_play->setIcon(assetIcon(playing ? u"robot/icon_pause_player"_s : u"robot/icon_video_play"_s));
+    });
+    const auto showTime = [this, &engine](double) {
+        m_time->setText(playerTimeText(engine.position.value()) + u" / "_s + playerTimeText(engine.duration.value()));
+        if (!m_seek->isSliderDown()) {
+            m_seek->setRange(0, int(engine.duration.value() * 10));
+            m_seek->setValue(int(engine.position.value() * 10));
+        }
+    };
+    engine.position.bind(this, showTime);
+    engine.duration.bind(this, showTime);
+    engine.failed.bind(this, [this](bool failed) { m_message->setVisible(failed); });
+    bindTexts(m_message, [this] { m_message->setText(nas_file_manager::i18n::t().common().videoLoadingFailed()); });
+    engine.showControlBar.bind(this, [this](bool shown) { placeBar(shown); });
+    connect(&engine, &TutorialVideoEngine::frameChanged, this, qOverload<>(&QWidget::update));
+    connect(m_play, &QToolButton::clicked, &engine, &TutorialVideoEngine::playPause);
+    connect(volume, &QSlider::valueChanged, &engine, &TutorialVideoEngine::setVolume);
+    connect(m_seek, &QSlider::sliderReleased, this, [this, &engine] { engine.seek(m_seek->value() / 10.0); });
+    connect(m_fullScreen, &QToolButton::clicked, this, [&engine] {
+        engine.playPause();
+        if (!QDesktopServices::openUrl(engine.address()))
+            Log::e(u"Could not launch "_s + engine.address().toString());
+    });
+
+    engine.setFrameSize(kSize);
+    engine.setNoAdvance(true);
+    engine.open(tutorialAddress());
+    engine.pause();
+}
+
+VideoPlayer::~VideoPlayer()
+{
+    m_engine->setNoAdvance(false);
+    m_engine->pause();
+}
+
+void VideoPlayer::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_engine->showControlBar.set(true);
+}
+
+void VideoPlayer::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_engine->showControlBar.set(false);
+}
+
+void VideoPlayer::placeBar(bool shown)
+{
+    const QPoint target(0, height() - kBarHeight + (shown ? 0 : kBarHiddenOffset));
+    m_slide->stop();
+    m_slide->setEasingCurve(shown ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    m_slide->setStartValue(m_bar->pos());
+    m_slide->setEndValue(target);
+    m_slide->start();
+}
+
+void VideoPlayer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QImage &frame = m_engine->frame();
+    if (frame.isNull())
+        return;
+    const QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), frame);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The extension tutorial's player, 351 × 207: the video on black, and a
+// control bar (play/pause, position and length, volume, full screen, seek
+// bar) that slides in while the pointer is over it. Its engine is found in
+// the locator (an engine registered before is kept); when the player goes it
+// pauses the engine and clears its no-advance flag.
+#include <QWidget>
+
+class QLabel;
+class QSlider;
+class QToolButton;
+class QPropertyAnimation;
+class TutorialVideoEngine;
+
+class VideoPlayer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kSize{351, 207};
+    static constexpr int kBarHiddenOffset = 165;
+
+    explicit VideoPlayer(QWidget *parent = nullptr);
+    ~VideoPlayer() override;
+
+    TutorialVideoEngine &engine() const { return *m_engine; }
+    QWidget *controlBar() const { return m_bar; }
+    QToolButton *playButton() const { return m_play; }
+    QToolButton *fullScreenButton() const { return m_fullScreen; }
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void placeBar(bool shown);
+
+    TutorialVideoEngine *m_engine;
+    QWidget *m_bar;
+    QToolButton *m_play;
+    QToolButton *m_fullScreen;
+    QLabel *m_time;
+    QLabel *m_message;
+    QSlider *m_seek;
+    QPropertyAnimation *m_slide;
+};
+
+// "mm:ss" below an hour, "h:mm:ss" from an hour on.
+QString playerTimeText(double seconds);
