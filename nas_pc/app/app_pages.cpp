@@ -1,5 +1,6 @@
 #include "nas_pc/app/app_pages.h"
 
+#include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/route_pages.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/app/home_binding.h"
@@ -9,6 +10,7 @@
 #include "nas_pc/pages/login/login_routes.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
 #include "nas_pc/pages/mine/mine_message_page.h"
+#include "nas_pc/pages/music/music_player_page.h"
 #include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/setting/container_border_radius_widget.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
@@ -98,7 +100,9 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
                   posterChild("/packListPage"),
                   posterChild("/tagListPage"),
               }),
-        child("/musicPlayer", placeholder([] { return t().file().music(); })),
+        child("/musicPlayer", [](const RouteSettings &settings) {
+            return new MusicPlayerPage(MusicPlayManager::instance(), settings.arguments);
+        }),
     };
 
     const auto mainRoute = [&](const char *name, int section, std::vector<RouteEntry> children = {}) {

@@ -9,9 +9,11 @@
 #include "nas_pc/pages/share/share_page.h"
 #include "nas_pc/pages/trash/trash_page.h"
 #include "nas_pc/pages/task/task_page.h"
+#include "nas_pc/pages/music/music_mini_view.h"
 
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/retranslate.h"
+#include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_pages.h"
@@ -22,6 +24,7 @@
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -105,6 +108,8 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
 
     bindTexts(this, [this] { nameHandle(); });
 
+    m_musicMiniView = new MusicMiniView(MusicPlayManager::instance(), this);
+
     connect(&session, &UserRepository::userInfoChanged, this, &Home::onUserInfoChanged);
     session.initWebSocketFunction();
 }
@@ -142,6 +147,21 @@ void Home::onMenuTap(int index)
     m_currentIndex = index;
     m_menu->setCurrentIndex(index);
     m_sections->setCurrentIndex(index);
+}
+
+Home::~Home()
+{
+    MusicPlayManager::instance().dispose(true);
+}
+
+void Home::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Bottom right at first; later kept inside the page.
+    const QPoint corner(width() - m_musicMiniView->width() - 40, height() - m_musicMiniView->height() - 40);
+    const QPoint at = event->oldSize().isValid() ? m_musicMiniView->pos() : corner;
+    m_musicMiniView->move(std::clamp(at.x(), 0, std::max(0, width() - m_musicMiniView->width())),
+                          std::clamp(at.y(), 0, std::max(0, height() - m_musicMiniView->height())));
 }
 
 void Home::showEvent(QShowEvent *event)

@@ -9,6 +9,7 @@ class UsbModel;
 class QStackedWidget;
 class QToolButton;
 class SideMenu;
+class MusicMiniView;
 
 // The main page behind /home, /file, /aria2 and /onlinedown: the side menu
 // and, beside it, one section per menu entry.
@@ -22,15 +23,19 @@ public:
 
     // `filePath`: the folder the file section opens at ("/" when empty).
     Home(UserRepository &session, int initialIndex, const QString &filePath = {}, QWidget *parent = nullptr);
+    // Leaving the main page stops the music and releases its engine.
+    ~Home() override;
 
     int currentIndex() const { return m_currentIndex; }
     SideMenu *sideMenu() const { return m_menu; }
     QStackedWidget *sections() const { return m_sections; }
     QToolButton *collapseHandle() const { return m_handle; }
     HomeSdk &homeSdk() const { return *m_homeSdk; }
+    MusicMiniView *musicMiniView() const { return m_musicMiniView; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onMenuTap(int index);
@@ -50,4 +55,6 @@ private:
     QStackedWidget *m_sections;
     bool m_diskFullChecked = false;
     bool m_wasSignedIn;
+    // Floats over the page; the user may drag it anywhere on it.
+    MusicMiniView *m_musicMiniView;
 };

@@ -14,14 +14,16 @@ namespace {
 
 using PushedPagesTest = SignedInAppTest;
 
-// The control that leaves a pushed page: its back arrow, or the close icon
-// of the device list and of the settings window.
+// The control that leaves a pushed page: its back arrow, the close icon of
+// the device list and of the settings window, or the music page's minimise arrow.
 QAbstractButton *wayBack(QWidget *page)
 {
     if (auto *back = page->findChild<BackArrowButton *>())
         return back;
     if (auto *close = page->findChild<QAbstractButton *>(u"closeDevices"_s))
         return close;
+    if (auto *minimise = page->findChild<QAbstractButton *>(u"musicMinimise"_s))
+        return minimise;
     for (auto *button : page->findChildren<QToolButton *>()) {
         if (button->text() == u"×"_s)
             return button;

@@ -103,4 +103,9 @@ QString playUrl(const QString &path, const QString &query, const QString &uname)
     return deviceUrl(QStringLiteral("/hollvue/media/play/") + uname + path, playQuery + u'&');
 }
 
+QString musicUrl(const QString &path, const QString &uname)
+{
+    return deviceUrl(QStringLiteral("/hollvue/media/play/") + uname + path);
+}
+
 } // namespace Thumbnail

@@ -28,6 +28,8 @@ QString srt(const QString &path, const QString &uname);
 QString movieWallPosterUrl(const QString &path);
 // query: the play item's query, starting with "?" ("?caps=demax&ffmode=3").
 QString playUrl(const QString &path, const QString &query, const QString &uname);
+// The untranscoded stream of an audio file, with the session only.
+QString musicUrl(const QString &path, const QString &uname);
 
 // The current server's origin + a user's profile photo path + "?sid=…".
 QString userLogo(const QString &profilePhoto, const QString &sid);

@@ -1,6 +1,7 @@
 #include "testing/demo/demo_files.h"
 
 #include "testing/device/device_content.h"
+#include "testing/device/test_media.h"
 #include "testing/device/zip_archive.h"
 
 #include <QBuffer>
@@ -100,9 +101,13 @@ void seedPictures(fixture::DeviceContent &content, int &index)
 void seedMedia(fixture::DeviceContent &content, int &index)
 {
     addFolder(content, u"/Music"_s, index);
+    // Real songs and a real clip where ffmpeg made them at build time; the
+    // other formats (for their icons) do not play, so they live apart.
+    fixture::test_media::addTo(content, kOwner);
+    addFolder(content, u"/Music/Formats"_s, index);
     for (const QString &extension : {u"mp3"_s, u"flac"_s, u"wav"_s, u"ogg"_s, u"ape"_s, u"aac"_s, u"m4a"_s, u"wma"_s,
                                      u"mid"_s, u"midi"_s, u"ac3"_s, u"eac3"_s, u"dts"_s, u"dca"_s, u"pcm"_s, u"3gp"_s})
-        addFile(content, u"/Music/Track %1.%2"_s.arg(index).arg(extension), filler(extension, 120'000), index);
+        addFile(content, u"/Music/Formats/Track %1.%2"_s.arg(index).arg(extension), filler(extension, 120'000), index);
     addFolder(content, u"/Videos"_s, index);
     for (const QString &extension : {u"mp4"_s, u"mkv"_s, u"avi"_s, u"mov"_s, u"wmv"_s, u"flv"_s, u"m4v"_s, u"rmvb"_s,
                                      u"mpeg"_s, u"vob"_s, u"m2ts"_s, u"ts"_s})

@@ -90,6 +90,10 @@ public:
     Json strategy;                       // the device's strategy reply data
     Json unitStatus = Json{{"light", 1}, {"fan_auto", 0}, {"disk_sleep", 30}};
     QList<qint64> favoriteFilms;
+    // The transcoded streams the device keeps of a video, by owner and path:
+    // quality ("720") -> file name ("index.m3u8", "0.ts") -> bytes.
+    using Renditions = QMap<QString, QMap<QString, QByteArray>>;
+    QMap<std::pair<QString, QString>, Renditions> transcodes;
 
     // A new identifier, unique in this device.
     qint64 nextId() { return ++m_lastId; }

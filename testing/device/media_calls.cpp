@@ -1,6 +1,7 @@
 // The photo album, media playback and the strategy (feature switches).
 #include "testing/device/content_calls.h"
 #include "testing/device/device_calls.h"
+#include "testing/device/media_stream.h"
 #include "testing/device/result_codes.h"
 
 namespace fixture {
@@ -40,21 +41,37 @@ Json album(DeviceContent &content, const QString &owner, const QString &ftype, q
                 {"durationL", durations}};
 }
 
-// /media/play/<owner>/<path>/index.list or index.stop
+// /media/play/<owner>/<path>/index.list or index.stop, and the media themselves:
+// /media/play/<owner>/<path> (the file, or with "q" the playlist of a
+// transcode) and /media/play/<owner>/<path>.hls/<quality>/<segment>.
 HttpResponse play(const DeviceCall &call, DeviceContent &content)
 {
     QStringList tail = call.request.wildcardTail;
-    if (tail.size() < 3)
+    if (tail.size() < 2)
         return HttpResponse::failure(codes::invalidParameter);
-    const QString ending = tail.takeLast();
     const QString owner = tail.takeFirst();
-    const QString path = u'/' + tail.join(u'/');
-    if (!content.space(owner).contains(path))
-        return HttpResponse::failure(codes::notFound);
-    if (ending == u"index.stop")
-        return HttpResponse::text(200, "stopped");
-    return HttpResponse::json(Json::parse(R"({"plist": [{"原画": [0, "?caps=demax&ffmode=3"]}, {"720P": [1, "?q=720"]}],
+    const QString ending = tail.last();
+    if (ending == u"index.list" || ending == u"index.stop") {
+        tail.removeLast();
+        const QString path = u'/' + tail.join(u'/');
+        if (tail.isEmpty() || !content.space(owner).contains(path))
+            return HttpResponse::failure(codes::notFound);
+        if (ending == u"index.stop")
+            return HttpResponse::text(200, "stopped");
+        if (std::optional<Json> qualities = renditionPlayList(content, owner, path))
+            return HttpResponse::json(Json{{"plist", *qualities}, {"info", {{"media", {{"duration", 4}}}}}});
+        return HttpResponse::json(Json::parse(R"({"plist": [{"原画": [0, "?caps=demax&ffmode=3"]}, {"720P": [1, "?q=720"]}],
                                              "info": {"media": {"duration": 61}}})"));
+    }
+    const QString path = u'/' + tail.join(u'/');
+    if (std::optional<HttpResponse> segment = renditionSegment(call.request, content, owner, path))
+        return *segment;
+    const DeviceFile file = content.space(owner).value(path, DeviceFile{{}, true, {}});
+    if (file.isDir)
+        return HttpResponse::text(404, reasonPhrase(404));
+    if (std::optional<HttpResponse> playlist = renditionPlaylist(call.request, content, owner, path))
+        return *playlist;
+    return rangedMedia(call.request, file.content, baseName(path));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "nas_pc/pages/device/device_sdk.h"
 
-#include "nas_core/notification/eventbus.h"
+#include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
@@ -9,7 +9,6 @@
 #include "nas_sdk/api/network.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"
-#include "nas_sdk/notification/notification.h"
 #include "nas_sdk/repository/disk_repository.h"
 #include "nas_sdk/repository/user_repository.h"
 
@@ -172,7 +171,7 @@ QCoro::Task<bool> DeviceSdk::shutdown()
         showToast(failureText(reply.msg()));
         co_return false;
     }
-    NasEventBus::fire(StopMusicPlayEvent());
+    co_await MusicPlayManager::instance().dispose();
     showToast(t().mine().shutdownSuccess());
     userRepository->logout();
     co_return true;

@@ -60,7 +60,7 @@ void openAudio(const SdkFileItem &item, const std::vector<SdkFileItem> &rows)
             continue;
         if (entry.absolutePath() == item.absolutePath())
             index = int(list.size());
-        list.append(entry.absolutePath());
+        list.append(QVariant::fromValue(entry));
     }
     qInfo() << "audio files:" << list.size() << "index:" << index;
     if (Navigator *navigator = Navigator::root())

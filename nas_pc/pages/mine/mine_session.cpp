@@ -1,5 +1,6 @@
 #include "nas_pc/pages/mine/mine_session.h"
 
+#include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/navigator.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -14,6 +15,7 @@ UserRepository &mineUserRepository()
 
 QCoro::Task<> signOutToLogin()
 {
+    co_await MusicPlayManager::instance().dispose();
     co_await mineUserRepository().logout();
     if (Navigator *navigator = Navigator::root())
         navigator->clearAndPush(QStringLiteral("/login"));

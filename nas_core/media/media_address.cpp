@@ -1,0 +1,23 @@
+#include "nas_core/media/media_address.h"
+
+namespace media {
+
+std::optional<QByteArray> engineTarget(const QUrl &address)
+{
+    if (!address.isValid())
+        return std::nullopt;
+    if (address.isLocalFile())
+        return address.toLocalFile().toUtf8();
+    const QString scheme = address.scheme().toLower();
+    if ((scheme == u"http" || scheme == u"https") && !address.host().isEmpty())
+        return address.toEncoded();
+    return std::nullopt;
+}
+
+QString refusedAddressText(const QUrl &address)
+{
+    const QString scheme = address.scheme().isEmpty() ? QStringLiteral("(none)") : address.scheme();
+    return QStringLiteral("The media player opens only http, https and local files, not the scheme ") + scheme;
+}
+
+} // namespace media

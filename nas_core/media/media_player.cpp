@@ -1,0 +1,284 @@
+#include "nas_core/media/media_player.h"
+
+#include "nas_core/media/media_address.h"
+#include "nas_core/media/media_engine_events.h"
+#include "nas_sdk/log/log.h"
+
+#include <QByteArrayList>
+#include <qcoro/qcorofuture.h>
+
+#include <mpv/client.h>
+
+#include <vector>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+enum PropertyId : quint64 { kPause = 1, kIdle, kPosition, kDuration, kVolume, kBuffering, kPlaylistPos };
+
+// Tests and screenshots run without sound card or screen.
+bool nullOutputs()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return platform == "offscreen" || platform == "minimal";
+}
+
+} // namespace
+
+MediaPlayer::MediaPlayer(QObject *parent)
+    : MediaPlayer(Options{}, parent)
+{
+}
+
+MediaPlayer::MediaPlayer(Options options, QObject *parent)
+    : QObject(parent)
+{
+    start(options);
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    emit aboutToRelease();
+    if (m_events)
+        m_events->stop();
+    if (m_engine)
+        mpv_terminate_destroy(m_engine);
+    // Whoever waits for the engine goes on; nothing more will answer.
+    for (auto &[id, promise] : m_pending)
+        promise->finish();
+}
+
+void MediaPlayer::start(const Options &options)
+{
+    mpv_handle *engine = mpv_create();
+    if (!engine) {
+        m_startError = u"The media engine could not be created."_s;
+        Log::e(m_startError);
+        return;
+    }
+    const auto option = [engine](const char *name, const char *value) {
+        if (mpv_set_option_string(engine, name, value) < 0)
+            Log::e(u"media engine option refused: "_s + QString::fromLatin1(name));
+    };
+    // Nothing from the user's mpv set-up, no scripts, no site extractors.
+    option("config", "no");
+    option("load-scripts", "no");
+    option("ytdl", "no");
+    option("terminal", "no");
+    option("input-default-bindings", "no");
+    option("input-vo-keyboard", "no");
+    option("osc", "no");
+    option("idle", "yes");
+    option("keep-open", "no");
+    option("demuxer-max-bytes", "33554432");
+    option("demuxer-lavf-o", "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]");
+    if (options.video) {
+        option("vo", nullOutputs() ? "null" : "libmpv");
+    } else {
+        option("vo", "null");
+        option("vid", "no");
+    }
+    if (nullOutputs())
+        option("ao", "null");
+    if (mpv_initialize(engine) < 0) {
+        mpv_terminate_destroy(engine);
+        m_startError = u"The media engine could not start."_s;
+        Log::e(m_startError);
+        return;
+    }
+    m_engine = engine;
+    mpv_request_log_messages(m_engine, "error");
+    mpv_observe_property(m_engine, kPause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_engine, kIdle, "idle-active", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_engine, kPosition, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_engine, kDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_engine, kVolume, "volume", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_engine, kBuffering, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_engine, kPlaylistPos, "playlist-pos", MPV_FORMAT_INT64);
+    m_events = std::make_unique<media::EngineEventThread>(
+        m_engine, this, [this](const media::EngineEvents &events) { handleEvents(events); });
+    Log::i(u"media engine ready"_s);
+}
+
+QCoro::Task<bool> MediaPlayer::open(QUrl address, bool play)
+{
+    return openPlaylist({std::move(address)}, 0, play);
+}
+
+QCoro::Task<bool> MediaPlayer::openPlaylist(QList<QUrl> addresses, int start, bool play)
+{
+    QByteArrayList targets;
+    for (const QUrl &address : addresses) {
+        std::optional<QByteArray> target = media::engineTarget(address);
+        if (!target) {
+            emit errorOccurred(media::refusedAddressText(address));
+            co_return false;
+        }
+        targets.append(*target);
+    }
+    if (!m_engine || targets.isEmpty())
+        co_return false;
+    co_await loadPlaylist(targets, start, play);
+    co_return true;
+}
+
+QCoro::Task<> MediaPlayer::loadPlaylist(const QByteArrayList &targets, int start, bool play)
+{
+    // Requests run in order: the old playlist goes, the new one is built while
+    // idle and then started at its entry.
+    command({"stop"});
+    command({"set", "pause", play ? "no" : "yes"});
+    for (const QByteArray &target : targets)
+        command({"loadfile", target, "append"});
+    return command({"playlist-play-index", QByteArray::number(qBound(0, start, int(targets.size()) - 1))});
+}
+
+QCoro::Task<> MediaPlayer::play()
+{
+    return command({"set", "pause", "no"});
+}
+
+QCoro::Task<> MediaPlayer::pause()
+{
+    return command({"set", "pause", "yes"});
+}
+
+QCoro::Task<> MediaPlayer::playOrPause()
+{
+    return command({"cycle", "pause"});
+}
+
+QCoro::Task<> MediaPlayer::stop()
+{
+    return command({"stop"});
+}
+
+QCoro::Task<> MediaPlayer::next()
+{
+    return command({"playlist-next"});
+}
+
+QCoro::Task<> MediaPlayer::previous()
+{
+    return command({"playlist-prev"});
+}
+
+QCoro::Task<> MediaPlayer::jump(int index)
+{
+    return command({"playlist-play-index", QByteArray::number(index)});
+}
+
+QCoro::Task<> MediaPlayer::seek(double seconds)
+{
+    return command({"seek", QByteArray::number(std::max(0.0, seconds)), "absolute"});
+}
+
+QCoro::Task<> MediaPlayer::setVolume(double percent)
+{
+    return command({"set", "volume", QByteArray::number(std::clamp(percent, 0.0, 100.0))});
+}
+
+QCoro::Task<> MediaPlayer::setLoopPlaylist(bool loop)
+{
+    command({"set", "loop-file", "no"});
+    return command({"set", "loop-playlist", loop ? "inf" : "no"});
+}
+
+QCoro::Task<> MediaPlayer::setProperty(QByteArray name, QByteArray value)
+{
+    return command({"set", std::move(name), std::move(value)});
+}
+
+QCoro::Task<> MediaPlayer::command(std::initializer_list<QByteArray> arguments)
+{
+    if (!m_engine)
+        return []() -> QCoro::Task<> { co_return; }();
+    std::vector<const char *> argv;
+    for (const QByteArray &argument : arguments)
+        argv.push_back(argument.constData());
+    argv.push_back(nullptr);
+    const quint64 id = nextRequestId();
+    if (mpv_command_async(m_engine, id, argv.data()) < 0)
+        return []() -> QCoro::Task<> { co_return; }();
+    return awaitReply(id);
+}
+
+QCoro::Task<> MediaPlayer::awaitReply(quint64 id)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_pending.emplace(id, promise);
+    co_await promise->future();
+}
+
+void MediaPlayer::handleEvents(const std::vector<media::EngineEvent> &events)
+{
+    using Kind = media::EngineEvent::Kind;
+    for (const media::EngineEvent &event : events) {
+        switch (event.kind) {
+        case Kind::property:
+            handleProperty(event.id, event.value);
+            break;
+        case Kind::fileLoaded:
+            emit completed(false);
+            break;
+        case Kind::endFile:
+            if (event.endReason == MPV_END_FILE_REASON_EOF)
+                emit completed(true);
+            else if (event.endReason == MPV_END_FILE_REASON_ERROR)
+                emit errorOccurred(QString::fromUtf8(mpv_error_string(event.error)));
+            break;
+        case Kind::log:
+            emit logMessage(event.text);
+            break;
+        case Kind::reply:
+            if (auto found = m_pending.find(event.id); found != m_pending.end()) {
+                const std::shared_ptr<QPromise<void>> promise = found->second;
+                m_pending.erase(found);
+                promise->finish();
+            }
+            break;
+        case Kind::startFile:
+        case Kind::other:
+            break;
+        }
+    }
+}
+
+void MediaPlayer::handleProperty(quint64 id, const QVariant &value)
+{
+    switch (id) {
+    case kPause:
+        m_paused = value.toBool();
+        updatePlaying();
+        break;
+    case kIdle:
+        m_idle = value.toBool();
+        updatePlaying();
+        break;
+    case kPosition:
+        position.set(value.toDouble());
+        break;
+    case kDuration:
+        duration.set(value.toDouble());
+        break;
+    case kVolume:
+        if (value.isValid())
+            volume.set(value.toDouble());
+        break;
+    case kBuffering:
+        buffering.set(value.toBool());
+        break;
+    case kPlaylistPos:
+        playlistIndex.set(value.isValid() ? int(value.toLongLong()) : -1);
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaPlayer::updatePlaying()
+{
+    playing.set(!m_paused && !m_idle);
+}

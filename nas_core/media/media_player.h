@@ -1,0 +1,111 @@
+#pragma once
+
+// The application's one wrapper over libmpv: every player of the client (music,
+// voice messages, video, live photos, the tutorial video) is an instance of it.
+// Each instance has the same safe configuration (no config files, no scripts,
+// no youtube-dl, error-level engine log, a 32 MiB demuxer buffer) and opens only
+// http, https and local files. The engine's properties are published as
+// observables and signals on the thread that created the player; its events are
+// drained on a thread of its own. Under the offscreen or minimal platform (tests,
+// screenshots) audio and video go to null outputs.
+#include "nas_core/observable/observable.h"
+
+#include <QByteArrayList>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+
+struct mpv_handle;
+
+namespace media {
+class EngineEventThread;
+struct EngineEvent;
+}
+
+class MediaPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // Drawn through a MediaVideoView; otherwise audio only.
+        bool video = false;
+    };
+
+    explicit MediaPlayer(Options options, QObject *parent = nullptr);
+    explicit MediaPlayer(QObject *parent = nullptr);
+    ~MediaPlayer() override;
+
+    // False when the engine could not start; startError() says why and every
+    // operation does nothing.
+    bool isReady() const { return m_engine != nullptr; }
+    QString startError() const { return m_startError; }
+
+    // Opens one address (replacing what was loaded). A refused address reports
+    // errorOccurred and returns false. Completes when the engine took the request.
+    QCoro::Task<bool> open(QUrl address, bool play = true);
+    // Opens the addresses as the engine's playlist and starts at `start`.
+    // Refused when any address is.
+    QCoro::Task<bool> openPlaylist(QList<QUrl> addresses, int start, bool play = true);
+
+    QCoro::Task<> play();
+    QCoro::Task<> pause();
+    QCoro::Task<> playOrPause();
+    // Stops and empties the playlist; the engine stays usable.
+    QCoro::Task<> stop();
+    QCoro::Task<> next();
+    QCoro::Task<> previous();
+    QCoro::Task<> jump(int index);
+    QCoro::Task<> seek(double seconds);
+    QCoro::Task<> setVolume(double percent);
+    // The whole playlist repeats (one file does not).
+    QCoro::Task<> setLoopPlaylist(bool loop);
+    // Any other engine property, as text.
+    QCoro::Task<> setProperty(QByteArray name, QByteArray value);
+
+    Observable<bool> playing{false};
+    Observable<double> position{0}; // seconds into the current file
+    Observable<double> duration{0}; // seconds; 0 while unknown
+    Observable<double> volume{100}; // 0-100
+    Observable<bool> buffering{false};
+    Observable<int> playlistIndex{-1};
+
+signals:
+    // true when a file played to its end, false when the next one has loaded.
+    void completed(bool value);
+    // A file could not be played (or an address was refused): a short text
+    // without the address, which may carry a session.
+    void errorOccurred(const QString &text);
+    // The engine's error-level log lines.
+    void logMessage(const QString &line);
+    // Before the engine goes away: views release what they drew with.
+    void aboutToRelease();
+
+private:
+    friend class MediaVideoView;
+
+    void start(const Options &options);
+    void handleEvents(const std::vector<media::EngineEvent> &events);
+    void handleProperty(quint64 id, const QVariant &value);
+    void updatePlaying();
+    QCoro::Task<> loadPlaylist(const QByteArrayList &targets, int start, bool play);
+    QCoro::Task<> command(std::initializer_list<QByteArray> arguments);
+    QCoro::Task<> awaitReply(quint64 id);
+    quint64 nextRequestId() { return ++m_lastRequest; }
+
+    mpv_handle *m_engine = nullptr;
+    QString m_startError;
+    std::unique_ptr<media::EngineEventThread> m_events;
+    std::map<quint64, std::shared_ptr<QPromise<void>>> m_pending;
+    quint64 m_lastRequest = 0;
+    bool m_paused = true;
+    bool m_idle = true;
+};

@@ -1,0 +1,147 @@
+// The libmpv wrapper: what it refuses to open, and real media from the fake
+// device played to their end on null outputs.
+#include "nas_core/media/media_player.h"
+#include "testing/device/fake_device.h"
+#include "testing/device/test_media.h"
+
+#include <QSignalSpy>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+using namespace fixture;
+
+namespace {
+
+struct RefusedAddress
+{
+    const char *name;
+    const char *address;
+};
+
+class MediaPlayerRefusalTest : public ::testing::TestWithParam<RefusedAddress>
+{
+};
+
+TEST_P(MediaPlayerRefusalTest, RefusesAddressesThatAreNotHttpHttpsOrLocalFiles)
+{
+    MediaPlayer player;
+    ASSERT_TRUE(player.isReady()) << player.startError().toStdString();
+    QSignalSpy errors(&player, &MediaPlayer::errorOccurred);
+    const QUrl address(QString::fromLatin1(GetParam().address));
+
+    bool opened = true;
+    [&]() -> QCoro::Task<> { opened = co_await player.open(address); }();
+
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).at(0).toString().contains(u"only http, https and local files"));
+    EXPECT_FALSE(errors.at(0).at(0).toString().contains(u"secret"));
+    // The engine was never asked to load anything.
+    EXPECT_EQ(player.playlistIndex.value(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, MediaPlayerRefusalTest,
+    ::testing::Values(RefusedAddress{"ftp", "ftp://127.0.0.1/Music/a.mp3"},
+                      RefusedAddress{"rtmp", "rtmp://127.0.0.1/live?sid=secret"},
+                      RefusedAddress{"data", "data:audio/mpeg;base64,AAAA"},
+                      RefusedAddress{"smb", "smb://127.0.0.1/share/a.mp3"},
+                      RefusedAddress{"ytdl", "ytdl://example"},
+                      RefusedAddress{"relative", "Music/a.mp3"},
+                      RefusedAddress{"hostless", "http:///a.mp3"}),
+    [](const ::testing::TestParamInfo<RefusedAddress> &info) { return std::string(info.param.name); });
+
+TEST(MediaPlayerTest, RefusesAPlaylistWithOneBadAddress)
+{
+    MediaPlayer player;
+    QSignalSpy errors(&player, &MediaPlayer::errorOccurred);
+    const QList<QUrl> addresses{QUrl(QStringLiteral("http://127.0.0.2/a.mp3")),
+                                QUrl(QStringLiteral("ftp://127.0.0.2/b.mp3"))};
+    bool opened = true;
+    [&]() -> QCoro::Task<> { opened = co_await player.openPlaylist(addresses, 0); }();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+class MediaPlayerDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test_media::available())
+            GTEST_SKIP() << test_media::missingReason().toStdString();
+        device.state().addUser({phone, QStringLiteral("owner"), QString(), true});
+        sid = device.state().openSession(phone);
+        ASSERT_TRUE(test_media::addTo(device.content(), QStringLiteral("owner")));
+        const auto listening = device.listenWired();
+        ASSERT_TRUE(listening);
+        origin = QStringLiteral("http://") + listening->authority();
+    }
+
+    QUrl playUrl(const QString &path, const QString &extraQuery = {}) const
+    {
+        QUrl url(origin + QStringLiteral("/hollvue/media/play/owner") + path);
+        url.setQuery(extraQuery + QStringLiteral("sid=%1&nas=%2").arg(sid, QString::fromLatin1(FakeDevice::defaultSerial)));
+        return url;
+    }
+
+    // Plays the address to its end; the completion it reported.
+    void playToEnd(MediaPlayer &player, const QUrl &address)
+    {
+        QSignalSpy completed(&player, &MediaPlayer::completed);
+        QSignalSpy errors(&player, &MediaPlayer::errorOccurred);
+        player.open(address);
+        for (int turn = 0; turn < 40 && !completed.contains(QVariantList{true}); ++turn)
+            completed.wait(500);
+        EXPECT_TRUE(completed.contains(QVariantList{true}));
+        EXPECT_TRUE(errors.isEmpty());
+    }
+
+    const QString phone = QStringLiteral("13900000001");
+    FakeDevice device;
+    QString sid;
+    QString origin;
+};
+
+TEST_F(MediaPlayerDeviceTest, PlaysASongFromTheDeviceToItsEnd)
+{
+    MediaPlayer player;
+    double longest = 0;
+    QObject::connect(&player.duration, &ObservableSignals::changed, &player,
+                     [&] { longest = std::max(longest, player.duration.value()); });
+
+    playToEnd(player, playUrl(QStringLiteral("/Music/River Song.mp3")));
+
+    EXPECT_NEAR(longest, 2.0, 0.3);
+    // Then the engine idles.
+    QSignalSpy playingChanged(&player.playing, &ObservableSignals::changed);
+    if (player.playing.value())
+        playingChanged.wait(2000);
+    EXPECT_FALSE(player.playing.value());
+}
+
+TEST_F(MediaPlayerDeviceTest, PlaysATranscodeOfTheClipThroughItsHlsPlaylist)
+{
+    MediaPlayer player(MediaPlayer::Options{.video = true});
+    playToEnd(player, playUrl(QStringLiteral("/Videos/Sample clip.mkv"), QStringLiteral("q=360&")));
+
+    bool segmentFetched = false;
+    for (const HttpRequest &request : device.server().log().entries())
+        segmentFetched |= request.path.endsWith(u".hls/360/0.ts");
+    EXPECT_TRUE(segmentFetched);
+}
+
+TEST_F(MediaPlayerDeviceTest, AnAddressTheDeviceDoesNotKnowReportsAnErrorWithoutTheSession)
+{
+    MediaPlayer player;
+    QSignalSpy errors(&player, &MediaPlayer::errorOccurred);
+
+    player.open(playUrl(QStringLiteral("/Music/Gone.mp3")));
+    for (int turn = 0; turn < 20 && errors.isEmpty(); ++turn)
+        errors.wait(500);
+
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(errors.at(0).at(0).toString().contains(sid));
+}
+
+} // namespace

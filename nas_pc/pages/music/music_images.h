@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the music pages' images available (they live in this static library).
+void loadMusicImages();

@@ -1,0 +1,46 @@
+#pragma once
+
+// The full music page ("/home/musicPlayer"): the turning disc, the title, the
+// seek bar with the times and the controls. Opened from a list it plays that
+// list from the chosen entry; opened without arguments (from the mini view)
+// it shows the playback in progress.
+#include <QVariant>
+#include <QWidget>
+
+class MusicPlayManager;
+class MusicDisc;
+class QToolButton;
+class QWidget;
+
+class MusicPlayerPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `arguments`: a map with "list" (the device items) and "index".
+    MusicPlayerPage(MusicPlayManager &manager, const QVariant &arguments, QWidget *parent = nullptr);
+
+    MusicDisc *disc() const { return m_disc; }
+
+    // The controls, in the order they are laid out.
+    QToolButton *minimiseButton() const { return m_minimise; }
+    QToolButton *closeButton() const { return m_close; }
+    QToolButton *playButton() const { return m_play; }
+
+    // Shows the playlist over the page.
+    void showPlaylist();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void init(const QVariant &arguments);
+    QToolButton *imageButton(const QString &image, int side);
+    void leave();
+
+    MusicPlayManager &m_manager;
+    MusicDisc *m_disc = nullptr;
+    QToolButton *m_minimise = nullptr;
+    QToolButton *m_close = nullptr;
+    QToolButton *m_play = nullptr;
+};

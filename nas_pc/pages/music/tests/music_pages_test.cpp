@@ -1,0 +1,115 @@
+// The music page and the mini view over the music player: opening from a list
+// or from the mini view, minimising and closing, and a video starting.
+#include "file_test_support.h"
+#include "nas_core/media/music_play_manager.h"
+#include "nas_pc/pages/music/music_disc.h"
+#include "nas_pc/pages/music/music_list_page.h"
+#include "nas_pc/pages/music/music_mini_view.h"
+#include "nas_pc/pages/music/music_player_page.h"
+#include "nas_sdk/notification/notification.h"
+#include "nas_sdk/struct/file_item.h"
+#include "testing/device/test_media.h"
+
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace fixture;
+
+namespace {
+
+QVariantMap routeArguments(int index)
+{
+    QVariantList list;
+    for (const QString &song : test_media::songNames())
+        list.append(QVariant::fromValue(SdkFileItem(nlohmann::ordered_json{
+            {"file_name", song.toStdString()},
+            {"absolute_path", (test_media::musicFolder + u'/' + song).toStdString()},
+            {"uname", "U1000"}})));
+    return {{u"list"_s, list}, {u"index"_s, index}};
+}
+
+class MusicPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test_media::available())
+            GTEST_SKIP() << test_media::missingReason().toStdString();
+        test_media::addTo(FileBrowserEnvironment::content(), u"U1000"_s);
+    }
+
+    void TearDown() override { env.run(manager.dispose(true)); }
+
+    FileBrowserEnvironment env;
+    MusicPlayManager manager;
+};
+
+TEST_F(MusicPagesTest, MinimisingKeepsPlayingUnderTheMiniViewAndClosingStops)
+{
+    auto page = std::make_unique<MusicPlayerPage>(manager, routeArguments(2));
+    EXPECT_EQ(manager.playerList.size(), 3);
+    EXPECT_EQ(manager.title.value(), u"Night Drive.mp3"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return manager.playing.value(); }));
+    MusicMiniView mini(manager);
+    EXPECT_FALSE(mini.isVisibleTo(nullptr) && manager.showMiniView.value());
+
+    page->minimiseButton()->click();
+    EXPECT_TRUE(manager.showMiniView.value());
+    page.reset();
+    EXPECT_TRUE(manager.playing.value());
+
+    // From the mini view the page comes back without arguments: the same playback.
+    page = std::make_unique<MusicPlayerPage>(manager, QVariant());
+    EXPECT_EQ(manager.playerList.size(), 3);
+    EXPECT_EQ(manager.title.value(), u"Night Drive.mp3"_s);
+
+    page->closeButton()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !manager.playing.value(); }));
+    EXPECT_TRUE(manager.playerList.isEmpty());
+    EXPECT_FALSE(manager.showMiniView.value());
+}
+
+TEST_F(MusicPagesTest, AVideoStartingPausesTheMusicAndTheMiniViewShowsPlay)
+{
+    MusicMiniView mini(manager);
+    manager.initPlayerList(0, routeArguments(0).value(u"list"_s).toList());
+    ASSERT_TRUE(processEventsUntil([&] { return manager.playing.value(); }));
+
+    NasEventBus::fire(StopMusicPlayEvent());
+
+    ASSERT_TRUE(processEventsUntil([&] { return !manager.playing.value(); }));
+    EXPECT_EQ(manager.playerList.size(), 3);
+    EXPECT_EQ(manager.player()->playlistIndex.value(), 0);
+}
+
+TEST_F(MusicPagesTest, ThePlaylistMarksTheCurrentEntryWhilePlayingAndATapPlaysAnother)
+{
+    MusicPlayerPage page(manager, routeArguments(0));
+    page.resize(1080, 720);
+    ASSERT_TRUE(processEventsUntil([&] { return manager.playing.value(); }));
+    page.showPlaylist();
+    QPointer<MusicListPage> list = page.findChild<MusicListPage *>();
+    ASSERT_NE(list, nullptr);
+    drainEvents();
+    QList<MusicItemWidget *> items = list->items();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items.at(0)->isCurrent());
+    EXPECT_FALSE(items.at(1)->isCurrent());
+
+    QTest::mouseClick(items.at(1), Qt::LeftButton);
+    EXPECT_EQ(manager.index.value(), 1);
+    EXPECT_TRUE(!list || list->isHidden());
+    EXPECT_TRUE(processEventsUntil([&] { return manager.player()->playlistIndex.value() == 1; }));
+}
+
+TEST(MusicDiscTest, TheToneArmKeepsTheWideMarginOnlyBeyond700)
+{
+    EXPECT_EQ(MusicDisc::armRightMargin(1272), 190);
+    EXPECT_EQ(MusicDisc::armRightMargin(1274), 70);
+    EXPECT_EQ(MusicDisc::armRightMargin(1080), 190);
+    EXPECT_EQ(MusicDisc::armRightMargin(1600), 70);
+}
+
+} // namespace

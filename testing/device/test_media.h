@@ -1,0 +1,32 @@
+#pragma once
+
+// The real media that scripts/make-test-media makes with ffmpeg in the build
+// folder: three tagged MP3s with a cover, a short video with two audio tracks
+// and a subtitle track, and the video's HLS renditions in two qualities.
+#include <QString>
+#include <QStringList>
+
+namespace fixture {
+
+class DeviceContent;
+
+namespace test_media {
+
+inline const QString musicFolder = QStringLiteral("/Music");
+inline const QString videoFolder = QStringLiteral("/Videos");
+inline const QString clipName = QStringLiteral("Sample clip.mkv");
+
+// The song files, in the order they are listed.
+QStringList songNames();
+// Whether every file is there; when not, the reason a test prints as it skips.
+bool available();
+QString missingReason();
+
+// Puts the songs into owner's musicFolder and the clip with its renditions
+// into owner's videoFolder (folders made when missing). False, and nothing
+// added, when the media are missing.
+bool addTo(DeviceContent &content, const QString &owner);
+
+} // namespace test_media
+
+} // namespace fixture
