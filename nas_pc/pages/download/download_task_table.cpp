@@ -38,9 +38,11 @@ void drawProgress(QPainter &painter, const QRect &cell, const TaskRowCell &conte
 {
     const QFontMetrics metrics(painter.font());
     const int textWidth = metrics.horizontalAdvance(content.text);
-    const int total = kBarWidth + 5 + textWidth;
+    // A narrow cell shortens the bar, never the figure beside it.
+    const int barWidth = std::clamp(cell.width() - 5 - textWidth - 8, 20, kBarWidth);
+    const int total = barWidth + 5 + textWidth;
     const int left = cell.left() + std::max(0, (cell.width() - total) / 2);
-    const QRectF bar(left, cell.center().y() - kBarHeight / 2.0, kBarWidth, kBarHeight);
+    const QRectF bar(left, cell.center().y() - kBarHeight / 2.0, barWidth, kBarHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kTrack);
     painter.drawRoundedRect(bar, 5, 5);
@@ -227,14 +229,23 @@ void TaskTable::setRows(std::vector<TaskRow> rows)
 
 std::vector<QRect> TaskTable::columnRects(const QRect &area) const
 {
+    // The name column keeps a readable width: in a narrow window the fixed
+    // columns give up room in proportion instead.
+    constexpr int kNameMinimum = 160;
     int fixed = 0;
     for (const TaskTableColumn &column : m_columns)
         fixed += column.width;
-    const int rest = std::max(0, area.width() - fixed);
+    const double scale = fixed > 0 && area.width() - fixed < kNameMinimum
+                             ? std::max(0, area.width() - kNameMinimum) / double(fixed)
+                             : 1.0;
+    int scaledFixed = 0;
+    for (const TaskTableColumn &column : m_columns)
+        scaledFixed += int(column.width * scale);
+    const int rest = std::max(0, area.width() - scaledFixed);
     std::vector<QRect> rects;
     int left = area.left();
     for (const TaskTableColumn &column : m_columns) {
-        const int width = column.width > 0 ? column.width : rest;
+        const int width = column.width > 0 ? int(column.width * scale) : rest;
         rects.emplace_back(left, area.top(), width, area.height());
         left += width;
     }

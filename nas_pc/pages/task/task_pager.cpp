@@ -35,6 +35,9 @@ MyButton *pageButton(const QString &label, std::function<void()> onPick, bool cu
 QList<PagerButton> pagerButtons(qint64 total, int page, int pageSize)
 {
     const int pages = pageSize > 0 ? int((total + pageSize - 1) / pageSize) : 0;
+    // An empty list has no page to go to: "1 << >> 0 >" would offer page 0.
+    if (pages == 0)
+        return {};
     QList<int> window;
     for (const int offset : kWindowOffsets) {
         const int candidate = page - offset;

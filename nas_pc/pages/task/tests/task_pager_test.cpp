@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"<>9"_s, u"1>1"_s, u"<<>7"_s, u"8>8"_s, u"9>9"_s, u"10>10*"_s}},
         PagerCase{"secondOfTenJumpsToTheEnd", 300, 2,
                   {u"<>1"_s, u"1>1"_s, u"2>2*"_s, u"3>3"_s, u"4>4"_s, u">>>5"_s, u"10>10"_s, u">>3"_s}},
-        PagerCase{"empty", 0, 1, {u"1>1"_s, u"<<>1"_s, u">>>0"_s, u"0>0"_s, u">>0"_s}},
-        PagerCase{"emptyOnPageZero", 0, 0, {u"<>1"_s, u"1>1"_s, u"<<>1"_s, u">>>0"_s, u"0>0"_s}}),
+        PagerCase{"empty", 0, 1, {}},
+        PagerCase{"emptyOnPageZero", 0, 0, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 JobDetail jobOf(JobAction action, bool isFile, TaskletStatus status, qint64 done, qint64 size, qint64 speed = 0,
