@@ -83,6 +83,8 @@ BENCHMARK(BM_CompareFileName)->Arg(100000)->Unit(benchmark::kMillisecond);
 constexpr int kStoredJobs = 100000;
 constexpr auto kSeedArgument = "--seed-startup-home";
 constexpr auto kStartArgument = "--startup-child";
+// Prints the file list's line only, without the start-up run and the benchmarks.
+constexpr auto kFileListArgument = "--file-list";
 
 qint64 steadyNanoseconds()
 {
@@ -213,6 +215,10 @@ int main(int argc, char **argv)
         return seedStartupHome(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kStartArgument)
         return startAndReportFirstPaint(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == kFileListArgument) {
+        reportFileListFigures(argc, argv, 50'000);
+        return 0;
+    }
     {
         QCoreApplication app(argc, argv);
         reportStartupToFirstPage(QCoreApplication::applicationFilePath());
