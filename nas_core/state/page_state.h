@@ -57,6 +57,14 @@ public:
         co_await fetchPass(true);
     }
 
+    // Appends one new page and fetches only it (and any page that failed
+    // before): the pages already loaded stay as they are.
+    QCoro::Task<> loadNextPage()
+    {
+        pages.push_back(std::make_shared<PageItemState>());
+        co_await fetchPass(false);
+    }
+
     // Fetches every page already loaded again.
     QCoro::Task<> reloadAll()
     {
