@@ -8,6 +8,8 @@
 #include "nas_pc/pages/file/usb_model.h"
 #include "nas_sdk/api/fs.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/struct/strategy_model.h"
 
 #include <QPointer>
@@ -19,6 +21,13 @@ using nas_file_manager::i18n::t;
 namespace {
 
 constexpr std::chrono::seconds kListingToastTime{3};
+
+// The session a listing is asked under; "" signed out.
+QString listingSession()
+{
+    const UserRepository *users = NasSdk::userRepository();
+    return users ? users->sid() : QString();
+}
 
 // An entry's fields live in its JSON: they are read once, when its page
 // arrives, not at every sort.
@@ -112,8 +121,13 @@ QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::fetchPage(int pa
     // The folder's view may go (a sign-out, an account switch) while the page
     // is on its way: then nobody is to be told, and nothing is to be touched.
     const QPointer<FileState> self(this);
+    const QString session = listingSession();
     const auto reply = co_await NasFS::fileGet(path, std::nullopt, page, kPageSize);
     if (!self)
+        co_return std::nullopt;
+    // Nor is anyone told of a listing that ends after its session did (a
+    // sign-out, an account switch): what it says belongs to the session gone.
+    if (listingSession() != session)
         co_return std::nullopt;
     if (!reply.status()) {
         showToast(reply.msg() == u"MSG_NOTFOUND" ? t().mine().fileDoesNotExist()
