@@ -56,11 +56,13 @@ void reportFileListFigures(int argc, char **argv, int entries)
     table.show();
     QApplication::processEvents();
 
-    // The pages as they arrive from the device, joined and sorted by the state.
+    // The pages as they arrive from the device, with the sort keys their
+    // fetches made, joined and sorted by the state.
     std::vector<SdkFileItem> all = decodedEntries(entries);
     for (int first = 0; first < entries; first += FileState::kPageSize) {
         auto page = std::make_shared<FileState::PageItemState>();
         page->items.assign(all.begin() + first, all.begin() + std::min(entries, first + FileState::kPageSize));
+        page->keys = FileState::sortKeysOf(page->items);
         page->dirty = false;
         state->pages.push_back(page);
     }

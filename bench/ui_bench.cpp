@@ -86,6 +86,8 @@ constexpr int kStoredJobs = 100000;
 constexpr auto kSeedArgument = "--seed-startup-home";
 constexpr auto kStartArgument = "--startup-child";
 constexpr auto kTransferListArgument = "--transfer-list-child";
+// Prints the file list's line only, without the start-up run and the benchmarks.
+constexpr auto kFileListArgument = "--file-list";
 
 qint64 steadyNanoseconds()
 {
@@ -244,6 +246,10 @@ int main(int argc, char **argv)
         return startAndReportFirstPaint(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kTransferListArgument)
         return reportTransferListFigures(argc, argv, 1000);
+    if (argc > 1 && std::string_view(argv[1]) == kFileListArgument) {
+        reportFileListFigures(argc, argv, 50'000);
+        return 0;
+    }
     {
         QCoreApplication app(argc, argv);
         reportStartupToFirstPage(QCoreApplication::applicationFilePath());

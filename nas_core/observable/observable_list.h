@@ -7,6 +7,28 @@
 #include <utility>
 #include <vector>
 
+// Moves `items` in place so that row i holds the item that was at order[i]
+// (a permutation of the rows): each cycle of the permutation is walked once.
+template<class T>
+void applyOrder(std::vector<T> &items, const QList<int> &order)
+{
+    Q_ASSERT(order.size() == qsizetype(items.size()));
+    std::vector<bool> placed(items.size());
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (placed[start])
+            continue;
+        T first = std::move(items[start]);
+        std::size_t row = start;
+        for (auto from = std::size_t(order[qsizetype(row)]); from != start; from = std::size_t(order[qsizetype(row)])) {
+            items[row] = std::move(items[from]);
+            placed[row] = true;
+            row = from;
+        }
+        items[row] = std::move(first);
+        placed[row] = true;
+    }
+}
+
 // A list that announces its changes by range, so that item models can
 // forward them as row insertions and removals instead of resets.
 template<class T>
@@ -29,6 +51,15 @@ public:
     }
 
     void clear() { assign({}); }
+
+    // Puts the same items in a new order, `order[i]` being the index of the
+    // item that comes to row i: views move their rows instead of rebuilding.
+    void reorder(const QList<int> &order)
+    {
+        applyOrder(m_items, order);
+        emit reordered(order);
+        emit changed();
+    }
 
     void append(T item)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 // The signals of Observable<T> and ObservableList<T>; templates cannot carry
@@ -30,4 +31,6 @@ signals:
     void inserted(int first, int last);
     void removed(int first, int last);
     void updated(int first, int last);
+    // The same items in a new order: row i holds the item that was at order[i].
+    void reordered(const QList<int> &order);
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 // A list loaded from the device page by page (pages of 100, the first is 0).
@@ -17,8 +18,9 @@
 // publishes all pages in order as one observable list. A subclass fetches a
 // page in loadData; a failed page keeps its items and is fetched again by
 // the next pass. The state must outlive nothing: a pass that resumes after
-// the state was destroyed stops.
-template<class T>
+// the state was destroyed stops. A subclass may keep `Keys` beside each page's
+// items, made once by keysOf when the page arrives (sort keys, say).
+template<class T, class Keys = std::monostate>
 class PageState
 {
 public:
@@ -27,6 +29,7 @@ public:
     struct PageItemState
     {
         std::vector<T> items;
+        Keys keys{};
         bool dirty = true;
         bool loading = false;
         // Entries the device gave for the page before the loader filtered
@@ -54,6 +57,14 @@ public:
         co_await fetchPass(true);
     }
 
+    // Appends one new page and fetches only it (and any page that failed
+    // before): the pages already loaded stay as they are.
+    QCoro::Task<> loadNextPage()
+    {
+        pages.push_back(std::make_shared<PageItemState>());
+        co_await fetchPass(false);
+    }
+
     // Fetches every page already loaded again.
     QCoro::Task<> reloadAll()
     {
@@ -75,6 +86,9 @@ public:
     Observable<bool> noMore{false};
 
 protected:
+    // What the subclass keeps beside a page's items, made when they arrive.
+    virtual Keys keysOf(const std::vector<T> &) const { return {}; }
+
     // For a loader that filters: how many entries page `page` had on the device.
     void noteDeviceCount(int page, int count)
     {
@@ -105,6 +119,7 @@ private:
                 co_return;
             if (items) {
                 lastPage = page->deviceCount.value_or(int(items->size())) < kPageSize;
+                page->keys = keysOf(*items);
                 page->items = std::move(*items);
                 page->dirty = false;
             } else {

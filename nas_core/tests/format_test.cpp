@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -124,13 +125,43 @@ TEST(OrderingTest, CompareFileName)
         {u"a"_s, u"ab"_s, -1},
         {u"Zeta"_s, u"alpha"_s, 1},
     };
+    const auto keyOrder = [](const QString &a, const QString &b) {
+        const int order = FileSortUtil::nameSortKey(a).compare(FileSortUtil::nameSortKey(b));
+        return (order > 0) - (order < 0);
+    };
     for (const Case &c : cases) {
         EXPECT_EQ(FileSortUtil::compareFileName(c.a, c.b), c.order) << c.a.toStdString() << " vs " << c.b.toStdString();
         EXPECT_EQ(FileSortUtil::compareFileName(c.b, c.a), -c.order) << c.b.toStdString() << " vs " << c.a.toStdString();
+        EXPECT_EQ(keyOrder(c.a, c.b), c.order) << c.a.toStdString() << " vs " << c.b.toStdString();
+        EXPECT_EQ(keyOrder(c.b, c.a), -c.order) << c.b.toStdString() << " vs " << c.a.toStdString();
     }
     EXPECT_EQ(FileSortUtil::sortKey(U'文').value, u"WEN"_s);
     EXPECT_EQ(FileSortUtil::sortKey(U'绿').value, u"LU"_s);
     EXPECT_EQ(FileSortUtil::sortKey(U'x').priority, 2);
+}
+
+// The key orders any two names as the comparison does: names drawn from
+// Han characters with shared readings, letters of both cases, digits,
+// symbols and characters outside the BMP, often sharing a beginning.
+TEST(OrderingTest, NameSortKeyOrdersAsTheComparison)
+{
+    const QStringList pieces{u"十"_s, u"石"_s, u"长"_s, u"城"_s, u"文"_s, u"a"_s, u"A"_s, u"b"_s,
+                             u"Z"_s, u"1"_s, u"10"_s, u"_"_s, u"#"_s, u" "_s, u"😀"_s, u"\u00e9"_s};
+    std::mt19937 random(7);
+    QStringList names;
+    for (int i = 0; i < 300; ++i) {
+        QString name;
+        for (int n = int(random() % 5); n >= 0; --n)
+            name += pieces[int(random() % pieces.size())];
+        names.append(name);
+    }
+    for (const QString &a : names) {
+        for (const QString &b : names) {
+            const int keys = FileSortUtil::nameSortKey(a).compare(FileSortUtil::nameSortKey(b));
+            ASSERT_EQ((keys > 0) - (keys < 0), FileSortUtil::compareFileName(a, b))
+                << a.toStdString() << " vs " << b.toStdString();
+        }
+    }
 }
 
 TEST(OrderingTest, SortsAMixedList)

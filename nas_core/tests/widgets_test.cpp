@@ -308,6 +308,23 @@ TEST(PageStateTest, AFailedPageKeepsItsItemsAndStaysDirty)
     EXPECT_FALSE(empty.noMore.value());
 }
 
+// The next page is read alone, and with it a page that failed before; the
+// short page ends the paging.
+TEST(PageStateTest, TheNextPageIsFetchedAlone)
+{
+    NumberPages state;
+    state.sizes = {100, -1, 100, 30};
+    QCoro::waitFor(state.reload(0));
+    QCoro::waitFor(state.loadNextPage());
+    EXPECT_TRUE(state.pages[1]->dirty);
+    state.sizes = {100, 100, 100, 30};
+    QCoro::waitFor(state.loadNextPage());
+    QCoro::waitFor(state.loadNextPage());
+    EXPECT_EQ(state.fetched, (std::vector<int>{0, 1, 1, 2, 3}));
+    EXPECT_EQ(state.dataList.size(), 330);
+    EXPECT_TRUE(state.noMore.value());
+}
+
 TEST(LayoutTest, GroupedGridAndMenuPlacement)
 {
     SliverGridDelegateWithGrouped delegate;

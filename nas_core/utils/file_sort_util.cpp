@@ -105,3 +105,20 @@ int FileSortUtil::compareFileName(QStringView a, QStringView b)
         return -1;
     return 0;
 }
+
+QString FileSortUtil::nameSortKey(QStringView name)
+{
+    // Per character: its kind (1-4, so that kinds order first), its sort value
+    // and a 0 that ends the value, so that a value sorts before a longer one it begins.
+    QString key;
+    key.reserve(name.size() * 3);
+    for (qsizetype i = 0; i < name.size();) {
+        const char32_t c = nextCodePoint(name, i);
+        const int priority = priorityOf(c);
+        char16_t buffer[2];
+        key.append(QChar(char16_t(priority + 1)));
+        key.append(sortValue(c, priority, buffer));
+        key.append(QChar(u'\0'));
+    }
+    return key;
+}

@@ -20,6 +20,10 @@ class FileSortUtil
 public:
     // Negative when `a` sorts before `b`, 0 when equal, positive otherwise.
     static int compareFileName(QStringView a, QStringView b);
+    // A key whose plain comparison (QString::compare) orders names as
+    // compareFileName does: made once per name, it spares a sort the reading
+    // of every character at every comparison.
+    static QString nameSortKey(QStringView name);
 
     static SortKey sortKey(char32_t codePoint);
 };

@@ -112,9 +112,7 @@ TEST_F(AccountSwitchTest, TheNewSessionIsStoredWhateverTheListDoesMeanwhile)
         EXPECT_NE(qobject_cast<Home *>(navigator().current()->page()), nullptr);
         EXPECT_TRUE(repository().isLogin());
         EXPECT_EQ(storedSid(), repository().sid());
-        // The file section under the list may also report that its folder
-        // could not be listed while the old session ended.
-        EXPECT_TRUE(takeToasts().contains(t().login().accountSwitchedSuccessfully()));
+        EXPECT_EQ(takeToasts(), QStringList{t().login().accountSwitchedSuccessfully()});
         const fixture::DeviceState &state = sdk.nas().device().state();
         EXPECT_EQ(state.sessionUser(left), nullptr);
         EXPECT_NE(state.sessionUser(repository().sid()), nullptr);

@@ -73,18 +73,25 @@ SdkObject::SdkObject(Json json)
     // Null members read as missing. Most maps have none and are taken whole:
     // rebuilding them costs a key copy and a search per member.
     if (std::none_of(json.begin(), json.end(), [](const Json &value) { return value.is_null(); })) {
-        m_map = std::move(json);
+        m_map = std::make_shared<Json>(std::move(json));
         return;
     }
+    Json map = Json::object();
     for (auto &[key, value] : json.items()) {
         if (!value.is_null())
-            m_map.emplace(key, std::move(value));
+            map.emplace(key, std::move(value));
     }
+    m_map = std::make_shared<Json>(std::move(map));
+}
+
+const Json &SdkObject::toJson() const
+{
+    return m_map ? *m_map : emptyMap();
 }
 
 const Json *SdkObject::find(std::string_view key) const
 {
-    return member(m_map, key);
+    return member(toJson(), key);
 }
 
 QString SdkObject::getString(std::string_view key) const
@@ -126,20 +133,25 @@ const Json &SdkObject::getMap(std::string_view key) const
 
 const Json &SdkObject::get(std::string_view key) const
 {
-    const auto it = m_map.find(std::string(key));
-    return it == m_map.end() ? nullJson() : *it;
+    const Json &map = toJson();
+    const auto it = map.find(std::string(key));
+    return it == map.end() ? nullJson() : *it;
 }
 
 const Json &SdkObject::set(std::string_view key, Json value)
 {
-    Json &slot = m_map[std::string(key)];
+    // The map is copied only while another object shares it.
+    std::shared_ptr<Json> own = m_map.use_count() == 1 ? std::const_pointer_cast<Json>(m_map)
+                                                        : std::make_shared<Json>(toJson());
+    Json &slot = (*own)[std::string(key)];
     slot = std::move(value);
+    m_map = std::move(own);
     return slot;
 }
 
 QString SdkObject::toString() const
 {
-    return jsonDump(m_map);
+    return jsonDump(toJson());
 }
 
 bool boolReader(const Json &json, std::string_view key)

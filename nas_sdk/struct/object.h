@@ -11,12 +11,15 @@
 #include <QString>
 
 #include <concepts>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 // One JSON object without its null members, read through tolerant getters that
-// fall back to a default instead of failing (getDouble excepted).
+// fall back to a default instead of failing (getDouble excepted). Copies share
+// the map until one of them is changed, so that lists of thousands of records
+// are copied, joined and sorted without copying their JSON.
 class SdkObject
 {
 public:
@@ -39,14 +42,18 @@ public:
     const Json &set(std::string_view key, Json value);
 
     QString toString() const; // the JSON text of the map
-    const Json &toJson() const { return m_map; }
+    const Json &toJson() const;
 
-    friend bool operator==(const SdkObject &a, const SdkObject &b) { return jsonDeepEquals(a.m_map, b.m_map); }
+    friend bool operator==(const SdkObject &a, const SdkObject &b)
+    {
+        return a.m_map == b.m_map || jsonDeepEquals(a.toJson(), b.toJson());
+    }
 
 private:
     const Json *find(std::string_view key) const;
 
-    Json m_map = Json::object();
+    // Null until the first member is stored: reads as an empty map.
+    std::shared_ptr<const Json> m_map;
 };
 
 inline size_t qHash(const SdkObject &object, size_t seed = 0)

@@ -105,6 +105,33 @@ TEST(SdkObject, SetStoresNullAndKeepsMemberOrder)
     EXPECT_EQ(model.toString(), uR"({"z":5,"a":2,"x":null})"_s);
 }
 
+// A copy shares the map until one of the two is changed; a change never
+// reaches the other.
+TEST(SdkObject, CopiesShareTheMapUntilOneChanges)
+{
+    SdkObject original(Json::parse(R"({"name": "a", "size": 1})"));
+    SdkObject copy = original;
+    EXPECT_EQ(&copy.toJson(), &original.toJson());
+
+    copy.set("name", "b");
+    EXPECT_NE(&copy.toJson(), &original.toJson());
+    EXPECT_EQ(original.toString(), uR"({"name":"a","size":1})"_s);
+    EXPECT_EQ(copy.toString(), uR"({"name":"b","size":1})"_s);
+
+    const Json *alone = &copy.toJson();
+    copy.set("size", 2);
+    EXPECT_EQ(&copy.toJson(), alone);
+    EXPECT_EQ(original.getInt("size"), 1);
+
+    SdkObject empty;
+    SdkObject emptyCopy = empty;
+    emptyCopy.set("x", 1);
+    EXPECT_EQ(empty.toString(), u"{}"_s);
+    EXPECT_EQ(emptyCopy.toString(), uR"({"x":1})"_s);
+    EXPECT_FALSE(empty == emptyCopy);
+    EXPECT_TRUE(copy == SdkObject(Json::parse(R"({"name": "b", "size": 2})")));
+}
+
 TEST(ReadHooks, NumberTextOrMinusOne)
 {
     const Json json = Json::parse(R"({"int": 5, "real": 2048.0, "text": "42", "textReal": "2.5",

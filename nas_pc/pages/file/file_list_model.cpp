@@ -18,35 +18,36 @@ QStringList pathsOf(const std::vector<SdkFileItem> &items)
 FileListModel::FileListModel(const ObservableList<SdkFileItem> &source, QObject *parent)
     : QAbstractListModel(parent)
     , m_source(source)
-    , m_paths(pathsOf(source.items()))
+    , m_rows(source.items())
 {
     connect(&source, &ObservableListSignals::reset, this, &FileListModel::follow);
+    connect(&source, &ObservableListSignals::reordered, this, &FileListModel::moveRows);
     connect(&source, &ObservableListSignals::inserted, this, [this](int first, int last) {
         beginInsertRows({}, first, last);
-        for (int row = first; row <= last; ++row)
-            m_paths.insert(row, m_source.at(row).absolutePath());
+        const auto &items = m_source.items();
+        m_rows.insert(m_rows.begin() + first, items.begin() + first, items.begin() + last + 1);
         endInsertRows();
     });
     connect(&source, &ObservableListSignals::removed, this, [this](int first, int last) {
         beginRemoveRows({}, first, last);
-        m_paths.remove(first, last - first + 1);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
         endRemoveRows();
     });
     connect(&source, &ObservableListSignals::updated, this, [this](int first, int last) {
         for (int row = first; row <= last; ++row)
-            m_paths[row] = m_source.at(row).absolutePath();
+            m_rows[std::size_t(row)] = m_source.at(row);
         emit dataChanged(index(first), index(last));
     });
 }
 
 int FileListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_paths.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant FileListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_source.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     const SdkFileItem &entry = item(index);
     switch (role) {
@@ -61,44 +62,57 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
 
 void FileListModel::follow()
 {
-    const QStringList paths = pathsOf(m_source.items());
-    if (!insertNewRows(paths) && !reorderRows(paths)) {
+    const std::vector<SdkFileItem> &items = m_source.items();
+    // The first rows of an empty view need no comparison.
+    if (m_rows.empty()) {
+        if (items.empty())
+            return;
+        beginInsertRows({}, 0, int(items.size()) - 1);
+        m_rows = items;
+        endInsertRows();
+        return;
+    }
+    const QStringList known = pathsOf(m_rows);
+    const QStringList paths = pathsOf(items);
+    if (!insertNewRows(known, paths) && !reorderRows(known, paths)) {
         beginResetModel();
-        m_paths = paths;
+        m_rows = items;
         endResetModel();
         return;
     }
     // A reload may have changed the entries themselves (names, flags).
-    if (!m_paths.isEmpty())
-        emit dataChanged(index(0), index(int(m_paths.size()) - 1));
+    m_rows = items;
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(rowCount() - 1));
 }
 
 // When the known rows are still there in the same order, the others are
 // announced run by run as insertions.
-bool FileListModel::insertNewRows(const QStringList &paths)
+bool FileListModel::insertNewRows(const QStringList &known, const QStringList &paths)
 {
-    if (paths.size() < m_paths.size())
+    if (paths.size() < known.size())
         return false;
-    qsizetype known = 0;
+    qsizetype found = 0;
     for (const QString &path : paths) {
-        if (known < m_paths.size() && path == m_paths[known])
-            ++known;
+        if (found < known.size() && path == known[found])
+            ++found;
     }
-    if (known != m_paths.size())
+    if (found != known.size())
         return false;
+    const auto &items = m_source.items();
+    // `kept` counts the known rows passed so far.
+    qsizetype kept = 0;
     for (qsizetype row = 0; row < paths.size();) {
-        if (row < m_paths.size() && paths[row] == m_paths[row]) {
+        if (kept < known.size() && paths[row] == known[kept]) {
             ++row;
+            ++kept;
             continue;
         }
         qsizetype end = row;
-        const qsizetype limit = paths.size() - (m_paths.size() - row);
-        while (end < limit && (row >= m_paths.size() || paths[end] != m_paths[row]))
+        while (end < paths.size() && (kept >= known.size() || paths[end] != known[kept]))
             ++end;
         beginInsertRows({}, int(row), int(end - 1));
-        m_paths.insert(row, end - row, QString());
-        for (qsizetype i = row; i < end; ++i)
-            m_paths[i] = paths[i];
+        m_rows.insert(m_rows.begin() + row, items.begin() + row, items.begin() + end);
         endInsertRows();
         row = end;
     }
@@ -107,9 +121,9 @@ bool FileListModel::insertNewRows(const QStringList &paths)
 
 // The same rows in another order: one layout change that carries the views'
 // current and selected rows along.
-bool FileListModel::reorderRows(const QStringList &paths)
+bool FileListModel::reorderRows(const QStringList &known, const QStringList &paths)
 {
-    if (paths.size() != m_paths.size())
+    if (paths.size() != known.size())
         return false;
     QHash<QString, int> newRows;
     newRows.reserve(paths.size());
@@ -117,18 +131,30 @@ bool FileListModel::reorderRows(const QStringList &paths)
         newRows.insert(paths[row], row);
     if (newRows.size() != paths.size())
         return false;
-    for (const QString &path : std::as_const(m_paths)) {
-        if (!newRows.contains(path))
+    QList<int> order(paths.size());
+    for (int row = 0; row < known.size(); ++row) {
+        const auto found = newRows.constFind(known[row]);
+        if (found == newRows.constEnd())
             return false;
+        order[*found] = row;
     }
+    moveRows(order);
+    return true;
+}
+
+// Row i takes the row that was at order[i].
+void FileListModel::moveRows(const QList<int> &order)
+{
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    applyOrder(m_rows, order);
+    std::vector<int> newRowOf(m_rows.size());
+    for (int row = 0; row < order.size(); ++row)
+        newRowOf[std::size_t(order[row])] = row;
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &old : before)
-        after.append(index(newRows.value(m_paths[old.row()])));
-    m_paths = paths;
+        after.append(index(newRowOf[std::size_t(old.row())]));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    return true;
 }

@@ -8,12 +8,13 @@
 #include "nas_pc/pages/file/usb_model.h"
 #include "nas_sdk/api/fs.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/struct/strategy_model.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <numeric>
 
 using nas_file_manager::i18n::t;
 
@@ -21,52 +22,47 @@ namespace {
 
 constexpr std::chrono::seconds kListingToastTime{3};
 
-// An entry's fields live in its JSON: a sort reads each entry's key once,
-// not at every comparison.
-struct EntrySortKey
+// The session a listing is asked under; "" signed out.
+QString listingSession()
 {
-    bool isFile = false;
-    qint64 size = 0;
-    QString text; // the name or the creation time
-};
-
-EntrySortKey sortKeyOf(const SdkFileItem &item, OrderItem order)
-{
-    EntrySortKey key{item.isFile(), 0, {}};
-    switch (order) {
-    case OrderItem::size:
-        key.size = item.getInt("file_size");
-        break;
-    case OrderItem::name:
-        key.text = item.fileName();
-        break;
-    case OrderItem::createTime:
-        key.text = item.createTime();
-        break;
-    }
-    return key;
+    const UserRepository *users = NasSdk::userRepository();
+    return users ? users->sid() : QString();
 }
 
-int compareBySortKey(const EntrySortKey &x, const EntrySortKey &y, OrderItem order)
+// An entry's fields live in its JSON: they are read once, when its page
+// arrives, not at every sort.
+FileSortKeys entrySortKeys(const SdkFileItem &item)
+{
+    return {item.isFile(), item.getInt("file_size"), FileSortUtil::nameSortKey(item.fileName()), item.createTime()};
+}
+
+int compareBySortKey(const FileSortKeys &x, const FileSortKeys &y, OrderItem order)
 {
     switch (order) {
     case OrderItem::size:
         return x.size < y.size ? -1 : (x.size > y.size ? 1 : 0);
     case OrderItem::name:
-        return FileSortUtil::compareFileName(x.text, y.text);
+        return x.name.compare(y.name);
     case OrderItem::createTime:
-        return x.text.compare(y.text);
+        return x.createTime.compare(y.createTime);
     }
     return 0;
 }
 
 // Folders first, then by the key in the direction asked.
-int compareSortKeys(const EntrySortKey &a, const EntrySortKey &b, OrderItem order, bool descending)
+int compareSortKeys(const FileSortKeys &a, const FileSortKeys &b, OrderItem order, bool descending)
 {
     if (a.isFile != b.isFile)
         return a.isFile ? 1 : -1;
     return descending ? compareBySortKey(b, a, order) : compareBySortKey(a, b, order);
 }
+
+// An entry's keys and its place in the pages.
+struct PlacedKeys
+{
+    const FileSortKeys *keys;
+    int place;
+};
 
 } // namespace
 
@@ -85,7 +81,7 @@ QString orderItemText(OrderItem item)
 
 int compareFileEntries(const SdkFileItem &a, const SdkFileItem &b, OrderItem order, bool descending)
 {
-    return compareSortKeys(sortKeyOf(a, order), sortKeyOf(b, order), order, descending);
+    return compareSortKeys(entrySortKeys(a), entrySortKeys(b), order, descending);
 }
 
 bool isListedFileName(const QString &name, bool cameraEnabled, bool countryIsCN)
@@ -102,8 +98,8 @@ bool isListedFileName(const QString &name, bool cameraEnabled, bool countryIsCN)
 FileState::FileState(QString path, FileSdk &fileSdk, StrategyModel *strategy, UsbModel *usbModel, QObject *parent)
     : QObject(parent), path(std::move(path)), m_fileSdk(fileSdk), m_strategy(strategy), m_usbModel(usbModel)
 {
-    m_sortListeners.append(connect(&fileSdk.orderItem, &ObservableSignals::changed, this, [this] { sortItems(); }));
-    m_sortListeners.append(connect(&fileSdk.descending, &ObservableSignals::changed, this, [this] { sortItems(); }));
+    m_sortListeners.append(connect(&fileSdk.orderItem, &ObservableSignals::changed, this, [this] { sortRows(); }));
+    m_sortListeners.append(connect(&fileSdk.descending, &ObservableSignals::changed, this, [this] { sortRows(); }));
 }
 
 FileState::~FileState() = default;
@@ -125,8 +121,13 @@ QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::fetchPage(int pa
     // The folder's view may go (a sign-out, an account switch) while the page
     // is on its way: then nobody is to be told, and nothing is to be touched.
     const QPointer<FileState> self(this);
+    const QString session = listingSession();
     const auto reply = co_await NasFS::fileGet(path, std::nullopt, page, kPageSize);
     if (!self)
+        co_return std::nullopt;
+    // Nor is anyone told of a listing that ends after its session did (a
+    // sign-out, an account switch): what it says belongs to the session gone.
+    if (listingSession() != session)
         co_return std::nullopt;
     if (!reply.status()) {
         showToast(reply.msg() == u"MSG_NOTFOUND" ? t().mine().fileDoesNotExist()
@@ -170,9 +171,23 @@ QCoro::Task<std::vector<SdkFileItem>> FileState::withUsbLabels(std::vector<SdkFi
     co_return entries;
 }
 
+std::vector<FileSortKeys> FileState::sortKeysOf(const std::vector<SdkFileItem> &items)
+{
+    std::vector<FileSortKeys> keys;
+    keys.reserve(items.size());
+    for (const SdkFileItem &item : items)
+        keys.push_back(entrySortKeys(item));
+    return keys;
+}
+
+std::vector<FileSortKeys> FileState::keysOf(const std::vector<SdkFileItem> &items) const
+{
+    return sortKeysOf(items);
+}
+
 void FileState::reloadFinished()
 {
-    sortItems();
+    joinPages();
     if (isAllSelect.value()) {
         // A page loaded under select-all joins the selection.
         QStringList selected = selection.value();
@@ -185,27 +200,73 @@ void FileState::reloadFinished()
     }
 }
 
-void FileState::sortItems()
+std::vector<int> FileState::sortedPagePlaces(std::vector<const SdkFileItem *> *entries)
 {
-    std::vector<SdkFileItem> all;
-    for (const auto &page : pages)
-        all.insert(all.end(), page->items.begin(), page->items.end());
+    std::size_t count = 0;
+    for (const auto &page : pages) {
+        // Pages put in place without a fetch have no keys yet.
+        if (page->keys.size() != page->items.size())
+            page->keys = sortKeysOf(page->items);
+        count += page->items.size();
+    }
+    std::vector<PlacedKeys> places;
+    places.reserve(count);
+    if (entries)
+        entries->reserve(count);
+    for (const auto &page : pages) {
+        for (std::size_t i = 0; i < page->items.size(); ++i) {
+            places.push_back({&page->keys[i], int(places.size())});
+            if (entries)
+                entries->push_back(&page->items[i]);
+        }
+    }
     const OrderItem order = m_fileSdk.orderItem.value();
     const bool descending = m_fileSdk.descending.value();
-    std::vector<EntrySortKey> keys;
-    keys.reserve(all.size());
-    for (const SdkFileItem &item : all)
-        keys.push_back(sortKeyOf(item, order));
-    std::vector<std::size_t> positions(all.size());
-    std::iota(positions.begin(), positions.end(), std::size_t(0));
-    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-        return compareSortKeys(keys[a], keys[b], order, descending) < 0;
+    // Entries of equal keys keep the order of the pages.
+    std::sort(places.begin(), places.end(), [&](const PlacedKeys &a, const PlacedKeys &b) {
+        const int compared = compareSortKeys(*a.keys, *b.keys, order, descending);
+        return compared != 0 ? compared < 0 : a.place < b.place;
     });
-    std::vector<SdkFileItem> sorted;
-    sorted.reserve(all.size());
-    for (const std::size_t index : positions)
-        sorted.push_back(std::move(all[index]));
-    dataList.assign(std::move(sorted));
+    std::vector<int> sorted;
+    sorted.reserve(places.size());
+    for (const PlacedKeys &placed : places)
+        sorted.push_back(placed.place);
+    return sorted;
+}
+
+void FileState::joinPages()
+{
+    std::vector<const SdkFileItem *> entries;
+    m_rowPlaces = sortedPagePlaces(&entries);
+    std::vector<SdkFileItem> rows;
+    rows.reserve(m_rowPlaces.size());
+    for (const int place : m_rowPlaces)
+        rows.push_back(*entries[std::size_t(place)]);
+    dataList.assign(std::move(rows));
+}
+
+void FileState::sortRows()
+{
+    // While a pass fetches, or when the rows changed elsewhere, the pages no
+    // longer hold what is shown: they are shown anew.
+    const bool fetching = std::any_of(pages.begin(), pages.end(), [](const auto &page) { return page->loading; });
+    std::size_t entries = 0;
+    for (const auto &page : pages)
+        entries += page->items.size();
+    if (fetching || entries != m_rowPlaces.size() || m_rowPlaces.size() != dataList.items().size()) {
+        joinPages();
+        return;
+    }
+    // The rows move; an entry changed in place (a document being opened) stays as it is.
+    std::vector<int> rowOfPlace(m_rowPlaces.size());
+    for (std::size_t row = 0; row < m_rowPlaces.size(); ++row)
+        rowOfPlace[std::size_t(m_rowPlaces[row])] = int(row);
+    m_rowPlaces = sortedPagePlaces(nullptr);
+    QList<int> order;
+    order.reserve(qsizetype(m_rowPlaces.size()));
+    for (const int place : m_rowPlaces)
+        order.append(rowOfPlace[std::size_t(place)]);
+    dataList.reorder(order);
 }
 
 QCoro::Task<> FileState::loadAllPages()

@@ -25,11 +25,20 @@ QString orderItemText(OrderItem item);
 // come before files whatever the direction.
 int compareFileEntries(const SdkFileItem &a, const SdkFileItem &b, OrderItem order, bool descending);
 
+// What the sorts read of one entry, read once when its page arrives.
+struct FileSortKeys
+{
+    bool isFile = false;
+    qint64 size = 0;
+    QString name; // FileSortUtil::nameSortKey of the name
+    QString createTime;
+};
+
 // Whether a listing shows an entry: "m3u8" never, the camera folders only with
 // the camera switch on, the robot folders only for country "ZH".
 bool isListedFileName(const QString &name, bool cameraEnabled, bool countryIsCN);
 
-class FileState : public QObject, public PageState<SdkFileItem>
+class FileState : public QObject, public PageState<SdkFileItem, std::vector<FileSortKeys>>
 {
     Q_OBJECT
 
@@ -47,6 +56,9 @@ public:
 
     // Loads further pages until the device reports the last one.
     QCoro::Task<> loadAllPages();
+
+    // What the sorts read of each entry; a fetched page's keys are made as it arrives.
+    static std::vector<FileSortKeys> sortKeysOf(const std::vector<SdkFileItem> &items);
 
     // System folders and the USB drive entries of the root cannot be selected.
     static bool isSelectable(const SdkFileItem &item);
@@ -69,15 +81,26 @@ public:
     Observable<QStringList> selection;       // absolute paths, in the order of selection
     Observable<QStringList> excludeFileName; // names unticked under select-all
 
+protected:
+    std::vector<FileSortKeys> keysOf(const std::vector<SdkFileItem> &items) const override;
+
 private:
     // The page's entries as the device gave them, or nothing when it refused.
     QCoro::Task<std::optional<std::vector<SdkFileItem>>> fetchPage(int page);
     std::vector<SdkFileItem> listedEntries(std::vector<SdkFileItem> entries) const;
     QCoro::Task<std::vector<SdkFileItem>> withUsbLabels(std::vector<SdkFileItem> entries);
-    void sortItems();
+    // Joins the pages and shows them sorted.
+    void joinPages();
+    // Sorts the rows shown again, after a change of key or direction.
+    void sortRows();
+    // The pages' entries in display order, as their places in the pages;
+    // `entries`, when given, receives the entries in the pages' order.
+    std::vector<int> sortedPagePlaces(std::vector<const SdkFileItem *> *entries);
 
     FileSdk &m_fileSdk;
     StrategyModel *m_strategy;
     UsbModel *m_usbModel;
     QList<QMetaObject::Connection> m_sortListeners;
+    // The place in the pages of each of dataList's rows at the last join.
+    std::vector<int> m_rowPlaces;
 };

@@ -124,7 +124,7 @@ QCoro::Task<> FileChildChooseViewPage::loadMore()
 {
     QPointer<FileChildChooseViewPage> self(this);
     m_fetching = true;
-    co_await m_state->reload(int(m_state->pages.size()));
+    co_await m_state->loadNextPage();
     if (!self)
         co_return;
     m_fetching = false;

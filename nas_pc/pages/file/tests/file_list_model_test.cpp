@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::vector<SdkFileItem> entries(std::initializer_list<const char *> names)
@@ -29,6 +31,7 @@ struct ModelCase
 TEST(FileListModel, AnnouncesPagesAsInsertsAndOrdersAsOneLayoutChange)
 {
     const std::vector<ModelCase> cases{
+        {"first rows", {}, entries({"a", "b"}), 1, 0, 0},
         {"page appended", entries({"a", "b"}), entries({"a", "b", "c", "d"}), 1, 0, 0},
         {"new rows between known ones", entries({"a", "c"}), entries({"a", "b", "c", "d"}), 2, 0, 0},
         {"same rows, new order", entries({"a", "b", "c"}), entries({"c", "a", "b"}), 0, 1, 0},
@@ -53,6 +56,27 @@ TEST(FileListModel, AnnouncesPagesAsInsertsAndOrdersAsOneLayoutChange)
             EXPECT_EQ(model.data(model.index(row), Qt::DisplayRole).toString(), c.after[std::size_t(row)].fileName())
                 << c.name;
     }
+}
+
+// A list put in a new order moves the rows: the views' current row goes along.
+TEST(FileListModel, FollowsAReorderedListWithItsCurrentRow)
+{
+    ObservableList<SdkFileItem> source;
+    source.assign(entries({"a", "b", "c"}));
+    FileListModel model(source);
+    const QPersistentModelIndex current = model.index(0);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    source.reorder({2, 0, 1});
+
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(current.row(), 1);
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names.append(model.item(row).fileName());
+    EXPECT_EQ(names, (QStringList{u"c"_s, u"a"_s, u"b"_s}));
 }
 
 } // namespace

@@ -109,6 +109,24 @@ TEST_F(FileListing, AStateGoneWhileItsPageIsOnItsWayIsLeftAlone)
     env.run(std::move(pass));
 }
 
+// A listing that ends after its session (an account switch, a sign-out)
+// neither shows its entries nor reports anything.
+TEST_F(FileListing, AListingThatEndsAfterItsSessionTellsNobody)
+{
+    seedFolder(u"/Left"_s, 3);
+    fixture::HttpServer &server = FileBrowserEnvironment::device().server();
+    server.faults().inject(u"/hollvue/fs/file/Left"_s, fixture::Fault::hold().once());
+    std::shared_ptr<FileState> state = env.fileSdk().openFolder(u"/Left"_s);
+    QCoro::Task<> pass = state->reload(0);
+    ASSERT_TRUE(processEventsUntil([&] { return server.heldReplyCount() == 1; }));
+    env.run(ConnectedSdk::instance().repository().logout());
+    server.releaseHeldReplies();
+    env.run(std::move(pass));
+    EXPECT_EQ(env.takeToasts(), QStringList());
+    EXPECT_TRUE(state->dataList.isEmpty());
+    EXPECT_TRUE(state->pages.front()->dirty);
+}
+
 // The USB model goes with the main page's route, also while its list is on its way.
 TEST_F(FileListing, AUsbModelGoneWhileItsListIsOnItsWayIsLeftAlone)
 {

@@ -1,9 +1,15 @@
+#include "nas_core/router/locator.h"
 #include "nas_pc/pages/file/file_copy.h"
+#include "nas_pc/pages/file/file_list_model.h"
+#include "nas_pc/pages/file/file_sdk.h"
 #include "nas_pc/pages/file/file_state.h"
 #include "nas_pc/pages/file/file_unzip.h"
 #include "nas_pc/pages/file/folder_new.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -78,6 +84,73 @@ TEST(FileOrder, FoldersFirstWhateverTheDirection)
     EXPECT_LT(compareFileEntries(small, big, OrderItem::createTime, false), 0);
     EXPECT_LT(compareFileEntries(big, small, OrderItem::name, false), 0);
     EXPECT_EQ(orderItemText(OrderItem::createTime), QStringLiteral("OrderItem.createTime"));
+}
+
+QStringList namesOf(const FileState &state)
+{
+    QStringList names;
+    for (const SdkFileItem &item : state.dataList.items())
+        names.append(item.fileName());
+    return names;
+}
+
+// Two pages as a fetch leaves them; the entries of equal size are apart.
+void putPages(FileState &state)
+{
+    const auto page = [](std::vector<SdkFileItem> items) {
+        auto state = std::make_shared<FileState::PageItemState>();
+        state->items = std::move(items);
+        state->keys = FileState::sortKeysOf(state->items);
+        state->dirty = false;
+        return state;
+    };
+    state.pages = {page({entry("d", true, 5, "2024-01-04"), entry("b", true, 7, "2024-01-02")}),
+                   page({entry("a", true, 5, "2024-01-01"), entry("C", true, 7, "2024-01-03"),
+                         entry("dir", false, 0, "2024-01-05")})};
+    state.reloadFinished();
+}
+
+// A new key or direction moves the rows shown (one layout change, no reset,
+// an entry changed in place keeps its change); entries of equal keys keep
+// the order of the pages whatever order came before.
+TEST(FileOrder, ANewOrderMovesTheRowsShown)
+{
+    Locator locator;
+    FileSdk fileSdk(locator);
+    fileSdk.orderItem.set(OrderItem::createTime);
+    fileSdk.descending.set(false);
+    FileState state(QStringLiteral("/f"), fileSdk, nullptr, nullptr);
+    putPages(state);
+    FileListModel model(state.dataList);
+    ASSERT_EQ(namesOf(state), (QStringList{u"dir"_s, u"a"_s, u"b"_s, u"C"_s, u"d"_s}));
+    SdkFileItem opening = state.dataList.at(2);
+    opening.setDownloadStatus(2);
+    state.dataList.replace(2, opening);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    struct Step
+    {
+        OrderItem order;
+        bool descending;
+        QStringList names;
+    };
+    const Step steps[] = {{OrderItem::name, false, {u"dir"_s, u"a"_s, u"b"_s, u"C"_s, u"d"_s}},
+                          {OrderItem::size, false, {u"dir"_s, u"d"_s, u"a"_s, u"b"_s, u"C"_s}},
+                          {OrderItem::name, true, {u"dir"_s, u"d"_s, u"C"_s, u"b"_s, u"a"_s}},
+                          {OrderItem::size, true, {u"dir"_s, u"b"_s, u"C"_s, u"d"_s, u"a"_s}}};
+    for (const Step &step : steps) {
+        fileSdk.orderItem.set(step.order);
+        fileSdk.descending.set(step.descending);
+        EXPECT_EQ(namesOf(state), step.names) << orderItemText(step.order).toStdString() << step.descending;
+    }
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(layouts.count(), 4);
+    for (int row = 0; row < model.rowCount(); ++row)
+        EXPECT_EQ(model.item(row).fileName(), state.dataList.at(row).fileName());
+    const auto &rows = state.dataList.items();
+    const auto b = std::find_if(rows.begin(), rows.end(), [](const SdkFileItem &item) { return item.fileName() == u"b"; });
+    EXPECT_EQ(b->downloadStatus(), 2);
 }
 
 TEST(FilePaths, UnzipTargetsAndNewFolders)

@@ -362,9 +362,8 @@ TEST_F(FileDialogs, ChooserReadsFurtherPagesAsTheListIsScrolled)
     }
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     QTest::qWait(0);
-    // Each pass reads the loaded pages again; the short third page ends the paging.
-    EXPECT_EQ(pagesRead().last(), u"2"_s);
-    EXPECT_FALSE(pagesRead().contains(u"3"_s));
+    // Each page is read once; the short third page ends the paging.
+    EXPECT_EQ(pagesRead(), (QStringList{u"0"_s, u"1"_s, u"2"_s}));
 }
 
 // A select-all copy of a folder's entries into one of them: the chooser gives
