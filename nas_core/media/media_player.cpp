@@ -74,7 +74,7 @@ void MediaPlayer::start(const Options &options)
     option("demuxer-max-bytes", "33554432");
     option("demuxer-lavf-o", "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]");
     if (options.video) {
-        option("vo", nullOutputs() ? "null" : "libmpv");
+        option("vo", nullOutputs() && !options.drawWhenHeadless ? "null" : "libmpv");
     } else {
         option("vo", "null");
         option("vid", "no");

@@ -7,7 +7,8 @@
 // http, https and local files. The engine's properties are published as
 // observables and signals on the thread that created the player; its events are
 // drained on a thread of its own. Under the offscreen or minimal platform (tests,
-// screenshots) audio and video go to null outputs.
+// screenshots) audio goes to a null output, and video too unless the player
+// keeps drawing.
 #include "nas_core/observable/observable.h"
 
 #include <QByteArrayList>
@@ -38,6 +39,9 @@ public:
     {
         // Drawn through a MediaVideoView; otherwise audio only.
         bool video = false;
+        // Video is still drawn (in software) under the offscreen platform, for
+        // tests and screenshots that look at the picture.
+        bool drawWhenHeadless = false;
     };
 
     explicit MediaPlayer(Options options, QObject *parent = nullptr);

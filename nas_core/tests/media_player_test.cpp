@@ -1,10 +1,14 @@
-// The libmpv wrapper: what it refuses to open, and real media from the fake
-// device played to their end on null outputs.
+// The libmpv wrapper: what it refuses to open, real media from the fake
+// device played to their end on null outputs, and video drawn in software.
 #include "nas_core/media/media_player.h"
+#include "nas_core/media/media_video_view.h"
 #include "testing/device/fake_device.h"
 #include "testing/device/test_media.h"
+#include "testing/device/tutorial_video.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -61,6 +65,29 @@ TEST(MediaPlayerTest, RefusesAPlaylistWithOneBadAddress)
     [&]() -> QCoro::Task<> { opened = co_await player.openPlaylist(addresses, 0); }();
     EXPECT_FALSE(opened);
     EXPECT_EQ(errors.size(), 1);
+}
+
+TEST(MediaPlayerTest, APlayerThatKeepsDrawingGivesSoftwareFramesWithoutAScreen)
+{
+    QTemporaryDir folder;
+    QFile video(folder.filePath(QStringLiteral("clip.y4m")));
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+    video.write(tutorialVideo());
+    video.close();
+    MediaPlayer player(MediaPlayer::Options{.video = true, .drawWhenHeadless = true});
+    MediaVideoView view(&player);
+    view.resize(160, 90);
+    if (view.usesOpenGl())
+        GTEST_SKIP() << "this machine draws the video on the GPU";
+    QSignalSpy frames(&view, &MediaVideoView::frameReady);
+
+    player.open(QUrl::fromLocalFile(video.fileName()), false);
+    for (int turn = 0; turn < 20 && frames.isEmpty(); ++turn)
+        frames.wait(500);
+
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(view.softwareFrame().size(), QSize(160, 90));
+    EXPECT_FALSE(player.playing.value());
 }
 
 class MediaPlayerDeviceTest : public ::testing::Test

@@ -1,19 +1,15 @@
 #pragma once
 
-// A small video engine over libmpv for the extension's tutorial: it opens one
-// address, renders frames in software (no GPU needed) and publishes its state.
-// When libmpv cannot start or the video cannot be read, it fails soft:
-// `failed` is set (the reason goes to the log) and nothing plays.
+// The extension tutorial's playback state over the client's media player: it
+// opens one address, keeps the player's state as observables and fails soft.
+// When the player cannot start or the video cannot be read, `failed` is set
+// (the reason goes to the log) and nothing plays, until a video loads.
+#include "nas_core/media/media_player.h"
 #include "nas_core/observable/observable.h"
 
-#include <QImage>
 #include <QObject>
-#include <QSize>
 #include <QString>
 #include <QUrl>
-
-struct mpv_handle;
-struct mpv_render_context;
 
 class TutorialVideoEngine : public QObject
 {
@@ -21,9 +17,10 @@ class TutorialVideoEngine : public QObject
 
 public:
     explicit TutorialVideoEngine(QObject *parent = nullptr);
-    ~TutorialVideoEngine() override;
 
-    bool isReady() const { return m_render != nullptr; }
+    bool isReady() const { return m_player.isReady(); }
+    // The player the tutorial's video view draws.
+    MediaPlayer &player() { return m_player; }
 
     // Opens `address` (http, https or a local file) without playing it.
     void open(const QUrl &address);
@@ -36,35 +33,20 @@ public:
     // going on to another item.
     void setNoAdvance(bool noAdvance);
     bool noAdvance() const { return m_noAdvance; }
-    // The size frames are drawn at (the view's).
-    void setFrameSize(QSize size);
-    const QImage &frame() const { return m_frame; }
     QUrl address() const { return m_address; }
 
     Observable<bool> playing{false};
     Observable<bool> buffering{false};
-    Observable<double> position{0};
-    Observable<double> duration{0};
+    Observable<double> position{0}; // seconds
+    Observable<double> duration{0}; // seconds
     Observable<bool> failed{false};
     // Whether the control bar shows (the pointer is over the view).
     Observable<bool> showControlBar{true};
 
-signals:
-    void frameChanged();
-
 private:
-    void drainEvents();
-    void renderFrame();
-    // Changes are sent without waiting: a synchronous call from this thread
-    // could wait for a frame that only this thread draws.
-    void setFlag(const char *name, bool value);
-    void setText(const char *name, const char *value);
     void fail(const QString &reason);
 
-    mpv_handle *m_mpv = nullptr;
-    mpv_render_context *m_render = nullptr;
-    QImage m_frame;
-    QSize m_frameSize{351, 207};
+    MediaPlayer m_player;
     QUrl m_address;
     bool m_noAdvance = false;
 };

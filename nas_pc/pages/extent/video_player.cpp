@@ -1,6 +1,8 @@
 #include "nas_pc/pages/extent/video_player.h"
 
 #include "nas_core/language/retranslate.h"
+#include "nas_core/media/media_video_view.h"
+#include "nas_core/media/player_time_text.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -15,7 +17,6 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QSlider>
 #include <QToolButton>
@@ -52,6 +53,11 @@ QSlider *barSlider(QWidget *parent, int height)
     return slider;
 }
 
+QString tutorialTimeText(double seconds)
+{
+    return playerTimeText(qint64(seconds * 1e6));
+}
+
 QUrl tutorialAddress()
 {
     const ExtensionSettings settings = ExtensionSettings::load();
@@ -61,14 +67,6 @@ QUrl tutorialAddress()
 
 } // namespace
 
-QString playerTimeText(double seconds)
-{
-    const qint64 whole = std::max<qint64>(0, qint64(seconds));
-    const QString minutesAndSeconds =
-        QStringLiteral("%1:%2").arg(whole % 3600 / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
-    return whole >= 3600 ? QString::number(whole / 3600) + u':' + minutesAndSeconds : minutesAndSeconds;
-}
-
 VideoPlayer::VideoPlayer(QWidget *parent)
     : QWidget(parent)
     , m_engine(Locator::instance().put(std::make_unique<TutorialVideoEngine>()))
@@ -76,6 +74,10 @@ VideoPlayer::VideoPlayer(QWidget *parent)
     setObjectName(u"tutorialPlayer"_s);
     setFixedSize(kSize);
     setMouseTracking(true);
+
+    // The video on black, under everything else.
+    m_view = new MediaVideoView(&m_engine->player(), this);
+    m_view->setGeometry(rect());
 
     m_message = new QLabel(this);
     m_message->setTextFormat(Qt::PlainText);
@@ -123,7 +125,7 @@ VideoPlayer::VideoPlayer(QWidget *parent)
         m_play->setIcon(assetIcon(playing ? u"robot/icon_pause_player"_s : u"robot/icon_video_play"_s));
     });
     const auto showTime = [this, &engine](double) {
-        m_time->setText(playerTimeText(engine.position.value()) + u" / "_s + playerTimeText(engine.duration.value()));
+        m_time->setText(tutorialTimeText(engine.position.value()) + u" / "_s + tutorialTimeText(engine.duration.value()));
         if (!m_seek->isSliderDown()) {
             m_seek->setRange(0, int(engine.duration.value() * 10));
             m_seek->setValue(int(engine.position.value() * 10));
@@ -134,17 +136,15 @@ VideoPlayer::VideoPlayer(QWidget *parent)
     engine.failed.bind(this, [this](bool failed) { m_message->setVisible(failed); });
     bindTexts(m_message, [this] { m_message->setText(nas_file_manager::i18n::t().common().videoLoadingFailed()); });
     engine.showControlBar.bind(this, [this](bool shown) { placeBar(shown); });
-    connect(&engine, &TutorialVideoEngine::frameChanged, this, qOverload<>(&QWidget::update));
     connect(m_play, &QToolButton::clicked, &engine, &TutorialVideoEngine::playPause);
     connect(volume, &QSlider::valueChanged, &engine, &TutorialVideoEngine::setVolume);
-    connect(m_seek, &QSlider::sliderReleased, this, [this, &engine] { engine.seek(m_seek->value() / 10.0); });
-    connect(m_fullScreen, &QToolButton::clicked, this, [&engine] {
+    connect(m_seek, &QSlider::sliderReleased, &engine, [this, &engine] { engine.seek(m_seek->value() / 10.0); });
+    connect(m_fullScreen, &QToolButton::clicked, &engine, [&engine] {
         engine.playPause();
         if (!QDesktopServices::openUrl(engine.address()))
             Log::e(u"Could not launch "_s + engine.address().toString());
     });
 
-    engine.setFrameSize(kSize);
     engine.setNoAdvance(true);
     engine.open(tutorialAddress());
     engine.pause();
@@ -152,6 +152,8 @@ VideoPlayer::VideoPlayer(QWidget *parent)
 
 VideoPlayer::~VideoPlayer()
 {
+    if (!m_engine)
+        return;
     m_engine->setNoAdvance(false);
     m_engine->pause();
 }
@@ -159,13 +161,15 @@ VideoPlayer::~VideoPlayer()
 void VideoPlayer::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    m_engine->showControlBar.set(true);
+    if (m_engine)
+        m_engine->showControlBar.set(true);
 }
 
 void VideoPlayer::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    m_engine->showControlBar.set(false);
+    if (m_engine)
+        m_engine->showControlBar.set(false);
 }
 
 void VideoPlayer::placeBar(bool shown)
@@ -176,15 +180,4 @@ void VideoPlayer::placeBar(bool shown)
     m_slide->setStartValue(m_bar->pos());
     m_slide->setEndValue(target);
     m_slide->start();
-}
-
-void VideoPlayer::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    const QImage &frame = m_engine->frame();
-    if (frame.isNull())
-        return;
-    const QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), frame);
 }

@@ -4,14 +4,18 @@
 // control bar (play/pause, position and length, volume, full screen, seek
 // bar) that slides in while the pointer is over it. Its engine is found in
 // the locator (an engine registered before is kept); when the player goes it
-// pauses the engine and clears its no-advance flag.
+// pauses the engine and clears its no-advance flag. The locator may destroy
+// the engine first (its route went); the player then stays as it is.
+#include "nas_pc/pages/extent/tutorial_video_engine.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QSlider;
 class QToolButton;
 class QPropertyAnimation;
-class TutorialVideoEngine;
+class MediaVideoView;
 
 class VideoPlayer : public QWidget
 {
@@ -25,6 +29,7 @@ public:
     ~VideoPlayer() override;
 
     TutorialVideoEngine &engine() const { return *m_engine; }
+    MediaVideoView *videoView() const { return m_view; }
     QWidget *controlBar() const { return m_bar; }
     QToolButton *playButton() const { return m_play; }
     QToolButton *fullScreenButton() const { return m_fullScreen; }
@@ -32,12 +37,12 @@ public:
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void placeBar(bool shown);
 
-    TutorialVideoEngine *m_engine;
+    QPointer<TutorialVideoEngine> m_engine;
+    MediaVideoView *m_view;
     QWidget *m_bar;
     QToolButton *m_play;
     QToolButton *m_fullScreen;
@@ -46,6 +51,3 @@ private:
     QSlider *m_seek;
     QPropertyAnimation *m_slide;
 };
-
-// "mm:ss" below an hour, "h:mm:ss" from an hour on.
-QString playerTimeText(double seconds);

@@ -1,7 +1,10 @@
-// The browser-extension pages: the tutorial player on libmpv (software
-// frames, no GPU), its locator registration and its lifecycle, and the help.
+// The browser-extension pages: the tutorial player on the media player
+// (software frames, no GPU), its locator registration and its lifecycle, and
+// the help.
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/media/media_video_view.h"
 #include "nas_core/router/locator.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/extent/extension_settings.h"
 #include "nas_pc/pages/extent/m3u8_install_crx_help_widget.h"
@@ -13,6 +16,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -25,6 +29,16 @@ namespace {
 void setLanguage(const QString &tag)
 {
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(tag);
+}
+
+bool showsLoadingFailed(const VideoPlayer &player)
+{
+    const QString text = nas_file_manager::i18n::t().common().videoLoadingFailed();
+    for (const QLabel *label : player.findChildren<QLabel *>()) {
+        if (label->text() == text && !label->isHidden())
+            return true;
+    }
+    return false;
 }
 
 class TutorialPlayer : public ::testing::Test
@@ -61,7 +75,8 @@ TEST_F(TutorialPlayer, OpensTheVideoOfTheLanguagePausedAndDrawsItWithoutAGpu)
     ASSERT_TRUE(engine.isReady());
     EXPECT_EQ(engine.address(), ExtensionSettings::load().tutorialEnglish);
     EXPECT_TRUE(engine.noAdvance());
-    ASSERT_TRUE(processEventsUntil([&engine] { return engine.duration.value() > 0 && !engine.frame().isNull(); }));
+    const MediaVideoView &view = *player.videoView();
+    ASSERT_TRUE(processEventsUntil([&] { return engine.duration.value() > 0 && !view.softwareFrame().isNull(); }));
     EXPECT_FALSE(engine.playing.value());
     player.playButton()->click();
     ASSERT_TRUE(processEventsUntil([&engine] { return engine.playing.value(); }));
@@ -87,6 +102,24 @@ TEST_F(TutorialPlayer, KeepsARegisteredEngineAndLeavesItPausedWithoutTheNoAdvanc
     ASSERT_TRUE(processEventsUntil([registered] { return !registered->playing.value(); }));
 }
 
+TEST_F(TutorialPlayer, TheNextPlayerOnTheKeptEngineDrawsItsVideoWithoutAMessage)
+{
+    setLanguage(u"en"_s);
+    const auto drawsTheVideo = [](const VideoPlayer &player) {
+        return !player.videoView()->softwareFrame().isNull() && !showsLoadingFailed(player);
+    };
+    auto first = std::make_unique<VideoPlayer>(&m_window);
+    ASSERT_TRUE(processEventsUntil([&] { return drawsTheVideo(*first); }));
+    TutorialVideoEngine *engine = &first->engine();
+    first.reset();
+    // The view that went took the engine's video output with it.
+    ASSERT_TRUE(processEventsUntil([engine] { return engine->failed.value(); }));
+
+    VideoPlayer second(&m_window);
+    EXPECT_EQ(&second.engine(), engine);
+    EXPECT_TRUE(processEventsUntil([&] { return drawsTheVideo(second); }));
+}
+
 TEST_F(TutorialPlayer, TheControlBarFollowsThePointer)
 {
     VideoPlayer player(&m_window);
@@ -103,6 +136,19 @@ TEST_F(TutorialPlayer, AnAddressItCannotOpenGivesAMessageAndNoCrash)
     TutorialVideoEngine engine;
     engine.open(QUrl(u"ftp://127.0.0.1/video.mp4"_s));
     EXPECT_TRUE(engine.failed.value());
+}
+
+// Refused before loading, and failing while it is read.
+TEST_F(TutorialPlayer, AVideoItCannotPlayShowsLoadingFailed)
+{
+    for (const char *address : {"ftp://127.0.0.1/video.mp4", "https://127.0.0.1:9/other.mp4"}) {
+        SCOPED_TRACE(address);
+        qputenv("NAS_EXTENSION_TUTORIAL_EN", address);
+        Locator::instance().remove<TutorialVideoEngine>();
+        setLanguage(u"en"_s);
+        VideoPlayer player(&m_window);
+        EXPECT_TRUE(processEventsUntil([&player] { return showsLoadingFailed(player); }));
+    }
 }
 
 TEST_F(TutorialPlayer, TheHelpClosesByItsOwnButtonOnly)
