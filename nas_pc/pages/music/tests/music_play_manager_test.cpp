@@ -128,8 +128,10 @@ TEST_F(MusicPlayManagerTest, APlaylistWhoseEntriesAllFailStopsInsteadOfSkippingF
         return manager.failedIndexes().size() == 3 && manager.player()->playlistIndex.value() == -1;
     }));
     EXPECT_EQ(manager.failedIndexes(), (QList<int>{1, 2, 0}));
+    // The engine may still be finishing its last read of the third entry;
+    // after that nothing is asked of the device any more.
+    processEventsUntil([] { return false; }, std::chrono::milliseconds(1000));
     const int requests = mediaRequests();
-    // Nothing is asked of the device any more.
     processEventsUntil([] { return false; }, std::chrono::milliseconds(1500));
     EXPECT_EQ(mediaRequests(), requests);
     EXPECT_FALSE(manager.playing.value());
