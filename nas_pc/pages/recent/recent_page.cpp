@@ -47,7 +47,8 @@ Recent::Recent(QWidget *parent)
     row->addWidget(clear);
     row->addWidget(clearAll);
     row->addStretch(1);
-    column->addWidget(new TopHeaderWidget({.title = buttons}));
+    // The header keeps the pages' margins off the window's edges.
+    column->addWidget(new TopHeaderWidget({.title = buttons, .padding = QMargins(24, 16, 24, 0)}));
     column->addSpacing(27);
 
     m_list = new RecentList(*m_model, *m_sdk);

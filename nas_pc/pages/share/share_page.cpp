@@ -64,7 +64,8 @@ Share::Share(QWidget *parent)
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->addWidget(m_add);
     titleRow->addStretch(1);
-    column->addWidget(new TopHeaderWidget({.title = titleArea}));
+    // The header keeps the pages' margins off the window's edges.
+    column->addWidget(new TopHeaderWidget({.title = titleArea, .padding = QMargins(24, 16, 24, 0)}));
 
     auto *location = new QWidget;
     auto *locationRow = new QHBoxLayout(location);

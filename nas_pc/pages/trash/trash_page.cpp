@@ -46,7 +46,8 @@ TrashPage::TrashPage(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new TopHeaderWidget({.title = newActionRow()}));
+    // The header keeps the pages' margins off the window's edges.
+    column->addWidget(new TopHeaderWidget({.title = newActionRow(), .padding = QMargins(24, 16, 24, 0)}));
 
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
