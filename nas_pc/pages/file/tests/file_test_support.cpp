@@ -102,7 +102,10 @@ void FileBrowserEnvironment::pump(const bool &done, const std::function<bool()> 
             answered = false;
             movedSinceRequest = {};
         }
-        if (movedSinceRequest >= 5s) {
+        // Time moves at most 4 s before a request reaches the device and as
+        // far again before its answer is read: 8 s stay under the 10 s
+        // connection time-out.
+        if (movedSinceRequest >= 4s) {
             // A dialog may still open and wait for its answer.
             processEventsUntil([&] { return done || log.size() != seen || answerNow(); });
             continue;
