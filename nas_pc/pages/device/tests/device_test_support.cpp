@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/tests/toast_test_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/device/device_sdk.h"
@@ -98,12 +99,5 @@ QList<QByteArray> DeviceManagerEnvironment::bodiesOf(const char *call) const
 
 QStringList DeviceManagerEnvironment::takeToasts()
 {
-    QStringList shown;
-    ToastQueue &toasts = DialogHost::of(m_window.get())->toasts();
-    while (const std::optional<QString> current = toasts.current()) {
-        shown.append(*current);
-        ConnectedSdk::instance().clock().advance(ToastQueue::kDefaultTime);
-        drainEvents();
-    }
-    return shown;
+    return takeShownToasts(DialogHost::of(m_window.get())->toasts(), ConnectedSdk::instance().clock(), ToastQueue::kDefaultTime);
 }

@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/tests/toast_test_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/download/download_sdk.h"
@@ -65,12 +66,5 @@ qsizetype DownloadEnvironment::requestsTo(const char *call)
 
 QStringList DownloadEnvironment::takeToasts()
 {
-    QStringList shown;
-    ToastQueue &toasts = DialogHost::of(m_window.get())->toasts();
-    while (const std::optional<QString> current = toasts.current()) {
-        shown.append(*current);
-        clock().advance(6s);
-        drainEvents();
-    }
-    return shown;
+    return takeShownToasts(DialogHost::of(m_window.get())->toasts(), clock(), 6s);
 }

@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/tests/toast_test_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/file/file_events.h"
@@ -127,14 +128,7 @@ QList<QByteArray> FileBrowserEnvironment::bodiesOf(const char *call) const
 
 QStringList FileBrowserEnvironment::takeToasts()
 {
-    QStringList shown;
-    ToastQueue &toasts = DialogHost::of(m_window.get())->toasts();
-    while (const std::optional<QString> current = toasts.current()) {
-        shown.append(*current);
-        clock().advance(3s);
-        drainEvents();
-    }
-    return shown;
+    return takeShownToasts(DialogHost::of(m_window.get())->toasts(), clock(), 3s);
 }
 
 QStringList FileBrowserEnvironment::takeEvents()

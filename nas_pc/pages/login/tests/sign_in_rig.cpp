@@ -2,6 +2,7 @@
 
 #include "nas_core/router/locator.h"
 #include "nas_core/router/route_pages.h"
+#include "nas_core/tests/toast_test_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/login/login_routes.h"
@@ -65,14 +66,7 @@ SignInRig::~SignInRig()
 
 QStringList SignInRig::takeToasts()
 {
-    QStringList shown;
-    ToastQueue &toasts = m_host->toasts();
-    while (const std::optional<QString> current = toasts.current()) {
-        shown.append(*current);
-        sdk().clock().advance(3s);
-        drainEvents();
-    }
-    return shown;
+    return takeShownToasts(m_host->toasts(), sdk().clock(), 3s);
 }
 
 bool SignInRig::waitFor(const std::function<bool()> &done)
