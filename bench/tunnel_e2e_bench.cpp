@@ -2,9 +2,11 @@
 // impairment step: goodput of one download through the web listener at
 // several loss levels with a 20 ms round trip, the latency of small
 // requests, and how long a route takes to come up and to come back after a
-// blackhole. Reports figures; kcptun is not installed here, so its columns
-// read n/a.
+// blackhole. kcptun (fast2, no encryption, no compression) downloads the
+// same file from the same HTTP server over the same impairment, as the
+// reference; its columns read n/a when it is not installed.
 //   TUNNEL_BENCH_BYTES  size of each download (default 64 MiB)
+#include "bench/kcptun_reference.h"
 #include "farlink/service/tun_service.h"
 #include "testing/tunnel/loopback_http.h"
 #include "testing/tunnel/tunnel_rig.h"
@@ -56,6 +58,28 @@ double firstByteMs(int port)
     return answered ? ms : -1;
 }
 
+// Mbit/s of one whole download from the port, or 0 when it came incomplete.
+double downloadMbps(int port, uint64_t bytes)
+{
+    const auto start = Clock::now();
+    const Fetched file = downloadFile(port, bytes);
+    const double seconds = secondsSince(start);
+    return file.identical && file.bodyBytes == bytes ? bytes * 8 / seconds / 1e6 : 0.0;
+}
+
+std::string kcptunColumns(double loss, uint16_t httpPort, uint64_t bytes, double ours)
+{
+    if (!KcptunReference::installed())
+        return "kcptun_mbps=n/a ratio=n/a";
+    KcptunReference kcptun(relayPath(loss), httpPort);
+    const double reference = kcptun.localPort() ? downloadMbps(kcptun.localPort(), bytes) : 0.0;
+    if (reference <= 0)
+        return "kcptun_mbps=failed ratio=n/a";
+    char columns[96];
+    std::snprintf(columns, sizeof columns, "kcptun_mbps=%.1f ratio=%.2f", reference, ours / reference);
+    return columns;
+}
+
 void goodput(double loss, uint64_t bytes)
 {
     TunnelRig rig(RigOptions{});
@@ -65,12 +89,10 @@ void goodput(double loss, uint64_t bytes)
         std::printf("e2e_goodput loss=%.2f failed to set a route up\n", loss);
         return;
     }
-    const auto start = Clock::now();
-    const Fetched file = downloadFile(port, bytes);
-    const double seconds = secondsSince(start);
-    const bool whole = file.identical && file.bodyBytes == bytes;
-    std::printf("e2e_goodput loss=%.2f ours_mbps=%.1f kcptun_mbps=n/a ratio=n/a%s\n", loss,
-                whole ? bytes * 8 / seconds / 1e6 : 0.0, whole ? "" : " (download incomplete)");
+    const double ours = downloadMbps(port, bytes);
+    std::printf("e2e_goodput loss=%.2f ours_mbps=%.1f %s%s\n", loss, ours,
+                kcptunColumns(loss, rig.deviceWeb.port(), bytes, ours).c_str(),
+                ours > 0 ? "" : " (download incomplete)");
 
     std::vector<double> samples;
     for (int i = 0; i < 40; ++i)
