@@ -21,6 +21,9 @@ namespace farlink {
 
 namespace {
 constexpr int kSelectTimeoutMs = 30;
+// About 21 KB written: a small share of the device's per-channel window, so
+// a download is not held to one window per status tick.
+constexpr uint32_t kEarlyStatusChunks = 16;
 } // namespace
 
 // The passes of CSessionCnt::run, with the loop's own state.
@@ -70,6 +73,7 @@ void CSessionCnt::run()
 
 void SessionLoop::run()
 {
+    transport.setEarlyStatusChunks(kEarlyStatusChunks);
     s.addSelectFd(s.m_webListen->socket());
     if (s.pSambaListen)
         s.addSelectFd(s.pSambaListen->socket());

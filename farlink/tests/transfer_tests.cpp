@@ -114,6 +114,29 @@ TEST(Transfer, ParityRebuildsAndSavesResendsAtFivePercentLoss)
     ::testing::Test::RecordProperty("resends_without_parity", std::to_string(off.resends));
 }
 
+// One channel may run only a window ahead of the chunk number its receiver
+// last reported: reports after a few written chunks, instead of only on the
+// status tick, let it run close to a window per round trip.
+TEST(Transfer, EarlyReportsOfWrittenChunksLiftOneChannelAboveAWindowPerStatusTick)
+{
+    TransferOptions tickOnly;
+    tickOnly.bytes = 64 * kMiB;
+    tickOnly.limitRate = 800 << 20;
+    tickOnly.link.oneWayDelayMs = 10;
+    tickOnly.link.rateBytesPerSecond = 25'000'000;
+    TransferOptions early = tickOnly;
+    early.receiverEarlyStatusChunks = 16;
+
+    const TransferResult slow = runTransfer(tickOnly);
+    const TransferResult fast = runTransfer(early);
+    ASSERT_TRUE(slow.completed);
+    ASSERT_TRUE(fast.completed);
+    EXPECT_TRUE(fast.identical);
+    EXPECT_LT(fast.transferMs * 10, slow.transferMs * 7);
+    ::testing::Test::RecordProperty("tick_only_ms", std::to_string(slow.transferMs));
+    ::testing::Test::RecordProperty("early_ms", std::to_string(fast.transferMs));
+}
+
 TEST(Transfer, LongIdlePeriodDoesNotStallTheNextTraffic)
 {
     TransferOptions options;

@@ -229,6 +229,7 @@ bool CBaseSession::deliverChannelData(ChannelEntry *entry, TunPacket * /*justPla
             return false;
     }
     channel->setNextExpected(static_cast<uint16_t>(view.number + 1));
+    ++counters.chunksWritten;
     slot = nullptr;
     --entry->waitingCount;
     noteWritten(*entry, *chunk);

@@ -67,6 +67,8 @@ struct SessionCounters
     uint64_t bytesDelivered = 0;
     uint64_t bytesToSender = 0;
     uint64_t chunksToSender = 0;
+    // Chunks written to their local connections.
+    uint64_t chunksWritten = 0;
     uint64_t bytesSent = 0;
     uint64_t packetsSent = 0;
     uint64_t paritySent = 0;

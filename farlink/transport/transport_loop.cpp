@@ -62,10 +62,8 @@ void TransportLoop::runTransportTimers(uint32_t now)
     if (m_timers.fireAndRearm(kStatusTimer) && routeUp()) {
         const bool quiet = m_session.sender()->isIdle(now) && m_session.receiver()->isIdle(now)
                            && now - m_lastStatusTick <= kIdleStatusMs;
-        if (!quiet) {
-            m_session.sender()->sendStatusFrame(now, 0, 0);
-            m_lastStatusTick = now;
-        }
+        if (!quiet)
+            sendStatusFrame(now);
     }
     if (routeUp()) {
         CSenderMgr *sender = m_session.sender();
@@ -74,10 +72,20 @@ void TransportLoop::runTransportTimers(uint32_t now)
     }
 }
 
+void TransportLoop::sendStatusFrame(uint32_t now)
+{
+    m_session.sender()->sendStatusFrame(now, 0, 0);
+    m_lastStatusTick = now;
+    m_chunksWrittenAtStatus = m_session.counters.chunksWritten;
+}
+
 void TransportLoop::flush(uint32_t now)
 {
-    if (routeUp())
-        m_session.sender()->appendChannelData(nullptr, now);
+    if (!routeUp())
+        return;
+    m_session.sender()->appendChannelData(nullptr, now);
+    if (m_earlyStatusChunks > 0 && m_session.counters.chunksWritten - m_chunksWrittenAtStatus >= m_earlyStatusChunks)
+        sendStatusFrame(now);
 }
 
 int TransportLoop::receiveBurst(uint32_t now)

@@ -42,8 +42,14 @@ public:
     // Reads datagrams until none is waiting or the burst limit is reached;
     // the number of data packets taken.
     int receiveBurst(uint32_t now);
-    // Sends the open packet.
+    // Sends the open packet, and a status frame early when enough chunks
+    // have been written since the last one.
     void flush(uint32_t now);
+    // The peer may send a channel only a window ahead of the chunk number
+    // last reported in a status frame: reporting after this many written
+    // chunks, rather than only on the 50 ms tick, reopens the window within
+    // about a round trip. 0 (the default): only the tick.
+    void setEarlyStatusChunks(uint32_t chunks) { m_earlyStatusChunks = chunks; }
     // Asked at every housekeeping tick: a channel owes data and has not moved
     // for too long, so the route must be torn down.
     bool stalled(uint32_t now) { return m_stallWatch.stalled(now); }
@@ -51,11 +57,14 @@ public:
 private:
     void routeDatagram(int32_t length, const sockaddr_in &from, uint32_t now, int &dataPackets);
     bool routeUp() const;
+    void sendStatusFrame(uint32_t now);
 
     CBaseSession &m_session;
     TimerTable m_timers;
     TunPacket *m_record;
     uint32_t m_lastStatusTick;
+    uint32_t m_earlyStatusChunks = 0;
+    uint64_t m_chunksWrittenAtStatus = 0;
     std::vector<uint8_t> m_ackBuffer;
     StallWatch m_stallWatch;
 };

@@ -67,6 +67,7 @@ TransferResult runTransfer(const TransferOptions &options)
     device.startSeq = client.startSeq;
     client.peerTerminal = device.ownTerminal;
     device.peerTerminal = client.ownTerminal;
+    device.setEarlyStatusChunks(options.receiverEarlyStatusChunks);
     if (options.throughRelay) {
         link.setRelay(farlink::platform::makeAddress(htonl(0x7F000009), htons(3001)));
         client.start(relayRoute(client, link.end(0), link.end(1)));

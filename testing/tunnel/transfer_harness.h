@@ -32,6 +32,9 @@ struct TransferOptions
     // Datagrams slipped in ahead of the client's.
     MemoryLink::Forger forgeUpstream;
     uint64_t timeLimitMs = 20 * 60 * 1000;
+    // The device's end, which receives, reports written chunks this early
+    // (0: on its status tick only).
+    uint32_t receiverEarlyStatusChunks = 0;
 };
 
 struct TransferResult

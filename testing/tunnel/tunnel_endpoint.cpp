@@ -88,6 +88,7 @@ void TunnelEndpoint::start(const RouteCandidate &candidate)
 {
     installRoute(candidate);
     m_loop = std::make_unique<TransportLoop>(*this);
+    m_loop->setEarlyStatusChunks(m_earlyStatusChunks);
 }
 
 StreamChannel *TunnelEndpoint::openChannel(const std::string &destination)

@@ -77,6 +77,8 @@ public:
     void run() override {}
     // Sets the route up on the candidate's socket.
     void start(const farlink::RouteCandidate &candidate);
+    // Before start: report written chunks early, as the client's session loop does.
+    void setEarlyStatusChunks(uint32_t chunks) { m_earlyStatusChunks = chunks; }
     // One pass of the loop: timers, a receive burst, the channels' reads,
     // the closed channels, the flush. Nothing once the route has stalled.
     void pass(uint32_t now);
@@ -86,6 +88,7 @@ public:
 
 protected:
     std::unique_ptr<farlink::TransportLoop> m_loop;
+    uint32_t m_earlyStatusChunks = 0;
 
 private:
     void finishClosedChannels();
