@@ -1,6 +1,7 @@
 #include "nas_pc/pages/sync/sync_sdk.h"
 
 #include "nas_core/router/locator.h"
+#include "nas_pc/pages/sync/sync_folder_rules.h"
 #include "nas_sdk/api/sync.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"
@@ -151,6 +152,7 @@ QCoro::Task<> SyncSdk::getVerySync()
     if (!self)
         co_return;
     isRequesting = false;
+    lastPollFailed = !completed;
     if (!completed)
         co_return;
     if (stopsForFullDisk())
@@ -258,6 +260,8 @@ void SyncSdk::mergeFolder(SdkVerySyncListItem &folder, const PollInputs &inputs)
             }
         }
     }
+    // The display name, which the devices dialog shows as the folder's title.
+    folder.setRemarkName(syncFolderName(folder.path()));
     const auto counters = inputs.counters.constFind(folder.id());
     if (counters != inputs.counters.cend())
         mergeRates(folder, *counters, inputs.timeMs);

@@ -52,6 +52,8 @@ public:
     QList<SdkVerySyncConnectionsSubData> connectionList;
     bool isRequesting = false;
     bool manualRefreshPending = false;
+    // The last poll could not read the folder list.
+    bool lastPollFailed = false;
     int pollIntervalSeconds = kPollSeconds;
 
 private:

@@ -21,17 +21,17 @@ TEST(SyncController, AReceivedFolderSyncsAtTheRateTheEngineCopies)
     sync.receive(key, u"/Inbox"_s);
     SyncSdk &sdk = sync.sdk();
 
-    env.run(sdk.getVerySync());
+    await(sdk.getVerySync());
     ASSERT_EQ(sdk.folderList.size(), 1);
     EXPECT_EQ(sdk.folderList.at(0).state(), u"scanning"_s);
 
     env.clock().advance(4s); // one second of scanning, then copying
-    env.run(sdk.getVerySync());
+    await(sdk.getVerySync());
     EXPECT_EQ(sdk.folderList.at(0).state(), u"syncing"_s);
     EXPECT_EQ(sdk.folderList.at(0).totalIncoming(), 0) << "the counter's first sample gives no rate";
 
     env.clock().advance(4s);
-    env.run(sdk.getVerySync());
+    await(sdk.getVerySync());
     const SdkVerySyncListItem folder = sdk.folderList.at(0);
     EXPECT_EQ(folder.totalIncoming(), fixture::SyncEngine::bytesPerSecond);
     EXPECT_EQ(syncReceiveRate(folder), u"256.00 KB/s"_s);
@@ -41,7 +41,7 @@ TEST(SyncController, AReceivedFolderSyncsAtTheRateTheEngineCopies)
     EXPECT_EQ(syncOtherDeviceCount(folder), 1);
 
     env.clock().advance(20s);
-    env.run(sdk.getVerySync());
+    await(sdk.getVerySync());
     EXPECT_EQ(sdk.folderList.at(0).state(), u"idle"_s);
     EXPECT_EQ(syncStatusCell(sdk.folderList.at(0)).kind, SyncStatusCell::Kind::complete);
     EXPECT_EQ(FileBrowserEnvironment::files().value(u"/Inbox/plan.bin"_s).content,
@@ -54,18 +54,18 @@ TEST(SyncController, AFailedFolderListKeepsTheListAndATickDuringAPollIsSkipped)
     SyncFixture sync(env);
     sync.receive(sync.offerPeerFolder(u"/Projects"_s, 1024), u"/Inbox"_s);
     SyncSdk &sdk = sync.sdk();
-    env.run(sdk.getVerySync());
+    await(sdk.getVerySync());
     ASSERT_EQ(sdk.folderList.size(), 1);
 
     auto &faults = FileBrowserEnvironment::device().server().faults();
     faults.inject(u"/hollvue/verysync/rest/localapi/config/folders"_s,
                   fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_SERVER_ERR"_s)).once());
-    env.run(sdk.getVerySync());
+    await(sdk.getVerySync());
     EXPECT_EQ(sdk.folderList.size(), 1);
     EXPECT_FALSE(sdk.isRequesting) << "the next tick polls again";
 
     sdk.isRequesting = true;
-    env.run(sdk.getVerySync());
+    await(sdk.getVerySync());
     EXPECT_TRUE(sdk.isRequesting) << "a second poll ends at once";
     sdk.isRequesting = false;
 }
