@@ -256,7 +256,7 @@ bool SyncEngine::peerJoin(const QString &key, const QString &peerPath)
     for (Folder &folder : m_folders) {
         if (!key.isEmpty() && !folder.receives && folder.record.value("readOnlySecret", "") == key.toStdString()) {
             folder.peerJoined = true;
-            folder.peerPath = peerPath;
+            folder.peerPath = peerPath.isEmpty() ? u"/From NAS/"_s + baseName(folder.path()) : peerPath;
             return true;
         }
     }

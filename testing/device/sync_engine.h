@@ -49,7 +49,8 @@ public:
     // The second device offers its folder `peerPath` read-only; its key.
     QString offerPeerFolder(const QString &peerPath);
     // The second device joins this device's folder with its read-only key,
-    // receiving it into `peerPath`; false for an unknown key.
+    // receiving it into `peerPath` ("/From NAS/" and the folder's name when
+    // empty); false for an unknown key.
     bool peerJoin(const QString &key, const QString &peerPath);
 
     // The answers of the engine's REST calls.

@@ -52,10 +52,17 @@ private:
     std::function<void()> m_onTap;
 };
 
+MyButton::Style narrowStyle()
+{
+    MyButton::Style style = MyButton::filled(16);
+    style.padding = {6, 0, 6, 0};
+    return style;
+}
+
 } // namespace
 
 CreateSyncButton::CreateSyncButton(QWidget *parent)
-    : MyButton(QString(), [this] { showPopup(); }, MyButton::filled(16), parent)
+    : MyButton(QString(), [this] { showPopup(); }, narrowStyle(), parent)
 {
     setObjectName(QStringLiteral("syncCreate"));
     setIcon(assetIcon(u"sync/icon_sync_add"_s));
@@ -76,7 +83,7 @@ DialogCreateSyncWidget::DialogCreateSyncWidget(QWidget *parent)
     setObjectName(QStringLiteral("syncCreatePopup"));
     const bool chinese = nas::i18n::LocaleRuntime::instance().currentLocale() == nas::i18n::AppLocale::zhCn;
     setFixedSize(369, chinese ? 150 : 200);
-    setStyleSheet(QStringLiteral("#syncCreatePopup{background:white;border-radius:8px;}"));
+    setStyleSheet(QStringLiteral("#syncCreatePopup{background:white;border:1px solid #E4E7ED;border-radius:8px;}"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);

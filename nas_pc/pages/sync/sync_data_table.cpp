@@ -74,7 +74,7 @@ QWidget *tableRow(QWidget *name, QWidget *status, const std::array<QWidget *, 8>
         auto *box = new QWidget;
         box->setFixedWidth(kFixedWidths[i]);
         auto *boxLayout = new QHBoxLayout(box);
-        boxLayout->setContentsMargins(4, 0, 4, 0);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
         if (fixed[i])
             boxLayout->addWidget(fixed[i], 0, i >= 5 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         layout->addWidget(box);

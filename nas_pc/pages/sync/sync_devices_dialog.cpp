@@ -133,12 +133,14 @@ DialogSyncDevicesWidget::DialogSyncDevicesWidget(SdkVerySyncListItem item, QList
     about->addWidget(path);
     head->addLayout(about, 1);
     const SdkVerySyncListItem folder = m_item;
-    MyButton *remove = syncGreyButton(t().mine().removeDir(), [folder] {
+    MyButton::Style removeStyle{.fontSize = 14, .textColor = QColor(0x4887F8), .backgroundColor = QColor(0xF5F5F6),
+                                .padding = {4, 0, 4, 0}};
+    auto *remove = new MyButton(t().mine().removeDir(), [folder] {
         DialogHost::instance()->dismiss(kTag);
         DialogRemoveSyncWidget::show(folder);
-    }, {116, 48});
+    }, removeStyle);
+    remove->setFixedSize(116, 48);
     remove->setObjectName(QStringLiteral("syncRemoveDir"));
-    get4887f8Style(14).applyTo(remove);
     head->addWidget(remove, 0, Qt::AlignTop);
     head->addWidget(newCloseIcon(nullptr, 26, [] { DialogHost::instance()->dismiss(kTag); }), 0, Qt::AlignTop);
     column->addLayout(head);

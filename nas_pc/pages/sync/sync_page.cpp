@@ -48,7 +48,9 @@ Sync::Sync(QWidget *parent)
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(30);
     titleRow->addWidget(new CreateSyncButton);
-    m_clear = new MyButton(QString(), [this] { clearAll(); }, MyButton::outlined(QColor(0x4887F8), 14));
+    MyButton::Style clearStyle = MyButton::outlined(QColor(0x4887F8), 13);
+    clearStyle.padding = {2, 0, 2, 0};
+    m_clear = new MyButton(QString(), [this] { clearAll(); }, clearStyle);
     m_clear->setObjectName(QStringLiteral("syncClearAll"));
     m_clear->setFixedSize(102, 45);
     titleRow->addWidget(m_clear);
@@ -107,6 +109,11 @@ Sync::~Sync()
     if (m_sdk)
         m_sdk->stopPolling();
     Log::i(u"object dipose"_s);
+}
+
+SyncSdk &Sync::sdk() const
+{
+    return *m_sdk;
 }
 
 void Sync::showEvent(QShowEvent *event)

@@ -26,7 +26,7 @@ public:
     explicit Sync(QWidget *parent = nullptr);
     ~Sync() override;
 
-    SyncSdk &sdk() const { return *m_sdk; }
+    SyncSdk &sdk() const;
     SyncDataTableWidget *table() const { return m_table; }
     ListStates *states() const { return m_states; }
     MyButton *clearButton() const { return m_clear; }

@@ -18,18 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The one poll timer of the process: starting one always cancels the other.
-QPointer<QObject> &pollTimerSlot()
-{
-    static QPointer<QObject> slot;
-    return slot;
-}
-
-void cancelPollTimer()
-{
-    delete pollTimerSlot().data();
-}
-
 qint64 clockMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::current()->now().time_since_epoch()).count();
@@ -50,10 +38,7 @@ SyncSdk::SyncSdk(QObject *parent)
 {
 }
 
-SyncSdk::~SyncSdk()
-{
-    cancelPollTimer();
-}
+SyncSdk::~SyncSdk() = default;
 
 UserRepository *SyncSdk::userRepository() const
 {
@@ -67,9 +52,10 @@ void SyncSdk::onInit()
 
 void SyncSdk::startPolling()
 {
-    cancelPollTimer();
+    // One timer at a time: starting one cancels the other.
+    delete m_pollTimer.data();
     auto *timer = new QObject(this);
-    pollTimerSlot() = timer;
+    m_pollTimer = timer;
     const QPointer<SyncSdk> self(this);
     Clock::current()->repeat(std::chrono::seconds(pollIntervalSeconds), timer, [self] {
         if (!self)
@@ -84,7 +70,7 @@ void SyncSdk::startPolling()
 
 void SyncSdk::stopPolling()
 {
-    cancelPollTimer();
+    delete m_pollTimer.data();
     isRequesting = false;
     manualRefreshPending = false;
     Log::e(u"停止轮询"_s);
@@ -92,7 +78,7 @@ void SyncSdk::stopPolling()
 
 bool SyncSdk::isPolling() const
 {
-    return !pollTimerSlot().isNull();
+    return !m_pollTimer.isNull();
 }
 
 QCoro::Task<> SyncSdk::refreshNow()

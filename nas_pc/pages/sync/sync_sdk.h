@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -74,6 +75,8 @@ private:
     bool stopsForFullDisk();
 
     DiskRepository *m_diskRepository = nullptr;
+    // The running poll timer (the context of its repeats); none while not polling.
+    QPointer<QObject> m_pollTimer;
     SyncRateMeter m_rates;
     qint64 m_lastPollTimestamp = 0;
 };
