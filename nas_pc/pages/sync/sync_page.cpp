@@ -36,7 +36,6 @@ Sync::Sync(QWidget *parent)
 {
     loadSyncImages();
     setObjectName(QStringLiteral("syncPage"));
-    m_sdk->onInit();
 
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
@@ -119,6 +118,9 @@ SyncSdk &Sync::sdk() const
 void Sync::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The main page makes its sections at once: the disks are read when the page is first seen.
+    if (!std::exchange(m_initialised, true))
+        m_sdk->onInit();
     loadData();
 }
 

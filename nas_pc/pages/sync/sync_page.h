@@ -48,6 +48,7 @@ private:
 
     QPointer<SyncSdk> m_sdk;
     bool m_firstPollFailed = false;
+    bool m_initialised = false;
     ListStates *m_states;
     QStackedWidget *m_body;
     SyncDataTableWidget *m_table;

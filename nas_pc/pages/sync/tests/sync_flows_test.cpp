@@ -9,6 +9,7 @@
 #include "nas_pc/pages/sync/sync_devices_dialog.h"
 #include "nas_pc/pages/sync/sync_page.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
+#include "nas_sdk/log/log_scrub.h"
 #include "nas_sdk/repository/disk_repository.h"
 #include "sync_test_support.h"
 
@@ -98,6 +99,7 @@ TEST(SyncFlows, JoiningWithAKeyReceivesTheFolderOnceAndRefusesAWrongKey)
 
     env.run(fileSyncReceive(key), chooseFolder(u"/Inbox"_s));
     EXPECT_EQ(env.takeToasts(), QStringList{u"Created successfully"_s});
+    EXPECT_FALSE(scrubSecrets(u"joined with "_s + key).contains(key)) << "a pasted key never reaches a log line";
     EXPECT_EQ(DialogHost::instance()->openCount(DialogPasteKeyWidget::kTag), 0);
     EXPECT_FALSE(DialogHost::instance()->isLoading());
 
@@ -156,4 +158,37 @@ TEST(SyncFlows, TheDevicesDialogMeasuresEachDevicesRateBetweenRefreshes)
     EXPECT_EQ(dialog->records().at(0).getInt("inBytes"), fixture::SyncEngine::bytesPerSecond);
     EXPECT_EQ(dialog->records().at(0).getInt("outBytes"), 0);
     DialogHost::instance()->dismiss(DialogSyncDevicesWidget::kTag);
+}
+
+TEST(SyncFlows, ClearingAllStopsAtTheFirstRefusedDeletion)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    Sync page;
+    env.run(page.clearAll());
+    EXPECT_EQ(env.takeToasts(), QStringList{u"No files available for deletion"_s});
+    EXPECT_EQ(DialogHost::instance()->openCount(u"normalDialog"_s), 0) << "nothing to confirm";
+
+    for (const QString &path : {u"/Photos"_s, u"/Movies"_s, u"/Documents"_s}) {
+        const fixture::SyncEngine::Json secret = sync.engine().newSecret();
+        sync.engine().addFolders(fixture::SyncEngine::Json::array({{{"id", secret["id"]}, {"path", path.toStdString()}}}),
+                                 u"from"_s, u"U1000"_s);
+    }
+    await(page.sdk().getVerySync());
+    ASSERT_EQ(page.sdk().folderList.size(), 3);
+    const QString second = page.sdk().folderList.at(1).id();
+    FileBrowserEnvironment::device().server().faults().inject(
+        u"/hollvue/verysync/rest/localapi/config/folders/"_s + second,
+        fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_SERVER_ERR"_s)).once());
+    env.run(page.clearAll(), [] {
+        DialogHost *host = DialogHost::instance();
+        if (host->openCount(u"normalDialog"_s) == 0)
+            return false;
+        host->dismiss(u"normalDialog"_s, true);
+        return true;
+    });
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Deletion failure"_s});
+    ASSERT_EQ(page.sdk().folderList.size(), 2);
+    EXPECT_EQ(page.sdk().folderList.at(0).id(), second);
+    EXPECT_FALSE(DialogHost::instance()->isLoading());
 }
