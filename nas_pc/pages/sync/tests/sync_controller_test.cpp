@@ -69,3 +69,23 @@ TEST(SyncController, AFailedFolderListKeepsTheListAndATickDuringAPollIsSkipped)
     EXPECT_TRUE(sdk.isRequesting) << "a second poll ends at once";
     sdk.isRequesting = false;
 }
+
+TEST(SyncController, RefreshesDuringAPollLeadToExactlyOneMorePoll)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    SyncSdk &sdk = sync.sdk();
+    const auto folderReads = [] {
+        return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/verysync/rest/localapi/config/folders"_s).size();
+    };
+    const qsizetype before = folderReads();
+    auto poll = sdk.getVerySync();
+    ASSERT_TRUE(sdk.isRequesting);
+    await(sdk.refreshNow());
+    await(sdk.refreshNow());
+    EXPECT_TRUE(sdk.manualRefreshPending) << "remembered, not polled at once";
+    await(std::move(poll));
+    EXPECT_EQ(folderReads() - before, 2);
+    EXPECT_FALSE(sdk.manualRefreshPending);
+    EXPECT_FALSE(sdk.isRequesting);
+}
