@@ -7,6 +7,7 @@
 #include "nas_pc/pages/file/usb_model.h"
 #include "nas_pc/pages/recent/recent_page.h"
 #include "nas_pc/pages/share/share_page.h"
+#include "nas_pc/pages/sync/sync_page.h"
 #include "nas_pc/pages/trash/trash_page.h"
 #include "nas_pc/pages/task/task_page.h"
 #include "nas_pc/pages/music/music_mini_view.h"
@@ -47,6 +48,7 @@ QWidget *builtSection(int index)
     case 1: return new FavoriteSection;
     case 4: return new Share;
     case Home::kDownloadSection: return new Download;
+    case SideMenu::kSyncEntry: return new Sync;
     case 9: return new TrashPage;
     case SideMenu::kTaskEntry: return new TaskPage;
     default: return nullptr;

@@ -336,6 +336,9 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     QTest::mouseClick(home->sideMenu()->entry(SideMenu::kTaskEntry), Qt::LeftButton);
     EXPECT_TRUE(home->sections()->currentWidget()->inherits("TaskPage"));
     QTest::mouseClick(home->sideMenu()->entry(SideMenu::kSyncEntry), Qt::LeftButton);
+    EXPECT_TRUE(home->sections()->currentWidget()->inherits("Sync"));
+    constexpr int photoEntry = 3;
+    QTest::mouseClick(home->sideMenu()->entry(photoEntry), Qt::LeftButton);
     EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice);
     EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr);
     for (const auto &[entry, title] : {std::pair{SideMenu::kPosterEntry, u"Movie"_s}, {SideMenu::kCloudEntry, u"Cloud"_s}}) {

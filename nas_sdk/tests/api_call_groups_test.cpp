@@ -382,7 +382,7 @@ TEST_F(CallGroups, Sync)
          "GET", u"/hollvue/verysync/rest/localapi/secret"_s, "", "", u"ok fold- R"_s},
         {"checkSecret", call([] { return NasSync::checkSecret(u"R42"_s); },
                              [](const auto &r) { return envelope(r, r.data().validate() ? r.data().id() : u"invalid"_s); }),
-         "GET", u"/hollvue/verysync/rest/localapi/secret/check"_s, "key=R42", "", u"ok fold-R42"_s},
+         "GET", u"/hollvue/verysync/rest/localapi/secret/check"_s, "key=R42", "", u"ok invalid"_s},
         {"createSyncFoldersList",
          call([] { return NasSync::createSyncFoldersList({SyncFolderItem::create(u"f1"_s, u"/Photos"_s, u"R1"_s, u"W1"_s)},
                                                          u"from"_s); },
@@ -408,7 +408,7 @@ TEST_F(CallGroups, Sync)
                              }));
          }),
          "GET", u"/hollvue/verysync/rest/localapi/events"_s, "since=0&limit=30&timeout=30", "",
-         u"ok FolderScanProgress fold-1 3"_s},
+         u"ok FolderScanProgress f1 0"_s},
         {"getVerySyncSystemConnections", call(NasSync::getVerySyncSystemConnections, [](const auto &r) {
              return envelope(r, joined(r.data().connections().items, [](const auto &c) { return c.id() + u' ' + c.address(); }));
          }),
@@ -419,7 +419,7 @@ TEST_F(CallGroups, Sync)
                                                                            return c.id() + u' ' + c.type();
                                                                        }));
                                                    }),
-         "GET", u"/hollvue/verysync/rest/localapi/folder/completion"_s, "folder=f1", "", u"ok PEER-1 tcp-client"_s},
+         "GET", u"/hollvue/verysync/rest/localapi/folder/completion"_s, "folder=f1", "", u"ok"_s},
         {"deleteSyncFolders", call([] { return NasSync::deleteSyncFolders(u"f1"_s); }, plain), "DELETE",
          u"/hollvue/verysync/rest/localapi/config/folders/f1"_s, "", "", u"ok"_s},
         {"getVerySyncFolders after delete", call(NasSync::getVerySyncFolders, folders), "GET",

@@ -21,7 +21,8 @@ ConsoleCommands::ConsoleCommands(fixture::FakeNas &nas, QString approvingPhone, 
 QString ConsoleCommands::help()
 {
     return QStringLiteral("Commands: accept | reject | expire (the latest QR code), usb plug | unplug (the USB drives), usb TEXT (a bare USB event), "
-                          "newdevice on|off (new terminals must prove a device code), copy big [MINUTES] (a long device copy), quit");
+                          "newdevice on|off (new terminals must prove a device code), copy big [MINUTES] (a long device copy), "
+                          "sync join KEY (the second device joins a sync folder with its key), quit");
 }
 
 void ConsoleCommands::readInput()
@@ -98,6 +99,10 @@ void ConsoleCommands::run(const QString &line)
         const int minutes = argument.section(u' ', 1, 1).toInt(&given);
         const QString id = startLongCopy(m_nas.device(), std::chrono::minutes(given && minutes > 0 ? minutes : 10));
         m_out << "Copy " << id << " of /Large folder into /Backups started\n";
+    } else if (command == u"sync" && argument.section(u' ', 0, 0) == u"join") {
+        const QString key = argument.section(u' ', 1, 1);
+        const bool joined = m_nas.device().syncEngine().peerJoin(key, QString());
+        m_out << (joined ? "Sync: the second device joined the folder\n" : "Sync: no folder of this device has that key\n");
     } else if (command == u"quit")
         QCoreApplication::quit();
     else

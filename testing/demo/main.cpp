@@ -5,6 +5,7 @@
 #include "testing/demo/demo_downloads.h"
 #include "testing/demo/demo_files.h"
 #include "testing/demo/demo_operations.h"
+#include "testing/demo/demo_sync.h"
 #include "testing/demo/quit_on_signal.h"
 #include "testing/portal/fake_nas.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     seedDemoFiles(nas->device().content());
     seedDemoCollections(nas->device().content());
     seedDemoDownloads(nas->device());
+    const QString offeredSyncKey = seedDemoSync(nas->device());
     // Operations take a moment, so that their progress can be seen.
     for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("RM")})
         nas->device().tempTasks().setDuration(type, std::chrono::seconds(2));
@@ -85,6 +87,7 @@ int main(int argc, char **argv)
         << "  CA certificate:   " << caPath << '\n'
         << "  demo account:     phone " << demoPhone << ", password " << demoPassword << '\n'
         << "  demo phone code:  " << demoPhoneCode << '\n'
+        << "  sync key offered by the second device: " << offeredSyncKey << '\n'
         << ConsoleCommands::help() << '\n'
         << "Press Ctrl-C to stop." << Qt::endl;
 

@@ -85,7 +85,6 @@ public:
     QList<Json> scrapeSources;           // scrape source records
     QMap<QString, Json> cloudAccounts;   // panType -> account record
     QList<Json> cloudTasks;              // cloud task records, with "panType"
-    QList<Json> syncFolders;             // engine folder records
     QList<Json> m3u8Streams;             // captured streams
     Json strategy;                       // the device's strategy reply data
     Json unitStatus = Json{{"light", 1}, {"fan_auto", 0}, {"disk_sleep", 30}};

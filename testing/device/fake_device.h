@@ -4,6 +4,7 @@
 #include "testing/device/device_state.h"
 #include "testing/device/download_endpoint.h"
 #include "testing/device/phone_codes.h"
+#include "testing/device/sync_engine.h"
 #include "testing/device/temp_tasks.h"
 #include "testing/device/upload_endpoint.h"
 #include "testing/http/http_server.h"
@@ -66,6 +67,8 @@ public:
     DownloadEndpoint &downloads() { return m_downloads; }
     // Copy, move, delete and extraction, running on the server's clock.
     TempTasks &tempTasks() { return m_tempTasks; }
+    // The folder-sync engine and the second device it syncs with.
+    SyncEngine &syncEngine() { return m_syncEngine; }
 
 private:
     HttpServer m_server;
@@ -75,6 +78,7 @@ private:
     UploadEndpoint m_uploads{m_server, m_state, m_content};
     DownloadEndpoint m_downloads{m_server, m_state, m_content};
     TempTasks m_tempTasks{m_server};
+    SyncEngine m_syncEngine;
 };
 
 } // namespace fixture

@@ -1,0 +1,331 @@
+#include "nas_pc/pages/sync/sync_data_table.h"
+
+#include "nas_core/language/retranslate.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/utils/error_code.h"
+#include "nas_core/utils/filesize.h"
+#include "nas_core/widget/elided_label.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/sync/sync_devices_dialog.h"
+#include "nas_pc/pages/sync/sync_folder_dialogs.h"
+#include "nas_pc/pages/sync/sync_folder_rules.h"
+#include "nas_pc/pages/sync/sync_progress_ring.h"
+#include "nas_pc/pages/sync/sync_sdk.h"
+#include "nas_sdk/api/sync.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/repository/user_repository.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using nas_file_manager::i18n::t;
+
+namespace {
+
+constexpr int kRowHeight = 48;
+// The folder that a tap on a row's icon or name opens.
+constexpr const char *kFolderPathProperty = "syncFolderPath";
+// Columns: name, status (flex 4 and 2), then fixed widths.
+constexpr int kFixedWidths[] = {100, 100, 100, 100, 100, 50, 50, 50};
+
+QLabel *cellText(const QString &text)
+{
+    QLabel *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    getBlackStyle(14).applyTo(label);
+    return label;
+}
+
+QFrame *tableLine(int height, const char *color)
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(height);
+    line->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(QLatin1String(color)));
+    return line;
+}
+
+// Lays out the ten cells of a header or row; null cells stay empty.
+QWidget *tableRow(QWidget *name, QWidget *status, const std::array<QWidget *, 8> &fixed)
+{
+    auto *row = new QWidget;
+    row->setFixedHeight(kRowHeight);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(0);
+    layout->addWidget(name ? name : new QWidget, 4);
+    auto *statusBox = new QWidget;
+    auto *statusLayout = new QHBoxLayout(statusBox);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    if (status)
+        statusLayout->addWidget(status, 0, Qt::AlignCenter);
+    layout->addWidget(statusBox, 2);
+    for (std::size_t i = 0; i < fixed.size(); ++i) {
+        auto *box = new QWidget;
+        box->setFixedWidth(kFixedWidths[i]);
+        auto *boxLayout = new QHBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        if (fixed[i])
+            boxLayout->addWidget(fixed[i], 0, i >= 5 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        layout->addWidget(box);
+    }
+    return row;
+}
+
+QWidget *statusWidget(const SdkVerySyncListItem &folder)
+{
+    using Kind = SyncStatusCell::Kind;
+    const SyncStatusCell cell = syncStatusCell(folder);
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    switch (cell.kind) {
+    case Kind::syncRing: {
+        const QString text = syncProgressText(folder.inSyncBytes(), folder.globalBytes());
+        Log::d(u"progressNum : "_s + text);
+        layout->addWidget(new SyncProgressRing(folder.inSyncBytes() == -1 && folder.globalBytes() == -1
+                                                   ? 1.0
+                                                   : syncProgressValue(folder.inSyncBytes(), folder.globalBytes()),
+                                               QColor(0x4887F8), text, QColor(0x4887F8), 12));
+        break;
+    }
+    case Kind::scanRing:
+        layout->addWidget(new SyncProgressRing(folder.current() == -1 && folder.total() == -1
+                                                   ? 1.0
+                                                   : syncProgressValue(folder.current(), folder.total()),
+                                               QColor(0x08CC59), syncProgressText(folder.current(), folder.total()),
+                                               QColor(0x2B2929), 12));
+        break;
+    case Kind::paused:
+        layout->setSpacing(2);
+        layout->addWidget(new LoadAssetImage(u"sync/icon_sync_stop"_s, 20, 20));
+        break;
+    case Kind::complete:
+        layout->addWidget(new LoadAssetImage(u"sync/icon_sync_complete"_s, 20, 20));
+        break;
+    case Kind::unsynced:
+        layout->addWidget(new LoadAssetImage(u"sync/icon_unSync"_s, 20, 20));
+        break;
+    case Kind::text:
+        break;
+    }
+    if (!cell.text.isEmpty()) {
+        QLabel *text = cellText(cell.text);
+        if (cell.kind == Kind::paused)
+            getBlackStyle(12).applyTo(text);
+        layout->addWidget(text);
+    }
+    box->setToolTip(syncStatusTooltip(folder));
+    return box;
+}
+
+QWidget *rateCell(const std::optional<QString> &rate, bool receiving)
+{
+    if (!rate)
+        return nullptr;
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(receiving ? 3 : 2);
+    auto *arrow = new LoadAssetImage(u"sync/icon_sharing_out_arrow"_s, 12, 14, ImageFormat::png, QColor(0x08CC59));
+    if (receiving)
+        arrow->setRotation(180);
+    layout->addWidget(arrow);
+    layout->addWidget(cellText(*rate));
+    return box;
+}
+
+QToolButton *actionIcon(const QString &asset, int size, const QString &tooltip, std::function<void()> onTap)
+{
+    auto *button = new QToolButton;
+    button->setIcon(assetIcon(asset));
+    button->setIconSize({size, size});
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(buttonIconStyle());
+    button->setFixedSize(40, 40);
+    QObject::connect(button, &QToolButton::clicked, button, std::move(onTap));
+    return button;
+}
+
+QLabel *headerText(const QString &text)
+{
+    QLabel *label = cellText(text);
+    get909399Style(14).applyTo(label);
+    return label;
+}
+
+} // namespace
+
+SyncDataTableWidget::SyncDataTableWidget(SyncSdk &sdk, QWidget *parent)
+    : QWidget(parent)
+    , m_sdk(sdk)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 10, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(tableLine(1, "#F1F1F1"));
+    auto *header = new QWidget;
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(header);
+    column->addWidget(tableLine(1, "#F1F1F1"));
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *body = new QWidget;
+    m_rows = new QVBoxLayout(body);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    m_rows->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    bindTexts(this, [this, headerLayout] {
+        while (QLayoutItem *item = headerLayout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        headerLayout->addWidget(tableRow(headerText(t().onlineDownload().name()), headerText(t().mine().status()),
+                                         {headerText(t().mine().syncDevice()), headerText(t().mine().localitySize()),
+                                          headerText(t().mine().overallSituationSize()), headerText(t().mine().receive()),
+                                          headerText(t().mine().realTimeNetworkSpeedSend()), nullptr, nullptr, nullptr}));
+        rebuild();
+    });
+    connect(&m_sdk.folderList, &ObservableSignals::changed, this, &SyncDataTableWidget::rebuild);
+}
+
+QWidget *SyncDataTableWidget::rowAt(int index) const
+{
+    QLayoutItem *item = m_rows->itemAt(index * 2);
+    return item ? item->widget() : nullptr;
+}
+
+void SyncDataTableWidget::rebuild()
+{
+    while (m_rows->count() > 1) {
+        QLayoutItem *item = m_rows->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    for (int i = 0; i < m_sdk.folderList.size(); ++i) {
+        m_rows->insertWidget(m_rows->count() - 1, newRow(i));
+        m_rows->insertWidget(m_rows->count() - 1, tableLine(1, "#EBEEF5"));
+    }
+}
+
+QWidget *SyncDataTableWidget::newRow(int index)
+{
+    const SdkVerySyncListItem &folder = m_sdk.folderList.at(index);
+    const QString name = syncFolderName(folder.path());
+
+    auto *nameCell = new QWidget;
+    auto *nameLayout = new QHBoxLayout(nameCell);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    nameLayout->setSpacing(10);
+    const bool scanning = folder.state() == u"scanning";
+    auto *icon = new LoadAssetImage(scanning ? u"sync/icon_sync_download"_s : u"file/icon_file_normal"_s,
+                                    scanning ? 40 : 36, scanning ? 40 : 36);
+    icon->setCursor(Qt::PointingHandCursor);
+    nameLayout->addWidget(icon);
+    auto *nameLabel = new ElidedLabel(name);
+    getBlackStyle(14).applyTo(nameLabel);
+    nameLabel->setToolTip(name);
+    nameLabel->setCursor(Qt::PointingHandCursor);
+    nameLayout->addWidget(nameLabel, 1);
+    const QPointer<SyncDataTableWidget> self(this);
+    for (QWidget *opener : {static_cast<QWidget *>(icon), static_cast<QWidget *>(nameLabel)}) {
+        opener->setProperty(kFolderPathProperty, folder.path());
+        opener->installEventFilter(this);
+    }
+
+    const QString id = folder.id();
+    const bool paused = folder.paused();
+    return tableRow(
+        nameCell, statusWidget(folder),
+        {cellText(QString::number(syncConnectedDeviceCount(folder)) + u'/' + QString::number(syncOtherDeviceCount(folder))),
+         cellText(filesize(folder.localBytes())), cellText(filesize(folder.globalBytes())),
+         rateCell(syncReceiveRate(folder), true), rateCell(syncSendRate(folder), false),
+         actionIcon(u"sync/icon_sync_share"_s, 26, t().main().share(),
+                    [self, folder] {
+                        if (self)
+                            DialogSyncShareInfoWidget::show(folder);
+                    }),
+         paused ? actionIcon(u"sync/icon_sync_start"_s, 23, t().onlineDownload().start(),
+                             [self, id] {
+                                 if (self)
+                                     self->stopOrStartSync(id);
+                             })
+                : actionIcon(u"sync/icon_sync_shutoff"_s, 28, t().mine().pauseSync(),
+                             [self, id] {
+                                 if (self)
+                                     self->stopOrStartSync(id);
+                             }),
+         actionIcon(u"sync/icon_sync_setting"_s, 23, t().mine().settings(), [self, id] {
+             if (self)
+                 self->handleSyncDevices(id);
+         })});
+}
+
+QCoro::Task<> SyncDataTableWidget::stopOrStartSync(QString id)
+{
+    bool paused = false;
+    for (int i = 0; i < m_sdk.folderList.size(); ++i) {
+        SdkVerySyncListItem folder = m_sdk.folderList.at(i);
+        if (folder.id() != id)
+            continue;
+        paused = !folder.paused();
+        folder.setPaused(paused);
+        m_sdk.folderList.replace(i, folder);
+        rebuild();
+        break;
+    }
+    // The row shows the new state at once; the next poll brings the engine's.
+    auto update = NasSync::updateSyncFolder(id, paused);
+    const auto reply = co_await std::move(update);
+    if (!reply.status())
+        showToast(nas_core::ErrorExtension::getErrorCode(reply.err().code()));
+}
+
+QCoro::Task<> SyncDataTableWidget::handleSyncDevices(QString id)
+{
+    for (const SdkVerySyncListItem &folder : m_sdk.folderList.items()) {
+        if (folder.id() == id) {
+            co_await openSyncDevicesDialog(folder, m_sdk.connectionList);
+            co_return;
+        }
+    }
+}
+
+bool SyncDataTableWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QVariant path = watched->property(kFolderPathProperty);
+        if (path.isValid()) {
+            openFolder(path.toString());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SyncDataTableWidget::openFolder(const QString &folderPath)
+{
+    const UserRepository *users = m_sdk.userRepository();
+    const QString path = syncFolderSpacePath(folderPath, users ? users->uname() : QString());
+    if (Navigator *navigator = Navigator::root())
+        navigator->push(u"/file?path="_s + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+}

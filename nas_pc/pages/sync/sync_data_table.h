@@ -1,0 +1,39 @@
+#pragma once
+
+// The table of sync folders: name, status, devices, sizes, rates and the
+// share, pause or resume and settings actions of each folder. It rebuilds
+// whenever the controller's folder list changes.
+#include "nas_sdk/struct/very_sync.h"
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+class SyncSdk;
+
+class SyncDataTableWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SyncDataTableWidget(SyncSdk &sdk, QWidget *parent = nullptr);
+
+    // Flips the folder's pause at once and tells the engine.
+    QCoro::Task<> stopOrStartSync(QString id);
+    // The folder's devices, then the devices dialog.
+    QCoro::Task<> handleSyncDevices(QString id);
+    // Shows the folder at the engine's `folderPath` in the file page.
+    void openFolder(const QString &folderPath);
+
+    QWidget *rowAt(int index) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *newRow(int index);
+
+    SyncSdk &m_sdk;
+    QVBoxLayout *m_rows;
+};

@@ -1,0 +1,194 @@
+// Creating, joining, pausing and looking at the devices of sync folders
+// through the page's real flows and dialogs, against the fake device's sync
+// engine on virtual time.
+#include "file_test_support.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_pc/pages/sync/sync_create.h"
+#include "nas_pc/pages/sync/sync_data_table.h"
+#include "nas_pc/pages/sync/sync_devices_dialog.h"
+#include "nas_pc/pages/sync/sync_page.h"
+#include "nas_pc/pages/sync/sync_sdk.h"
+#include "nas_sdk/log/log_scrub.h"
+#include "nas_sdk/repository/disk_repository.h"
+#include "sync_test_support.h"
+
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFolderChooser = u"fileTreeDialog"_s;
+
+// Answers the folder chooser with `path` once it is open.
+std::function<bool()> chooseFolder(const QString &path)
+{
+    return [path] {
+        DialogHost *host = DialogHost::instance();
+        if (!host || host->openCount(kFolderChooser) == 0)
+            return false;
+        host->dismiss(kFolderChooser, path);
+        return true;
+    };
+}
+
+qsizetype engineRequests(const QString &call)
+{
+    return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/verysync/rest/localapi/"_s + call).size();
+}
+
+} // namespace
+
+TEST(SyncFlows, CreatingAFolderRegistersItAndTheRefreshListsItBeforeTheLoadingCloses)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    Sync page;
+    await(page.sdk().diskRepository()->getDiskList());
+    ASSERT_EQ(page.sdk().diskRepository()->validDiskList().size(), 2) << "the fake device has two disks";
+    env.run(fileSyncSend(), chooseFolder(u"/Photos"_s));
+    // The page's refresh handler closes the loading dialog once the new folder is listed.
+    processEventsUntil([] { return DialogHost::instance()->openCount(u"customLoading"_s) == 0; });
+    // One folder per disk: the same path under two identities.
+    ASSERT_EQ(page.sdk().folderList.size(), 2);
+    const SdkVerySyncListItem folder = page.sdk().folderList.at(0);
+    EXPECT_EQ(folder.path(), u"/Photos"_s);
+    EXPECT_EQ(page.sdk().folderList.at(1).path(), u"/Photos"_s);
+    EXPECT_NE(page.sdk().folderList.at(1).id(), folder.id());
+    EXPECT_NE(page.sdk().folderList.at(1).readOnlySecret(), folder.readOnlySecret());
+    EXPECT_FALSE(folder.readOnlySecret().isEmpty());
+    EXPECT_EQ(DialogHost::instance()->openCount(u"customLoading"_s), 0);
+    EXPECT_EQ(sync.engine().checkSecret(folder.readOnlySecret())["id"], folder.id().toStdString());
+
+    // The second device joins with the shared key and receives the folder's files.
+    ASSERT_TRUE(sync.engine().peerJoin(folder.readOnlySecret(), u"/From NAS"_s));
+    env.clock().advance(3s);
+    await(page.sdk().getVerySync());
+    EXPECT_EQ(sync.engine().peerFiles.value(u"/From NAS/a.jpg"_s).content,
+              FileBrowserEnvironment::files().value(u"/Photos/a.jpg"_s).content);
+    EXPECT_EQ(page.sdk().folderList.at(0).peers().size(), 2);
+}
+
+TEST(SyncFlows, TheDeviceRootIsRefusedWithoutACall)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    env.run(fileSyncSend(), chooseFolder(u"/"_s));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Select the folders to sync"_s});
+    EXPECT_EQ(engineRequests(u"secret"_s), 0);
+}
+
+TEST(SyncFlows, JoiningWithAKeyReceivesTheFolderOnceAndRefusesAWrongKey)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    const QString key = sync.offerPeerFolder(u"/Projects"_s, 4096);
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Inbox"_s);
+
+    DialogPasteKeyWidget::show();
+    auto *dialog = static_cast<DialogPasteKeyWidget *>(DialogHost::instance()->content(DialogPasteKeyWidget::kTag));
+    ASSERT_TRUE(dialog);
+    dialog->field()->setPlainText(u"R-not-a-key"_s);
+    env.run(fileSyncReceive(dialog->field()->toPlainText()));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Incorrect key"_s});
+    EXPECT_EQ(DialogHost::instance()->openCount(DialogPasteKeyWidget::kTag), 1) << "the key stays to be corrected";
+
+    env.run(fileSyncReceive(key), chooseFolder(u"/Inbox"_s));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Created successfully"_s});
+    EXPECT_FALSE(scrubSecrets(u"joined with "_s + key).contains(key)) << "a pasted key never reaches a log line";
+    EXPECT_EQ(DialogHost::instance()->openCount(DialogPasteKeyWidget::kTag), 0);
+    EXPECT_FALSE(DialogHost::instance()->isLoading());
+
+    env.clock().advance(2s);
+    await(sync.sdk().getVerySync());
+    EXPECT_EQ(FileBrowserEnvironment::files().value(u"/Inbox/plan.bin"_s).content.size(), 4096);
+
+    env.run(fileSyncReceive(key), chooseFolder(u"/Inbox"_s));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"The password already exists in the list, no need to add again"_s});
+}
+
+TEST(SyncFlows, PausingStopsTheCopyingAndResumingGoesOn)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    sync.receive(sync.offerPeerFolder(u"/Projects"_s, 2 * 1024 * 1024), u"/Inbox"_s);
+    SyncDataTableWidget table(sync.sdk());
+    await(sync.sdk().getVerySync());
+    const QString id = sync.sdk().folderList.at(0).id();
+
+    await(table.stopOrStartSync(id));
+    EXPECT_TRUE(sync.sdk().folderList.at(0).paused()) << "flipped before the engine answers";
+    const auto localBytes = [] { return FileBrowserEnvironment::files().value(u"/Inbox/plan.bin"_s).content.size(); };
+    env.clock().advance(5s);
+    await(sync.sdk().getVerySync());
+    EXPECT_TRUE(sync.sdk().folderList.at(0).paused());
+    EXPECT_EQ(localBytes(), 0);
+
+    await(table.stopOrStartSync(id));
+    env.clock().advance(3s);
+    await(sync.sdk().getVerySync());
+    EXPECT_FALSE(sync.sdk().folderList.at(0).paused());
+    EXPECT_EQ(localBytes(), 2 * fixture::SyncEngine::bytesPerSecond) << "one second of scanning, then copying";
+}
+
+TEST(SyncFlows, TheDevicesDialogMeasuresEachDevicesRateBetweenRefreshes)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    sync.receive(sync.offerPeerFolder(u"/Projects"_s, 8 * 1024 * 1024), u"/Inbox"_s);
+    SyncDataTableWidget table(sync.sdk());
+    await(sync.sdk().getVerySync());
+    env.clock().advance(2s); // one second of scanning, one of copying
+    await(sync.sdk().getVerySync());
+
+    await(table.handleSyncDevices(sync.sdk().folderList.at(0).id()));
+    auto *dialog = static_cast<DialogSyncDevicesWidget *>(DialogHost::instance()->content(DialogSyncDevicesWidget::kTag));
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->records().size(), 1);
+    EXPECT_EQ(dialog->records().at(0).getInt("inBytes"), 0) << "nothing measured at opening";
+    EXPECT_EQ(dialog->records().at(0).getString("name"), u"Studio PC"_s);
+
+    processEventsUntil([dialog] { return dialog->refreshes() == 1; });
+    env.clock().advance(DialogSyncDevicesWidget::kRefreshPeriod + 1s);
+    processEventsUntil([dialog] { return dialog->refreshes() == 2; });
+    EXPECT_EQ(dialog->records().at(0).getInt("inBytes"), fixture::SyncEngine::bytesPerSecond);
+    EXPECT_EQ(dialog->records().at(0).getInt("outBytes"), 0);
+    DialogHost::instance()->dismiss(DialogSyncDevicesWidget::kTag);
+}
+
+TEST(SyncFlows, ClearingAllStopsAtTheFirstRefusedDeletion)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    Sync page;
+    env.run(page.clearAll());
+    EXPECT_EQ(env.takeToasts(), QStringList{u"No files available for deletion"_s});
+    EXPECT_EQ(DialogHost::instance()->openCount(u"normalDialog"_s), 0) << "nothing to confirm";
+
+    for (const QString &path : {u"/Photos"_s, u"/Movies"_s, u"/Documents"_s}) {
+        const fixture::SyncEngine::Json secret = sync.engine().newSecret();
+        sync.engine().addFolders(fixture::SyncEngine::Json::array({{{"id", secret["id"]}, {"path", path.toStdString()}}}),
+                                 u"from"_s, u"U1000"_s);
+    }
+    await(page.sdk().getVerySync());
+    ASSERT_EQ(page.sdk().folderList.size(), 3);
+    const QString second = page.sdk().folderList.at(1).id();
+    FileBrowserEnvironment::device().server().faults().inject(
+        u"/hollvue/verysync/rest/localapi/config/folders/"_s + second,
+        fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_SERVER_ERR"_s)).once());
+    env.run(page.clearAll(), [] {
+        DialogHost *host = DialogHost::instance();
+        if (host->openCount(u"normalDialog"_s) == 0)
+            return false;
+        host->dismiss(u"normalDialog"_s, true);
+        return true;
+    });
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Deletion failure"_s});
+    ASSERT_EQ(page.sdk().folderList.size(), 2);
+    EXPECT_EQ(page.sdk().folderList.at(0).id(), second);
+    EXPECT_FALSE(DialogHost::instance()->isLoading());
+}
