@@ -20,6 +20,7 @@
 #include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
 #include "testing/device/pan_drives.h"
+#include "testing/http/fault.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -71,7 +72,8 @@ int main(int argc, char **argv)
     AppTheme::apply(app, false);
     const QString folder = shotFolder(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
-    fixture::DeviceContent &content = sdk.nas().device().content();
+    fixture::FakeDevice &device = sdk.nas().device();
+    fixture::DeviceContent &content = device.content();
     sdk.signIn();
     settle();
 
@@ -92,8 +94,15 @@ int main(int argc, char **argv)
         }
         Locator::instance().remove<HelpSdk>();
         {
+            // The folder's answer is held back: the spinner stays.
+            device.server().faults().inject(u"/hollvue/pan/getDirList"_s, fixture::Fault::delay(std::chrono::minutes(5)).once());
             CloudStage stage([] { return new BaiduCloudPage; });
-            shoot(stage.window, "cloud_loading"); // before the device answers
+            shoot(stage.window, "cloud_loading");
+        }
+        Locator::instance().remove<BaiduSdk>();
+        device.server().faults().clear();
+        {
+            CloudStage stage([] { return new BaiduCloudPage; });
             settle(800);
             shoot(stage.window, "cloud_unbound");
             DialogBaiduLoginWidget::show(Locator::instance().find<BaiduSdk>());

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <qcoro/qcorofuture.h>
 
 using nas_file_manager::i18n::t;
@@ -70,6 +72,8 @@ CloudUserWidget::CloudUserWidget(CloudSdk *sdk, std::function<void()> refresh, s
     m_dot->setFixedSize(7, 7);
     m_dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(QColor(AppTheme::kDanger).name()));
     taskRow->addWidget(m_dot);
+    // The button's own size ignores its row: room for the whole label.
+    tasks->setMinimumWidth(std::max(144, taskText->sizeHint().width() + 17 + 7 + 2 * taskRow->spacing() + 18));
     connect(tasks, &QPushButton::clicked, this, [openTasks = std::move(openTasks)] { openTasks(); });
     row->addWidget(tasks);
 
