@@ -12,6 +12,8 @@
 #include "nas_pc/pages/cloud/cloud_login.h"
 #include "nas_pc/pages/cloud/cloud_page.h"
 #include "nas_pc/pages/cloud/help_sdk.h"
+#include "nas_pc/pages/cloud/task/cloud_task_actions.h"
+#include "nas_pc/pages/cloud/task/cloud_task_model.h"
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 #include "nas_pc/pages/cloud/widget/cloud_breadcrumb.h"
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
@@ -136,3 +138,15 @@ TEST_F(CloudPagesTest, NothingIsRequestedTwoMinutesAfterThePageCloses)
 }
 
 } // namespace
+
+TEST(CloudTaskRows, ProgressDropsTheRemainderAndTheFolderIsTheTargetsParent)
+{
+    const auto task = [](qint64 current, qint64 size) {
+        return SdkPanTaskList(Json{{"cur_size", current}, {"size", size}, {"dst_path", "/下载/Films/Sea.mp4"}});
+    };
+    EXPECT_EQ(CloudTaskModel::progressOf(task(512, 1024)), 50);
+    EXPECT_EQ(CloudTaskModel::progressOf(task(999, 1000)), 99);
+    EXPECT_EQ(CloudTaskModel::progressOf(task(10, 0)), 0);
+    EXPECT_EQ(CloudTaskModel::titleOf(task(0, 1)), u"Sea.mp4"_s);
+    EXPECT_EQ(cloudTaskFolder(task(0, 1)), u"/下载/Films"_s);
+}
