@@ -2,6 +2,7 @@
 // callback handed over by a later launch binds only the drive whose login
 // this client started, once and within 10 minutes.
 #include "cloud_test_support.h"
+#include "log_capture.h"
 #include "nas_core/notification/eventbus.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/utils/protocol_handler.h"
@@ -81,6 +82,7 @@ protected:
 
 TEST_F(CloudLoginTest, TheDevicesLoginPageOpensAndItsCallbackBindsTheDrive)
 {
+    CapturedLog log;
     CloudLoginListener listener(baidu, &running);
     int bindings = 0;
     const EventSubscription heard = NasEventBus::on<CloudBindingSuccessEvent>([&bindings](const auto &) { ++bindings; });
@@ -95,6 +97,9 @@ TEST_F(CloudLoginTest, TheDevicesLoginPageOpensAndItsCallbackBindsTheDrive)
     EXPECT_EQ(baidu->accessToken, u"demo.baidu%2Btoken"_s);
     EXPECT_TRUE(baidu->isBound.value());
     EXPECT_EQ(bindings, 1);
+    const QString lines = log.text();
+    EXPECT_TRUE(lines.contains(u"pan/panInit"_s));
+    EXPECT_FALSE(lines.contains(u"demo.baidu"_s)); // the token stays out of the log
 }
 
 TEST_F(CloudLoginTest, ChinaMobileBindsWithTheUuidOfItsLoginAddress)
@@ -143,12 +148,14 @@ TEST_F(CloudLoginTest, ACallbackIsTakenOnceAndOnlyForItsOwnDrive)
     CloudLoginListener baiduListener(baidu, &running);
     CloudLoginListener mobileListener(mobile, &running);
     env.run(startCloudLogin(baidu));
-    launchWith(u"quelbar://mobile139"_s); // China Mobile's login was never started
+    CapturedLog log;
+    launchWith(u"quelbar://mobile139#access_token=forgedsecret"_s); // China Mobile's login was never started
     EXPECT_EQ(CloudEnvironment::requestsTo("pan/panInit"), 0);
     launchWith(u"quelbar://baidu#access_token=first"_s);
     launchWith(u"quelbar://baidu#access_token=second"_s);
     EXPECT_EQ(CloudEnvironment::requestsTo("pan/panInit"), 1);
     EXPECT_EQ(baidu->accessToken, u"first"_s);
+    EXPECT_FALSE(log.text().contains(u"forgedsecret"_s));
 }
 
 TEST_F(CloudLoginTest, ACallbackWithoutATokenInItsFragmentSendsNothing)
