@@ -122,6 +122,38 @@ TEST_F(CloudPagesTest, OpeningFoldersOfTheSameNameKeepsBothInTheBreadcrumb)
     EXPECT_EQ(page->routeNames(), (QStringList{u"/"_s, u"/Films"_s}));
 }
 
+TEST_F(CloudPagesTest, TheAccountPanelUnbindsOnlyAfterTheConfirmation)
+{
+    env.run(SpUtil::getInstance());
+    env.run(SpUtil::putBool(u"isBaiduCheck"_s, true));
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 1);
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    ASSERT_TRUE(page->sdk()->isBound.value());
+    auto *unbind = page->findChild<QAbstractButton *>(u"cloudUnbind"_s);
+    ASSERT_NE(unbind, nullptr);
+    DialogHost *host = DialogHost::instance();
+
+    unbind->click();
+    env.advance(500ms);
+    host->dismiss(u"normalDialog"_s, QVariant(false));
+    env.advance(1s);
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/panLogout"), 0);
+    EXPECT_TRUE(SpUtil::getBool(u"isBaiduCheck"_s));
+
+    unbind->click();
+    env.advance(500ms);
+    host->dismiss(u"normalDialog"_s, QVariant(true));
+    processEventsUntil([page] { return !page->sdk()->isBound.value(); });
+    env.advance(1s);
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/panLogout"), 1);
+    EXPECT_TRUE(CloudEnvironment::content().cloudTasks.isEmpty());
+    EXPECT_FALSE(page->findChild<CloudBreadcrumb *>()->isVisible());
+    EXPECT_FALSE(SpUtil::getBool(u"isBaiduCheck"_s));
+    EXPECT_FALSE(host->isLoading());
+}
+
 TEST_F(CloudPagesTest, NothingIsRequestedTwoMinutesAfterThePageCloses)
 {
     CloudEnvironment::bind("Baidu");
