@@ -1,5 +1,6 @@
 #include "nas_pc/pages/cloud/task/cloud_task_model.h"
 
+#include "nas_core/utils/file_type_utils.h"
 #include "nas_core/utils/filesize.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -58,7 +59,9 @@ QVariant CloudTaskModel::data(const QModelIndex &index, int role) const
         return index.column() == nameColumn ? QVariant(task.dstPath()) : QVariant();
     case Qt::DecorationRole:
         if (index.column() == nameColumn)
-            return QIcon(assetResourcePath(QStringLiteral("cloud/icon_file")));
+            return QIcon(assetResourcePath(FileTypeUtils::getExtension(titleOf(task)).isEmpty()
+                                               ? QStringLiteral("cloud/icon_file")
+                                               : FileTypeUtils::getFileType(titleOf(task))));
         if (index.column() == statusColumn && finished)
             return QIcon(assetResourcePath(QStringLiteral("task/icon_task_downloaded")));
         return {};

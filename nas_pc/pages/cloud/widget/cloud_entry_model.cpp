@@ -1,5 +1,6 @@
 #include "nas_pc/pages/cloud/widget/cloud_entry_model.h"
 
+#include "nas_core/utils/file_type_utils.h"
 #include "nas_core/utils/filesize.h"
 #include "nas_core/widget/load_asset_image.h"
 
@@ -36,6 +37,13 @@ QString CloudEntryModel::sizeText(const SdkPanListData &entry)
     return entry.isFolder() || size < 1 ? QStringLiteral("-") : filesize(size);
 }
 
+QString CloudEntryModel::cloudEntryIcon(const SdkPanListData &entry)
+{
+    if (entry.isFolder())
+        return QStringLiteral("file/icon_file_normal");
+    return entry.fileExtName().isEmpty() ? QStringLiteral("cloud/icon_file") : FileTypeUtils::getFileType(entry.fileExtName());
+}
+
 QVariant CloudEntryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -54,9 +62,7 @@ QVariant CloudEntryModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (index.column() != nameColumn)
             return {};
-        return QIcon(assetResourcePath(item.isFolder() ? QStringLiteral("cloud/icon_folder")
-                                                       : QStringLiteral("cloud/icon_file"),
-                                       ImageFormat::png));
+        return QIcon(assetResourcePath(cloudEntryIcon(item)));
     case Qt::CheckStateRole:
         return index.column() == nameColumn ? QVariant(ticked ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::TextAlignmentRole:

@@ -27,6 +27,8 @@ public:
 
     // "-" for folders and sizes below 1 byte.
     static QString sizeText(const SdkPanListData &entry);
+    // The folder icon, the type icon of the extension, or the plain file icon.
+    static QString cloudEntryIcon(const SdkPanListData &entry);
 
 private:
     std::shared_ptr<BaiduState> m_state;
