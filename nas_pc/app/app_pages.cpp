@@ -5,6 +5,9 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/app/home_binding.h"
 #include "nas_pc/home/home_page.h"
+#include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
+#include "nas_pc/pages/cloud/cloud_page.h"
+#include "nas_pc/pages/cloud/mobile139/mobile_cloud_page.h"
 #include "nas_pc/pages/device/device_manager_page.h"
 #include "nas_pc/pages/extent/browser_extension_page.h"
 #include "nas_pc/pages/login/login_routes.h"
@@ -83,10 +86,14 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
         child("/wxRobot", placeholder([] { return t().main().wechatRobot(); })),
         child("/browserExtension", [](const RouteSettings &) { return new BrowserExtensionPage; }),
         child("/search", [](const RouteSettings &) { return new SearchPage; }),
-        child("/cloud", placeholder([] { return t().menu().cloud(); }), {},
+        child("/cloud", [](const RouteSettings &) { return new CloudPage; }, {},
               {
-                  child("/baiduCloud", placeholder([] { return t().cloud().baiduCloud(); }), guard()),
-                  child("/mobileCloud", placeholder([] { return t().cloud().mobileCloud(); }), guard()),
+                  child("/baiduCloud", [](const RouteSettings &settings) {
+                      return new BaiduCloudPage(settings.parameters.value(QStringLiteral("path")));
+                  }, guard()),
+                  child("/mobileCloud", [](const RouteSettings &settings) {
+                      return new MobileCloudPage(settings.parameters.value(QStringLiteral("path")));
+                  }, guard()),
               }),
         child("/posterPage", placeholder([] { return t().menu().poster(); }), {},
               {

@@ -12,7 +12,7 @@
 #include "nas_pc/global/global.h"
 #include "nas_pc/global/host_splash.h"
 #include "nas_pc/global/method_channel.h"
-#include "nas_pc/global/protocol_handler.h"
+#include "nas_core/utils/protocol_handler.h"
 #include "nas_pc/global/url_scheme.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"

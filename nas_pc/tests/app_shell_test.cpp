@@ -341,7 +341,10 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     QTest::mouseClick(home->sideMenu()->entry(photoEntry), Qt::LeftButton);
     EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice);
     EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr);
-    for (const auto &[entry, title] : {std::pair{SideMenu::kPosterEntry, u"Movie"_s}, {SideMenu::kCloudEntry, u"Cloud"_s}}) {
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kCloudEntry), Qt::LeftButton);
+    EXPECT_TRUE(app.navigator().current()->page()->inherits("CloudPage"));
+    app.navigator().pop();
+    for (const auto &[entry, title] : {std::pair{SideMenu::kPosterEntry, u"Movie"_s}}) {
         QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
         QWidget *page = app.navigator().current()->page();
         EXPECT_EQ(page->findChild<QLabel *>(u"pageTitle"_s)->text(), title);

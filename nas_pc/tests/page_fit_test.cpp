@@ -7,6 +7,8 @@
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/app/my_app.h"
+#include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
+#include "nas_pc/pages/cloud/cloud_page.h"
 #include "nas_pc/pages/device/device_manager_page.h"
 #include "nas_pc/pages/login/login_page.h"
 #include "nas_pc/pages/login/login_sdk.h"
@@ -238,6 +240,8 @@ std::vector<View> views()
         {u"messages"_s, [](PageFitTest &f) { f.open<QWidget>(u"/home/mineMsg"_s); }},
         {u"settings: user management"_s, [](PageFitTest &f) { f.openSetting<UserControlPage>(kUserEntry); }},
         {u"settings: language"_s, [](PageFitTest &f) { f.openSetting<QWidget>(kLanguageEntry); }},
+        {u"cloud drives"_s, [](PageFitTest &f) { f.open<CloudPage>(u"/home/cloud"_s); }},
+        {u"Baidu drive"_s, [](PageFitTest &f) { f.open<BaiduCloudPage>(u"/home/cloud/baiduCloud"_s); }},
     };
     // The factory-reset steps are one scrolling column.
     addTabs<MineAccountPage>(all, u"account page"_s, u"/home/mineAccount"_s, kAccountEntry,

@@ -2,7 +2,7 @@
 // single-instance hand-over of URLs, the update check's timing and the crash report.
 #include "nas_pc/global/auto_updater.h"
 #include "nas_pc/global/crash_reporter.h"
-#include "nas_pc/global/protocol_handler.h"
+#include "nas_core/utils/protocol_handler.h"
 #include "nas_pc/global/url_scheme.h"
 #include "nas_sdk/tests/runtime_test_support.h"
 #include "testing/http/http_server.h"

@@ -257,12 +257,14 @@ TEST_F(CallGroups, Cloud)
     const auto tasks = [](const auto &r) {
         return envelope(r, joined(r.data().list(), [](const SdkPanTaskList &t) { return t.dstPath(); }));
     };
+    // The device's demo login page, on the address the client called.
+    const QString loginPage = u"http://"_s + ConnectedSdk::instance().wiredUri().authority() + u"/panlogin/mobile139"_s;
     check({
         {"getLoginUrl", call([] { return NasCloud::getLoginUrl(u"Mobile139"_s); }, [](const auto &r) {
              return envelope(r, r.data().loginUrl() + u' ' + r.data().uuid());
          }),
          "GET", u"/hollvue/pan/getLoginUrl"_s, "panType=Mobile139", "",
-         u"ok https://pan.example/login?pan=Mobile139 uuid-Mobile139"_s},
+         u"ok "_s + loginPage + u" uuid-Mobile139"_s},
         {"panInit of Mobile139", call([] { return NasCloud::panInit(u"Mobile139"_s, {}, u"uuid-1"_s); }, plain), "POST",
          u"/hollvue/pan/panInit"_s, "", R"({"panType":"Mobile139","uuid":"uuid-1"})", u"ok"_s},
         {"panInit of Baidu", call([] { return NasCloud::panInit(u"Baidu"_s, u"token"_s); }, plain), "POST",
@@ -282,7 +284,7 @@ TEST_F(CallGroups, Cloud)
                              }));
          }),
          "POST", u"/hollvue/pan/getDirList"_s, "panType=Mobile139", R"({"page":0,"size":100,"dir":"/"})",
-         u"ok Films/,a.mp4"_s},
+         u"ok Films/,Photos/,Reading list.pdf,Budget 2024.xlsx"_s},
         {"getFileInfo", call([] { return NasCloud::getFileInfo(u"1002"_s); },
                              [](const auto &r) { return envelope(r, r.data().presentURL()); }),
          "POST", u"/hollvue/pan/getFileInfo"_s, "panType=Mobile139", R"({"fs_id":"1002"})",

@@ -11,6 +11,9 @@
 
 namespace fixture {
 
+// Both cloud drives' folder trees (pan_drives.cpp).
+QMap<QString, QList<nlohmann::ordered_json>> seededCloudFolders();
+
 // One file or folder of a user's space.
 struct DeviceFile
 {
@@ -85,6 +88,7 @@ public:
     QList<Json> scrapeSources;           // scrape source records
     QMap<QString, Json> cloudAccounts;   // panType -> account record
     QList<Json> cloudTasks;              // cloud task records, with "panType"
+    QMap<QString, QList<Json>> cloudFolders = seededCloudFolders(); // "panType:dir" -> the entries listed there
     QList<Json> m3u8Streams;             // captured streams
     Json strategy;                       // the device's strategy reply data
     Json unitStatus = Json{{"light", 1}, {"fan_auto", 0}, {"disk_sleep", 30}};

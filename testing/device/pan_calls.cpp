@@ -1,6 +1,8 @@
-// Cloud drives: bound accounts, a canned folder listing, and cloud tasks kept.
+// Cloud drives: bound accounts, a folder tree per drive, and import tasks
+// that progress on the device's clock.
 #include "testing/device/content_calls.h"
 #include "testing/device/device_calls.h"
+#include "testing/device/pan_drives.h"
 
 namespace fixture {
 
@@ -13,11 +15,19 @@ QString panType(const DeviceCall &call)
 }
 
 // Tasks of the drive in one state ("Active", "Stopped", "Failed", "Finished").
+// Running 1, waiting 2, stopped 10, failed 13, finished 15.
 bool inState(const Json &task, const QString &state)
 {
     const int status = task.value("status", 0);
-    return (state == u"Active" && (status == 1 || status == 10)) || (state == u"Stopped" && status == 11)
+    return (state == u"Active" && (status == 1 || status == 2)) || (state == u"Stopped" && status == 10)
         || (state == u"Failed" && status == 13) || (state == u"Finished" && status == 15);
+}
+
+int countOf(const QList<Json> &tasks, const char *pan, int status)
+{
+    return int(std::count_if(tasks.begin(), tasks.end(), [pan, status](const Json &task) {
+        return task.value("panType", "") == pan && task.value("status", 0) == status;
+    }));
 }
 
 } // namespace
@@ -25,20 +35,19 @@ bool inState(const Json &task, const QString &state)
 void registerPanCalls(FakeDevice &device)
 {
     DeviceContent &content = device.content();
-    device.on("GET", QStringLiteral("pan"), QStringLiteral("getGlobalInfo"), [&content](const DeviceCall &) {
+    registerCloudLoginPages(device);
+    device.on("GET", QStringLiteral("pan"), QStringLiteral("getGlobalInfo"), [&content](const DeviceCall &call) {
+        advanceCloudTasks(content, call.request.receivedAt);
         Json counters = Json::object();
+        int running = 0;
         for (const char *pan : {"Baidu", "Mobile139"}) {
-            int running = 0, finished = 0;
-            for (const Json &task : content.cloudTasks) {
-                if (task.value("panType", "") == pan) {
-                    running += task.value("status", 0) == 1 ? 1 : 0;
-                    finished += task.value("status", 0) == 15 ? 1 : 0;
-                }
-            }
-            counters[pan] = {{"runningNum", running}, {"waitingNum", 0}, {"stoppedNum", 0}, {"failedNum", 0},
-                             {"finishedNum", finished}};
+            const QList<Json> &tasks = content.cloudTasks;
+            running += countOf(tasks, pan, 1);
+            counters[pan] = {{"runningNum", countOf(tasks, pan, 1)}, {"waitingNum", countOf(tasks, pan, 2)},
+                             {"stoppedNum", countOf(tasks, pan, 10)}, {"failedNum", countOf(tasks, pan, 13)},
+                             {"finishedNum", countOf(tasks, pan, 15)}};
         }
-        counters["panTaskNum"] = content.cloudTasks.size();
+        counters["panTaskNum"] = running;
         return HttpResponse::success(std::move(counters));
     });
     device.on("GET", QStringLiteral("pan"), QStringLiteral("getUserInfo"), [&content](const DeviceCall &call) {
@@ -47,9 +56,12 @@ void registerPanCalls(FakeDevice &device)
             return HttpResponse::failure(QStringLiteral("MSG_PAN_NEED_LOGIN"));
         return HttpResponse::success(*account);
     });
+    // The login page is the device's own loopback page (the host the client called).
     device.on("GET", QStringLiteral("pan"), QStringLiteral("getLoginUrl"), [](const DeviceCall &call) {
-        return HttpResponse::success(Json{{"LoginUrl", "https://pan.example/login?pan=" + panType(call).toStdString()},
-                                          {"uuid", "uuid-" + panType(call).toStdString()}});
+        const QString host = QString::fromUtf8(call.request.header("host").value_or("127.0.0.1"));
+        return HttpResponse::success(
+            Json{{"LoginUrl", (QStringLiteral("http://") + host + cloudLoginPath(panType(call))).toStdString()},
+                 {"uuid", "uuid-" + panType(call).toStdString()}});
     });
     device.on("POST", QStringLiteral("pan"), QStringLiteral("panInit"), [&content](const DeviceCall &call) {
         const Json body = call.request.jsonBody();
@@ -74,10 +86,14 @@ void registerPanCalls(FakeDevice &device)
     device.on("POST", QStringLiteral("pan"), QStringLiteral("getDirList"), [&content](const DeviceCall &call) {
         if (!content.cloudAccounts.contains(panType(call)))
             return HttpResponse::failure(QStringLiteral("MSG_PAN_NEED_LOGIN"));
-        return HttpResponse::success(Json::parse(R"({"list": [
-            {"fs_id": "1001", "isdir": 1, "isDir": true, "path": "/Films", "file_name": "Films", "file_size": 0},
-            {"fs_id": "1002", "isdir": 0, "isDir": false, "path": "/a.mp4", "file_name": "a.mp4",
-             "file_size": 1048576, "file_ext_name": "mp4", "create_time": "2024-05-01 10:00:00"}]})"));
+        const Json body = call.request.jsonBody();
+        const QList<Json> entries = cloudFolder(content, panType(call), bodyText(body, "dir"));
+        const qint64 size = std::max<qint64>(1, body.value("size", 100));
+        const qint64 first = std::max<qint64>(0, body.value("page", 0)) * size;
+        Json list = Json::array();
+        for (qint64 index = first; index < entries.size() && index < first + size; ++index)
+            list.push_back(entries[index]);
+        return HttpResponse::success(Json{{"list", std::move(list)}});
     });
     device.on("POST", QStringLiteral("pan"), QStringLiteral("getFileInfo"), [](const DeviceCall &call) {
         return HttpResponse::success(
@@ -85,20 +101,19 @@ void registerPanCalls(FakeDevice &device)
     });
     device.on("POST", QStringLiteral("pan"), QStringLiteral("createDownloadTask"), [&content](const DeviceCall &call) {
         const Json body = call.request.jsonBody();
+        if (!content.cloudAccounts.contains(panType(call)))
+            return HttpResponse::failure(QStringLiteral("MSG_PAN_NEED_LOGIN"));
+        advanceCloudTasks(content, call.request.receivedAt);
         for (const Json &info : body.value("pathInfoL", Json::array())) {
-            content.cloudTasks.append(Json{{"task_id", content.nextId()},
-                                           {"panType", panType(call).toStdString()},
-                                           {"status", 1},
-                                           {"cur_size", 0},
-                                           {"size", info.value("file_size", 0)},
-                                           {"dst_path", bodyText(body, "dst_dir").toStdString() + "/"
-                                                            + info.value("file_name", std::string())},
-                                           {"update_time", "2024-05-01 10:00:00"},
-                                           {"speed", 0}});
+            const QString name = QString::fromStdString(info.value("file_name", std::string()));
+            content.cloudTasks.append(cloudTaskRecord(content, panType(call), bodyText(body, "dst_dir") + u'/' + name,
+                                                      info.value("file_size", qint64(0)), call.request.receivedAt));
         }
+        advanceCloudTasks(content, call.request.receivedAt);
         return HttpResponse::success();
     });
     device.on("GET", QStringLiteral("pan"), QStringLiteral("getTaskList"), [&content](const DeviceCall &call) {
+        advanceCloudTasks(content, call.request.receivedAt);
         Json list = Json::array();
         for (const Json &task : content.cloudTasks) {
             if (task.value("panType", "") == panType(call).toStdString() && inState(task, queryText(call, "status")))
@@ -112,20 +127,33 @@ void registerPanCalls(FakeDevice &device)
         bool all = false;
         for (const char *flag : flags)
             all = all || body.value(flag, false);
+        const std::string pan = panType(call).toStdString();
         for (Json &task : content.cloudTasks) {
-            if (all || ids.contains(task.value("task_id", -1)))
+            if ((all && task.value("panType", "") == pan) || ids.contains(task.value("task_id", -1)))
                 task["status"] = status;
         }
         return HttpResponse::success();
     };
     device.on("POST", QStringLiteral("pan"), QStringLiteral("startTasks"), [setStatus](const DeviceCall &call) {
-        return setStatus(call, 1, {"allStoppedTasks", "allFailedTasks"});
+        return setStatus(call, 2, {"allStoppedTasks", "allFailedTasks"});
     });
     device.on("POST", QStringLiteral("pan"), QStringLiteral("stopTasks"),
-              [setStatus](const DeviceCall &call) { return setStatus(call, 11, {"allWaitingTasks"}); });
+              [setStatus](const DeviceCall &call) { return setStatus(call, 10, {"allWaitingTasks"}); });
     device.on("POST", QStringLiteral("pan"), QStringLiteral("removeTasks"), [&content](const DeviceCall &call) {
-        const QList<qint64> ids = intList(call.request.jsonBody()["task_idL"]);
-        content.cloudTasks.removeIf([&ids](const Json &task) { return ids.contains(task.value("task_id", -1)); });
+        const Json body = call.request.jsonBody();
+        const QList<qint64> ids = intList(body["task_idL"]);
+        const std::string pan = panType(call).toStdString();
+        const auto clearedWhole = [&body](const Json &task) {
+            const int status = task.value("status", 0);
+            return (body.value("allRunningTasks", false) && status == 1)
+                || (body.value("allWaitingTasks", false) && status == 2)
+                || (body.value("allStoppedTasks", false) && status == 10)
+                || (body.value("allFailedTasks", false) && status == 13)
+                || (body.value("allFinishedTasks", false) && status == 15);
+        };
+        content.cloudTasks.removeIf([&](const Json &task) {
+            return ids.contains(task.value("task_id", -1)) || (task.value("panType", "") == pan && clearedWhole(task));
+        });
         return HttpResponse::success();
     });
     device.on("POST", QStringLiteral("pan"), QStringLiteral("clearTasks"), [&content](const DeviceCall &call) {

@@ -1,4 +1,4 @@
-#include "nas_pc/global/protocol_handler.h"
+#include "nas_core/utils/protocol_handler.h"
 
 #include "nas_sdk/log/log.h"
 

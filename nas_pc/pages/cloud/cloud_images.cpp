@@ -1,0 +1,17 @@
+#include "nas_pc/pages/cloud/cloud_images.h"
+
+#include <QtGlobal>
+
+static void initCloudResources()
+{
+    Q_INIT_RESOURCE(cloud_images);
+}
+
+void loadCloudImages()
+{
+    static const bool loaded = [] {
+        initCloudResources();
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}

@@ -1,0 +1,286 @@
+#include "nas_pc/pages/cloud/task/baidu_task_page.h"
+
+#include "nas_core/router/navigator.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/back_arrow_button.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/cloud/cloud_sdk.h"
+#include "nas_pc/pages/cloud/task/cloud_task_actions.h"
+#include "nas_pc/pages/cloud/task/cloud_task_model.h"
+#include "nas_pc/pages/cloud/widget/cloud_table_view.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using nas_file_manager::i18n::t;
+
+namespace {
+
+// The status cell: a progress bar over the speed, or the finish time.
+class CloudTaskStatusDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant progress = index.data(CloudTaskModel::progressRole);
+        if (!progress.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF bar(option.rect.left() + 20, option.rect.center().y() - 10, option.rect.width() - 40, 8);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xE4, 0xE7, 0xED));
+        painter->drawRoundedRect(bar, 4, 4);
+        painter->setBrush(QColor(AppTheme::kPrimary));
+        painter->drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * progress.toInt() / 100.0, bar.height())), 4, 4);
+        painter->setPen(QColor(AppTheme::kPrimary));
+        painter->setFont(get4887f8Style(12).font(option.font));
+        painter->drawText(QRectF(bar.left(), bar.bottom() + 4, bar.width(), 18), Qt::AlignCenter,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+};
+
+QPushButton *cloudBulkButton(const QString &icon, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(QIcon(assetResourcePath(icon)), text, parent);
+    button->setIconSize({20, 20});
+    button->setFixedHeight(36);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton{background:#F2F3F5;border:none;border-radius:6px;padding:0 12px;"
+                                         "font-size:14px;color:#2B2929;}"));
+    return button;
+}
+
+QLabel *cloudHeaderLabel(const QString &text, int width, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    get2B2929Style(14).applyTo(label);
+    label->setAlignment(width > 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    if (width > 0)
+        label->setFixedWidth(width);
+    return label;
+}
+
+} // namespace
+
+BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget *parent)
+    : QWidget(parent)
+    , m_sdk(sdk)
+    , m_back(std::move(back))
+{
+    setObjectName(QStringLiteral("cloudTaskPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#cloudTaskPage{background:white;}"));
+    setMinimumWidth(800);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(26, 16, 26, 0);
+    column->setSpacing(0);
+
+    auto *heading = new QHBoxLayout;
+    auto *arrow = new BackArrowButton(this);
+    connect(arrow, &QToolButton::clicked, this, [this] { m_back(); });
+    heading->addWidget(arrow);
+    auto *title = new QLabel(sdk->isBaidu() ? t().cloud().baiduCloudSyncTask() : t().cloud().mobileCloudSyncTask(), this);
+    get2B2929Style(16, 500).applyTo(title);
+    heading->addWidget(title, 1);
+    column->addLayout(heading);
+    column->addSpacing(12);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color:#EBEEF5;"));
+    column->addWidget(divider);
+    column->addSpacing(12);
+
+    // The one parent tab: downloads into the device.
+    auto *parentTab = new QHBoxLayout;
+    parentTab->setSpacing(6);
+    parentTab->addWidget(new LoadAssetImage(sdk->parentIcons.value(0), 16, 16, ImageFormat::png, {}, this));
+    auto *parentTitle = new QLabel(t().cloud().downloadTo(), this);
+    get2B2929Style(16).applyTo(parentTitle);
+    parentTab->addWidget(parentTitle);
+    parentTab->addStretch(1);
+    column->addLayout(parentTab);
+    column->addSpacing(12);
+    column->addWidget(statusTabs());
+    column->addSpacing(12);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("cloudTaskHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#cloudTaskHeader{border-top:1px solid #EBEEF5;border-bottom:1px solid #EBEEF5;}"));
+    header->setFixedHeight(48);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(10, 0, 0, 0);
+    headerRow->setSpacing(0);
+    headerRow->addWidget(cloudHeaderLabel(t().common().name(), 0, header), 1);
+    headerRow->addWidget(cloudHeaderLabel(t().common().size(), 200, header));
+    headerRow->addWidget(cloudHeaderLabel(t().mine().status(), 200, header));
+    headerRow->addWidget(cloudHeaderLabel(t().onlineDownload().operation(), 150, header));
+    column->addWidget(header);
+
+    m_queueNotice = new QWidget(this);
+    m_queueNotice->setFixedHeight(30);
+    m_queueNotice->setAttribute(Qt::WA_StyledBackground);
+    m_queueNotice->setStyleSheet(QStringLiteral("background:%1;").arg(QColor(AppTheme::kDanger).name()));
+    auto *noticeRow = new QHBoxLayout(m_queueNotice);
+    noticeRow->setContentsMargins(10, 0, 10, 0);
+    noticeRow->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 15, 15, ImageFormat::png, Qt::white, m_queueNotice));
+    auto *noticeText = new QLabel(t().cloud().taskQueueDue(), m_queueNotice);
+    getWhiteStyle(12).applyTo(noticeText);
+    noticeRow->addWidget(noticeText, 1);
+    column->addWidget(m_queueNotice);
+    sdk->isQueued.bind(m_queueNotice, [this](bool queued) { m_queueNotice->setVisible(queued); });
+
+    m_model = new CloudTaskModel(sdk, this);
+    m_table = newCloudTable(m_model, 68,
+                            {{CloudTaskModel::sizeColumn, 200}, {CloudTaskModel::statusColumn, 200},
+                             {CloudTaskModel::operationColumn, 150}},
+                            this);
+    m_table->setItemDelegateForColumn(CloudTaskModel::statusColumn, new CloudTaskStatusDelegate(m_table));
+    m_table->setStyleSheet(QStringLiteral("QTableView{border:none;background:white;}QTableView::item{background:#F5F9FF;"
+                                          "border-bottom:1px solid #EBEEF5;color:#2B2929;}"));
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        // The next page when the end of the list comes into view.
+        if (m_sdk && value > 0 && value >= m_table->verticalScrollBar()->maximum() && m_sdk->canLoadMoreTasks.value()
+            && !m_sdk->isTaskLoading.value())
+            m_sdk->loadMore();
+    });
+    column->addWidget(m_table, 1);
+    m_empty = new QLabel(t().lately().noDataAvailable() + QStringLiteral("~"), this);
+    m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_empty->setContentsMargins(0, 200, 0, 0);
+    get999999Style(14).applyTo(m_empty);
+    column->addWidget(m_empty, 1);
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, &BaiduTaskPage::updateRows);
+    connect(&sdk->isTaskLoading, &ObservableSignals::changed, this, &BaiduTaskPage::updateRows);
+    for (Observable<qint64> *count : {&sdk->activeCount, &sdk->stoppedCount, &sdk->failedCount, &sdk->finishedCount})
+        connect(count, &ObservableSignals::changed, this, &BaiduTaskPage::updateTabs);
+    connect(&sdk->childIndex, &ObservableSignals::changed, this, &BaiduTaskPage::updateTabs);
+    updateTabs();
+    updateRows();
+}
+
+QWidget *BaiduTaskPage::statusTabs()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    const QStringList titles{t().mine().downloading(), t().mine().paused(), t().cloud().downloadFailed(),
+                             t().task().downloadComplete()};
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *tab = new QPushButton(titles[i], bar);
+        tab->setFlat(true);
+        tab->setFixedHeight(36);
+        tab->setCursor(Qt::PointingHandCursor);
+        connect(tab, &QPushButton::clicked, this, [this, i] {
+            if (m_sdk && m_sdk->childIndex.value() != i)
+                m_sdk->chooseTab(i);
+        });
+        auto *badge = new QLabel(bar);
+        badge->setStyleSheet(QStringLiteral("background:#EBEEF5;border-radius:7px;padding:0 5px;font-size:10px;color:#606266;"));
+        badge->setFixedHeight(14);
+        auto *cell = new QHBoxLayout;
+        cell->setSpacing(2);
+        cell->addWidget(tab);
+        cell->addWidget(badge, 0, Qt::AlignTop);
+        row->addLayout(cell);
+        m_tabButtons.append(tab);
+        m_badges.append(badge);
+    }
+    row->addStretch(1);
+    m_pauseAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_all_start"), t().task().pauseAll(), bar);
+    m_startAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_all_stop"), t().task().allStarted(), bar);
+    m_retryAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_retry"), t().cloud().allRetry(), bar);
+    m_clearAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_all_cancel"), t().task().clearAll(), bar);
+    connect(m_pauseAll, &QPushButton::clicked, this, [this] { pauseAllCloudTasks(m_sdk); });
+    connect(m_startAll, &QPushButton::clicked, this, [this] { startAllCloudTasks(m_sdk, false); });
+    connect(m_retryAll, &QPushButton::clicked, this, [this] { startAllCloudTasks(m_sdk, true); });
+    connect(m_clearAll, &QPushButton::clicked, this, [this] { clearAllCloudTasks(m_sdk); });
+    for (QPushButton *button : {m_pauseAll, m_startAll, m_retryAll, m_clearAll})
+        row->addWidget(button);
+    return bar;
+}
+
+void BaiduTaskPage::updateTabs()
+{
+    if (!m_sdk)
+        return;
+    const int selected = m_sdk->childIndex.value();
+    const std::vector<qint64> counts = m_sdk->childTasksTotal();
+    for (int i = 0; i < m_tabButtons.size(); ++i) {
+        m_tabButtons[i]->setStyleSheet(QStringLiteral("QPushButton{border:none;font-size:14px;color:%1;}")
+                                           .arg(i == selected ? QStringLiteral("#2B2929") : QStringLiteral("#909399")));
+        const qint64 count = counts[std::size_t(i)];
+        m_badges[i]->setVisible(count > 0);
+        m_badges[i]->setText(count >= 1000 ? QStringLiteral("999+") : QString::number(count));
+    }
+    m_pauseAll->setVisible(selected == 0);
+    m_startAll->setVisible(selected == 1);
+    m_retryAll->setVisible(selected == 2);
+}
+
+void BaiduTaskPage::updateRows()
+{
+    if (!m_sdk)
+        return;
+    const bool empty = m_sdk->taskList.isEmpty();
+    m_table->setVisible(!empty);
+    m_empty->setVisible(empty && !m_sdk->isTaskLoading.value());
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        m_table->setIndexWidget(m_model->index(row, CloudTaskModel::operationColumn), rowButtons(row));
+}
+
+QWidget *BaiduTaskPage::rowButtons(int row)
+{
+    const SdkPanTaskList task = m_sdk->taskList.at(row);
+    auto *cell = new QWidget;
+    auto *buttons = new QHBoxLayout(cell);
+    buttons->setContentsMargins(8, 0, 8, 0);
+    const auto add = [cell, buttons](const char *icon, int size, const QString &tip, std::function<void()> action) {
+        auto *button = new QToolButton(cell);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setIcon(QIcon(assetResourcePath(QString::fromLatin1(icon))));
+        button->setIconSize({size, size});
+        button->setToolTip(tip);
+        QObject::connect(button, &QToolButton::clicked, cell, std::move(action));
+        buttons->addWidget(button);
+    };
+    const QPointer<CloudSdk> sdk = m_sdk;
+    const bool active = m_sdk->taskStatus == u"Active";
+    if (active)
+        add("cloud/icon_cloud_stop", 26, t().onlineDownload().paused(), [sdk, task] { pauseCloudTask(sdk, task); });
+    if (task.status() == 10)
+        add("cloud/icon_cloud_start", 18, t().onlineDownload().start(), [sdk, task] { startCloudTask(sdk, task); });
+    if (task.status() == 13)
+        add("cloud/icon_cloud_retry", 23, t().login().retry(), [sdk, task] { startCloudTask(sdk, task); });
+    if (!active)
+        add("cloud/icon_cloud_remove", 26, t().common().delete_(), [sdk, task] { removeCloudTask(sdk, task); });
+    if (task.status() != 10 && task.status() != 13)
+        add("cloud/icon_cloud_find", 26, t().onlineDownload().skipDownloadDir(), [sdk, task] {
+            if (sdk)
+                sdk->stopTimer();
+            if (Navigator *navigator = Navigator::root())
+                navigator->push(QStringLiteral("/file?path=")
+                                + QString::fromLatin1(QUrl::toPercentEncoding(cloudTaskFolder(task), "/")));
+        });
+    return cell;
+}

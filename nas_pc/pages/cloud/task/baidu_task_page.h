@@ -1,0 +1,46 @@
+#pragma once
+
+// The cloud task page of a drive: the heading, the one parent tab, the four
+// status tabs with their counts and bulk buttons, the queue notice and the
+// task table with its row buttons.
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class CloudSdk;
+class CloudTaskModel;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class BaiduTaskPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `back` leaves the page.
+    BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget *parent = nullptr);
+
+    QTableView *table() const { return m_table; }
+
+private:
+    QWidget *statusTabs();
+    void updateTabs();
+    void updateRows();
+    QWidget *rowButtons(int row);
+
+    QPointer<CloudSdk> m_sdk;
+    std::function<void()> m_back;
+    QList<QPushButton *> m_tabButtons;
+    QList<QLabel *> m_badges;
+    QPushButton *m_pauseAll;
+    QPushButton *m_startAll;
+    QPushButton *m_retryAll;
+    QPushButton *m_clearAll;
+    QWidget *m_queueNotice;
+    QLabel *m_empty;
+    CloudTaskModel *m_model;
+    QTableView *m_table;
+};

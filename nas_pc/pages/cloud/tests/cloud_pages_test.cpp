@@ -1,0 +1,184 @@
+// The cloud pages along the main road, offscreen against the fake device:
+// the terms on the first visit, the browser login whose callback binds the
+// drive and reloads the folder, and the unbinding from the account panel.
+#include "cloud_test_support.h"
+#include "nas_cloud_drive/cloud_platform.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/utils/protocol_handler.h"
+#include "nas_core/utils/sp_util.h"
+#include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
+#include "nas_pc/pages/cloud/baidu/baidu_sdk.h"
+#include "nas_pc/pages/cloud/cloud_login.h"
+#include "nas_pc/pages/cloud/cloud_page.h"
+#include "nas_pc/pages/cloud/help_sdk.h"
+#include "nas_pc/pages/cloud/task/cloud_task_actions.h"
+#include "nas_pc/pages/cloud/task/cloud_task_model.h"
+#include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
+#include "nas_pc/pages/cloud/widget/cloud_breadcrumb.h"
+#include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+class CloudPagesTest : public ::testing::Test
+{
+protected:
+    ~CloudPagesTest() override
+    {
+        Locator::instance().remove<ProtocolHandler>();
+        Locator::instance().remove<BaiduSdk>();
+        Locator::instance().remove<HelpSdk>();
+    }
+
+    template<class Page>
+    Page *show(Page *page)
+    {
+        auto *layout = new QVBoxLayout(&env.window());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        env.window().show();
+        return page;
+    }
+
+    CloudEnvironment env;
+};
+
+TEST_F(CloudPagesTest, TheFirstVisitShowsTheTermsTickedAndStoresTheAgreement)
+{
+    env.run(SpUtil::getInstance());
+    for (const char *key : {"isBaiduCheck", "isBaiduFirst", "isMobileCheck", "isMobileFirst"})
+        env.run(SpUtil::putBool(QString::fromLatin1(key), false));
+    CloudPage *page = show(new CloudPage);
+    page->openBaidu();
+    env.advance(1s);
+    auto *dialog = qobject_cast<DialogCloudHelpWidget *>(DialogHost::instance()->content(DialogCloudHelpWidget::kTag));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(CloudPlatform::isBaiduPlatform());
+    EXPECT_TRUE(dialog->agreement()->isChecked());
+    EXPECT_TRUE(SpUtil::getBool(u"isBaiduCheck"_s));
+    EXPECT_TRUE(SpUtil::getBool(u"isBaiduFirst"_s));
+
+    // Unticked, "Open" only asks for the agreement.
+    dialog->agreement()->setChecked(false);
+    env.advance(1s);
+    dialog->findChild<QAbstractButton *>(u"cloudHelpOpen"_s)->click();
+    env.advance(500ms);
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Agree to the user terms"_s});
+    EXPECT_EQ(DialogHost::instance()->openCount(DialogCloudHelpWidget::kTag), 1);
+    EXPECT_FALSE(SpUtil::getBool(u"isBaiduCheck"_s));
+}
+
+TEST_F(CloudPagesTest, ABrowserLoginCallbackBindsTheDriveAndTheFolderReloads)
+{
+    const QString instance = u"cloud-pages-test-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    auto *running = Locator::instance().put(std::make_unique<ProtocolHandler>(u"quelbar"_s, instance));
+    running->listen({u"client"_s});
+
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    auto *body = page->findChild<CloudBodyWidget *>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(page->sdk()->isBound.value());
+    EXPECT_TRUE(body->state()->dataList.isEmpty());
+
+    // The login was started by this client; its callback arrives from a later launch.
+    CloudLoginGuard::instance().noteStarted(u"Baidu"_s);
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::clearLog();
+    ProtocolHandler later(u"quelbar"_s, instance);
+    ASSERT_TRUE(later.forwardToRunningInstance({u"client"_s, u"quelbar://baidu#access_token=t0k"_s}));
+    processEventsUntil([page] { return page->sdk()->isBound.value(); });
+    processEventsUntil([body] { return !body->state()->dataList.isEmpty() && !body->isLoading.value(); });
+    env.advance(1s);
+    EXPECT_EQ(CloudEnvironment::bodyOf("pan/panInit"), QByteArray(R"({"panType":"Baidu","access_token":"t0k"})"));
+    EXPECT_GE(CloudEnvironment::requestsTo("pan/getDirList"), 1);
+    EXPECT_EQ(body->state()->dataList.size(), 4);
+    EXPECT_TRUE(page->findChild<CloudBreadcrumb *>()->isVisible());
+}
+
+TEST_F(CloudPagesTest, OpeningFoldersOfTheSameNameKeepsBothInTheBreadcrumb)
+{
+    CloudEnvironment::bind("Baidu");
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    page->push(u"/Films"_s);
+    env.advance(1s);
+    page->push(u"/Films/Films"_s);
+    env.advance(1s);
+    const QString path = page->findChild<CloudBreadcrumb *>()->pathText()->text();
+    EXPECT_EQ(path.count(u"crumb:"_s), 2);
+    page->popUntil(u"/Films"_s);
+    EXPECT_EQ(page->routeNames(), (QStringList{u"/"_s, u"/Films"_s}));
+}
+
+TEST_F(CloudPagesTest, TheAccountPanelUnbindsOnlyAfterTheConfirmation)
+{
+    env.run(SpUtil::getInstance());
+    env.run(SpUtil::putBool(u"isBaiduCheck"_s, true));
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 1);
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    ASSERT_TRUE(page->sdk()->isBound.value());
+    auto *unbind = page->findChild<QAbstractButton *>(u"cloudUnbind"_s);
+    ASSERT_NE(unbind, nullptr);
+    DialogHost *host = DialogHost::instance();
+
+    unbind->click();
+    env.advance(500ms);
+    host->dismiss(u"normalDialog"_s, QVariant(false));
+    env.advance(1s);
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/panLogout"), 0);
+    EXPECT_TRUE(SpUtil::getBool(u"isBaiduCheck"_s));
+
+    unbind->click();
+    env.advance(500ms);
+    host->dismiss(u"normalDialog"_s, QVariant(true));
+    processEventsUntil([page] { return !page->sdk()->isBound.value(); });
+    env.advance(1s);
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/panLogout"), 1);
+    EXPECT_TRUE(CloudEnvironment::content().cloudTasks.isEmpty());
+    EXPECT_FALSE(page->findChild<CloudBreadcrumb *>()->isVisible());
+    EXPECT_FALSE(SpUtil::getBool(u"isBaiduCheck"_s));
+    EXPECT_FALSE(host->isLoading());
+}
+
+TEST_F(CloudPagesTest, NothingIsRequestedTwoMinutesAfterThePageCloses)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 1);
+    auto *page = show(new BaiduCloudPage);
+    env.advance(12s);
+    EXPECT_GE(CloudEnvironment::requestsTo("pan/getTaskList"), 2);
+    // The route goes: its page, then what it registered.
+    delete page;
+    Locator::instance().remove<BaiduSdk>();
+    CloudEnvironment::clearLog();
+    env.advance(120s, 1s);
+    EXPECT_EQ(CloudEnvironment::panRequests(), 0);
+}
+
+} // namespace
+
+TEST(CloudTaskRows, ProgressDropsTheRemainderAndTheFolderIsTheTargetsParent)
+{
+    const auto task = [](qint64 current, qint64 size) {
+        return SdkPanTaskList(Json{{"cur_size", current}, {"size", size}, {"dst_path", "/下载/Films/Sea.mp4"}});
+    };
+    EXPECT_EQ(CloudTaskModel::progressOf(task(512, 1024)), 50);
+    EXPECT_EQ(CloudTaskModel::progressOf(task(999, 1000)), 99);
+    EXPECT_EQ(CloudTaskModel::progressOf(task(10, 0)), 0);
+    EXPECT_EQ(CloudTaskModel::titleOf(task(0, 1)), u"Sea.mp4"_s);
+    EXPECT_EQ(cloudTaskFolder(task(0, 1)), u"/下载/Films"_s);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The entries of one cloud folder for the table and the grid: name with its
+// tick, creation time and size, over the folder state's merged pages.
+#include "nas_pc/pages/cloud/widget/baidu_state.h"
+
+#include <QAbstractTableModel>
+
+#include <memory>
+
+class CloudEntryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { nameColumn, timeColumn, sizeColumn, columnCount_ };
+
+    explicit CloudEntryModel(std::shared_ptr<BaiduState> state, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    const SdkPanListData &entry(int row) const { return m_state->dataList.at(row); }
+
+    // "-" for folders and sizes below 1 byte.
+    static QString sizeText(const SdkPanListData &entry);
+    // The folder icon, the type icon of the extension, or the plain file icon.
+    static QString cloudEntryIcon(const SdkPanListData &entry);
+
+private:
+    std::shared_ptr<BaiduState> m_state;
+};

@@ -1,0 +1,85 @@
+#include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/cloud/cloud_login.h"
+#include "nas_pc/pages/cloud/cloud_sdk.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using nas_file_manager::i18n::t;
+
+DialogBaiduLoginWidget::DialogBaiduLoginWidget(CloudSdk *sdk, QWidget *parent) : QWidget(parent), m_sdk(sdk)
+{
+    const bool baidu = sdk->isBaidu();
+    setFixedSize(375, 536);
+    setObjectName(QStringLiteral("cloudLoginDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#cloudLoginDialog{background:white;border-radius:8px;}"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 30);
+    column->setSpacing(0);
+
+    auto *heading = new QWidget(this);
+    heading->setFixedHeight(48);
+    heading->setAttribute(Qt::WA_StyledBackground);
+    heading->setStyleSheet(QStringLiteral("background:%1;border-top-left-radius:8px;border-top-right-radius:8px;")
+                               .arg(QColor(AppTheme::kPrimary).name()));
+    auto *headingRow = new QHBoxLayout(heading);
+    headingRow->setContentsMargins(20, 0, 14, 0);
+    auto *title = new QLabel(baidu ? t().cloud().baiduLogin() : t().cloud().mobileLogin(), heading);
+    getWhiteStyle(16, 500).applyTo(title);
+    headingRow->addWidget(title, 1);
+    auto *close = new QToolButton(heading);
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setIcon(QIcon(assetResourcePath(QStringLiteral("login/icon_close_forgot_pwd"))));
+    close->setIconSize({22, 22});
+    connect(close, &QToolButton::clicked, this, [] {
+        if (DialogHost *host = DialogHost::instance())
+            host->dismiss(kTag);
+    });
+    headingRow->addWidget(close);
+    column->addWidget(heading);
+
+    column->addSpacing(60);
+    column->addWidget(new LoadAssetImage(baidu ? QStringLiteral("cloud/icon_baidu_cloud") : QStringLiteral("cloud/icon_mobile_cloud"),
+                                         75, 75, ImageFormat::png, {}, this),
+                      0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    const auto line = [this, column](const QString &text, const TextStyle &style) {
+        auto *label = new QLabel(text, this);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        style.applyTo(label);
+        column->addWidget(label);
+        column->addSpacing(10);
+    };
+    line(baidu ? t().cloud().bindBaiduCloudAccount() : t().cloud().bindMobileCloudAccount(), get2B2929Style(18, 500));
+    line(t().cloud().enjoyOfflineDownloadService(), get999999Style(13));
+    line(t().cloud().accountNotBoundDevice(), get999999Style(13));
+    column->addStretch(1);
+    MyButton::Style style = MyButton::outlined(QColor(AppTheme::kPrimary), 14);
+    style.width = 155;
+    style.height = 52;
+    style.radius = 8;
+    auto *login = new MyButton(baidu ? t().cloud().loginBaiduCloudAccount() : t().cloud().loginMobileCloudAccount(),
+                               [this] {
+                                   if (m_sdk)
+                                       startCloudLogin(m_sdk);
+                               },
+                               style, this);
+    column->addWidget(login, 0, Qt::AlignHCenter);
+}
+
+void DialogBaiduLoginWidget::show(CloudSdk *sdk)
+{
+    if (DialogHost *host = DialogHost::instance())
+        host->show(new DialogBaiduLoginWidget(sdk), {.tag = kTag, .keepSingle = true, .clickMaskDismiss = false});
+}

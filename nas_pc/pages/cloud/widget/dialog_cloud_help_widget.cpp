@@ -1,0 +1,118 @@
+#include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_cloud_drive/cloud_platform.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/cloud/help_sdk.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using nas_file_manager::i18n::t;
+
+DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()> openDrive, QWidget *parent)
+    : QWidget(parent)
+    , m_help(help)
+{
+    const bool baidu = CloudPlatform::isBaiduPlatform();
+    const QString driveName = baidu ? t().cloud().baiduCloud() : t().cloud().mobileCloud();
+    setObjectName(QStringLiteral("cloudHelpDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#cloudHelpDialog{background:white;border-radius:12px;}"));
+    setFixedWidth(700);
+    if (const QWidget *window = DialogHost::instance() ? DialogHost::instance()->window() : nullptr)
+        setFixedHeight(window->height() * 3 / 4);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 20, 30, 20);
+    column->setSpacing(12);
+
+    auto *title = new QLabel(driveName + t().cloud().features(), this);
+    get2B2929Style(18, 500).applyTo(title);
+    column->addWidget(title);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color:#EBEEF5;"));
+    column->addWidget(divider);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:white;border:none;}"));
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("cloudHelpBody"));
+    body->setAttribute(Qt::WA_StyledBackground);
+    body->setStyleSheet(QStringLiteral("#cloudHelpBody{background:white;}"));
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 8, 0);
+    bodyColumn->setSpacing(14);
+    auto *intro = new QLabel(baidu ? t().cloud().baiduTitle() : t().cloud().mobileTitle(), body);
+    intro->setWordWrap(true);
+    get606266Style(14).applyTo(intro);
+    bodyColumn->addWidget(intro);
+    auto *notes = new QWidget(body);
+    notes->setObjectName(QStringLiteral("cloudHelpNotes"));
+    notes->setAttribute(Qt::WA_StyledBackground);
+    notes->setStyleSheet(QStringLiteral("#cloudHelpNotes{background:#F5F7FA;border-radius:12px;}"));
+    auto *notesColumn = new QVBoxLayout(notes);
+    notesColumn->setContentsMargins(20, 16, 20, 16);
+    notesColumn->setSpacing(10);
+    auto *aware = new QLabel(t().cloud().youNeedAware(), notes);
+    get2B2929Style(14, 700).applyTo(aware);
+    notesColumn->addWidget(aware);
+    auto *content = new QLabel(baidu ? t().cloud().baiduContent() : t().cloud().mobileContent(), notes);
+    content->setWordWrap(true);
+    get606266Style(14).applyTo(content);
+    notesColumn->addWidget(content);
+    m_agreement = new QCheckBox(t().cloud().noNeedMindMe(), notes);
+    get2B2929Style(14).applyTo(m_agreement);
+    m_agreement->setChecked(help->isChecked(baidu));
+    connect(m_agreement, &QCheckBox::toggled, this, [this, baidu](bool checked) {
+        if (m_help)
+            m_help->setChecked(baidu, checked);
+    });
+    notesColumn->addWidget(m_agreement);
+    bodyColumn->addWidget(notes);
+    bodyColumn->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    MyButton::Style cancelStyle = MyButton::outlined(get606266Style().color, 14);
+    cancelStyle.width = 100;
+    cancelStyle.height = 40;
+    buttons->addWidget(new MyButton(t().cloud().cancel(), [] {
+        if (DialogHost *host = DialogHost::instance())
+            host->dismiss(kTag);
+    }, cancelStyle, this));
+    MyButton::Style openStyle = MyButton::filled(14);
+    openStyle.width = 130;
+    openStyle.height = 40;
+    auto *open = new MyButton(t().cloud().open() + driveName, [this, baidu, openDrive] {
+        if (!m_help || !m_help->isChecked(baidu)) {
+            showToast(t().cloud().agreeToTheUserTerms());
+            return;
+        }
+        if (DialogHost *host = DialogHost::instance())
+            host->dismiss(kTag);
+        openDrive();
+    }, openStyle, this);
+    open->setObjectName(QStringLiteral("cloudHelpOpen"));
+    buttons->addWidget(open);
+    column->addLayout(buttons);
+}
+
+QCoro::Task<> DialogCloudHelpWidget::show(HelpSdk *help, std::function<void()> openDrive)
+{
+    const QPointer<HelpSdk> alive(help);
+    co_await help->dialogOpened();
+    if (DialogHost *host = DialogHost::instance(); host && alive)
+        host->show(new DialogCloudHelpWidget(alive, std::move(openDrive)), {.tag = kTag, .keepSingle = true, .clickMaskDismiss = false});
+}

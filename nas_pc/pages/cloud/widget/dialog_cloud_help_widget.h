@@ -1,0 +1,30 @@
+#pragma once
+
+// The terms dialog of a drive: what the drive function is, the notes to be
+// aware of, the agreement box, "Cancel" and "Open …". It serves the selected
+// platform and opens its drive route once the box is ticked.
+#include <QPointer>
+#include <QWidget>
+
+class HelpSdk;
+class QCheckBox;
+
+class DialogCloudHelpWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTag = QStringLiteral("cloudHelpDialog");
+
+    // `openDrive` opens the drive route of the selected platform.
+    DialogCloudHelpWidget(HelpSdk *help, std::function<void()> openDrive, QWidget *parent = nullptr);
+
+    // Runs the opening steps, then shows the dialog (a tap outside does not close it).
+    static QCoro::Task<> show(HelpSdk *help, std::function<void()> openDrive);
+
+    QCheckBox *agreement() const { return m_agreement; }
+
+private:
+    QPointer<HelpSdk> m_help;
+    QCheckBox *m_agreement;
+};
