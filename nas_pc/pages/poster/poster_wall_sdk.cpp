@@ -3,6 +3,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_pc/pages/poster/poster_film_rules.h"
+#include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/struct/strategy_model.h"
@@ -35,6 +36,8 @@ PosterWallSdk::PosterWallSdk(QObject *parent)
     , userRepository(NasSdk::userRepository())
     , strategyModel(Locator::instance().find<StrategyModel>())
 {
+    // A player already registered (the viewer's) stays in use.
+    playerSdk = &PlayerSdk::put(Locator::instance());
 }
 
 PosterWallSdk::~PosterWallSdk() = default;

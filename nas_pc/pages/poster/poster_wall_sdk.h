@@ -18,6 +18,7 @@
 #include <vector>
 
 class Locator;
+class PlayerSdk;
 class StrategyModel;
 class UserRepository;
 
@@ -61,6 +62,8 @@ public:
     bool isPolling() const { return loopTimer != nullptr; }
 
     UserRepository *userRepository = nullptr;
+    // The player the film pages start films with, registered beside this one.
+    PlayerSdk *playerSdk = nullptr;
     StrategyModel *strategyModel = nullptr;
 
     QString currentPath = QStringLiteral("/");
