@@ -40,18 +40,15 @@ ContentTypeWidget::ContentTypeWidget(PosterWallSdk &sdk, QWidget *parent)
     header->addWidget(m_all);
     column->addLayout(header);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    auto *scroll = posterScrollArea(this);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}"));
     auto *strip = new QWidget;
     m_row = new QHBoxLayout(strip);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(16);
     m_row->addStretch();
     scroll->setWidget(strip);
-    scroll->setFixedHeight(TagTile::sizeFor(TagTile::Shape::card).height() + 4);
+    scroll->setFixedHeight(TagTile::sizeFor(TagTile::Shape::card).height() + 12);
     column->addWidget(scroll);
 
     bindTexts(this, [this, title] {

@@ -143,10 +143,7 @@ void FilmDetailPage::build()
 
     auto *layout = new QVBoxLayout(m_backdrop);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(m_backdrop);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea,QScrollArea>QWidget>QWidget#filmContent{background:transparent;}"));
+    auto *scroll = posterScrollArea(m_backdrop);
     layout->addWidget(scroll);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("filmContent"));
@@ -292,7 +289,7 @@ QCoro::Task<> FilmDetailPage::getFilmData()
 QCoro::Task<> FilmDetailPage::handleFavorite()
 {
     const QPointer<FilmDetailPage> self(this);
-    PosterWallSdk *sdk = &m_sdk;
+    const QPointer<PosterWallSdk> sdk(&m_sdk);
     const qint64 fileId = m_args.data.file_id();
     const bool collected = m_args.data.favorite() != 0;
     auto call = NasPoster::handleFavorite({fileId}, collected ? QStringLiteral("remove") : QStringLiteral("add"));
@@ -301,7 +298,8 @@ QCoro::Task<> FilmDetailPage::handleFavorite()
         Log::e(QStringLiteral("处理收藏失败：") + nas_core::ErrorExtension::getErrorCode(reply.msg()));
         co_return;
     }
-    sdk->getFavoriteFilmList();
+    if (sdk)
+        sdk->getFavoriteFilmList();
     if (!self)
         co_return;
     m_args.data.setFavorite(collected ? 0 : 1);
@@ -313,8 +311,9 @@ QCoro::Task<> FilmDetailPage::handleFavorite()
 QCoro::Task<> FilmDetailPage::handlePackMetaData()
 {
     const QPointer<FilmDetailPage> self(this);
-    PosterWallSdk *sdk = &m_sdk;
-    co_await sdk->getPackInfoList(m_args.data.file_id(), sdk->getPosterUrl(m_args.data));
-    if (self && !sdk->packInfoList.isEmpty())
+    const QPointer<PosterWallSdk> sdk(&m_sdk);
+    auto pendingCall = sdk->getPackInfoList(m_args.data.file_id(), sdk->getPosterUrl(m_args.data));
+    co_await std::move(pendingCall);
+    if (self && sdk && !sdk->packInfoList.isEmpty())
         open(PosterRoutes::metaPage, QVariant::fromValue(FilmRouteArgs{sdk->packInfoList.at(0)}));
 }

@@ -99,10 +99,7 @@ DetailContentPage::DetailContentPage(const QVariant &arguments, QWidget *parent)
     inner->addWidget(title);
     auto *overview = panelText(panel, 15, true);
     overview->setText(args->data.overview());
-    auto *scroll = new QScrollArea(panel);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}"));
+    auto *scroll = posterScrollArea(panel);
     scroll->setWidget(overview);
     overview->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     inner->addWidget(scroll, 1);
@@ -139,10 +136,7 @@ FilmMetaDataPage::FilmMetaDataPage(const QVariant &arguments, QWidget *parent)
     shownColumn->addWidget(title);
     auto *path = panelText(shown, 14, true);
     shownColumn->addWidget(path);
-    auto *scroll = new QScrollArea(shown);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}"));
+    auto *scroll = posterScrollArea(shown);
     auto *strip = new QWidget;
     m_panels = new QHBoxLayout(strip);
     m_panels->setContentsMargins(0, 20, 0, 0);
@@ -310,7 +304,8 @@ QCoro::Task<> PackInfoListPage::getPackInfoList()
     if (!m_series)
         co_return;
     m_posterUrl = m_sdk.getPosterUrl(*m_series);
-    co_await m_sdk.getPackInfoList(m_series->file_id(), m_posterUrl);
+    auto pendingCall = m_sdk.getPackInfoList(m_series->file_id(), m_posterUrl);
+    co_await std::move(pendingCall);
 }
 
 void PackInfoListPage::rebuildGrid()

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 void paintPosterBackground(QWidget *widget)
 {
@@ -31,4 +33,20 @@ QPushButton *allLink(QWidget *parent)
     link->setIcon(assetIcon(QStringLiteral("poster/icon_poster_more_view")));
     link->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;padding:4px;}QPushButton:hover{color:#E77700;}"));
     return link;
+}
+
+QScrollArea *posterScrollArea(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}"
+        "QScrollBar:vertical{width:6px;background:transparent;margin:0;}"
+        "QScrollBar:horizontal{height:6px;background:transparent;margin:0;}"
+        "QScrollBar::handle{background:rgba(255,255,255,70);border-radius:3px;min-height:30px;min-width:30px;}"
+        "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
+        "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
+    return scroll;
 }

@@ -15,3 +15,7 @@ QAbstractButton *backWidget(QWidget *parent);
 
 // The text link with its arrow at the right end of a row's heading.
 QPushButton *allLink(QWidget *parent);
+
+// A transparent scroll area with thin light scroll bars, for the dark pages.
+class QScrollArea;
+QScrollArea *posterScrollArea(QWidget *parent = nullptr);

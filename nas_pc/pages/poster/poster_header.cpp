@@ -90,6 +90,25 @@ void PosterHeaderWidget::dismissBox()
         host->dismiss(kRefreshTag);
 }
 
+QCoro::Task<> PosterHeaderWidget::reloadAll(QPointer<PosterWallSdk> sdk)
+{
+    // The controller may go with the route between two loads.
+    if (sdk)
+        co_await sdk->getScrapeList();
+    if (sdk)
+        co_await sdk->getWatchingRecordList();
+    if (sdk)
+        co_await sdk->getContentTagList();
+    if (sdk)
+        co_await sdk->getRecentAddFileList();
+    if (sdk)
+        co_await sdk->getFavoriteFilmList();
+    if (sdk)
+        co_await sdk->getRecommendFilmList();
+    if (sdk)
+        co_await sdk->getUnknownFilmList();
+}
+
 QCoro::Task<> PosterHeaderWidget::refresh()
 {
     if (!m_sdk.scrapingList.empty()) {
@@ -97,7 +116,7 @@ QCoro::Task<> PosterHeaderWidget::refresh()
         co_return;
     }
     const QPointer<PosterHeaderWidget> self(this);
-    PosterWallSdk *sdk = &m_sdk;
+    const QPointer<PosterWallSdk> sdk(&m_sdk);
     isRefreshing.set(true);
     try {
         auto check = NasPoster::checkScrape();
@@ -105,15 +124,10 @@ QCoro::Task<> PosterHeaderWidget::refresh()
         if (!checked.status())
             Log::e(QStringLiteral("刷新checkScrape失败 ：") + nas_core::ErrorExtension::getErrorCode(checked.msg()));
         co_await Clock::sleep(kRefreshSettle);
-        if (!self)
+        if (!self || !sdk)
             co_return;
-        co_await sdk->getScrapeList();
-        co_await sdk->getWatchingRecordList();
-        co_await sdk->getContentTagList();
-        co_await sdk->getRecentAddFileList();
-        co_await sdk->getFavoriteFilmList();
-        co_await sdk->getRecommendFilmList();
-        co_await sdk->getUnknownFilmList();
+        auto reload = reloadAll(sdk);
+        co_await std::move(reload);
     } catch (const std::exception &error) {
         Log::e(QStringLiteral("refresh failed: ") + QString::fromUtf8(error.what()));
         if (self) {
@@ -122,7 +136,7 @@ QCoro::Task<> PosterHeaderWidget::refresh()
         }
         co_return;
     }
-    if (!self)
+    if (!self || !sdk)
         co_return;
     isRefreshing.set(false);
     // Sources still scanning: the box stays until the user dismisses it.

@@ -6,6 +6,7 @@
 // "refreshing" box stays while sources still scan.
 #include "nas_core/observable/observable.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -38,6 +39,7 @@ signals:
 
 private:
     void dismissBox();
+    static QCoro::Task<> reloadAll(QPointer<PosterWallSdk> sdk);
 
     PosterWallSdk &m_sdk;
     QToolButton *m_refresh;

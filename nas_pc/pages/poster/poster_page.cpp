@@ -79,11 +79,8 @@ PosterPage::PosterPage(QWidget *parent)
     connect(empty, &PosterEmptyWidget::openRoute, this, [this](const QString &route) { open(route); });
     m_body->addWidget(empty);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    auto *scroll = posterScrollArea();
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea,QScrollArea>QWidget>QWidget#posterRows{background:transparent;}"));
     auto *rows = new QWidget;
     rows->setObjectName(QStringLiteral("posterRows"));
     auto *sections = new QVBoxLayout(rows);
@@ -163,22 +160,25 @@ void PosterPage::showEvent(QShowEvent *event)
 
 QCoro::Task<> PosterPage::loadData()
 {
-    const QPointer<PosterPage> self(this);
-    PosterWallSdk *sdk = &m_sdk;
+    // The controller may go with the route while a load waits.
+    const QPointer<PosterWallSdk> sdk(&m_sdk);
     sdk->isLoading.set(true);
     try {
         co_await sdk->getWatchingRecordList();
-        co_await sdk->getRecentAddFileList();
-        co_await sdk->getUnknownFilmList();
+        if (sdk)
+            co_await sdk->getRecentAddFileList();
+        if (sdk)
+            co_await sdk->getUnknownFilmList();
     } catch (const std::exception &error) {
         Log::e(QStringLiteral("poster wall load failed: ") + QString::fromUtf8(error.what()));
     }
-    if (!self)
-        co_return;
-    co_await sdk->getContentTagList();
-    co_await sdk->getFavoriteFilmList();
-    co_await sdk->getRecommendFilmList();
-    if (self)
+    if (sdk)
+        co_await sdk->getContentTagList();
+    if (sdk)
+        co_await sdk->getFavoriteFilmList();
+    if (sdk)
+        co_await sdk->getRecommendFilmList();
+    if (sdk)
         sdk->isLoading.set(false);
 }
 
@@ -212,13 +212,15 @@ void PosterPage::openFilm(int index, FilmStatus::Value status)
 QCoro::Task<> PosterPage::playWatching(int index)
 {
     const QPointer<PosterPage> self(this);
-    PosterWallSdk *sdk = &m_sdk;
+    const QPointer<PosterWallSdk> sdk(&m_sdk);
     if (index < 0 || index >= sdk->watchingRecordList.size())
         co_return;
     const SdkFilmsDetailList record = sdk->watchingRecordList.at(index);
-    if (record.ftype() == 10)
-        co_await sdk->getPackInfoList(record.pack_id() > 0 ? record.pack_id() : record.file_id(), sdk->getPosterUrl(record));
-    if (!self)
+    if (record.ftype() == 10) {
+        auto episodes = sdk->getPackInfoList(record.pack_id() > 0 ? record.pack_id() : record.file_id(), sdk->getPosterUrl(record));
+        co_await std::move(episodes);
+    }
+    if (!self || !sdk)
         co_return;
     if (const std::optional<poster::PlayList> play = poster::watchingPlayList(*sdk, index))
         poster::playFilms(*sdk, *play, this);

@@ -77,7 +77,8 @@ QCoro::Task<> PosterWallSdk::fillRow(QList<qint64> ids, ObservableList<SdkFilmsD
         co_return;
     }
     const QPointer<PosterWallSdk> self(this);
-    const auto films = co_await detailsOf(ids, name);
+    auto details = detailsOf(ids, name);
+    const auto films = co_await std::move(details);
     if (!self || !films)
         co_return;
     row->assign(marked ? getFilms(*films) : *films);
@@ -86,22 +87,26 @@ QCoro::Task<> PosterWallSdk::fillRow(QList<qint64> ids, ObservableList<SdkFilmsD
 QCoro::Task<> PosterWallSdk::getWatchingRecordList()
 {
     const QPointer<PosterWallSdk> self(this);
-    const auto files = co_await filesOf(20, {.play_history = true}, QStringLiteral("watching records"));
+    auto listing = filesOf(20, {.play_history = true}, QStringLiteral("watching records"));
+    const auto files = co_await std::move(listing);
     if (!self || !files)
         co_return;
     watchingFileList = poster::newestFilePerSeries(*files);
-    co_await fillRow(poster::watchingDetailIds(watchingFileList), &watchingRecordList, false,
-                     QStringLiteral("watching records"));
+    auto fill = fillRow(poster::watchingDetailIds(watchingFileList), &watchingRecordList, false,
+                        QStringLiteral("watching records"));
+    co_await std::move(fill);
 }
 
 QCoro::Task<> PosterWallSdk::getRecentAddFileList()
 {
     const QPointer<PosterWallSdk> self(this);
-    auto files = co_await filesOf(25, {.status = 2}, QStringLiteral("recently added"));
+    auto listing = filesOf(25, {.status = 2}, QStringLiteral("recently added"));
+    auto files = co_await std::move(listing);
     if (self && files) {
         std::stable_sort(files->begin(), files->end(),
                          [](const auto &a, const auto &b) { return a.updateTime() > b.updateTime(); });
-        co_await fillRow(fileIdsOf(*files), &recentAddFilmList, true, QStringLiteral("recently added"));
+        auto fill = fillRow(fileIdsOf(*files), &recentAddFilmList, true, QStringLiteral("recently added"));
+        co_await std::move(fill);
     }
     if (self)
         isLoading.set(false);
@@ -110,9 +115,12 @@ QCoro::Task<> PosterWallSdk::getRecentAddFileList()
 QCoro::Task<> PosterWallSdk::getUnknownFilmList()
 {
     const QPointer<PosterWallSdk> self(this);
-    const auto files = co_await filesOf(5, {.status = 5}, QStringLiteral("not matched"));
-    if (self && files)
-        co_await fillRow(fileIdsOf(*files), &unknownFilmList, false, QStringLiteral("not matched"));
+    auto listing = filesOf(5, {.status = 5}, QStringLiteral("not matched"));
+    const auto files = co_await std::move(listing);
+    if (self && files) {
+        auto fill = fillRow(fileIdsOf(*files), &unknownFilmList, false, QStringLiteral("not matched"));
+        co_await std::move(fill);
+    }
     if (self)
         isLoading.set(false);
 }
@@ -120,17 +128,23 @@ QCoro::Task<> PosterWallSdk::getUnknownFilmList()
 QCoro::Task<> PosterWallSdk::getFavoriteFilmList()
 {
     const QPointer<PosterWallSdk> self(this);
-    const auto files = co_await filesOf(13, {.favorite = 1}, QStringLiteral("favourites"));
-    if (self && files)
-        co_await fillRow(fileIdsOf(*files), &favoriteList, true, QStringLiteral("favourites"));
+    auto listing = filesOf(13, {.favorite = 1}, QStringLiteral("favourites"));
+    const auto files = co_await std::move(listing);
+    if (self && files) {
+        auto fill = fillRow(fileIdsOf(*files), &favoriteList, true, QStringLiteral("favourites"));
+        co_await std::move(fill);
+    }
 }
 
 QCoro::Task<> PosterWallSdk::getRecommendFilmList()
 {
     const QPointer<PosterWallSdk> self(this);
-    const auto files = co_await filesOf(13, {.status = 2, .orderby = 1}, QStringLiteral("recommended"));
-    if (self && files)
-        co_await fillRow(fileIdsOf(*files), &recommendList, true, QStringLiteral("recommended"));
+    auto listing = filesOf(13, {.status = 2, .orderby = 1}, QStringLiteral("recommended"));
+    const auto files = co_await std::move(listing);
+    if (self && files) {
+        auto fill = fillRow(fileIdsOf(*files), &recommendList, true, QStringLiteral("recommended"));
+        co_await std::move(fill);
+    }
 }
 
 QCoro::Task<> PosterWallSdk::getContentTagList()
@@ -151,21 +165,25 @@ QCoro::Task<> PosterWallSdk::getContentTagList()
 QCoro::Task<> PosterWallSdk::getVideoClipsRandomList(qint64 fileId)
 {
     const QPointer<PosterWallSdk> self(this);
-    const auto files = co_await filesOf(25, {.status = 2}, QStringLiteral("related films"));
+    auto listing = filesOf(25, {.status = 2}, QStringLiteral("related films"));
+    const auto files = co_await std::move(listing);
     if (!self || !files || files->isEmpty())
         co_return;
-    co_await fillRow(poster::bestRatedIdsWithout(*files, fileId), &videoClips, true, QStringLiteral("related films"));
+    auto fill = fillRow(poster::bestRatedIdsWithout(*files, fileId), &videoClips, true, QStringLiteral("related films"));
+    co_await std::move(fill);
 }
 
 QCoro::Task<> PosterWallSdk::getVideoClipsFilmList(QString tag, qint64 fileId)
 {
     const QPointer<PosterWallSdk> self(this);
-    const auto files = co_await filesOf(25, {.status = 2, .tag = tag}, QStringLiteral("related films"));
+    auto listing = filesOf(25, {.status = 2, .tag = tag}, QStringLiteral("related films"));
+    const auto files = co_await std::move(listing);
     if (!self || !files || files->isEmpty())
         co_return;
     const QList<qint64> ids = poster::bestRatedIdsWithout(*files, fileId);
     if (!ids.isEmpty()) {
-        co_await fillRow(ids, &videoClips, true, QStringLiteral("related films"));
+        auto fill = fillRow(ids, &videoClips, true, QStringLiteral("related films"));
+        co_await std::move(fill);
         co_return;
     }
     co_await getRecommendFilmList();
