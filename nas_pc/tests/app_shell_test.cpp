@@ -338,14 +338,17 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     QTest::mouseClick(home->sideMenu()->entry(SideMenu::kSyncEntry), Qt::LeftButton);
     EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice);
     EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr);
-    for (const auto &[entry, title] : {std::pair{SideMenu::kPosterEntry, u"Movie"_s}, {SideMenu::kCloudEntry, u"Cloud"_s}}) {
-        QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
-        QWidget *page = app.navigator().current()->page();
-        EXPECT_EQ(page->findChild<QLabel *>(u"pageTitle"_s)->text(), title);
-        EXPECT_EQ(noticeOf(page), notice);
-        EXPECT_NE(page->findChild<BackArrowButton *>(), nullptr);
-        app.navigator().pop();
-    }
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kCloudEntry), Qt::LeftButton);
+    QWidget *page = app.navigator().current()->page();
+    EXPECT_EQ(page->findChild<QLabel *>(u"pageTitle"_s)->text(), u"Cloud"_s);
+    EXPECT_EQ(noticeOf(page), notice);
+    EXPECT_NE(page->findChild<BackArrowButton *>(), nullptr);
+    app.navigator().pop();
+    // The poster wall is built: its route shows the poster wall's home page.
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
+    EXPECT_TRUE(app.navigator().current()->page()->inherits("PosterPage"));
+    EXPECT_NE(app.navigator().current()->page()->findChild<BackArrowButton *>(), nullptr);
+    app.navigator().pop();
 }
 
 TEST_F(AppShellTest, MainRoutesShareTheTransferControllersAndTheTaskEntrySpinsWhileJobsRun)
