@@ -4,6 +4,7 @@
 // of file names: 100,000 mixed Latin and Han names with the file list's comparison;
 // the transfer list's running tab with 1,000 running jobs, as a process of its own.
 #include "file_list_figures.h"
+#include "poster_home_figures.h"
 #include "transfer_list_figures.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
@@ -88,6 +89,8 @@ constexpr auto kStartArgument = "--startup-child";
 constexpr auto kTransferListArgument = "--transfer-list-child";
 // Prints the file list's line only, without the start-up run and the benchmarks.
 constexpr auto kFileListArgument = "--file-list";
+// Prints the poster wall's home line only.
+constexpr auto kPosterHomeArgument = "--poster-home";
 
 qint64 steadyNanoseconds()
 {
@@ -219,21 +222,27 @@ void reportStartupToFirstPage(const QString &self)
 }
 
 // The transfer list's figures in a fresh home, as a process of its own.
-void reportTransferList(const QString &self)
+// Runs this program with `argument` in a fresh home and prints its line that begins with `name`.
+void reportChildLine(const QString &self, const char *argument, const char *name)
 {
     QTemporaryDir home;
     QProcess child;
     child.setProcessEnvironment(freshHomeEnvironment(home));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {QString::fromLatin1(kTransferListArgument)});
+    child.start(self, {QString::fromLatin1(argument)});
     child.waitForFinished(300'000);
     const QByteArray output = child.readAllStandardOutput();
-    const qsizetype at = output.lastIndexOf("transfer_list ");
+    const qsizetype at = output.lastIndexOf(name);
     if (at < 0) {
-        std::cerr << "transfer_list: no figures\n";
+        std::cerr << name << ": no figures\n";
         return;
     }
     std::cout << output.mid(at).trimmed().toStdString() << std::endl;
+}
+
+void reportTransferList(const QString &self)
+{
+    reportChildLine(self, kTransferListArgument, "transfer_list ");
 }
 
 } // namespace
@@ -246,6 +255,8 @@ int main(int argc, char **argv)
         return startAndReportFirstPaint(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kTransferListArgument)
         return reportTransferListFigures(argc, argv, 1000);
+    if (argc > 1 && std::string_view(argv[1]) == kPosterHomeArgument)
+        return reportPosterHomeFigures(argc, argv, 5000);
     if (argc > 1 && std::string_view(argv[1]) == kFileListArgument) {
         reportFileListFigures(argc, argv, 50'000);
         return 0;
@@ -254,6 +265,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         reportStartupToFirstPage(QCoreApplication::applicationFilePath());
         reportTransferList(QCoreApplication::applicationFilePath());
+        reportChildLine(QCoreApplication::applicationFilePath(), kPosterHomeArgument, "poster_home ");
     }
     reportFileListFigures(argc, argv, 50'000);
     benchmark::Initialize(&argc, argv);

@@ -14,6 +14,9 @@
 #include "nas_pc/pages/mine/mine_account_page.h"
 #include "nas_pc/pages/mine/mine_message_page.h"
 #include "nas_pc/pages/music/music_player_page.h"
+#include "nas_pc/pages/poster/film_detail_page.h"
+#include "nas_pc/pages/poster/film_pages.h"
+#include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/setting/container_border_radius_widget.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
@@ -95,16 +98,16 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
                       return new MobileCloudPage(settings.parameters.value(QStringLiteral("path")));
                   }, guard()),
               }),
-        child("/posterPage", placeholder([] { return t().menu().poster(); }), {},
+        child("/posterPage", [](const RouteSettings &) { return new PosterPage; }, {},
               {
                   posterChild("/addScrape", [] { return t().poster().addScraperPoster(); }),
                   posterChild("/scrapeHelp", [] { return t().poster().tipsAndTricks(); }),
                   posterChild("/posterLanguage"),
-                  posterChild("/filmDetail"),
-                  posterChild("/metaPage"),
+                  child("/filmDetail", [](const RouteSettings &s) { return new FilmDetailPage(s.arguments); }, guard()),
+                  child("/metaPage", [](const RouteSettings &s) { return new FilmMetaDataPage(s.arguments); }, guard()),
                   posterChild("/posterAll"),
-                  posterChild("/contentPage"),
-                  posterChild("/packListPage"),
+                  child("/contentPage", [](const RouteSettings &s) { return new DetailContentPage(s.arguments); }, guard()),
+                  child("/packListPage", [](const RouteSettings &s) { return new PackInfoListPage(s.arguments); }, guard()),
                   posterChild("/tagListPage"),
               }),
         child("/musicPlayer", [](const RouteSettings &settings) {

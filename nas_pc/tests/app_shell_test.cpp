@@ -344,14 +344,11 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     QTest::mouseClick(home->sideMenu()->entry(SideMenu::kCloudEntry), Qt::LeftButton);
     EXPECT_TRUE(app.navigator().current()->page()->inherits("CloudPage"));
     app.navigator().pop();
-    for (const auto &[entry, title] : {std::pair{SideMenu::kPosterEntry, u"Movie"_s}}) {
-        QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
-        QWidget *page = app.navigator().current()->page();
-        EXPECT_EQ(page->findChild<QLabel *>(u"pageTitle"_s)->text(), title);
-        EXPECT_EQ(noticeOf(page), notice);
-        EXPECT_NE(page->findChild<BackArrowButton *>(), nullptr);
-        app.navigator().pop();
-    }
+    // The poster wall is built: its route shows the poster wall's home page.
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
+    EXPECT_TRUE(app.navigator().current()->page()->inherits("PosterPage"));
+    EXPECT_NE(app.navigator().current()->page()->findChild<BackArrowButton *>(), nullptr);
+    app.navigator().pop();
 }
 
 TEST_F(AppShellTest, MainRoutesShareTheTransferControllersAndTheTaskEntrySpinsWhileJobsRun)

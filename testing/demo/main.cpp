@@ -3,6 +3,7 @@
 #include "testing/demo/console_commands.h"
 #include "testing/demo/demo_collections.h"
 #include "testing/demo/demo_downloads.h"
+#include "testing/demo/demo_films.h"
 #include "testing/demo/demo_files.h"
 #include "testing/demo/demo_operations.h"
 #include "testing/demo/demo_sync.h"
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     seedDemoCollections(nas->device().content());
     seedDemoDownloads(nas->device());
     const QString offeredSyncKey = seedDemoSync(nas->device());
+    seedDemoFilms(nas->device());
     // Operations take a moment, so that their progress can be seen.
     for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("RM")})
         nas->device().tempTasks().setDuration(type, std::chrono::seconds(2));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/device/film_library.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -93,6 +95,7 @@ public:
     Json strategy;                       // the device's strategy reply data
     Json unitStatus = Json{{"light", 1}, {"fan_auto", 0}, {"disk_sleep", 30}};
     QList<qint64> favoriteFilms;
+    FilmLibrary filmLibrary = FilmLibrary::canned();
     // The transcoded streams the device keeps of a video, by owner and path:
     // quality ("720") -> file name ("index.m3u8", "0.ts") -> bytes.
     using Renditions = QMap<QString, QMap<QString, QByteArray>>;

@@ -1,32 +1,44 @@
-// The movie library: canned films, tags and metadata; favourites and scrape sources kept.
+// The movie library over the device's film library; favourites, play
+// positions and scrape sources kept, a started scrape running for a while.
 #include "testing/device/content_calls.h"
 #include "testing/device/device_calls.h"
+#include "testing/device/result_codes.h"
+
+#include <QDateTime>
+
+#include <chrono>
 
 namespace fixture {
 
 namespace {
 
-Json film(qint64 id, bool favorite)
+using namespace std::chrono_literals;
+
+// A started scrape waits a few seconds, then scans its files for a while.
+constexpr std::chrono::milliseconds kScrapeWaits = 4s;
+constexpr std::chrono::milliseconds kScrapeScans = 40s;
+
+// The source as it stands `elapsed` after its scrape was started.
+Json scrapeState(Json source, std::chrono::milliseconds elapsed)
 {
-    return Json{{"file_id", id},
-                {"taskId", 1},
-                {"absolute_path", "/Movies/film" + std::to_string(id) + ".mp4"},
-                {"name", "Film " + std::to_string(id)},
-                {"title", "Film " + std::to_string(id)},
-                {"overview", "A film of the fake device."},
-                {"release_year", "2020"},
-                {"director", Json::array({"Someone"})},
-                {"cast", Json::array({"Actor A", "Actor B"})},
-                {"vote_average", 7.5},
-                {"ftype", 2},
-                {"pack_id", 0},
-                {"duration", 5400},
-                {"play_pos", 0},
-                {"favorite", favorite ? 1 : 0},
-                {"poster", Json::array({Json{{"file", "/.poster/" + std::to_string(id) + ".jpg"}, {"url", ""},
-                                             {"oriUrl", "https://images.example/p.jpg"}}})},
-                {"tags", Json::array({Json{{"name", "4K"}, {"tagType", 2}}})},
-                {"storage_type", "local"}};
+    const qint64 total = std::max<qint64>(source.value("video_count", qint64(1)), 1);
+    if (elapsed < kScrapeWaits) {
+        source["status"] = 0;
+        source["detail"] = {{"progress", 0}, {"currentFile", ""}, {"index", 0}, {"total", total}};
+    } else if (elapsed < kScrapeWaits + kScrapeScans) {
+        const qint64 done = total * (elapsed - kScrapeWaits).count() / kScrapeScans.count();
+        source["status"] = 1;
+        source["scrape_count"] = done;
+        source["detail"] = {{"progress", 100 * done / total},
+                            {"currentFile", source.value("absolute_path", "") + "/video " + std::to_string(done + 1) + ".mkv"},
+                            {"index", done}, {"total", total}};
+    } else {
+        source["status"] = 3;
+        source["scrape_count"] = total;
+        source.erase("detail");
+    }
+    source.erase("started_ms");
+    return source;
 }
 
 } // namespace
@@ -35,37 +47,21 @@ void registerMovieWallCalls(FakeDevice &device)
 {
     DeviceContent &content = device.content();
     device.on("POST", QStringLiteral("moviewall"), QStringLiteral("getFilmList"), [&content](const DeviceCall &call) {
-        const Json body = call.request.jsonBody();
-        const bool favorites = body.value("favorite", 0) == 1;
-        Json files = Json::array();
-        for (qint64 id : {1, 2, 3}) {
-            if (!favorites || content.favoriteFilms.contains(id))
-                files.push_back(Json{{"file_id", id}, {"absolute_path", "/Movies/film" + std::to_string(id) + ".mp4"},
-                                     {"ftype", 2}, {"create_time", "2024-05-01 10:00:00"},
-                                     {"update_time", "2024-05-01 10:00:00"}, {"vote_average", 7.5}, {"pack_id", 0}});
-        }
-        const auto count = files.size();
-        return HttpResponse::success(Json{{"files", std::move(files)}, {"tcount", count}});
+        return HttpResponse::success(content.filmLibrary.filmList(call.request.jsonBody(), content.favoriteFilms));
     });
     device.on("POST", QStringLiteral("moviewall"), QStringLiteral("getFilmsDetail"), [&content](const DeviceCall &call) {
-        Json list = Json::array();
-        for (qint64 id : intList(call.request.jsonBody()["file_idL"]))
-            list.push_back(film(id, content.favoriteFilms.contains(id)));
-        return HttpResponse::success(std::move(list));
+        return HttpResponse::success(
+            content.filmLibrary.details(intList(call.request.jsonBody()["file_idL"]), content.favoriteFilms));
     });
-    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("getPackInfo"), [](const DeviceCall &) {
-        return HttpResponse::success(Json::array({film(11, false), film(12, false)}));
+    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("getPackInfo"), [&content](const DeviceCall &call) {
+        const Json body = call.request.jsonBody();
+        return HttpResponse::success(content.filmLibrary.pack(body.value("pack_id", qint64(-1)), content.favoriteFilms));
     });
-    device.on("GET", QStringLiteral("moviewall"), QStringLiteral("getTagList"), [](const DeviceCall &) {
-        return HttpResponse::success(Json::parse(R"([{"id": 1, "name": "Drama", "type": 1, "count": 2},
-                                                     {"id": 2, "name": "4K", "type": 2, "count": 1}])"));
-    });
-    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("getFilmMetaData"), [](const DeviceCall &) {
-        return HttpResponse::success(Json::parse(R"({"metadata": {"format": {"format_name": "mov,mp4",
-            "duration": "5400.000000", "bit_rate": "8000000"}, "streams": [{"codec_type": "video",
-            "codec_name": "hevc", "width": 3840, "height": 2160, "tags": {"language": "und"}},
-            {"codec_type": "audio", "codec_name": "aac", "channel_layout": "stereo", "tags": {"language": "chi",
-            "title": "国语"}}]}, "tags": ["4K"]})"));
+    device.on("GET", QStringLiteral("moviewall"), QStringLiteral("getTagList"),
+              [&content](const DeviceCall &) { return HttpResponse::success(content.filmLibrary.tagList()); });
+    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("getFilmMetaData"), [&content](const DeviceCall &call) {
+        const std::optional<Json> meta = content.filmLibrary.metadata(bodyText(call.request.jsonBody(), "absolute_path"));
+        return meta ? HttpResponse::success(*meta) : HttpResponse::failure(codes::notFound);
     });
     device.on("POST", QStringLiteral("moviewall"), QStringLiteral("handleFavorite"), [&content](const DeviceCall &call) {
         const Json body = call.request.jsonBody();
@@ -76,15 +72,23 @@ void registerMovieWallCalls(FakeDevice &device)
         }
         return HttpResponse::success();
     });
-    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("saveProgress"),
-              [](const DeviceCall &) { return HttpResponse::success(); });
-    device.on("GET", QStringLiteral("moviewall"), QStringLiteral("getScrapeList"), [&content](const DeviceCall &) {
+    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("saveProgress"), [&content, &device](const DeviceCall &call) {
+        const Json body = call.request.jsonBody();
+        const QDateTime when = QDateTime(QDate(2024, 6, 1), QTime(0, 0)).addMSecs(device.server().clock().now().count());
+        content.filmLibrary.saveProgress(bodyText(body, "absolute_path"), body.value("play_pos", qint64(0)),
+                                         when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return HttpResponse::success();
+    });
+    device.on("GET", QStringLiteral("moviewall"), QStringLiteral("getScrapeList"), [&content, &device](const DeviceCall &) {
         Json list = Json::array();
+        const std::chrono::milliseconds now = device.server().clock().now();
         for (const Json &source : content.scrapeSources)
-            list.push_back(source);
+            list.push_back(source.contains("started_ms")
+                               ? scrapeState(source, now - std::chrono::milliseconds(source["started_ms"].get<qint64>()))
+                               : source);
         return HttpResponse::success(std::move(list));
     });
-    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("startScrape"), [&content](const DeviceCall &call) {
+    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("startScrape"), [&content, &device](const DeviceCall &call) {
         const Json body = call.request.jsonBody();
         const QString path = bodyText(body, "absolute_path");
         content.scrapeSources.append(Json{{"task_id", content.nextId()},
@@ -93,13 +97,18 @@ void registerMovieWallCalls(FakeDevice &device)
                                           {"status", 1},
                                           {"storage_type", body.value("storage_type", "local")},
                                           {"storage_user", body.value("storage_user", "")},
-                                          {"video_count", 1},
+                                          {"video_count", 24},
                                           {"scrape_count", 0},
-                                          {"detail", {{"progress", 0}, {"currentFile", ""}, {"index", 0}, {"total", 1}}}});
+                                          {"started_ms", device.server().clock().now().count()}});
         return HttpResponse::success();
     });
-    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("checkScrape"),
-              [](const DeviceCall &) { return HttpResponse::success(); });
+    // The device looks at every local source again: each one scans anew.
+    device.on("POST", QStringLiteral("moviewall"), QStringLiteral("checkScrape"), [&content, &device](const DeviceCall &) {
+        for (Json &source : content.scrapeSources)
+            if (source.value("storage_type", "local") == "local")
+                source["started_ms"] = device.server().clock().now().count();
+        return HttpResponse::success();
+    });
     device.on("POST", QStringLiteral("moviewall"), QStringLiteral("removeScrape"), [&content](const DeviceCall &call) {
         const QList<qint64> ids = intList(call.request.jsonBody()["task_idL"]);
         content.scrapeSources.removeIf([&ids](const Json &source) { return ids.contains(source.value("task_id", -1)); });

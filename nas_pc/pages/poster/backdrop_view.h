@@ -1,0 +1,28 @@
+#pragma once
+
+// A film's backdrop over the whole page, cropped to cover, over the poster
+// wall's background (which stays when the film has none or it fails), under
+// a black veil. The film pages lay their content on it.
+#include "nas_pc/pages/poster/poster_picture.h"
+
+#include <QWidget>
+
+class BackdropImageWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `veil`: the veil's opacity; `veilTop`: where it starts, as a share of the height.
+    BackdropImageWidget(double veil, double veilTop = 0, QWidget *parent = nullptr);
+
+    void setFilm(const SdkFilmsDetailList &film);
+    bool hasPicture() const { return !m_loader.image().isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_veil;
+    double m_veilTop;
+    poster::PictureLoader m_loader;
+};

@@ -1,0 +1,52 @@
+#include "nas_pc/pages/poster/poster_background.h"
+
+#include "nas_core/widget/back_arrow_button.h"
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_pc/pages/poster/poster_style.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+void paintPosterBackground(QWidget *widget)
+{
+    QPainter painter(widget);
+    const QSize size = widget->size();
+    // The picture is 16:9; cropped to cover.
+    const QSize covered = QSize(1600, 900).scaled(size, Qt::KeepAspectRatioByExpanding);
+    drawAsset(painter, QRect(QPoint((size.width() - covered.width()) / 2, (size.height() - covered.height()) / 2), covered),
+              QStringLiteral("poster/bg_one"));
+}
+
+QAbstractButton *backWidget(QWidget *parent)
+{
+    return new BackArrowButton(parent, QColor::fromRgba(PosterStyle::kText));
+}
+
+QPushButton *allLink(QWidget *parent)
+{
+    auto *link = new QPushButton(parent);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setLayoutDirection(Qt::RightToLeft);
+    link->setIcon(assetIcon(QStringLiteral("poster/icon_poster_more_view")));
+    link->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;padding:4px;}QPushButton:hover{color:#E77700;}"));
+    return link;
+}
+
+QScrollArea *posterScrollArea(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}"
+        "QScrollBar:vertical{width:6px;background:transparent;margin:0;}"
+        "QScrollBar:horizontal{height:6px;background:transparent;margin:0;}"
+        "QScrollBar::handle{background:rgba(255,255,255,70);border-radius:3px;min-height:30px;min-width:30px;}"
+        "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
+        "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
+    return scroll;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The poster wall's background picture over the whole widget, the back
+// button of its pages and the "All" link of its rows.
+#include <QWidget>
+
+class QAbstractButton;
+class QPushButton;
+
+// Paints the background picture covering the widget, under its children.
+void paintPosterBackground(QWidget *widget);
+
+// A white left arrow that closes the current route.
+QAbstractButton *backWidget(QWidget *parent);
+
+// The text link with its arrow at the right end of a row's heading.
+QPushButton *allLink(QWidget *parent);
+
+// A transparent scroll area with thin light scroll bars, for the dark pages.
+class QScrollArea;
+QScrollArea *posterScrollArea(QWidget *parent = nullptr);

@@ -1,0 +1,148 @@
+#include "nas_pc/pages/poster/poster_picture.h"
+
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_pc/pages/poster/poster_style.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/struct/string_extension.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace poster {
+
+std::optional<ImageRequest> devicePicture(const QString &file, QSize size)
+{
+    if (file.isEmpty())
+        return std::nullopt;
+    return ImageRequest{QUrl(Thumbnail::movieWallPosterUrl(file)), QStringLiteral("moviewall:") + file, size};
+}
+
+std::optional<ImageRequest> webPicture(const QString &url, QSize size)
+{
+    const QUrl address(url);
+    if (!address.isValid() || address.scheme() != u"https" || address.host().isEmpty())
+        return std::nullopt;
+    return ImageRequest{address, address.toString(QUrl::RemoveUserInfo), size};
+}
+
+std::optional<ImageRequest> fileThumbnail(const QString &path, const QString &uname, QSize size)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return ImageRequest{QUrl(Thumbnail::thumbnailHigh(path, uname)), QStringLiteral("thumb-high:") + uname + path, size};
+}
+
+namespace {
+
+void appendSource(std::vector<ImageRequest> &chain, std::optional<ImageRequest> source)
+{
+    if (source)
+        chain.push_back(std::move(*source));
+}
+
+} // namespace
+
+std::vector<ImageRequest> posterChain(const SdkFilmsDetailList &film, QSize size)
+{
+    std::vector<ImageRequest> chain;
+    const QList<SdkFilmDetailImages> posters = film.poster();
+    if (posters.isEmpty()) {
+        const UserRepository *users = NasSdk::userRepository();
+        appendSource(chain, fileThumbnail(film.absolutePath(), users ? users->uname() : QString(), size));
+        return chain;
+    }
+    appendSource(chain, devicePicture(posters.first().file(), size));
+    appendSource(chain, webPicture(posters.first().oriUrl(), size));
+    return chain;
+}
+
+std::vector<ImageRequest> backdropChain(const SdkFilmsDetailList &film, QSize size)
+{
+    std::vector<ImageRequest> chain;
+    const QList<SdkFilmDetailImages> backdrops = film.backdrop();
+    if (!backdrops.isEmpty()) {
+        appendSource(chain, devicePicture(backdrops.first().file(), size));
+        appendSource(chain, webPicture(backdrops.first().oriUrl(), size));
+    }
+    return chain;
+}
+
+PictureLoader::PictureLoader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PictureLoader::~PictureLoader()
+{
+    cancel();
+}
+
+void PictureLoader::load(std::vector<ImageRequest> chain)
+{
+    cancel();
+    m_chain = std::move(chain);
+    m_position = 0;
+    m_image = QImage();
+    m_failed = false;
+    m_started = true;
+    next();
+}
+
+void PictureLoader::cancel()
+{
+    if (m_ticket)
+        ImageCache::instance().cancel(std::exchange(m_ticket, 0));
+    if (m_image.isNull() && !m_failed)
+        m_started = false;
+}
+
+void PictureLoader::next()
+{
+    if (m_position >= m_chain.size()) {
+        m_failed = true;
+        emit changed();
+        return;
+    }
+    const ImageRequest request = m_chain[m_position++];
+    m_ticket = ImageCache::instance().request(request, this, [this](const QImage &image) {
+        m_ticket = 0;
+        if (image.isNull()) {
+            next();
+            return;
+        }
+        m_image = image;
+        emit changed();
+    });
+}
+
+void paintCover(QPainter &painter, const QRectF &rect, const QImage &image, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(rect, radius, radius);
+    painter.setClipPath(clip);
+    const QSizeF covered = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF source((covered.width() - rect.width()) / 2 * image.width() / covered.width(),
+                        (covered.height() - rect.height()) / 2 * image.height() / covered.height(),
+                        rect.width() * image.width() / covered.width(), rect.height() * image.height() / covered.height());
+    painter.drawImage(rect, image, source);
+    painter.restore();
+}
+
+void paintFilmFallback(QPainter &painter, const QRectF &rect, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(PosterStyle::kFallbackBox));
+    painter.drawRoundedRect(rect, radius, radius);
+    const QSizeF icon = QSizeF(75, 90).scaled(rect.size() * 0.6, Qt::KeepAspectRatio).boundedTo(QSizeF(75, 90));
+    drawAsset(painter, QRectF(rect.center() - QPointF(icon.width(), icon.height()) / 2, icon).toRect(),
+              QStringLiteral("poster/icon_film_unknown"));
+    painter.restore();
+}
+
+} // namespace poster

@@ -1,0 +1,335 @@
+#include "nas_pc/pages/poster/poster_wall_sdk.h"
+
+#include "nas_core/router/locator.h"
+#include "nas_core/utils/error_code.h"
+#include "nas_pc/pages/poster/poster_film_rules.h"
+#include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/struct/strategy_model.h"
+#include "nas_sdk/struct/string_extension.h"
+#include "nas_sdk/util/clock.h"
+
+#include <QPointer>
+
+namespace {
+
+using nas_core::ErrorExtension;
+
+void logFailure(const QString &what, const QString &msg)
+{
+    Log::e(what + QStringLiteral(" failed: ") + ErrorExtension::getErrorCode(msg));
+}
+
+QList<qint64> fileIdsOf(const QList<SdkFilmFilesItem> &files)
+{
+    QList<qint64> ids;
+    for (const SdkFilmFilesItem &file : files)
+        ids.append(file.fileId());
+    return ids;
+}
+
+} // namespace
+
+PosterWallSdk::PosterWallSdk(QObject *parent)
+    : QObject(parent)
+    , userRepository(NasSdk::userRepository())
+    , strategyModel(Locator::instance().find<StrategyModel>())
+{
+    // A player already registered (the viewer's) stays in use.
+    playerSdk = &PlayerSdk::put(Locator::instance());
+}
+
+PosterWallSdk::~PosterWallSdk() = default;
+
+PosterWallSdk &PosterWallSdk::put(Locator &locator)
+{
+    return *locator.put(std::make_unique<PosterWallSdk>());
+}
+
+QCoro::Task<std::optional<QList<SdkFilmFilesItem>>> PosterWallSdk::filesOf(qint64 size, FilmListFilter filter, QString row)
+{
+    auto call = NasPoster::getFilmList(0, size, filter);
+    const auto reply = co_await std::move(call);
+    if (!reply.status()) {
+        logFailure(row, reply.msg());
+        co_return std::nullopt;
+    }
+    co_return reply.data().files();
+}
+
+QCoro::Task<std::optional<std::vector<SdkFilmsDetailList>>> PosterWallSdk::detailsOf(QList<qint64> ids, QString row)
+{
+    auto call = NasPoster::getFilmsDetail(ids);
+    const auto reply = co_await std::move(call);
+    if (!reply.status()) {
+        logFailure(row, reply.msg());
+        co_return std::nullopt;
+    }
+    const QList<SdkFilmsDetailList> films = reply.data();
+    co_return std::vector<SdkFilmsDetailList>(films.begin(), films.end());
+}
+
+QCoro::Task<> PosterWallSdk::fillRow(QList<qint64> ids, ObservableList<SdkFilmsDetailList> *row, bool marked, QString name)
+{
+    if (ids.isEmpty()) {
+        row->clear();
+        co_return;
+    }
+    const QPointer<PosterWallSdk> self(this);
+    auto details = detailsOf(ids, name);
+    const auto films = co_await std::move(details);
+    if (!self || !films)
+        co_return;
+    row->assign(marked ? getFilms(*films) : *films);
+}
+
+QCoro::Task<> PosterWallSdk::getWatchingRecordList()
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto listing = filesOf(20, {.play_history = true}, QStringLiteral("watching records"));
+    const auto files = co_await std::move(listing);
+    if (!self || !files)
+        co_return;
+    watchingFileList = poster::newestFilePerSeries(*files);
+    auto fill = fillRow(poster::watchingDetailIds(watchingFileList), &watchingRecordList, false,
+                        QStringLiteral("watching records"));
+    co_await std::move(fill);
+}
+
+QCoro::Task<> PosterWallSdk::getRecentAddFileList()
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto listing = filesOf(25, {.status = 2}, QStringLiteral("recently added"));
+    auto files = co_await std::move(listing);
+    if (self && files) {
+        std::stable_sort(files->begin(), files->end(),
+                         [](const auto &a, const auto &b) { return a.updateTime() > b.updateTime(); });
+        auto fill = fillRow(fileIdsOf(*files), &recentAddFilmList, true, QStringLiteral("recently added"));
+        co_await std::move(fill);
+    }
+    if (self)
+        isLoading.set(false);
+}
+
+QCoro::Task<> PosterWallSdk::getUnknownFilmList()
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto listing = filesOf(5, {.status = 5}, QStringLiteral("not matched"));
+    const auto files = co_await std::move(listing);
+    if (self && files) {
+        auto fill = fillRow(fileIdsOf(*files), &unknownFilmList, false, QStringLiteral("not matched"));
+        co_await std::move(fill);
+    }
+    if (self)
+        isLoading.set(false);
+}
+
+QCoro::Task<> PosterWallSdk::getFavoriteFilmList()
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto listing = filesOf(13, {.favorite = 1}, QStringLiteral("favourites"));
+    const auto files = co_await std::move(listing);
+    if (self && files) {
+        auto fill = fillRow(fileIdsOf(*files), &favoriteList, true, QStringLiteral("favourites"));
+        co_await std::move(fill);
+    }
+}
+
+QCoro::Task<> PosterWallSdk::getRecommendFilmList()
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto listing = filesOf(13, {.status = 2, .orderby = 1}, QStringLiteral("recommended"));
+    const auto files = co_await std::move(listing);
+    if (self && files) {
+        auto fill = fillRow(fileIdsOf(*files), &recommendList, true, QStringLiteral("recommended"));
+        co_await std::move(fill);
+    }
+}
+
+QCoro::Task<> PosterWallSdk::getContentTagList()
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto call = NasPoster::getTagList();
+    const auto reply = co_await std::move(call);
+    if (!self)
+        co_return;
+    if (!reply.status()) {
+        logFailure(QStringLiteral("tags"), reply.msg());
+        co_return;
+    }
+    contentTagList.assign(poster::genresOf(reply.data()));
+    imageQualityList.assign(poster::qualitiesOf(reply.data()));
+}
+
+QCoro::Task<> PosterWallSdk::getVideoClipsRandomList(qint64 fileId)
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto listing = filesOf(25, {.status = 2}, QStringLiteral("related films"));
+    const auto files = co_await std::move(listing);
+    if (!self || !files || files->isEmpty())
+        co_return;
+    auto fill = fillRow(poster::bestRatedIdsWithout(*files, fileId), &videoClips, true, QStringLiteral("related films"));
+    co_await std::move(fill);
+}
+
+QCoro::Task<> PosterWallSdk::getVideoClipsFilmList(QString tag, qint64 fileId)
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto listing = filesOf(25, {.status = 2, .tag = tag}, QStringLiteral("related films"));
+    const auto files = co_await std::move(listing);
+    if (!self || !files || files->isEmpty())
+        co_return;
+    const QList<qint64> ids = poster::bestRatedIdsWithout(*files, fileId);
+    if (!ids.isEmpty()) {
+        auto fill = fillRow(ids, &videoClips, true, QStringLiteral("related films"));
+        co_await std::move(fill);
+        co_return;
+    }
+    co_await getRecommendFilmList();
+    if (self)
+        videoClips.assign(recommendList.items());
+}
+
+QCoro::Task<> PosterWallSdk::getFilmMetaData(QString path)
+{
+    const QPointer<PosterWallSdk> self(this);
+    isMetaLoading.set(true);
+    isMetaError.set(false);
+    auto call = NasPoster::getFilmMetaData(path);
+    const auto reply = co_await std::move(call);
+    if (!self)
+        co_return;
+    if (reply.status()) {
+        try {
+            const SdkMetaData meta = reply.data().metadata();
+            std::vector<SdkMetaSteamsItem> video;
+            std::vector<SdkMetaSteamsItem> audio;
+            for (const SdkMetaSteamsItem &stream : meta.streams()) {
+                if (stream.codec_type() == u"video" && stream.codec_name() != u"mjpeg")
+                    video.push_back(stream);
+                else if (stream.codec_type() == u"audio")
+                    audio.push_back(stream);
+            }
+            QStringList tags;
+            for (const Json &tag : reply.data().tags())
+                tags.append(tag.is_string() ? QString::fromStdString(tag.get<std::string>()) : QString());
+            metaFormat.set(meta.format());
+            metaTags = tags;
+            videoStreams.assign(std::move(video));
+            audioStreams.assign(std::move(audio));
+        } catch (const std::exception &error) {
+            isMetaError.set(true);
+            Log::e(QStringLiteral("media information not readable: ") + QString::fromUtf8(error.what()));
+        }
+    } else {
+        // Another film's streams must not show under this film's name.
+        logFailure(QStringLiteral("media information"), reply.msg());
+        metaFormat.set(SdkMetaFormat());
+        metaTags.clear();
+        videoStreams.clear();
+        audioStreams.clear();
+    }
+    isMetaLoading.set(false);
+}
+
+QCoro::Task<> PosterWallSdk::getPackInfoList(qint64 packId, QString oriUrl)
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto call = NasPoster::getPackInfoList(packId);
+    const auto reply = co_await std::move(call);
+    if (!self)
+        co_return;
+    if (!reply.status()) {
+        logFailure(QStringLiteral("episodes"), reply.msg());
+        co_return;
+    }
+    if (reply.data().isEmpty())
+        co_return;
+    packInfoList.assign(poster::episodesOf(reply.data(), oriUrl));
+    packList = poster::seriesEntriesOf(reply.data());
+}
+
+std::vector<SdkFilmsDetailList> PosterWallSdk::getFilms(std::vector<SdkFilmsDetailList> films)
+{
+    return poster::withUltraTags(std::move(films));
+}
+
+QString PosterWallSdk::getPosterUrl(const SdkFilmsDetailList &film) const
+{
+    const QList<SdkFilmDetailImages> posters = film.poster();
+    if (posters.isEmpty())
+        return {};
+    return getImageUrl(posters.first().file(), posters.first().oriUrl());
+}
+
+QString PosterWallSdk::getImageUrl(const QString &file, const QString &oriUrl) const
+{
+    return file.isEmpty() ? oriUrl : Thumbnail::movieWallPosterUrl(file);
+}
+
+QString PosterWallSdk::getMarkImage(const QString &ultraTag)
+{
+    return poster::markImageOf(ultraTag);
+}
+
+void PosterWallSdk::keepShownSources(const QList<SdkScrapeListData> &sources)
+{
+    std::vector<SdkScrapeListData> shown;
+    // The partner video-content folder is not the user's to see.
+    std::copy_if(sources.begin(), sources.end(), std::back_inserter(shown),
+                 [](const auto &source) { return source.absolute_path() != u"/m3u8"; });
+    scrapeList.assign(std::move(shown));
+}
+
+QCoro::Task<> PosterWallSdk::getScrapeList()
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto call = NasPoster::getScrapeList();
+    const auto reply = co_await std::move(call);
+    if (!self)
+        co_return;
+    if (!reply.status()) {
+        logFailure(QStringLiteral("scrape sources"), reply.msg());
+        co_return;
+    }
+    keepShownSources(reply.data());
+    startLoopScrape();
+}
+
+void PosterWallSdk::startLoopScrape()
+{
+    loopTimer = std::make_unique<QObject>();
+    Clock::current()->repeat(kScrapePollInterval, loopTimer.get(), [this] {
+        loopScrapeList();
+        Log::i(QStringLiteral("scrape poll at ") + QDateTime::currentDateTime().toString(Qt::ISODate));
+    });
+}
+
+QCoro::Task<> PosterWallSdk::loopScrapeList()
+{
+    const QPointer<PosterWallSdk> self(this);
+    auto call = NasPoster::getScrapeList();
+    const auto reply = co_await std::move(call);
+    if (!self)
+        co_return;
+    if (!reply.status()) {
+        logFailure(QStringLiteral("scrape poll"), reply.msg());
+        co_return;
+    }
+    keepShownSources(reply.data());
+    getRecentAddFileList();
+    getUnknownFilmList();
+    scrapingList.clear();
+    std::copy_if(scrapeList.items().begin(), scrapeList.items().end(), std::back_inserter(scrapingList),
+                 [](const auto &source) { return source.status() == 0 || source.status() == 1; });
+    if (scrapingList.empty()) {
+        getRecommendFilmList();
+        stopLoopScrape();
+    }
+}
+
+void PosterWallSdk::stopLoopScrape()
+{
+    loopTimer.reset();
+}

@@ -1,0 +1,278 @@
+// The poster wall's pages against the fake device: the home page's content
+// types and its single load, what Play plays from each list, the episode
+// grid and its description box, and the media information panels.
+#include "file_test_support.h"
+#include "nas_core/router/locator.h"
+#include "nas_pc/pages/poster/content_type_row.h"
+#include "nas_pc/pages/poster/film_detail_page.h"
+#include "nas_pc/pages/poster/film_pages.h"
+#include "nas_pc/pages/poster/film_row.h"
+#include "nas_pc/pages/poster/poster_page.h"
+#include "nas_pc/pages/poster/poster_wall_sdk.h"
+#include "nas_pc/pages/preview/player_sdk.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+SdkFilmsDetailList filmRecord(qint64 id, qint64 ftype = 2)
+{
+    return SdkFilmsDetailList(Json{{"file_id", id}, {"ftype", ftype}, {"title", "Film " + std::to_string(id)},
+                                   {"absolute_path", "/Movies/f" + std::to_string(id) + ".mkv"}});
+}
+
+std::vector<SdkFilmsDetailList> films(std::initializer_list<std::pair<qint64, qint64>> idsAndTypes)
+{
+    std::vector<SdkFilmsDetailList> list;
+    for (const auto &[id, type] : idsAndTypes)
+        list.push_back(filmRecord(id, type));
+    return list;
+}
+
+QList<qint64> playedIds(const PlayerSdk &player)
+{
+    QList<qint64> ids;
+    for (const PlayerItem &item : player.items.items())
+        ids.append(item.as<SdkFilmsDetailList>()->file_id());
+    return ids;
+}
+
+class PosterPages : public ::testing::Test
+{
+protected:
+    PosterPages()
+    {
+        FileBrowserEnvironment::content().filmLibrary = fixture::FilmLibrary::generated(60, 6, 11);
+        window.resize(1280, 800);
+        sdk = &PosterWallSdk::put(Locator::instance());
+    }
+    ~PosterPages() override
+    {
+        window.close();
+        qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        Locator::instance().remove<PosterWallSdk>();
+        Locator::instance().remove<PlayerSdk>();
+        drainEvents();
+    }
+
+    template<class Page>
+    Page *show(Page *page)
+    {
+        page->setParent(&window);
+        page->resize(window.size());
+        window.show();
+        page->show();
+        drainEvents();
+        return page;
+    }
+
+    int filmListRequests() const { return int(env.bodiesOf("moviewall/getFilmList").size()); }
+
+    FileBrowserEnvironment env;
+    QWidget window;
+    PosterWallSdk *sdk = nullptr;
+};
+
+} // namespace
+
+TEST_F(PosterPages, SevenGenresShowSixTilesAndTheAllLinkSixHideIt)
+{
+    ContentTypeWidget row(*sdk);
+    std::vector<SdkContentTagListData> genres;
+    for (int i = 0; i < 7; ++i)
+        genres.emplace_back(Json{{"name", "Genre " + std::to_string(i)}, {"type", 1}, {"count", 10 - i}});
+    sdk->contentTagList.assign(genres);
+    ASSERT_EQ(row.tiles().size(), 4u + 6u);
+    EXPECT_EQ(row.tiles()[4]->text(), u"Genre 0"_s);
+    EXPECT_EQ(row.tiles()[9]->text(), u"Genre 5"_s);
+    EXPECT_TRUE(row.isAllLinkShown());
+    genres.pop_back();
+    sdk->contentTagList.assign(genres);
+    EXPECT_EQ(row.tiles().size(), 10u);
+    EXPECT_FALSE(row.isAllLinkShown());
+}
+
+TEST_F(PosterPages, TheHomePageLoadsOnceAndAResizeAsksNothing)
+{
+    auto *page = show(new PosterPage);
+    processEventsUntil([&] { return !sdk->isLoading.value() && !sdk->recommendList.isEmpty(); });
+    EXPECT_EQ(page->shownState(), 2);
+    EXPECT_GT(page->recentRow()->tileCount(), 0);
+    EXPECT_EQ(page->recentRow()->tileCount(), std::min(12, sdk->recentAddFilmList.size()));
+    EXPECT_EQ(page->recentRow()->isAllLinkShown(), sdk->recentAddFilmList.size() > 12);
+    const int asked = filmListRequests();
+    EXPECT_EQ(asked, 5);
+
+    window.resize(1600, 1000);
+    page->resize(1600, 1000);
+    page->hide();
+    page->show();
+    processEventsUntil([] { return false; }, 300ms);
+    EXPECT_EQ(filmListRequests(), asked);
+    EXPECT_EQ(page->shownState(), 2);
+}
+
+TEST_F(PosterPages, ALibraryWithoutRecentOrUnmatchedFilmsShowsTheEmptyView)
+{
+    FileBrowserEnvironment::content().filmLibrary = fixture::FilmLibrary();
+    auto *page = show(new PosterPage);
+    processEventsUntil([&] { return !sdk->isLoading.value() && filmListRequests() == 5; });
+    processEventsUntil([] { return false; }, 200ms);
+    EXPECT_EQ(page->shownState(), 1);
+}
+
+struct PlayCase
+{
+    const char *name;
+    FilmStatus status;
+    bool withAllList;
+    QList<qint64> played;
+    int start;
+};
+
+class PosterPlayLists : public PosterPages, public ::testing::WithParamInterface<PlayCase>
+{
+};
+
+TEST_P(PosterPlayLists, PlayStepsThroughTheSingleVideosOfTheOpenersList)
+{
+    const PlayCase &c = GetParam();
+    sdk->watchingRecordList.assign(films({{1, 2}, {2, 10}, {3, 2}}));
+    sdk->recentAddFilmList.assign(films({{10, 10}, {11, 2}, {12, 2}}));
+    sdk->favoriteList.assign(films({{20, 2}, {21, 2}}));
+    sdk->recommendList.assign(films({{30, 2}, {31, 10}, {32, 2}}));
+    sdk->allList.assign(films({{40, 10}, {41, 2}, {42, 2}}));
+    sdk->videoClips.assign(films({{50, 2}, {51, 2}}));
+    ObservableList<SdkFilmsDetailList> opener;
+    opener.assign(films({{60, 10}, {61, 2}, {62, 2}}));
+
+    // The film shown is the last single video of its list; the opener's index is 7.
+    const std::vector<SdkFilmsDetailList> list = c.withAllList ? opener.items() : [&] {
+        switch (c.status) {
+        case FilmStatus::watching: return sdk->watchingRecordList.items();
+        case FilmStatus::recent: return sdk->recentAddFilmList.items();
+        case FilmStatus::favorite: return sdk->favoriteList.items();
+        case FilmStatus::recommend: return sdk->recommendList.items();
+        case FilmStatus::related: return sdk->videoClips.items();
+        case FilmStatus::allFilm: return sdk->allList.items();
+        }
+        return std::vector<SdkFilmsDetailList>{};
+    }();
+    const FilmRouteArgs args{list.back(), 7, c.status, c.withAllList ? &opener : nullptr};
+    auto *page = show(new FilmDetailPage(QVariant::fromValue(args)));
+    page->play();
+    PlayerSdk &player = *sdk->playerSdk;
+    EXPECT_TRUE(player.isPlayPoster);
+    EXPECT_EQ(playedIds(player), c.played);
+    EXPECT_EQ(player.tempPlayerPosterIndex, c.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PosterPlayLists,
+    ::testing::Values(PlayCase{"Watching", FilmStatus::watching, false, {1, 3}, 1},
+                      PlayCase{"RecentlyAdded", FilmStatus::recent, false, {11, 12}, 1},
+                      PlayCase{"Favourite", FilmStatus::favorite, false, {20, 21}, 1},
+                      PlayCase{"Recommended", FilmStatus::recommend, false, {30, 32}, 1},
+                      PlayCase{"RelatedAsOnShowWhenOpened", FilmStatus::related, false, {50, 51}, 1},
+                      PlayCase{"AllFilms", FilmStatus::allFilm, false, {41, 42}, 1},
+                      PlayCase{"TheOpenersListWhateverTheStatus", FilmStatus::favorite, true, {61, 62}, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PosterPages, AFilmNotAmongItsListsSingleVideosStartsAtTheOpenersIndex)
+{
+    sdk->recentAddFilmList.assign(films({{11, 2}, {12, 2}, {13, 2}}));
+    auto *page = show(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{filmRecord(99), 2, FilmStatus::recent})));
+    page->play();
+    EXPECT_EQ(playedIds(*sdk->playerSdk), (QList<qint64>{11, 12, 13}));
+    EXPECT_EQ(sdk->playerSdk->tempPlayerPosterIndex, 2);
+}
+
+TEST_F(PosterPages, TheActionsFollowTheKindOfFilm)
+{
+    SdkFilmsDetailList series = filmRecord(5, 10);
+    series.set("storage_type", "Mobile139");
+    auto *page = show(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{series})));
+    EXPECT_TRUE(page->playButton()->isHidden());
+    EXPECT_FALSE(page->episodesButton()->isHidden());
+    EXPECT_TRUE(page->detailButton()->isHidden());
+    auto *single = show(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{filmRecord(6, 2)})));
+    EXPECT_FALSE(single->playButton()->isHidden());
+    EXPECT_TRUE(single->episodesButton()->isHidden());
+    EXPECT_FALSE(single->detailButton()->isHidden());
+}
+
+TEST_F(PosterPages, EpisodesInOrderAndATapPlaysTheWholeSeries)
+{
+    const auto &records = FileBrowserEnvironment::content().filmLibrary.records;
+    const auto series = std::find_if(records.begin(), records.end(), [](const Json &r) { return r["ftype"] == 10; });
+    auto *page = show(new PackInfoListPage(QVariant::fromValue(FilmRouteArgs{SdkFilmsDetailList(*series)})));
+    processEventsUntil([&] { return page->tileCount() > 0; });
+    ASSERT_GE(page->tileCount(), 4);
+    for (int i = 0; i < page->tileCount(); ++i)
+        EXPECT_EQ(page->tile(i)->episode().episode(), i + 1);
+    emit page->tile(1)->clicked();
+    EXPECT_EQ(sdk->playerSdk->tempPlayerPosterIndex, 1);
+    EXPECT_EQ(sdk->playerSdk->items.size(), page->tileCount());
+}
+
+TEST_F(PosterPages, TheDescriptionFollowsThePointerAndTheKeyboardFocus)
+{
+    const auto &records = FileBrowserEnvironment::content().filmLibrary.records;
+    const auto series = std::find_if(records.begin(), records.end(), [](const Json &r) { return r["ftype"] == 10; });
+    auto *page = show(new PackInfoListPage(QVariant::fromValue(FilmRouteArgs{SdkFilmsDetailList(*series)})));
+    processEventsUntil([&] { return page->tileCount() > 0; });
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(page->tile(3), &enter);
+    EXPECT_EQ(page->descriptionText(), page->tile(3)->episode().overview());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(page->tile(3), &leave);
+    EXPECT_EQ(page->descriptionText(), page->tile(3)->episode().overview());
+
+    page->tile(1)->setFocus(Qt::TabFocusReason);
+    drainEvents();
+    EXPECT_EQ(page->descriptionText(), page->tile(1)->episode().overview());
+    EXPECT_FALSE(page->descriptionFocused.value());
+    page->descriptionBox()->setFocus(Qt::TabFocusReason);
+    drainEvents();
+    EXPECT_TRUE(page->descriptionFocused.value());
+    page->tile(0)->setFocus(Qt::TabFocusReason);
+    drainEvents();
+    EXPECT_FALSE(page->descriptionFocused.value());
+}
+
+TEST_F(PosterPages, TheMediaInformationShowsRatesAndTheContainersDuration)
+{
+    const auto &records = FileBrowserEnvironment::content().filmLibrary.records;
+    // A film with a second audio stream (ids divisible by 3).
+    const auto film = std::find_if(records.begin(), records.end(),
+                                   [](const Json &r) { return r["ftype"] == 2 && r["file_id"].get<qint64>() % 3 == 0; });
+    auto *page = show(new FilmMetaDataPage(QVariant::fromValue(FilmRouteArgs{SdkFilmsDetailList(*film)})));
+    processEventsUntil([&] { return !page->panels().isEmpty(); });
+    const QList<QStringList> panels = page->panels();
+    ASSERT_EQ(panels.size(), 4);
+    EXPECT_EQ(panels[0].first(), u"General"_s);
+    EXPECT_EQ(panels[1].first(), u"Video"_s);
+    EXPECT_EQ(panels[2].first(), u"Audio"_s);
+    EXPECT_EQ(page->fileExtension(), u"mkv"_s);
+    EXPECT_TRUE(panels[0].contains(u"FileExtension  mkv"_s));
+    const qint64 duration = (*film)["duration"].get<qint64>();
+    const QString durationLine = u"Duration  "_s + QStringLiteral("%1:%2:%3")
+                                                       .arg(duration / 3600, 2, 10, QLatin1Char('0'))
+                                                       .arg(duration % 3600 / 60, 2, 10, QLatin1Char('0'))
+                                                       .arg(duration % 60, 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(panels[1].contains(durationLine));
+    EXPECT_TRUE(panels[3].contains(durationLine));
+    for (const QStringList &panel : panels.mid(0, 2)) {
+        const auto rate = std::find_if(panel.begin(), panel.end(), [](const QString &l) { return l.startsWith(u"BitRate  "); });
+        ASSERT_NE(rate, panel.end());
+        EXPECT_TRUE(rate->endsWith(u" Mb/s"_s)) << rate->toStdString();
+    }
+}

@@ -1,0 +1,103 @@
+// Renders the poster wall (home rows, loading, empty library, the refresh
+// box, a film's detail, overview, media information and episodes) in both
+// languages and at both window sizes into PNG files, signed in to the fake
+// device on loopback with the demo's film library. Run it with a throw-away
+// HOME: it stores the signed-in user and a test certificate there.
+#include "nas_core/tools/screenshot_support.h"
+#include "connected_sdk_support.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/poster/film_detail_page.h"
+#include "nas_pc/pages/poster/film_pages.h"
+#include "nas_pc/pages/poster/poster_header.h"
+#include "nas_pc/pages/poster/poster_page.h"
+#include "nas_pc/pages/poster/poster_wall_sdk.h"
+#include "testing/demo/demo_films.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SdkFilmsDetailList firstRecord(const fixture::FilmLibrary &library, int ftype)
+{
+    for (const Json &record : library.records)
+        if (record.value("ftype", 0) == ftype && record.value("status", 0) == 2)
+            return SdkFilmsDetailList(record);
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppTheme::apply(app, false);
+    const QString folder = shotFolder(argc, argv);
+    ConnectedSdk &sdk = ConnectedSdk::instance();
+    fixture::FakeDevice &device = sdk.nas().device();
+    seedDemoFilms(device);
+    sdk.signIn();
+    settle();
+    const fixture::FilmLibrary library = device.content().filmLibrary;
+    const SdkFilmsDetailList film = firstRecord(library, 2);
+    const SdkFilmsDetailList series = firstRecord(library, 10);
+
+    bool saved = true;
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+        QWidget window;
+        window.resize(shotSizes().front());
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *host = new DialogHost(&window);
+        window.show();
+        const auto shoot = [&](const QString &name) { saved = saveShots(window, folder, name, language) && saved; };
+        const auto showPage = [&](QWidget *page) {
+            while (QLayoutItem *item = layout->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            layout->addWidget(page);
+            settle(900);
+        };
+
+        device.content().filmLibrary = library;
+        auto *home = new PosterPage;
+        showPage(home);
+        settle(1500);
+        shoot(u"poster_home"_s);
+        home->sdk().isLoading.set(true);
+        shoot(u"poster_loading"_s);
+        home->sdk().isLoading.set(false);
+        home->header()->pressRefresh();
+        settle(600);
+        shoot(u"poster_refreshing"_s);
+        host->dismiss(PosterHeaderWidget::kRefreshTag);
+
+        showPage(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{film, 0, FilmStatus::recent})));
+        settle(1200);
+        shoot(u"poster_film_detail"_s);
+        showPage(new DetailContentPage(QVariant::fromValue(FilmRouteArgs{film})));
+        shoot(u"poster_film_content"_s);
+        showPage(new FilmMetaDataPage(QVariant::fromValue(FilmRouteArgs{film})));
+        settle(800);
+        shoot(u"poster_film_metadata"_s);
+        showPage(new PackInfoListPage(QVariant::fromValue(FilmRouteArgs{series})));
+        settle(800);
+        shoot(u"poster_episodes"_s);
+
+        device.content().filmLibrary = fixture::FilmLibrary();
+        showPage(new PosterPage);
+        settle(1500);
+        shoot(u"poster_empty"_s);
+        showPage(new QWidget);
+        Locator::instance().remove<PosterWallSdk>();
+    }
+    return saved ? 0 : 1;
+}
