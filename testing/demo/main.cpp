@@ -3,6 +3,7 @@
 #include "testing/demo/console_commands.h"
 #include "testing/demo/demo_collections.h"
 #include "testing/demo/demo_downloads.h"
+#include "testing/demo/demo_album.h"
 #include "testing/demo/demo_files.h"
 #include "testing/demo/demo_operations.h"
 #include "testing/demo/quit_on_signal.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     disabledUser.usedMbytes = 1'200;
     nas->device().state().addUser(disabledUser);
     seedDemoFiles(nas->device().content());
+    seedDemoAlbum(nas->device().content(), owner.name);
     seedDemoCollections(nas->device().content());
     seedDemoDownloads(nas->device());
     // Operations take a moment, so that their progress can be seen.

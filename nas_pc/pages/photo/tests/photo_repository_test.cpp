@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kPhone = u"Pixel 8"_s;
-const QString kAlbumCall = u"/hollvue/dcim/getAlbumSlimAll"_s;
+const QString kRepositoryAlbumCall = u"/hollvue/dcim/getAlbumSlimAll"_s;
 
 class PhotoRepository : public ::testing::Test
 {
@@ -45,7 +45,7 @@ protected:
     QStringList albumQueries() const
     {
         QStringList queries;
-        for (const fixture::HttpRequest &request : FileBrowserEnvironment::device().server().log().withPath(kAlbumCall))
+        for (const fixture::HttpRequest &request : FileBrowserEnvironment::device().server().log().withPath(kRepositoryAlbumCall))
             queries.append(request.queryValue(u"model"_s).value_or(u"?"_s) + u' '
                            + request.queryValue(u"size"_s).value_or(u"-"_s));
         return queries;
@@ -90,7 +90,7 @@ TEST_F(PhotoRepository, ReloadsRunOneAfterTheOther)
 TEST_F(PhotoRepository, AStaleAnswerIsDropped)
 {
     fixture::HttpServer &server = FileBrowserEnvironment::device().server();
-    server.faults().inject(kAlbumCall, fixture::Fault::hold().once());
+    server.faults().inject(kRepositoryAlbumCall, fixture::Fault::hold().once());
     QCoro::Task<bool> stale = repository.reloadData();
     ASSERT_TRUE(processEventsUntil([&] { return server.heldReplyCount() == 1; }));
     repository.machine.set(kPhone);
@@ -115,7 +115,7 @@ TEST_F(PhotoRepository, DeviceFilterListsThePhonesAndNarrowsTheAlbum)
     env.run(repository.reloadData());
     EXPECT_EQ(repository.items().size(), 30);
     EXPECT_TRUE(repository.items().pathAt(0).startsWith(u"/Backup/Pixel 8/"_s));
-    const auto request = FileBrowserEnvironment::device().server().log().withPath(kAlbumCall).last();
+    const auto request = FileBrowserEnvironment::device().server().log().withPath(kRepositoryAlbumCall).last();
     EXPECT_EQ(request.queryValue(u"ftype"_s), u"PIC"_s);
 
     FileBrowserEnvironment::device().server().faults().inject(u"/hollvue/user/getTerminalList"_s,
