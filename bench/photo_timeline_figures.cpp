@@ -1,5 +1,7 @@
 #include "photo_timeline_figures.h"
 
+#include "elapsed_ms.h"
+
 #include "connected_sdk_support.h"
 #include "nas_core/router/locator.h"
 #include "nas_pc/pages/photo/photo_grid_view.h"
@@ -49,11 +51,6 @@ QByteArray albumReply(int photos)
                            + times + R"(],"file_typeL":[)" + types + R"(],"has_livpL":[)" + livps
                            + R"(],"durationL":[)" + durations + "]}}";
     return QByteArray::fromStdString(body);
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
 }
 
 qint64 residentMiB()

@@ -82,7 +82,6 @@ Photo::Photo(QWidget *parent)
     m_subscriptions.push_back(NasEventBus::on<FileRemoveEvent>([this](const FileRemoveEvent &) { m_repository->reloadData(); }));
     m_subscriptions.push_back(NasEventBus::on<FileMoveEvent>([this](const FileMoveEvent &) { m_repository->reloadData(); }));
     showState();
-    showTab(0);
 }
 
 Photo::~Photo() = default;
@@ -162,6 +161,14 @@ QWidget *Photo::buildTabRow()
     m_machine = new MachineWidget(*m_repository);
     line->addWidget(m_machine);
     return row;
+}
+
+void Photo::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_shown, true))
+        return;
+    showTab(m_currentTab);
 }
 
 void Photo::showTab(int index)

@@ -49,6 +49,10 @@ public:
 
     Observable<bool> isLoading{true};
 
+protected:
+    // The album loads once the section is first shown, not when the main page is built.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *buildHeader();
     QWidget *buildTabRow();
@@ -62,5 +66,6 @@ private:
     QToolButton *m_selectIcon = nullptr;
     std::vector<QAbstractButton *> m_tabs;
     int m_currentTab = 0;
+    bool m_shown = false;
     std::vector<EventSubscription> m_subscriptions;
 };

@@ -2,6 +2,7 @@
 // steps, reloads one after the other, the device filter and the selection.
 #include "file_test_support.h"
 #include "nas_pc/pages/photo/remote_repository.h"
+#include "testing/device/exif_date.h"
 #include "testing/http/fault.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +150,25 @@ TEST_F(PhotoRepository, SelectionAndSelectionMode)
     EXPECT_FALSE(repository.isCreateAlbum());
     EXPECT_FALSE(repository.showSelect());
     EXPECT_TRUE(repository.selectSet().isEmpty());
+}
+
+// The device dates a picture by its Exif block and lists a live photo's
+// motion part as part of the picture, not as an entry.
+TEST_F(PhotoRepository, CaptureTimesAndLivePhotosComeFromTheFiles)
+{
+    const QString path = u"/Backup/Pixel 8/Live.jpg"_s;
+    const QByteArray jpeg = fixture::withExifDate(QByteArray("\xFF\xD8\xFF\xD9", 4),
+                                                  QDateTime(QDate(2019, 3, 4), QTime(5, 6, 7)));
+    EXPECT_EQ(fixture::exifDate(jpeg), u"2019-03-04 05:06:07"_s);
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, path, jpeg);
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, path + u".livp.mov"_s, "motion");
+    repository.machine.set(kPhone);
+    env.run(repository.reloadData());
+    const SdkPhotoAlbum &album = repository.items();
+    ASSERT_EQ(album.size(), 31);
+    const qsizetype last = album.size() - 1; // the oldest comes last
+    EXPECT_EQ(album.pathAt(last), path);
+    EXPECT_EQ(album.at(last).getString("create_time"), u"2019-03-04 05:06:07"_s);
+    EXPECT_TRUE(album.livpAt(last));
+    EXPECT_FALSE(album.livpAt(0));
 }
