@@ -1,5 +1,7 @@
 #include "file_list_figures.h"
 
+#include "elapsed_ms.h"
+
 #include "nas_core/router/locator.h"
 #include "nas_pc/pages/file/file_items_view.h"
 #include "nas_pc/pages/file/file_sdk.h"
@@ -37,11 +39,6 @@ std::vector<SdkFileItem> decodedEntries(int count)
                                            {"modify_time", "2024-05-01 10:20:30"}});
     }
     return items;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // 100,000 job rows in the task store, as a process of its own; a folder of
 // 50,000 entries in the file list (first page, scrolling, sorting); and sorting
 // of file names: 100,000 mixed Latin and Han names with the file list's comparison;
-// the transfer list's running tab with 1,000 running jobs, as a process of its own.
+// the transfer list's running tab with 1,000 running jobs, as a process of its own;
+// the photo timeline of 100,000 photos with thumbnails from the fake device, likewise.
 #include "file_list_figures.h"
 #include "poster_home_figures.h"
+#include "photo_timeline_figures.h"
 #include "transfer_list_figures.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
@@ -87,6 +89,7 @@ constexpr int kStoredJobs = 100000;
 constexpr auto kSeedArgument = "--seed-startup-home";
 constexpr auto kStartArgument = "--startup-child";
 constexpr auto kTransferListArgument = "--transfer-list-child";
+constexpr auto kPhotoTimelineArgument = "--photo-timeline-child";
 // Prints the file list's line only, without the start-up run and the benchmarks.
 constexpr auto kFileListArgument = "--file-list";
 // Prints the poster wall's home line only.
@@ -221,28 +224,23 @@ void reportStartupToFirstPage(const QString &self)
     std::cout << "startup_to_first_page ms=" << (fields[1].toLongLong() - started) / 1'000'000 << std::endl;
 }
 
-// The transfer list's figures in a fresh home, as a process of its own.
-// Runs this program with `argument` in a fresh home and prints its line that begins with `name`.
-void reportChildLine(const QString &self, const char *argument, const char *name)
+// The line of figures that starts with `name` from a run of this program
+// with `argument` in a fresh home, as a process of its own.
+void reportChildFigures(const QString &self, const char *argument, const QByteArray &name)
 {
     QTemporaryDir home;
     QProcess child;
     child.setProcessEnvironment(freshHomeEnvironment(home));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(self, {QString::fromLatin1(argument)});
-    child.waitForFinished(300'000);
+    child.waitForFinished(600'000);
     const QByteArray output = child.readAllStandardOutput();
-    const qsizetype at = output.lastIndexOf(name);
+    const qsizetype at = output.lastIndexOf(name + ' ');
     if (at < 0) {
-        std::cerr << name << ": no figures\n";
+        std::cerr << name.toStdString() << ": no figures\n";
         return;
     }
-    std::cout << output.mid(at).trimmed().toStdString() << std::endl;
-}
-
-void reportTransferList(const QString &self)
-{
-    reportChildLine(self, kTransferListArgument, "transfer_list ");
+    std::cout << output.mid(at).split('\n').first().trimmed().toStdString() << std::endl;
 }
 
 } // namespace
@@ -257,6 +255,8 @@ int main(int argc, char **argv)
         return reportTransferListFigures(argc, argv, 1000);
     if (argc > 1 && std::string_view(argv[1]) == kPosterHomeArgument)
         return reportPosterHomeFigures(argc, argv, 5000);
+    if (argc > 1 && std::string_view(argv[1]) == kPhotoTimelineArgument)
+        return reportPhotoTimelineFigures(argc, argv, 100'000);
     if (argc > 1 && std::string_view(argv[1]) == kFileListArgument) {
         reportFileListFigures(argc, argv, 50'000);
         return 0;
@@ -264,8 +264,9 @@ int main(int argc, char **argv)
     {
         QCoreApplication app(argc, argv);
         reportStartupToFirstPage(QCoreApplication::applicationFilePath());
-        reportTransferList(QCoreApplication::applicationFilePath());
-        reportChildLine(QCoreApplication::applicationFilePath(), kPosterHomeArgument, "poster_home ");
+        reportChildFigures(QCoreApplication::applicationFilePath(), kTransferListArgument, "transfer_list");
+        reportChildFigures(QCoreApplication::applicationFilePath(), kPhotoTimelineArgument, "photo_timeline");
+        reportChildFigures(QCoreApplication::applicationFilePath(), kPosterHomeArgument, "poster_home");
     }
     reportFileListFigures(argc, argv, 50'000);
     benchmark::Initialize(&argc, argv);

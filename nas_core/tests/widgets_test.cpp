@@ -327,7 +327,7 @@ TEST(PageStateTest, TheNextPageIsFetchedAlone)
 
 TEST(LayoutTest, GroupedGridAndMenuPlacement)
 {
-    SliverGridDelegateWithGrouped delegate;
+    device_cards::SliverGridDelegateWithGrouped delegate;
     const auto one = delegate.getLayout(809);
     EXPECT_EQ(one.columnCount, 1);
     EXPECT_DOUBLE_EQ(one.leftInset, 214.5);

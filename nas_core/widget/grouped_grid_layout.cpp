@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace device_cards {
+
 SliverGroupedGridLayout::Geometry SliverGroupedGridLayout::getGeometryForChildIndex(int index) const
 {
     const int row = index / columnCount;
@@ -86,3 +88,5 @@ void GroupedTileLayout::setGeometry(const QRect &rect)
                                       int(tile.width), int(tile.height)));
     }
 }
+
+} // namespace device_cards

@@ -3,6 +3,10 @@
 #include <QLayout>
 #include <QList>
 
+// The device cards of the device list. The photo timeline's grid of the same
+// names lives in namespace photo.
+namespace device_cards {
+
 // The geometry of fixed-size tiles centred in as many columns as fit.
 struct SliverGroupedGridLayout
 {
@@ -58,3 +62,5 @@ private:
     QList<QLayoutItem *> m_items;
     SliverGridDelegateWithGrouped m_delegate;
 };
+
+} // namespace device_cards

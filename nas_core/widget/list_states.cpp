@@ -74,6 +74,15 @@ ListStates::State ListStates::stateOf(bool loaded, bool refreshing, bool empty, 
     return empty ? State::empty : State::content;
 }
 
+void ListStates::setEmptyPage(QWidget *page)
+{
+    QWidget *old = std::exchange(m_pages[int(State::empty)], page);
+    m_stack->insertWidget(m_stack->indexOf(old), page);
+    m_stack->removeWidget(old);
+    old->deleteLater();
+    m_stack->setCurrentWidget(m_pages[int(m_state)]);
+}
+
 void ListStates::setState(State state)
 {
     m_state = state;

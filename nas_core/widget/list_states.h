@@ -35,6 +35,8 @@ public:
     // an empty list refreshes, the error when an empty list failed to load.
     static State stateOf(bool loaded, bool refreshing, bool empty, bool failed);
 
+    // Puts `page` (taken) in place of the picture and line of the empty face.
+    void setEmptyPage(QWidget *page);
     void setState(State state);
     State state() const { return m_state; }
     QLabel *emptyText() const { return m_emptyText; }

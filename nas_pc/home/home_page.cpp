@@ -5,6 +5,7 @@
 #include "nas_pc/pages/favorite/favorite_page.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/usb_model.h"
+#include "nas_pc/pages/photo/photo_page.h"
 #include "nas_pc/pages/recent/recent_page.h"
 #include "nas_pc/pages/share/share_page.h"
 #include "nas_pc/pages/sync/sync_page.h"
@@ -46,6 +47,7 @@ QWidget *builtSection(int index)
     switch (index) {
     case 0: return new Recent;
     case 1: return new FavoriteSection;
+    case 3: return new Photo;
     case 4: return new Share;
     case Home::kDownloadSection: return new Download;
     case SideMenu::kSyncEntry: return new Sync;

@@ -557,6 +557,32 @@ SdkPhotoRemote SdkPhotoAlbum::at(qsizetype index) const
     return SdkPhotoRemote(std::move(entry));
 }
 
+QString SdkPhotoAlbum::pathAt(qsizetype index) const
+{
+    const std::string_view view = m_store->text(m_store->paths[size_t(index)]);
+    return QString::fromUtf8(view.data(), qsizetype(view.size()));
+}
+
+std::string_view SdkPhotoAlbum::createTimeAt(qsizetype index) const
+{
+    return m_store->text(m_store->times[size_t(index)]);
+}
+
+FileTypes SdkPhotoAlbum::fileTypeAt(qsizetype index) const
+{
+    return FileTypes::Value(m_store->types[size_t(index)]);
+}
+
+bool SdkPhotoAlbum::livpAt(qsizetype index) const
+{
+    return m_store->livps[size_t(index)];
+}
+
+qint64 SdkPhotoAlbum::durationAt(qsizetype index) const
+{
+    return m_store->durations[size_t(index)];
+}
+
 QList<SdkPhotoRemote> SdkPhotoAlbum::toList() const
 {
     QList<SdkPhotoRemote> photos;

@@ -9,6 +9,7 @@
 #include <QByteArrayView>
 
 #include <memory>
+#include <string_view>
 
 class SdkPhotoAlbum
 {
@@ -22,6 +23,12 @@ public:
     SdkPhotoRemote at(qsizetype index) const;
     SdkPhotoRemote operator[](qsizetype index) const { return at(index); }
     QList<SdkPhotoRemote> toList() const;
+    // One key of an entry without building its model, for passes over the whole album.
+    QString pathAt(qsizetype index) const;
+    std::string_view createTimeAt(qsizetype index) const; // UTF-8
+    FileTypes fileTypeAt(qsizetype index) const;
+    bool livpAt(qsizetype index) const;
+    qint64 durationAt(qsizetype index) const; // -1 when missing
 
     class const_iterator
     {

@@ -1,6 +1,7 @@
 // The fake device and its portal on loopback with a demo account, for trying the
 // client without hardware.
 #include "testing/demo/console_commands.h"
+#include "testing/demo/demo_album.h"
 #include "testing/demo/demo_collections.h"
 #include "testing/demo/demo_downloads.h"
 #include "testing/demo/demo_films.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     disabledUser.usedMbytes = 1'200;
     nas->device().state().addUser(disabledUser);
     seedDemoFiles(nas->device().content());
+    seedDemoAlbum(nas->device().content(), owner.name);
     seedDemoCollections(nas->device().content());
     seedDemoDownloads(nas->device());
     const QString offeredSyncKey = seedDemoSync(nas->device());

@@ -84,6 +84,9 @@ public:
         QString path;
     };
     QList<Shortcut> shortcuts;
+    // The phones that back up to the device: "file_name" and their backup
+    // folder "absolute_path"; the album's model filter names one.
+    QList<Json> terminals{Json{{"absolute_path", "/U1000/dcim/phone"}, {"file_name", "phone"}}};
     QList<Json> history;                 // history entries as the device lists them
     QList<Json> messages{Json{{"title", "Disk check"}, {"body", "All disks are healthy."}}}; // the users' messages
     QList<Json> aria2Tasks;              // aria2 task records

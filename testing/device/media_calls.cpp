@@ -1,6 +1,7 @@
 // The photo album, media playback and the strategy (feature switches).
 #include "testing/device/content_calls.h"
 #include "testing/device/device_calls.h"
+#include "testing/device/exif_date.h"
 #include "testing/device/media_stream.h"
 #include "testing/device/result_codes.h"
 
@@ -17,25 +18,51 @@ QString compressed(const QString &text, const QString &previous)
     return shared == 0 ? text : QString::number(shared) + u'|' + text.mid(shared);
 }
 
-Json album(DeviceContent &content, const QString &owner, const QString &ftype, qint64 size)
+// The album of a user's space: its pictures and videos newest first, each
+// picture at the time its Exif block gives. The motion part of a live photo
+// (the picture's path with ".livp.mov" appended) is no entry of its own.
+// `model` "ALL" or the name of the phone whose backup folder is listed.
+Json album(DeviceContent &content, const QString &owner, const QString &ftype, const QString &model, qint64 size)
 {
+    static const QString motion = QStringLiteral(".livp.mov");
+    QString folder;
+    bool known = model == u"ALL";
+    for (const Json &terminal : content.terminals) {
+        if (!known && QString::fromStdString(terminal.value("file_name", "")) == model) {
+            folder = QString::fromStdString(terminal.value("absolute_path", "")) + u'/';
+            known = true;
+        }
+    }
+    struct Entry
+    {
+        QString path, time, type;
+        bool livp;
+    };
+    const QMap<QString, DeviceFile> &files = content.space(owner);
+    QList<Entry> entries;
+    for (const DeviceFile &file : known ? files : QMap<QString, DeviceFile>()) {
+        const Json record = content.fileRecord(owner, file);
+        const QString type = QString::fromStdString(record.value("file_type", ""));
+        if ((type != u"PIC" && type != u"VIDEO") || (ftype != u"ALL" && ftype != type) || file.path.endsWith(motion)
+            || !file.path.startsWith(folder))
+            continue;
+        const QString taken = type == u"PIC" ? exifDate(file.content) : QString();
+        entries.append({file.path, taken.isEmpty() ? file.modifyTime : taken, type, files.contains(file.path + motion)});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.time > b.time; });
+    if (size >= 0 && entries.size() > size)
+        entries.resize(size);
     Json paths = Json::array(), times = Json::array(), types = Json::array(), livps = Json::array(),
          durations = Json::array();
     QString previousPath, previousTime;
-    for (const DeviceFile &file : content.space(owner)) {
-        const Json record = content.fileRecord(owner, file);
-        const QString type = QString::fromStdString(record.value("file_type", ""));
-        if ((type != u"PIC" && type != u"VIDEO") || (ftype != u"ALL" && ftype != type))
-            continue;
-        if (size >= 0 && qint64(paths.size()) >= size)
-            break;
-        paths.push_back(compressed(file.path, previousPath).toStdString());
-        times.push_back(compressed(file.modifyTime, previousTime).toStdString());
-        types.push_back(type.toStdString());
-        livps.push_back(false);
-        durations.push_back(type == u"VIDEO" ? 61 : 0);
-        previousPath = file.path;
-        previousTime = file.modifyTime;
+    for (const Entry &entry : entries) {
+        paths.push_back(compressed(entry.path, previousPath).toStdString());
+        times.push_back(compressed(entry.time, previousTime).toStdString());
+        types.push_back(entry.type.toStdString());
+        livps.push_back(entry.livp);
+        durations.push_back(entry.type == u"VIDEO" ? 61 : 0);
+        previousPath = entry.path;
+        previousTime = entry.time;
     }
     return Json{{"absolute_pathL", paths}, {"create_timeL", times}, {"file_typeL", types}, {"has_livpL", livps},
                 {"durationL", durations}};
@@ -80,7 +107,8 @@ void registerMediaCalls(FakeDevice &device)
 {
     DeviceContent &content = device.content();
     device.on("GET", QStringLiteral("dcim"), QStringLiteral("getAlbumSlimAll"), [&content](const DeviceCall &call) {
-        return HttpResponse::success(album(content, call.user->name, queryText(call, "ftype"), queryInt(call, "size", -1)));
+        return HttpResponse::success(album(content, call.user->name, queryText(call, "ftype"), queryText(call, "model"),
+                                           queryInt(call, "size", -1)));
     });
     device.on("GET", QStringLiteral("media"), QStringLiteral("play/*"),
               [&content](const DeviceCall &call) { return play(call, content); });

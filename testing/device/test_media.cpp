@@ -33,6 +33,11 @@ QStringList songNames()
     return {QStringLiteral("Morning Light.mp3"), QStringLiteral("River Song.mp3"), QStringLiteral("Night Drive.mp3")};
 }
 
+QByteArray clipBytes()
+{
+    return mediaBytes(clipName);
+}
+
 bool available()
 {
     return QFileInfo::exists(mediaFolder() + QStringLiteral("/stamp"));

@@ -3,6 +3,7 @@
 // The real media that scripts/make-test-media makes with ffmpeg in the build
 // folder: three tagged MP3s with a cover, a short video with two audio tracks
 // and a subtitle track, and the video's HLS renditions in two qualities.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,8 @@ inline const QString clipName = QStringLiteral("Sample clip.mkv");
 
 // The song files, in the order they are listed.
 QStringList songNames();
+// The bytes of the short video; empty when the media are missing.
+QByteArray clipBytes();
 // Whether every file is there; when not, the reason a test prints as it skips.
 bool available();
 QString missingReason();

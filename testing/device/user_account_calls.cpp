@@ -40,9 +40,11 @@ void registerUserAccountCalls(FakeDevice &device)
 {
     const QString user = QStringLiteral("user");
 
-    device.on("GET", user, QStringLiteral("getTerminalList"), [](const DeviceCall &) {
-        return HttpResponse::success({{"list", {{{"absolute_path", "/U1000/dcim/phone"}, {"file_name", "phone"}}}},
-                                      {"total", 1}});
+    device.on("GET", user, QStringLiteral("getTerminalList"), [&device](const DeviceCall &) {
+        Json terminals = Json::array();
+        for (const Json &terminal : device.content().terminals)
+            terminals.push_back(terminal);
+        return HttpResponse::success(Json{{"list", terminals}, {"total", terminals.size()}});
     });
     device.on("POST", user, QStringLiteral("uploadPhoto"), [](const DeviceCall &call) {
         const QByteArray &photo = call.request.body;

@@ -44,6 +44,12 @@ QImage FileThumbnails::picture(const ImageRequest &request)
     return {};
 }
 
+bool FileThumbnails::failed(const QString &key) const
+{
+    const auto found = m_pictures.constFind(key);
+    return found != m_pictures.constEnd() && found->isNull();
+}
+
 void FileThumbnails::beginPass()
 {
     m_inPass = true;

@@ -21,6 +21,8 @@ public:
 
     // The picture when it is here; otherwise asks for it once and gives null.
     QImage picture(const ImageRequest &request);
+    // The picture of `key` came back null: it cannot be had.
+    bool failed(const QString &key) const;
     // Called before a paint pass: what is not painted in it is let go after.
     void beginPass();
     void endPass();

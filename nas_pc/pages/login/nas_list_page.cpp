@@ -246,7 +246,7 @@ void NasListPage::rebuild()
         column->addStretch();
         return;
     }
-    auto *grid = new GroupedTileLayout(m_body);
+    auto *grid = new device_cards::GroupedTileLayout(m_body);
     grid->setContentsMargins(120, 0, 120, 0);
     for (const SdkNasListSvr &device : devices)
         grid->addWidget(newCard(device));

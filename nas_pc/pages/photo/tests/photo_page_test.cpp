@@ -1,0 +1,155 @@
+// The photo page on the main road against the fake device: tabs and the
+// device filter choose what the device is asked for, a tile opens the viewer
+// at its entry or starts the selection, and the selection row follows.
+#include "file_test_support.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/image/image_cache.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/widget/list_states.h"
+#include "nas_pc/pages/photo/machine_widget.h"
+#include "nas_pc/pages/photo/photo_grid_view.h"
+#include "nas_pc/pages/photo/photo_more_button.h"
+#include "nas_pc/pages/photo/photo_page.h"
+#include "nas_pc/pages/photo/remote_repository.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPageAlbumCall = u"/hollvue/dcim/getAlbumSlimAll"_s;
+
+class PhotoPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileBrowserEnvironment::content().terminals.append(Json{{"file_name", "Pixel 8"}, {"absolute_path", "/Pixel"}});
+        FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Pixel"_s);
+        for (int i = 0; i < 12; ++i) {
+            const QString path = u"/Pixel/IMG_%1.jpg"_s.arg(i, 2, 10, QChar(u'0'));
+            FileBrowserEnvironment::content().addFile(u"U1000"_s, path, "picture");
+            FileBrowserEnvironment::files()[path].modifyTime = u"2024-06-0%1 10:00:00"_s.arg(1 + i / 6);
+        }
+        new DialogHost(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new Photo;
+        layout->addWidget(page);
+        window.resize(1080, 720);
+        window.show();
+        settle();
+        page->grid()->setOpenViewer([this](int index) { opened.push_back(index); });
+    }
+
+    void TearDown() override
+    {
+        delete page;
+        Locator::instance().remove<RemoteRepository>();
+    }
+
+    // Lets every reload asked for so far end.
+    void settle() { env.run(page->repository().reloadData()); }
+
+    QString lastAlbumQuery(const QString &key) const
+    {
+        return FileBrowserEnvironment::device().server().log().withPath(kPageAlbumCall).last().queryValue(key).value_or(u"-"_s);
+    }
+
+    void click(QWidget *widget, QPoint at)
+    {
+        QTest::mouseMove(widget, at);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    }
+
+    // The centre of the grid's first tile.
+    QPoint firstTile(int offset = 0) { return page->grid()->rowRect(1 + offset).center(); }
+
+    FileBrowserEnvironment env;
+    QWidget window;
+    Photo *page = nullptr;
+    std::vector<int> opened;
+};
+
+} // namespace
+
+TEST_F(PhotoPage, TabsAndTheDeviceFilterChooseTheAlbum)
+{
+    EXPECT_EQ(page->states()->state(), ListStates::State::content);
+    EXPECT_EQ(lastAlbumQuery(u"ftype"_s), u"ALL"_s);
+    const auto rows = page->grid()->visibleRows();
+    EXPECT_EQ(rows.first, 0);
+    EXPECT_GT(rows.second, 6);
+
+    page->tab(1)->click();
+    settle();
+    EXPECT_EQ(lastAlbumQuery(u"ftype"_s), u"VIDEO"_s);
+    page->tab(2)->click();
+    settle();
+    EXPECT_EQ(lastAlbumQuery(u"ftype"_s), u"PIC"_s);
+
+    page->machineFilter()->click();
+    page->machineFilter()->choose(u"Pixel 8"_s);
+    settle();
+    EXPECT_EQ(lastAlbumQuery(u"model"_s), u"Pixel 8"_s);
+    EXPECT_EQ(page->repository().items().size(), 12);
+    EXPECT_EQ(page->machineFilter()->accessibleName(), u"Pixel 8"_s);
+    page->machineFilter()->choose(u"ALL"_s);
+    settle();
+    EXPECT_EQ(lastAlbumQuery(u"model"_s), u"ALL"_s);
+    EXPECT_EQ(page->machineFilter()->accessibleName(), u"All"_s);
+}
+
+TEST_F(PhotoPage, ATileOpensTheViewerOrStartsTheSelection)
+{
+    RemoteRepository &repository = page->repository();
+    click(page->grid()->viewport(), firstTile());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(repository.items().pathAt(opened.front()), repository.items().pathAt(repository.groupItems()->rows[1].index));
+
+    // The hover box of a tile starts the selection with that entry.
+    const QRect tile = page->grid()->rowRect(2);
+    click(page->grid()->viewport(), tile.topLeft() + QPoint(22, 22));
+    EXPECT_TRUE(repository.isCreateAlbum());
+    EXPECT_EQ(repository.selectSet().size(), 1);
+    EXPECT_TRUE(page->selectionRow()->isVisible());
+    EXPECT_EQ(PhotoMoreButton::menuActions(1).size(), 3u);
+    EXPECT_EQ(PhotoMoreButton::menuActions(2).size(), 2u);
+
+    // A tile tap now toggles; the last deselection ends the mode.
+    click(page->grid()->viewport(), tile.center());
+    EXPECT_FALSE(repository.isCreateAlbum());
+    EXPECT_TRUE(repository.selectSet().isEmpty());
+    EXPECT_FALSE(page->selectionRow()->isVisible());
+    EXPECT_EQ(opened.size(), 1u);
+
+    // The selection icon enters the mode with nothing selected: no action row.
+    page->selectionIcon()->click();
+    EXPECT_TRUE(repository.isCreateAlbum());
+    EXPECT_FALSE(page->selectionRow()->isVisible());
+    // A day header's box selects the whole day.
+    const QRect header = page->grid()->rowRect(0);
+    click(page->grid()->viewport(), QPoint(header.left() + 9, header.center().y()));
+    EXPECT_EQ(repository.selectSet().size(), qsizetype(repository.groupItems()->groups.front().entries.size()));
+}
+
+// Animated pictures come as the plain thumbnail, the others as the large
+// one; the cache key names the picture alone, never the session.
+TEST(PhotoTile, ThumbnailRequestByKind)
+{
+    const QString sid = ConnectedSdk::instance().repository().sid();
+    for (const auto &[path, high] : std::vector<std::pair<QString, bool>>{
+             {u"/a/b.jpg"_s, true}, {u"/a/b.GIF"_s, false}, {u"/a/b.webp"_s, false}, {u"/gifts/c.png"_s, false}}) {
+        const ImageRequest request = PhotoGridView::thumbnailRequest(path, {100, 100});
+        EXPECT_EQ(request.url.query().contains(u"quality=High"_s), high) << path.toStdString();
+        EXPECT_TRUE(request.key.endsWith(path)) << path.toStdString();
+        EXPECT_FALSE(!sid.isEmpty() && request.key.contains(sid)) << path.toStdString();
+        EXPECT_FALSE(request.key.contains(u"sid"_s)) << path.toStdString();
+    }
+}
