@@ -5,6 +5,7 @@
 #include "testing/demo/demo_downloads.h"
 #include "testing/demo/demo_files.h"
 #include "testing/demo/demo_operations.h"
+#include "testing/demo/demo_services.h"
 #include "testing/demo/quit_on_signal.h"
 #include "testing/portal/fake_nas.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     seedDemoFiles(nas->device().content());
     seedDemoCollections(nas->device().content());
     seedDemoDownloads(nas->device());
+    seedDemoServices(nas->device(), owner.name);
     // Operations take a moment, so that their progress can be seen.
     for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("RM")})
         nas->device().tempTasks().setDuration(type, std::chrono::seconds(2));
