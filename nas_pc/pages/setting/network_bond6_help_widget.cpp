@@ -65,6 +65,8 @@ NetworkBond6HelpWidget::NetworkBond6HelpWidget(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("bond6HelpBody"));
+    body->setStyleSheet(QStringLiteral("#bond6HelpBody{background:white;}"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 35, 0, 0);
     column->setSpacing(10);

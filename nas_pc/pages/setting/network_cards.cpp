@@ -50,6 +50,7 @@ QFrame *newCard(QWidget *parent)
 QWidget *statusColumn(const QString &image, const QString &text, QColor colour, QSize size, QWidget *parent)
 {
     auto *column = new QWidget(parent);
+    column->setFixedWidth(90); // the cards' columns line up whatever the status text
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -135,8 +136,8 @@ QWidget *wiredCard(const SdkNetworkWlan0 &port, QWidget *parent)
 
 QString itemText(const QString &label, const QString &value)
 {
-    return QStringLiteral("<span style=\"font-size:14pt;font-weight:500;\">%1</span>"
-                          "<span style=\"font-size:14pt;font-weight:300;\">%2</span>")
+    return QStringLiteral("<span style=\"font-size:14px;font-weight:500;\">%1</span>"
+                          "<span style=\"font-size:14px;font-weight:300;\">%2</span>")
         .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
 }
 

@@ -79,12 +79,19 @@ NetworkSettingPage::NetworkSettingPage(UserRepository &users, QWidget *parent)
 
 NetworkSettingPage::~NetworkSettingPage()
 {
-    if (Locator::instance().find<NetworkSdk>() == m_sdk)
+    if (m_sdk)
         m_sdk->stopTimer();
+}
+
+NetworkSdk &NetworkSettingPage::sdk() const
+{
+    return *m_sdk;
 }
 
 void NetworkSettingPage::showBody()
 {
+    if (!m_sdk)
+        return;
     while (QLayoutItem *item = m_body->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -103,6 +110,8 @@ void NetworkSettingPage::showBody()
 void NetworkSettingPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_sdk)
+        return;
     m_sdk->stopTimer();
     m_sdk->reset();
     m_sdk->startPolling();
@@ -111,5 +120,6 @@ void NetworkSettingPage::showEvent(QShowEvent *event)
 void NetworkSettingPage::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_sdk->stopTimer();
+    if (m_sdk)
+        m_sdk->stopTimer();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class NetworkSdk;
@@ -17,7 +18,7 @@ public:
     explicit NetworkSettingPage(UserRepository &users, QWidget *parent = nullptr);
     ~NetworkSettingPage() override;
 
-    NetworkSdk &sdk() const { return *m_sdk; }
+    NetworkSdk &sdk() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -26,6 +27,7 @@ protected:
 private:
     void showBody();
 
-    NetworkSdk *m_sdk;
+    // The locator may remove the controller before the page goes.
+    QPointer<NetworkSdk> m_sdk;
     QVBoxLayout *m_body;
 };

@@ -76,7 +76,7 @@ QPushButton *copyLink(QColor colour, std::function<QString()> text, QWidget *par
     link->setObjectName(QStringLiteral("sambaCopyLink"));
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("#sambaCopyLink{border:none;background:transparent;padding:0;font-size:14pt;color:%1;}")
+    link->setStyleSheet(QStringLiteral("#sambaCopyLink{border:none;background:transparent;padding:0;font-size:14px;color:%1;}")
                             .arg(colour.name()));
     QObject::connect(link, &QPushButton::clicked, link, [text = std::move(text)] {
         const QString copied = text();
@@ -152,6 +152,9 @@ QLabel *SambaPage::addressLine(const QString &label, std::function<QString()> va
 QWidget *SambaPage::buildAccountCopy()
 {
     auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("sambaAccountContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("#sambaAccountContent{background:white;}"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(46, 20, 46, 20);
     column->setSpacing(0);
@@ -213,7 +216,7 @@ QWidget *SambaPage::buildSettingsCopy()
     panelHeader->setIcon(assetIcon(QStringLiteral("mine/icon_arrow")));
     panelHeader->setIconSize({16, 16});
     panelHeader->setText(t().mine().sambaSetting());
-    panelHeader->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16pt;padding:0;}"));
+    panelHeader->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16px;padding:0;}"));
     m_panelHeader = panelHeader;
     column->addWidget(panelHeader, 0, Qt::AlignLeft);
 
@@ -222,7 +225,7 @@ QWidget *SambaPage::buildSettingsCopy()
     body->setContentsMargins(27, 12, 0, 0);
     body->setSpacing(0);
     auto *check = new QCheckBox(t().mine().startSambaService(), panel);
-    check->setStyleSheet(QStringLiteral("QCheckBox{font-size:15pt;font-weight:500;}"));
+    check->setStyleSheet(QStringLiteral("QCheckBox{font-size:15px;font-weight:500;}"));
     check->setCursor(Qt::PointingHandCursor);
     m_switch = check;
     body->addWidget(check);
@@ -296,11 +299,11 @@ void SambaPage::refresh()
     for (QLabel *label : m_greyWhenStopped)
         textStyle.applyTo(label);
     m_password->setStyleSheet(QStringLiteral("#sambaPasswordButton{background:#E8EEF4;border:none;border-radius:8px;"
-                                             "font-size:13pt;color:%1;}")
+                                             "font-size:13px;color:%1;}")
                                   .arg(started ? QStringLiteral("black") : kSettingsGrey.name()));
     // The settings copy offers the copy links only once the account exists.
     for (QPushButton *link : m_links)
         link->setVisible(m_sdk->isAccountStart());
-    m_panelHeader->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16pt;padding:0;color:%1;}")
+    m_panelHeader->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16px;padding:0;color:%1;}")
                                   .arg(started ? kSettingsBlue.name() : QStringLiteral("black")));
 }

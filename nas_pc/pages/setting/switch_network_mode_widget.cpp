@@ -69,7 +69,7 @@ void SwitchNetworkModeWidget::openPopup()
         auto *row = new QPushButton(getLabelName(index), card);
         row->setFixedSize(kSelectorWidth, 40);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("QPushButton{border:none;font-size:13pt;color:black;background:%1;}")
+        row->setStyleSheet(QStringLiteral("QPushButton{border:none;font-size:13px;color:black;background:%1;}")
                                .arg(value == m_sdk.orderNormal() ? QStringLiteral("#EEEEEE") : QStringLiteral("white")));
         connect(row, &QPushButton::clicked, this, [this, value] { choose(value); });
         column->addWidget(row);

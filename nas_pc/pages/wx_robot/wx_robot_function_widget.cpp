@@ -19,7 +19,7 @@ QPushButton *newRobotBarButton(const QString &icon, const QString &text, QWidget
     button->setIconSize({16, 16});
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("#robotBarButton{background:#4887F8;color:white;border:none;border-radius:6px;"
-                                         "font-size:14pt;}"));
+                                         "font-size:14px;}"));
     return button;
 }
 

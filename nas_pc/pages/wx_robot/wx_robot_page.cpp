@@ -281,7 +281,7 @@ void WxRobotPage::showTextDialog(const QString &content, QWidget *context)
     column->addSpacing(30);
     auto *text = new QPlainTextEdit(content, card);
     text->setReadOnly(true);
-    text->setStyleSheet(QStringLiteral("QPlainTextEdit{border:1px solid #DDDDDD;border-radius:4px;padding:6px;font-size:15pt;}"));
+    text->setStyleSheet(QStringLiteral("QPlainTextEdit{border:1px solid #DDDDDD;border-radius:4px;padding:6px;font-size:15px;}"));
     column->addWidget(text, 1);
     const QString tag = QStringLiteral("wxRecord");
     QObject::connect(close, &QToolButton::clicked, card, [host, tag] { host->dismiss(tag); });

@@ -191,11 +191,11 @@ void WxRobotViewModel::removeFromList(const QList<WxMessage> &messages)
     });
 }
 
-QCoro::Task<> WxRobotViewModel::moveMessages(QList<WxMessage> messages)
+QCoro::Task<> WxRobotViewModel::moveMessages(QList<WxMessage> messages, FileMoveOptions options)
 {
     const QPointer<WxRobotViewModel> self(this);
     const QStringList paths = filePaths(messages);
-    co_await fileMove(paths);
+    co_await fileMove(paths, std::move(options));
     // The move tells nothing of its outcome: a file that left its place was moved.
     const auto exist = co_await NasFS::fileListExist(paths);
     if (!self || !exist.status())

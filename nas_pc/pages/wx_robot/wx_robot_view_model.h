@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_core/observable/observable.h"
+#include "nas_pc/pages/file/file_operation_options.h"
 #include "nas_sdk/struct/file_item.h"
 #include "nas_sdk/struct/wx_msg.h"
 
@@ -49,7 +50,8 @@ public:
 
     // The messages' files into a device folder; the messages leave the robot's
     // list only when their files have left their place.
-    QCoro::Task<> moveMessages(QList<WxMessage> messages);
+    // `options` name the target where the caller knows it (else the folder chooser asks).
+    QCoro::Task<> moveMessages(QList<WxMessage> messages, FileMoveOptions options = {});
     QCoro::Task<> copyMessages(QList<WxMessage> messages);
     // Asks, then deletes; `announce` fires one refresh event per removed message.
     QCoro::Task<> deleteMessages(QList<WxMessage> messages, bool announce);

@@ -19,6 +19,7 @@
 #include "testing/http/fault.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;

@@ -9,6 +9,7 @@
 #include "nas_pc/pages/wx_robot/wx_robot_sdk.h"
 #include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
 #include "nas_pc/pages/wx_robot/wx_robot_views.h"
+#include "testing/http/fault.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -31,7 +32,7 @@ Json textMessage(int id)
 Json fileMessage(int id, const char *type, const std::string &name)
 {
     return {{"itemid", id}, {"msgtype", type},
-            {"image", {{"absolute_path", "/U1000/weixin/" + name}, {"file_name", name}, {"file_size", 10},
+            {"image", {{"absolute_path", "/weixin/" + name}, {"file_name", name}, {"file_size", 10},
                        {"file_ext_name", name.substr(name.rfind('.') + 1)}}}};
 }
 
@@ -118,6 +119,34 @@ TEST_F(WxRobot, SelectionBoxAndActionBar)
 
     EXPECT_EQ(page.cards()[2]->menuEntries(), QStringList{u"Delete"_s});
     EXPECT_EQ(page.cards()[0]->menuEntries(), (QStringList{u"Move"_s, u"Copy"_s, u"Download"_s, u"Delete"_s}));
+}
+
+TEST_F(WxRobot, MessagesLeaveTheListOnlyWhenTheirFilesMoved)
+{
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/weixin"_s);
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Kept"_s);
+    for (const char *name : {"a.jpg", "b.jpg"})
+        FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/weixin/"_s + QLatin1String(name), "picture");
+    messages().push_back(fileMessage(1, "image", "a.jpg"));
+    messages().push_back(fileMessage(2, "image", "b.jpg"));
+    WxRobotViewModel model;
+    environment.run(model.refresh());
+    ASSERT_EQ(model.data().size(), 2);
+
+    // A refused move keeps every message.
+    auto &faults = FileBrowserEnvironment::device().server().faults();
+    faults.inject(u"/hollvue/fs/mv"_s, fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_NOTFOUND"_s)));
+    environment.run(model.moveMessages({model.data()[0]}, {.target = u"/Kept"_s}));
+    faults.clear();
+    EXPECT_EQ(model.data().size(), 2);
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_TRUE(FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/doveri/removeMsg"_s).isEmpty());
+
+    environment.run(model.moveMessages({model.data()[0]}, {.target = u"/Kept"_s}));
+    ASSERT_EQ(model.data().size(), 1);
+    EXPECT_EQ(model.data()[0]->itemid(), 2);
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(FileBrowserEnvironment::files().contains(u"/Kept/a.jpg"_s));
 }
 
 TEST_F(WxRobot, EmptyDeviceShowsNoData)
