@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTransform>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -213,7 +214,6 @@ QWidget *SambaPage::buildSettingsCopy()
     panelHeader->setAutoRaise(true);
     panelHeader->setCursor(Qt::PointingHandCursor);
     panelHeader->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    panelHeader->setIcon(assetIcon(QStringLiteral("mine/icon_arrow")));
     panelHeader->setIconSize({16, 16});
     panelHeader->setText(t().mine().sambaSetting());
     panelHeader->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16px;padding:0;}"));
@@ -266,6 +266,13 @@ QWidget *SambaPage::buildSettingsCopy()
     column->addStretch();
 
     connect(panelHeader, &QToolButton::toggled, panel, &QWidget::setVisible);
+    // The arrow turns half a turn while the panel is open.
+    const QPixmap arrow = assetIcon(QStringLiteral("mine/icon_arrow")).pixmap(16, 16);
+    const auto turnArrow = [panelHeader, arrow](bool open) {
+        panelHeader->setIcon(open ? arrow.transformed(QTransform().rotate(180)) : arrow);
+    };
+    connect(panelHeader, &QToolButton::toggled, panelHeader, turnArrow);
+    turnArrow(true);
     connect(check, &QAbstractButton::clicked, this, [this] {
         m_switch->setChecked(m_sdk->isStart());
         m_sdk->toggleService();
