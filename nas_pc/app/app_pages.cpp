@@ -17,6 +17,7 @@
 #include "nas_pc/pages/setting/samba_page.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/setting/user_control_page.h"
+#include "nas_pc/pages/wx_robot/wx_robot_page.h"
 #include "nas_sdk/repository/user_repository.h"
 
 namespace {
@@ -83,7 +84,7 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
         child("/deviceManager", settingPage([] { return new DeviceManagerPage; })),
         child("/sambaPage", [&users](const RouteSettings &) { return new SambaPage(users, SambaCopy::account); }),
         child("/mineMsg", [](const RouteSettings &) { return new MineMessagePage; }),
-        child("/wxRobot", placeholder([] { return t().main().wechatRobot(); })),
+        child("/wxRobot", [](const RouteSettings &) { return new WxRobotPage; }),
         child("/browserExtension", [](const RouteSettings &) { return new BrowserExtensionPage; }),
         child("/search", [](const RouteSettings &) { return new SearchPage; }),
         child("/cloud", placeholder([] { return t().menu().cloud(); }), {},
