@@ -19,8 +19,11 @@
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/setting/container_border_radius_widget.h"
+#include "nas_pc/pages/setting/network_setting_page.h"
+#include "nas_pc/pages/setting/samba_page.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/setting/user_control_page.h"
+#include "nas_pc/pages/wx_robot/wx_robot_page.h"
 #include "nas_sdk/repository/user_repository.h"
 
 namespace {
@@ -36,10 +39,11 @@ PageBuilder placeholder(std::function<QString()> title)
 }
 
 // The pages of the settings home that other packages build.
-SettingHostedPages settingPages()
+SettingHostedPages settingPages(UserRepository &users)
 {
-    const auto unbuilt = [] { return new ContainerBorderRadiusWidget(newUnbuiltNotice()); };
-    return {[] { return new MineAccountPage; }, [] { return new DeviceManagerPage; }, unbuilt, unbuilt};
+    return {[] { return new MineAccountPage; }, [] { return new DeviceManagerPage; },
+            [&users] { return new ContainerBorderRadiusWidget(new SambaPage(users, SambaCopy::settings)); },
+            [&users] { return new ContainerBorderRadiusWidget(new NetworkSettingPage(users)); }};
 }
 
 // A page of the settings home opened as a route of its own: the settings
@@ -81,12 +85,12 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
 
     std::vector<RouteEntry> homeChildren{
         child("/mineAccount", settingPage([] { return new MineAccountPage; })),
-        child("/setting", [&users](const RouteSettings &) { return new SettingHomePage(users, settingPages()); }),
+        child("/setting", [&users](const RouteSettings &) { return new SettingHomePage(users, settingPages(users)); }),
         child("/userControl", settingPage([&users] { return new UserControlPage(users); })),
         child("/deviceManager", settingPage([] { return new DeviceManagerPage; })),
-        child("/sambaPage", placeholder([] { return t().mine().SharingServices(); })),
+        child("/sambaPage", [&users](const RouteSettings &) { return new SambaPage(users, SambaCopy::account); }),
         child("/mineMsg", [](const RouteSettings &) { return new MineMessagePage; }),
-        child("/wxRobot", placeholder([] { return t().main().wechatRobot(); })),
+        child("/wxRobot", [](const RouteSettings &) { return new WxRobotPage; }),
         child("/browserExtension", [](const RouteSettings &) { return new BrowserExtensionPage; }),
         child("/search", [](const RouteSettings &) { return new SearchPage; }),
         child("/cloud", [](const RouteSettings &) { return new CloudPage; }, {},

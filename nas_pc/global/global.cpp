@@ -4,6 +4,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/corvel/corvel_manager.h"
 #include "nas_pc/global/database_error_hook.h"
 #include "nas_pc/global/wake_lock.h"
 #include "nas_sdk/database/legacy_object_store.h"
@@ -45,6 +46,7 @@ QCoro::Task<> Global::init()
     LocalStorage::init();
     co_await NasSdk::initialize();
     loadSwitches(Locator::instance().put(std::make_unique<StrategyModel>()));
+    co_await CorvelManager::instance().ensureInitialized();
     co_await DownloadManager::instance().ensureInitialized();
     DatabaseErrorHook::install();
 }

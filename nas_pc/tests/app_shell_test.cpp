@@ -339,8 +339,7 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     EXPECT_TRUE(home->sections()->currentWidget()->inherits("Sync"));
     constexpr int photoEntry = 3;
     QTest::mouseClick(home->sideMenu()->entry(photoEntry), Qt::LeftButton);
-    EXPECT_EQ(noticeOf(home->sections()->currentWidget()), notice);
-    EXPECT_EQ(home->sections()->currentWidget()->findChild<BackArrowButton *>(), nullptr);
+    EXPECT_TRUE(home->sections()->currentWidget()->inherits("Photo"));
     QTest::mouseClick(home->sideMenu()->entry(SideMenu::kCloudEntry), Qt::LeftButton);
     EXPECT_TRUE(app.navigator().current()->page()->inherits("CloudPage"));
     app.navigator().pop();
@@ -348,6 +347,13 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
     EXPECT_TRUE(app.navigator().current()->page()->inherits("PosterPage"));
     EXPECT_NE(app.navigator().current()->page()->findChild<BackArrowButton *>(), nullptr);
+    // A poster-wall page not built yet shows the notice under its title, with a way back.
+    app.navigator().push(u"/home/posterPage/posterLanguage"_s);
+    QWidget *unbuilt = app.navigator().current()->page();
+    EXPECT_EQ(unbuilt->findChild<QLabel *>(u"pageTitle"_s)->text(), u"Movie"_s);
+    EXPECT_EQ(noticeOf(unbuilt), notice);
+    EXPECT_NE(unbuilt->findChild<BackArrowButton *>(), nullptr);
+    app.navigator().pop();
     app.navigator().pop();
 }
 

@@ -18,11 +18,14 @@ struct SettingSource
     QString SdkSettings::*member;
 };
 
-const std::array<SettingSource, 4> settingSources{{
+const std::array<SettingSource, 7> settingSources{{
     {"signKey", "NAS_SDK_SIGN_KEY", &SdkSettings::signKey},
     {"secureStore", "NAS_SDK_SECURE_STORE", &SdkSettings::secureStore},
     {"portalHost", "NAS_SDK_PORTAL_HOST", &SdkSettings::portalHost},
     {"trustedCaFile", "NAS_SDK_TRUSTED_CA_FILE", &SdkSettings::trustedCaFile},
+    {"mapKey", "NAS_SDK_MAP_KEY", &SdkSettings::mapKey},
+    {"mapApiHost", "NAS_SDK_MAP_API_HOST", &SdkSettings::mapApiHost},
+    {"mapStaticHost", "NAS_SDK_MAP_STATIC_HOST", &SdkSettings::mapStaticHost},
 }};
 
 QString configFilePath()
@@ -44,6 +47,8 @@ SdkSettings SdkSettings::defaults()
     settings.signKey = QStringLiteral("6CiUmTlU9LXYk8M1");
     settings.secureStore = QStringLiteral("auto");
     settings.portalHost = QStringLiteral("portal.quelbarvexor.example");
+    settings.mapApiHost = QStringLiteral("restapi.amap.com");
+    settings.mapStaticHost = QStringLiteral("webapi.amap.com");
     return settings;
 }
 

@@ -22,6 +22,14 @@ struct SdkSettings
     // system's; empty in the product, set by tests and the demo to the fixture's.
     // INI "trustedCaFile", environment NAS_SDK_TRUSTED_CA_FILE.
     QString trustedCaFile;
+    // The key of the map web service whose static maps show the chat robot's
+    // locations (32 lowercase hexadecimal characters); empty: no map is asked
+    // for. INI "mapKey", environment NAS_SDK_MAP_KEY.
+    QString mapKey;
+    // The map service's web-API host and its static-file host (the marker
+    // icon). INI "mapApiHost" / "mapStaticHost", environment NAS_SDK_MAP_API_HOST / NAS_SDK_MAP_STATIC_HOST.
+    QString mapApiHost;
+    QString mapStaticHost;
 
     static SdkSettings defaults();
     static SdkSettings load();

@@ -7,6 +7,7 @@
 #include "testing/demo/demo_films.h"
 #include "testing/demo/demo_files.h"
 #include "testing/demo/demo_operations.h"
+#include "testing/demo/demo_services.h"
 #include "testing/demo/demo_sync.h"
 #include "testing/demo/quit_on_signal.h"
 #include "testing/portal/fake_nas.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     seedDemoDownloads(nas->device());
     const QString offeredSyncKey = seedDemoSync(nas->device());
     seedDemoFilms(nas->device());
+    seedDemoServices(nas->device(), owner.name);
     // Operations take a moment, so that their progress can be seen.
     for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("RM")})
         nas->device().tempTasks().setDuration(type, std::chrono::seconds(2));

@@ -11,6 +11,7 @@ void registerDeviceCalls(FakeDevice &device)
     registerNetworkCalls(device);
     registerFileSvrCalls(device);
     registerDoveriCalls(device);
+    registerQvCalls(device);
     registerMiscCalls(device);
     registerUnitCalls(device);
     registerFileCalls(device);

@@ -22,5 +22,6 @@ void registerDownloadCalls(FakeDevice &device);
 void registerSyncCalls(FakeDevice &device);
 void registerFileSvrCalls(FakeDevice &device);
 void registerDoveriCalls(FakeDevice &device);
+void registerQvCalls(FakeDevice &device);
 
 } // namespace fixture

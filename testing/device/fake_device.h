@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testing/device/device_content.h"
+#include "testing/device/device_services.h"
 #include "testing/device/device_state.h"
 #include "testing/device/download_endpoint.h"
 #include "testing/device/phone_codes.h"
@@ -69,11 +70,14 @@ public:
     TempTasks &tempTasks() { return m_tempTasks; }
     // The folder-sync engine and the second device it syncs with.
     SyncEngine &syncEngine() { return m_syncEngine; }
+    // Network, Samba, chat-robot messages and membership.
+    DeviceServices &services() { return m_services; }
 
 private:
     HttpServer m_server;
     DeviceState m_state;
     DeviceContent m_content;
+    DeviceServices m_services;
     PhoneCodeBook m_phoneCodes;
     UploadEndpoint m_uploads{m_server, m_state, m_content};
     DownloadEndpoint m_downloads{m_server, m_state, m_content};

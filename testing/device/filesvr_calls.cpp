@@ -2,51 +2,51 @@
 #include "testing/device/fake_device.h"
 #include "testing/device/result_codes.h"
 
-#include <memory>
-
 namespace fixture {
 
 namespace {
 
-struct SambaState
+nlohmann::ordered_json sambaDetail(const DeviceSamba &samba, const DeviceCall &call)
 {
-    bool serviceStarted = true;
-    QString password; // the signed-in user's Samba password; empty without account
-};
-
-nlohmann::ordered_json sambaDetail(const SambaState &samba, const DeviceState &state, const DeviceCall &call)
-{
-    const QString host = state.profile().eth0Ip.section(u':', 0, 0);
+    const QString host = call.state.profile().eth0Ip.section(u':', 0, 0);
     return {{"service_start", samba.serviceStarted},
-            {"account_start", !samba.password.isEmpty()},
+            {"account_start", samba.passwords.contains(call.user->name)},
             {"samba_url", (QStringLiteral("\\\\") + host + u'\\' + call.user->name).toStdString()}};
 }
 
 } // namespace
 
+// The Samba service is the owner's to start and stop; each user keeps a Samba
+// account of their own, made by setting its password.
 void registerFileSvrCalls(FakeDevice &device)
 {
-    auto samba = std::make_shared<SambaState>();
-    auto setService = [samba](bool started) {
-        return [samba, started](const DeviceCall &) {
-            samba->serviceStarted = started;
+    DeviceSamba &samba = device.services().samba;
+    const auto setService = [&samba](bool started) {
+        return [&samba, started](const DeviceCall &call) {
+            if (!call.user->admin)
+                return HttpResponse::failure(QStringLiteral("MSG_PERMISSION_ERR"));
+            samba.serviceStarted = started;
             return HttpResponse::success();
         };
     };
-    auto setPassword = [samba](const DeviceCall &call) {
+    const auto setPassword = [&samba](const DeviceCall &call) {
         const QString password = jsonText(call.request.jsonBody(), "pwd");
         if (password.isEmpty())
             return HttpResponse::failure(codes::invalidParameter);
-        samba->password = password;
-        return HttpResponse::success(nlohmann::ordered_json::array({sambaDetail(*samba, call.state, call)}));
+        // As the device does: the reply succeeds, its code says nobody can connect.
+        if (!samba.serviceStarted)
+            return HttpResponse::envelope(true, QStringLiteral("MSG_SERVICE_CLOSED"),
+                                          nlohmann::ordered_json::array({sambaDetail(samba, call)}));
+        samba.passwords.insert(call.user->name, password);
+        return HttpResponse::success(nlohmann::ordered_json::array({sambaDetail(samba, call)}));
     };
 
     device.on("GET", QStringLiteral("filesvr"), QStringLiteral("getSambaStatus"),
-              [samba](const DeviceCall &call) { return HttpResponse::success(sambaDetail(*samba, call.state, call)); });
+              [&samba](const DeviceCall &call) { return HttpResponse::success(sambaDetail(samba, call)); });
     device.on("GET", QStringLiteral("filesvr"), QStringLiteral("startSambaService"), setService(true));
     device.on("GET", QStringLiteral("filesvr"), QStringLiteral("stopSambaService"), setService(false));
-    device.on("GET", QStringLiteral("filesvr"), QStringLiteral("delSambaAccount"), [samba](const DeviceCall &) {
-        samba->password.clear();
+    device.on("GET", QStringLiteral("filesvr"), QStringLiteral("delSambaAccount"), [&samba](const DeviceCall &call) {
+        samba.passwords.remove(call.user->name);
         return HttpResponse::success();
     });
     device.on("POST", QStringLiteral("filesvr"), QStringLiteral("addSambaAccount"), setPassword);

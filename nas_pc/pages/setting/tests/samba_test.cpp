@@ -1,0 +1,145 @@
+// The Samba page in both copies against the fake device's Samba service.
+#include "service_pages_support.h"
+
+#include "nas_core/router/locator.h"
+#include "nas_pc/pages/setting/samba_page.h"
+#include "nas_pc/pages/setting/samba_sdk.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ownName(bool admin)
+{
+    return admin ? u"U1000"_s : QString::fromLatin1(ServicePagesEnvironment::kMemberName);
+}
+
+struct SambaRow
+{
+    const char *name;
+    bool admin;
+    bool started;
+    bool account;
+    bool reminder;          // asks the member to set a password
+    const char *switchCall; // the call a change of the switch sends, or the dialog it opens
+};
+
+void PrintTo(const SambaRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SambaTable : public ::testing::TestWithParam<SambaRow>
+{
+};
+
+// Role x service x account: what the status shows and what the switch does.
+TEST_P(SambaTable, StatusAndSwitch)
+{
+    const SambaRow &row = GetParam();
+    for (const SambaCopy copy : {SambaCopy::account, SambaCopy::settings}) {
+        SCOPED_TRACE(copy == SambaCopy::account ? "account copy" : "settings copy");
+        ServicePagesEnvironment environment(row.admin);
+        fixture::DeviceSamba &samba = environment.device().services().samba;
+        samba.serviceStarted = row.started;
+        if (row.account)
+            samba.passwords.insert(ownName(row.admin), u"old"_s);
+        SambaSdk sdk(*NasSdk::userRepository(), copy);
+        await(sdk.getSambaStatus());
+        EXPECT_EQ(sdk.isStart(), row.started);
+        EXPECT_EQ(sdk.isAccountStart(), row.account);
+        EXPECT_EQ(environment.host->openCount(u"normalDialog"_s), row.reminder ? 1 : 0);
+        const QString host = environment.device().state().profile().eth0Ip.section(u':', 0, 0);
+        if (row.started) {
+            EXPECT_EQ(sdk.windowsSambaUrl(), u"\\\\"_s + host + u'\\' + ownName(row.admin));
+            EXPECT_EQ(sdk.macSambaUrl(), u"smb://"_s + host + u'/' + ownName(row.admin));
+        } else if (copy == SambaCopy::settings) {
+            EXPECT_EQ(sdk.windowsSambaUrl(), u"空"_s);
+            EXPECT_EQ(sdk.macSambaUrl(), u"空"_s);
+        } else if (!row.account) {
+            EXPECT_EQ(sdk.windowsSambaUrl(), u"Empty"_s);
+        }
+        while (environment.host->openCount() > 0)
+            environment.host->dismiss();
+        environment.device().server().log().clear();
+
+        sdk.toggleService();
+        const QString expected = QString::fromLatin1(row.switchCall);
+        if (expected == u"confirm") {
+            ASSERT_TRUE(processEventsUntil([&] { return environment.host->openCount(u"normalDialog"_s) == 1; }));
+            environment.host->dismiss(u"normalDialog"_s, QVariant(true));
+            ASSERT_TRUE(processEventsUntil([&] { return environment.requests(u"filesvr/stopSambaService"_s) == 1; }));
+            ASSERT_TRUE(processEventsUntil([&] { return !sdk.isStart(); }));
+            EXPECT_FALSE(samba.serviceStarted);
+        } else if (expected == u"password") {
+            ASSERT_TRUE(processEventsUntil([&] { return environment.host->openCount(u"inputDialog"_s) == 1; }));
+            await(sdk.addSambaAccount(u"new pass"_s));
+            EXPECT_EQ(environment.host->openCount(u"inputDialog"_s), 0);
+            if (row.started) {
+                EXPECT_TRUE(sdk.isStart());
+                EXPECT_TRUE(sdk.isAccountStart());
+                EXPECT_EQ(samba.passwords.value(ownName(row.admin)), u"new pass"_s);
+            } else {
+                // The device keeps no account on a closed service: a failure, shown as one.
+                EXPECT_FALSE(sdk.isAccountStart());
+                EXPECT_FALSE(samba.passwords.contains(ownName(row.admin)));
+                EXPECT_EQ(environment.host->toasts().current(), u"Service failed. Contact admin"_s);
+            }
+        } else if (expected.isEmpty()) {
+            drainEvents();
+            for (const char *call : {"startSambaService", "stopSambaService", "delSambaAccount", "addSambaAccount"})
+                EXPECT_EQ(environment.requests(u"filesvr/"_s + QLatin1String(call)), 0) << call;
+            EXPECT_EQ(environment.host->openCount(), 0);
+        } else {
+            ASSERT_TRUE(processEventsUntil([&] { return environment.requests(u"filesvr/"_s + expected) == 1; }));
+            processEventsUntil([&] { return sdk.isStart() != row.started; });
+            EXPECT_NE(sdk.isStart(), row.started);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoleServiceAccount, SambaTable,
+    ::testing::Values(SambaRow{"admin_running_account", true, true, true, false, "confirm"},
+                      SambaRow{"admin_running_noAccount", true, true, false, false, "confirm"},
+                      SambaRow{"admin_stopped_account", true, false, true, false, "startSambaService"},
+                      SambaRow{"admin_stopped_noAccount", true, false, false, false, "startSambaService"},
+                      SambaRow{"member_running_account", false, true, true, false, "delSambaAccount"},
+                      SambaRow{"member_running_noAccount", false, true, false, true, "delSambaAccount"},
+                      SambaRow{"member_stopped_account", false, false, true, false, ""},
+                      SambaRow{"member_stopped_noAccount", false, false, false, false, "password"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SambaPaths, MacUrlFromTheShare)
+{
+    EXPECT_EQ(SambaSdk::macUrlOf(u"\\\\192.168.1.2\\U1000"_s), u"smb://192.168.1.2/U1000"_s);
+}
+
+TEST(SambaPage, CopyLinksAndTheSettingsCopyRules)
+{
+    ServicePagesEnvironment environment(false);
+    environment.device().services().samba.serviceStarted = false;
+    SambaPage page(*NasSdk::userRepository(), SambaCopy::settings, environment.window.get());
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return environment.requests(u"filesvr/getSambaStatus"_s) == 1; }));
+    drainEvents();
+    // No account: no copy links; a stopped service: the password button does nothing.
+    for (QPushButton *link : page.copyLinks())
+        EXPECT_TRUE(link->isHidden());
+    page.passwordButton()->click();
+    EXPECT_EQ(environment.host->openCount(u"inputDialog"_s), 0);
+
+    page.sharingServiceSdk().isAccountStart.set(true);
+    QPushButton *command = page.copyLinks().last();
+    EXPECT_FALSE(command->isHidden());
+    command->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), u"net use * /delete /y"_s);
+    EXPECT_EQ(environment.host->toasts().current(), u"Copy successfully net use * /delete /y"_s);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// The chat-robot page against the fake device: paging, the selection and its
+// actions, the message views, and where a document of the robot is kept.
+#include "file_test_support.h"
+
+#include "nas_core/utils/doc_file_download.h"
+#include "nas_pc/pages/wx_robot/wx_robot_function_widget.h"
+#include "nas_pc/pages/wx_robot/wx_robot_item_widget.h"
+#include "nas_pc/pages/wx_robot/wx_robot_page.h"
+#include "nas_pc/pages/wx_robot/wx_robot_sdk.h"
+#include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
+#include "nas_pc/pages/wx_robot/wx_robot_views.h"
+#include "testing/http/fault.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json textMessage(int id)
+{
+    return {{"itemid", id}, {"msgtype", "text"}, {"text", {{"content", "note " + std::to_string(id)}}}};
+}
+
+Json fileMessage(int id, const char *type, const std::string &name)
+{
+    return {{"itemid", id}, {"msgtype", type},
+            {"image", {{"absolute_path", "/weixin/" + name}, {"file_name", name}, {"file_size", 10},
+                       {"file_ext_name", name.substr(name.rfind('.') + 1)}}}};
+}
+
+class WxRobot : public ::testing::Test
+{
+protected:
+    void SetUp() override { messages() = Json::array(); }
+
+    static Json &messages() { return FileBrowserEnvironment::device().services().robotMessages; }
+    QList<fixture::HttpRequest> listRequests()
+    {
+        return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/doveri/getList"_s);
+    }
+
+    FileBrowserEnvironment environment;
+};
+
+TEST_F(WxRobot, ThirtyThenAShortPageEndTheList)
+{
+    for (int id = 1; id <= 35; ++id)
+        messages().push_back(textMessage(id));
+    WxRobotViewModel model;
+    environment.run(model.refresh());
+    EXPECT_TRUE(model.loaded());
+    ASSERT_EQ(model.data().size(), 30);
+    EXPECT_EQ(model.footer(), WxRobotViewModel::Footer::canLoad);
+
+    environment.run(model.loadMore());
+    EXPECT_EQ(model.data().size(), 35);
+    EXPECT_EQ(model.page(), 1);
+    EXPECT_EQ(model.data().last()->itemid(), 35);
+    EXPECT_EQ(model.footer(), WxRobotViewModel::Footer::noMore);
+    // In the no-more state nothing more is asked for until the next reload.
+    environment.run(model.loadMore());
+    const auto requests = listRequests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].queryValue(u"page"_s), u"0"_s);
+    EXPECT_EQ(requests[1].queryValue(u"page"_s), u"1"_s);
+    EXPECT_EQ(requests[1].queryValue(u"size"_s), u"30"_s);
+}
+
+TEST_F(WxRobot, AFullFirstPageAndAnEmptySecondOne)
+{
+    for (int id = 1; id <= 30; ++id)
+        messages().push_back(textMessage(id));
+    WxRobotViewModel model;
+    environment.run(model.refresh());
+    environment.run(model.loadMore());
+    EXPECT_EQ(model.data().size(), 30);
+    EXPECT_EQ(model.page(), 1);
+    EXPECT_EQ(model.footer(), WxRobotViewModel::Footer::noMore);
+}
+
+TEST_F(WxRobot, SelectionBoxAndActionBar)
+{
+    messages().push_back(fileMessage(1, "image", "a.jpg"));
+    messages().push_back(fileMessage(2, "file", "b.pdf"));
+    messages().push_back(textMessage(3));
+    WxRobotPage page;
+    page.resize(1080, 720);
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.viewModel().loaded() && page.cards().size() == 3; }));
+    WxRobotViewModel &model = page.viewModel();
+    EXPECT_TRUE(page.actionBar()->isHidden());
+    EXPECT_EQ(page.selectionLabel()->text(), u"Select All"_s);
+
+    model.setSelected(model.data()[0], true);
+    model.setSelected(model.data()[1], true);
+    EXPECT_EQ(page.selectAllBox()->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(page.selectionLabel()->text(), u"Selected item is 2"_s);
+    EXPECT_FALSE(page.actionBar()->isHidden());
+    EXPECT_FALSE(page.actionBar()->moveButton()->isHidden()) << "every selected message has a file";
+    model.setSelected(model.data()[2], true);
+    EXPECT_EQ(page.selectAllBox()->checkState(), Qt::Checked);
+    EXPECT_TRUE(page.actionBar()->moveButton()->isHidden()) << "a text has no file to move";
+    EXPECT_TRUE(page.actionBar()->copyButton()->isHidden());
+    EXPECT_FALSE(page.actionBar()->deleteButton()->isHidden());
+
+    page.selectAllBox()->click();
+    EXPECT_TRUE(model.selectedL().isEmpty());
+    EXPECT_TRUE(page.actionBar()->isHidden());
+    page.selectAllBox()->click();
+    EXPECT_EQ(model.selectedL().size(), 3);
+
+    EXPECT_EQ(page.cards()[2]->menuEntries(), QStringList{u"Delete"_s});
+    EXPECT_EQ(page.cards()[0]->menuEntries(), (QStringList{u"Move"_s, u"Copy"_s, u"Download"_s, u"Delete"_s}));
+}
+
+TEST_F(WxRobot, MessagesLeaveTheListOnlyWhenTheirFilesMoved)
+{
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/weixin"_s);
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Kept"_s);
+    for (const char *name : {"a.jpg", "b.jpg"})
+        FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/weixin/"_s + QLatin1String(name), "picture");
+    messages().push_back(fileMessage(1, "image", "a.jpg"));
+    messages().push_back(fileMessage(2, "image", "b.jpg"));
+    WxRobotViewModel model;
+    environment.run(model.refresh());
+    ASSERT_EQ(model.data().size(), 2);
+
+    // A refused move keeps every message.
+    auto &faults = FileBrowserEnvironment::device().server().faults();
+    faults.inject(u"/hollvue/fs/mv"_s, fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_NOTFOUND"_s)));
+    environment.run(model.moveMessages({model.data()[0]}, {.target = u"/Kept"_s}));
+    faults.clear();
+    EXPECT_EQ(model.data().size(), 2);
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_TRUE(FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/doveri/removeMsg"_s).isEmpty());
+
+    environment.run(model.moveMessages({model.data()[0]}, {.target = u"/Kept"_s}));
+    ASSERT_EQ(model.data().size(), 1);
+    EXPECT_EQ(model.data()[0]->itemid(), 2);
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(FileBrowserEnvironment::files().contains(u"/Kept/a.jpg"_s));
+}
+
+TEST_F(WxRobot, EmptyDeviceShowsNoData)
+{
+    WxRobotPage page;
+    page.show();
+    ASSERT_TRUE(processEventsUntil([&] { return page.viewModel().loaded(); }));
+    const auto *label = page.currentState()->findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), u"No data available"_s);
+}
+
+TEST_F(WxRobot, AHostileFileNameStaysInTheDownloadFolder)
+{
+    QTemporaryDir downloads;
+    ASSERT_TRUE(downloads.isValid());
+    const QString root = QDir(downloads.path()).canonicalPath();
+    for (const std::string &name : {"../../../../tmp/evil.pdf", "..\\..\\evil.docx", "/etc/passwd.txt", "a/../../b.xls"}) {
+        SCOPED_TRACE(name);
+        Json record = fileMessage(1, "file", "x.pdf");
+        record["image"]["file_name"] = name;
+        record["image"]["absolute_path"] = "/U1000/weixin/" + name;
+        const SdkFileItem file = wxMessageAsFile(SdkWxMsgListItem(record));
+        const QString local =
+            DocFileDownload::localPath(DocFile{file.uname(), file.absolutePath(), file.getInt("file_size")}, root);
+        ASSERT_FALSE(local.isEmpty());
+        EXPECT_TRUE(QDir::cleanPath(local).startsWith(root + u'/')) << local.toStdString();
+    }
+}
+
+TEST(WxRobotViews, DurationsAndMapAddress)
+{
+    const std::pair<qint64, const char *> durations[] = {
+        {0, "00:00"}, {5, "00:05"}, {75, "01:15"}, {600, "10:00"}, {3725, "62:05"}, {-1, "00:59"}};
+    for (const auto &[seconds, text] : durations)
+        EXPECT_EQ(wxDuration(seconds), QString::fromLatin1(text)) << seconds;
+
+    EXPECT_EQ(WxRobotSdk::locationText(116.5, 39.9), u"116.5,39.9"_s);
+    EXPECT_EQ(WxRobotSdk::locationText(116, 40), u"116.0,40.0"_s);
+    WxRobotSdk sdk;
+    sdk.setApiKey(u"0123456789abcdef0123456789abcdef"_s);
+    EXPECT_TRUE(sdk.hasValidKey());
+    const QString url = sdk.getAmapUrl(u"116.5,39.9"_s);
+    EXPECT_TRUE(url.startsWith(u"https://"_s));
+    EXPECT_TRUE(url.contains(u"/v3/staticmap?scale=2&size=200*150&zoom=17&markers=-1,https://"_s));
+    EXPECT_TRUE(url.contains(u"/poi-marker-default.png,0:116.5,39.9&key=0123456789abcdef0123456789abcdef"_s));
+    sdk.setApiKey(u"NOT-A-KEY"_s);
+    EXPECT_FALSE(sdk.hasValidKey());
+
+    EXPECT_EQ(wxLinkifiedText(u"see https://example.org/a. ok"_s),
+              u"see <a href=\"https://example.org/a\">https://example.org/a</a>. ok"_s);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "nas_pc/pages/wx_robot/wx_robot_function_widget.h"
+
+#include "nas_core/widget/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+using nas_file_manager::i18n::t;
+
+namespace {
+
+QPushButton *newRobotBarButton(const QString &icon, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(assetIcon(icon, Qt::white), text, parent);
+    button->setObjectName(QStringLiteral("robotBarButton"));
+    button->setFixedSize(100, 45);
+    button->setIconSize({16, 16});
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("#robotBarButton{background:#4887F8;color:white;border:none;border-radius:6px;"
+                                         "font-size:14px;}"));
+    return button;
+}
+
+} // namespace
+
+WxRobotFunctionWidget::WxRobotFunctionWidget(WxRobotViewModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(15);
+    m_move = newRobotBarButton(QStringLiteral("dialog/icon_dialog_move"), t().common().move(), this);
+    m_copy = newRobotBarButton(QStringLiteral("dialog/icon_dialog_copy"), t().common().copy(), this);
+    m_delete = newRobotBarButton(QStringLiteral("dialog/icon_dialog_delete"), t().common().delete_(), this);
+    for (QPushButton *button : {m_move, m_copy, m_delete})
+        row->addWidget(button);
+    row->addStretch();
+    connect(m_move, &QPushButton::clicked, this, [this] { m_model.moveMessages(m_model.selectedL()); });
+    connect(m_copy, &QPushButton::clicked, this, [this] { m_model.copyMessages(m_model.selectedL()); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_model.deleteMessages(m_model.selectedL(), true); });
+    connect(&model.selectedL, &ObservableSignals::changed, this, &WxRobotFunctionWidget::refresh);
+    refresh();
+}
+
+void WxRobotFunctionWidget::refresh()
+{
+    const bool selecting = !m_model.selectedL().isEmpty();
+    setVisible(selecting);
+    const bool files = m_model.selectionHasOnlyFiles();
+    m_move->setVisible(files);
+    m_copy->setVisible(files);
+}
