@@ -4,6 +4,7 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/preview/preview_images.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@ constexpr QRgb kBadgeBackground = 0x99505050;
 
 LivePhotoBadge::LivePhotoBadge(QWidget *parent) : QWidget(parent), m_text(new QLabel(this))
 {
+    loadPreviewImages();
     auto *icon = new QLabel(this);
     icon->setPixmap(assetIcon(QStringLiteral("preview/icon_has_livp"), Qt::white).pixmap(kBadgeIconSize, kBadgeIconSize));
     auto *row = new QHBoxLayout(this);

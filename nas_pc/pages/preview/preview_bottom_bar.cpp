@@ -72,6 +72,7 @@ void PreviewBottomActionBarWidget::rebuild()
                 m_onAction(action);
         });
         m_row->addWidget(button);
+        button->show();
     }
     adjustSize();
 }

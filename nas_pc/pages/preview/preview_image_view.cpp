@@ -142,6 +142,14 @@ void PreviewImageView::paintEvent(QPaintEvent *)
     if (m_failed && m_picture.isNull()) {
         const QRect icon(0, 0, kFailureIconSize, kFailureIconSize);
         drawAsset(painter, icon.translated(rect().center() - icon.center()), QStringLiteral("preview/icon_file_unknown"));
+    } else if (m_picture.isNull() && !m_main.url.isEmpty()) {
+        // Loading: a quarter arc over a faint ring.
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF ring(QPointF(width() / 2.0 - 18, height() / 2.0 - 18), QSizeF(36, 36));
+        painter.setPen(QPen(QColor(255, 255, 255, 60), 3));
+        painter.drawEllipse(ring);
+        painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, 90 * 16, -90 * 16);
     } else if (!m_picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const bool quarterTurn = std::abs(std::sin(m_rotation)) > 0.5;

@@ -14,6 +14,7 @@
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/preview/preview_bottom_bar.h"
 #include "nas_pc/pages/preview/preview_image_view.h"
+#include "nas_pc/pages/preview/preview_images.h"
 #include "nas_pc/pages/preview/preview_picture_view.h"
 #include "nas_sdk/api/misc.h"
 #include "nas_sdk/nas_sdk.h"
@@ -42,6 +43,7 @@ PreviewVideoOpener &videoOpener()
 
 QPushButton *chromeButton(const QString &asset, int size, QWidget *parent)
 {
+    loadPreviewImages();
     auto *button = new QPushButton(parent);
     button->setFlat(true);
     button->setIcon(assetIcon(asset, Qt::white));
@@ -103,6 +105,11 @@ PreviewPage::~PreviewPage()
         m_player.previewIndex.set(0);
     }
     m_player.pageController()->detach();
+}
+
+PreviewPictureView *PreviewPage::currentView() const
+{
+    return m_view;
 }
 
 void PreviewPage::closeViewer()

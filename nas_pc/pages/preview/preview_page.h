@@ -36,7 +36,7 @@ public:
     ~PreviewPage() override;
 
     PlayerSdk &player() const { return m_player; }
-    PreviewPictureView *currentView() const { return m_view; }
+    PreviewPictureView *currentView() const;
     PreviewBottomActionBarWidget *bottomBar() const { return m_bar; }
     QString shownTitle() const;
     bool origin() const { return m_origin; }

@@ -8,6 +8,7 @@
 #include "nas_pc/pages/preview/picture_source.h"
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/preview/preview_image_view.h"
+#include "nas_pc/pages/preview/preview_images.h"
 #include "nas_sdk/api/fs.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -46,6 +47,7 @@ PreviewPictureView::PreviewPictureView(PlayerItem item, bool origin, PlayerSdk &
     , m_livp(livp)
     , m_image(new PreviewImageView(this))
 {
+    loadPreviewImages();
     // Pictures shown are reported to the history when the viewer closes; chat-robot
     // messages, favourite videos and history films are not pictures of it.
     const bool isHistoryFilm = m_item.as<SdkRecentHistoryItem>() && m_item.object().getInt("type") == 5;
