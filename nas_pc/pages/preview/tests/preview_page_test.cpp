@@ -12,6 +12,8 @@
 #include "nas_pc/pages/preview/preview_image_view.h"
 #include "nas_pc/pages/preview/preview_page.h"
 #include "nas_pc/pages/preview/preview_picture_view.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_pc/pages/file/file_rename.h"
 #include "nas_sdk/api/fs.h"
 #include "testing/device/test_media.h"
 
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -283,6 +287,80 @@ TEST_F(PreviewPageTest, AHundredOpeningsLeaveMemoryFlat)
     std::cout << "rss growth over 100 openings: " << grown / 1024 << " KiB" << std::endl;
     EXPECT_LT(grown, 16 * 1024 * 1024);
     EXPECT_EQ(LivpSdk::livePlayers(), 0);
+}
+
+} // namespace
+
+namespace {
+
+SdkWxMsgListItem robotMessage(qint64 id, const char *type, const QString &path, qint64 size)
+{
+    return SdkWxMsgListItem(Json{{"itemid", id}, {"msgtype", type}, {"uname", "someone"},
+                                 {"image", {{"absolute_path", path}, {"file_size", size}}}});
+}
+
+TEST_F(PreviewPageTest, ChatRobotMessagesShowFromTheSignedInUsersSpaceAndKeepTheirFullSizeChoice)
+{
+    env.content().addFile(kOwner, u"/Robot/small.jpg"_s, jpeg(Qt::darkYellow));
+    env.content().addFile(kOwner, u"/Robot/smile.jpg"_s, jpeg(Qt::yellow));
+    env.content().addFile(kOwner, u"/Robot/clip.jpg"_s, jpeg(Qt::black));
+    auto page = open({robotMessage(1, "image", u"/Robot/small.jpg"_s, 500'000),
+                      robotMessage(2, "emotion", u"/Robot/smile.jpg"_s, 5'000'000),
+                      robotMessage(3, "video", u"/Robot/clip.jpg"_s, 5'000'000)});
+    ASSERT_TRUE(shown(*page));
+    drainEvents();
+    const ImageRequest first = page->currentView()->image()->source();
+    EXPECT_EQ(first.url.path(), u"/hollvue/fs/thumbnail/U1000/Robot/small.jpg"_s);
+    // Kept in the record: the next build shows the file itself.
+    EXPECT_TRUE(page->player().items.at(0).as<SdkWxMsgListItem>()->origin());
+    page->showNext();
+    ASSERT_TRUE(shown(*page));
+    EXPECT_EQ(page->currentView()->image()->source().url.path(), u"/hollvue/fs/file/U1000/Robot/smile.jpg"_s);
+    page->showNext();
+    ASSERT_TRUE(shown(*page));
+    EXPECT_EQ(page->currentView()->image()->source().url.path(), u"/hollvue/fs/thumbnail/U1000/Robot/clip.jpg"_s);
+    EXPECT_TRUE(page->isVideo());
+    EXPECT_FALSE(page->bottomBar()->isVisible());
+    EXPECT_NE(page->currentView()->findChild<QPushButton *>(u"previewPlay"_s), nullptr);
+    page->showPrevious();
+    page->showPrevious();
+    ASSERT_TRUE(shown(*page));
+    EXPECT_EQ(page->currentView()->image()->source().url.path(), u"/hollvue/fs/file/U1000/Robot/small.jpg"_s);
+    EXPECT_TRUE(page->player().viewedItems.empty());
+}
+
+TEST_F(PreviewPageTest, DeletingFromTheViewerTakesThePictureOutAndClosesOnTheLast)
+{
+    const QStringList paths{u"/Bin/a.jpg"_s, u"/Bin/b.jpg"_s};
+    for (const QString &path : paths)
+        env.content().addFile(kOwner, path, jpeg(Qt::red));
+    auto page = open(listed(paths));
+    ASSERT_TRUE(shown(*page));
+    QSignalSpy closed(page.get(), &PreviewPage::closed);
+    const auto confirm = [] {
+        if (DialogHost::instance()->openCount(u"normalDialog"_s) == 0)
+            return false;
+        DialogHost::instance()->dismiss(u"normalDialog"_s, true);
+        return true;
+    };
+    env.run(page->player().doFileAction(FileActionType::delete_), confirm);
+    ASSERT_TRUE(processEventsUntil([&] { return page->player().items.size() == 1; }));
+    EXPECT_FALSE(env.files().contains(u"/Bin/a.jpg"_s));
+    EXPECT_EQ(page->currentView()->item().absolutePath(), u"/Bin/b.jpg"_s);
+    EXPECT_FALSE(page->findChild<QPushButton *>(u"previewNext"_s)->isVisible());
+    env.run(page->player().doFileAction(FileActionType::delete_), confirm);
+    ASSERT_TRUE(processEventsUntil([&] { return !closed.isEmpty(); }));
+    EXPECT_EQ(page->player().currentIndex(), -1);
+}
+
+TEST_F(PreviewPageTest, RenameFromTheViewerShowsTheNewName)
+{
+    env.content().addFile(kOwner, u"/Named/x.jpg"_s, jpeg(Qt::cyan));
+    auto page = open(listed({u"/Named/x.jpg"_s}));
+    ASSERT_TRUE(shown(*page));
+    env.run(fileRename(u"/Named/x.jpg"_s, u"y.jpg"_s));
+    EXPECT_EQ(page->shownTitle(), u"y.jpg"_s);
+    EXPECT_EQ(page->player().items.at(0).absolutePath(), u"/Named/y.jpg"_s);
 }
 
 } // namespace
