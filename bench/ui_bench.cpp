@@ -2,8 +2,10 @@
 // 100,000 job rows in the task store, as a process of its own; a folder of
 // 50,000 entries in the file list (first page, scrolling, sorting); and sorting
 // of file names: 100,000 mixed Latin and Han names with the file list's comparison;
-// the transfer list's running tab with 1,000 running jobs, as a process of its own.
+// the transfer list's running tab with 1,000 running jobs, as a process of its own;
+// a 20-megapixel picture opened in the viewer, as a process of its own.
 #include "file_list_figures.h"
+#include "photo_viewer_figures.h"
 #include "transfer_list_figures.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
@@ -88,6 +90,7 @@ constexpr auto kStartArgument = "--startup-child";
 constexpr auto kTransferListArgument = "--transfer-list-child";
 // Prints the file list's line only, without the start-up run and the benchmarks.
 constexpr auto kFileListArgument = "--file-list";
+constexpr auto kPhotoViewerArgument = "--photo-viewer-child";
 
 qint64 steadyNanoseconds()
 {
@@ -218,19 +221,20 @@ void reportStartupToFirstPage(const QString &self)
     std::cout << "startup_to_first_page ms=" << (fields[1].toLongLong() - started) / 1'000'000 << std::endl;
 }
 
-// The transfer list's figures in a fresh home, as a process of its own.
-void reportTransferList(const QString &self)
+// Runs this program with `argument` in a fresh home, as a process of its
+// own, and passes on its last line starting with `name`.
+void reportChildFigures(const QString &self, const char *argument, const char *name)
 {
     QTemporaryDir home;
     QProcess child;
     child.setProcessEnvironment(freshHomeEnvironment(home));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {QString::fromLatin1(kTransferListArgument)});
+    child.start(self, {QString::fromLatin1(argument)});
     child.waitForFinished(300'000);
     const QByteArray output = child.readAllStandardOutput();
-    const qsizetype at = output.lastIndexOf("transfer_list ");
+    const qsizetype at = output.lastIndexOf(QByteArray(name) + ' ');
     if (at < 0) {
-        std::cerr << "transfer_list: no figures\n";
+        std::cerr << name << ": no figures\n";
         return;
     }
     std::cout << output.mid(at).trimmed().toStdString() << std::endl;
@@ -244,6 +248,8 @@ int main(int argc, char **argv)
         return seedStartupHome(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kStartArgument)
         return startAndReportFirstPaint(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == kPhotoViewerArgument)
+        return reportPhotoViewerFigures(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kTransferListArgument)
         return reportTransferListFigures(argc, argv, 1000);
     if (argc > 1 && std::string_view(argv[1]) == kFileListArgument) {
@@ -252,8 +258,11 @@ int main(int argc, char **argv)
     }
     {
         QCoreApplication app(argc, argv);
-        reportStartupToFirstPage(QCoreApplication::applicationFilePath());
-        reportTransferList(QCoreApplication::applicationFilePath());
+        const QString self = QCoreApplication::applicationFilePath();
+        reportStartupToFirstPage(self);
+        // The transfer list's running tab; the picture viewer against the fake device.
+        reportChildFigures(self, kTransferListArgument, "transfer_list");
+        reportChildFigures(self, kPhotoViewerArgument, "photo_viewer");
     }
     reportFileListFigures(argc, argv, 50'000);
     benchmark::Initialize(&argc, argv);

@@ -33,6 +33,8 @@ public:
     void setRotation(double radians);
 
     bool hasPicture() const { return !m_picture.isNull(); }
+    // The picture shown is the source's, not the stand-in's.
+    bool showsSource() const { return m_pictureIsMain; }
     bool failed() const { return m_failed; }
     // The size the shown picture was decoded at.
     QSize pictureSize() const { return m_picture.size(); }

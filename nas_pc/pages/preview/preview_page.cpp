@@ -322,6 +322,13 @@ void PreviewPage::resizeEvent(QResizeEvent *event)
     layoutChildren();
 }
 
+void PreviewPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The arrow keys step through the list from the start.
+    setFocus();
+}
+
 void PreviewPage::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
