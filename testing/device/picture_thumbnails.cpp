@@ -12,7 +12,6 @@ namespace fixture {
 namespace {
 
 constexpr int kHighSide = 1280;
-constexpr int kSmallSide = 320;
 
 // Made once per picture and size: pictures of many megapixels take a while to reduce.
 QByteArray reducedCopy(const QByteArray &bytes, int side)
@@ -50,10 +49,9 @@ QByteArray reducedCopy(const QByteArray &bytes, int side)
 
 HttpResponse thumbnailOf(const DeviceCall &call, HttpResponse original)
 {
-    if (original.status != 200)
+    if (original.status != 200 || queryText(call, "quality") != u"High")
         return original;
-    const int side = queryText(call, "quality") == u"High" ? kHighSide : kSmallSide;
-    original.body = reducedCopy(original.body, side);
+    original.body = reducedCopy(original.body, kHighSide);
     return original;
 }
 

@@ -6,8 +6,8 @@
 
 namespace fixture {
 
-// A found picture's body becomes a JPEG whose longest side is at most that of
-// the call's quality ("High": 1280, otherwise 320); anything else (a picture
+// A found picture's body, asked for in "High" quality, becomes a JPEG whose
+// longest side is at most 1280; anything else (another quality, a picture
 // small already, a file that is no picture, an error) is passed on as it is.
 HttpResponse thumbnailOf(const DeviceCall &call, HttpResponse original);
 
