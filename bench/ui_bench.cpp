@@ -3,10 +3,12 @@
 // 50,000 entries in the file list (first page, scrolling, sorting); and sorting
 // of file names: 100,000 mixed Latin and Han names with the file list's comparison;
 // the transfer list's running tab with 1,000 running jobs, as a process of its own;
-// the photo timeline of 100,000 photos with thumbnails from the fake device, likewise.
+// the photo timeline of 100,000 photos with thumbnails from the fake device, likewise;
+// a 20-megapixel picture opened in the viewer, likewise.
 #include "file_list_figures.h"
-#include "poster_home_figures.h"
 #include "photo_timeline_figures.h"
+#include "photo_viewer_figures.h"
+#include "poster_home_figures.h"
 #include "transfer_list_figures.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
@@ -92,6 +94,7 @@ constexpr auto kTransferListArgument = "--transfer-list-child";
 constexpr auto kPhotoTimelineArgument = "--photo-timeline-child";
 // Prints the file list's line only, without the start-up run and the benchmarks.
 constexpr auto kFileListArgument = "--file-list";
+constexpr auto kPhotoViewerArgument = "--photo-viewer-child";
 // Prints the poster wall's home line only.
 constexpr auto kPosterHomeArgument = "--poster-home";
 
@@ -251,6 +254,8 @@ int main(int argc, char **argv)
         return seedStartupHome(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kStartArgument)
         return startAndReportFirstPaint(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == kPhotoViewerArgument)
+        return reportPhotoViewerFigures(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kTransferListArgument)
         return reportTransferListFigures(argc, argv, 1000);
     if (argc > 1 && std::string_view(argv[1]) == kPosterHomeArgument)
@@ -263,10 +268,12 @@ int main(int argc, char **argv)
     }
     {
         QCoreApplication app(argc, argv);
-        reportStartupToFirstPage(QCoreApplication::applicationFilePath());
-        reportChildFigures(QCoreApplication::applicationFilePath(), kTransferListArgument, "transfer_list");
-        reportChildFigures(QCoreApplication::applicationFilePath(), kPhotoTimelineArgument, "photo_timeline");
-        reportChildFigures(QCoreApplication::applicationFilePath(), kPosterHomeArgument, "poster_home");
+        const QString self = QCoreApplication::applicationFilePath();
+        reportStartupToFirstPage(self);
+        reportChildFigures(self, kTransferListArgument, "transfer_list");
+        reportChildFigures(self, kPhotoTimelineArgument, "photo_timeline");
+        reportChildFigures(self, kPhotoViewerArgument, "photo_viewer");
+        reportChildFigures(self, kPosterHomeArgument, "poster_home");
     }
     reportFileListFigures(argc, argv, 50'000);
     benchmark::Initialize(&argc, argv);

@@ -17,6 +17,7 @@
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
 #include "nas_pc/pages/poster/poster_page.h"
+#include "nas_pc/pages/preview/preview_route.h"
 #include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/setting/container_border_radius_widget.h"
 #include "nas_pc/pages/setting/network_setting_page.h"
@@ -117,6 +118,7 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
         child("/musicPlayer", [](const RouteSettings &settings) {
             return new MusicPlayerPage(MusicPlayManager::instance(), settings.arguments);
         }),
+        child("/preview", newPreviewPage),
     };
 
     const auto mainRoute = [&](const char *name, int section, std::vector<RouteEntry> children = {}) {

@@ -3,6 +3,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/utils/regexp_util.h"
 #include "nas_pc/pages/file/file_events.h"
+#include "nas_pc/pages/preview/player_actions.h"
 
 #include <QDebug>
 
@@ -225,6 +226,8 @@ QCoro::Task<> PlayerSdk::doFileAction(FileActionType type)
         else if (now == -pi)
             next = pi / 2;
         rotation.set(next);
+        co_return;
     }
-    co_return;
+    // The action works on the item it took now, whatever the list does meanwhile.
+    co_await runPlayerAction(*this, type, items.at(std::clamp(previewIndex(), 0, items.size() - 1)));
 }

@@ -54,6 +54,8 @@ public:
 
     // Runs one of the viewer's actions on the item at previewIndex.
     QCoro::Task<> doFileAction(FileActionType type);
+    // Deletes a chat-robot message on the device and from the list.
+    QCoro::Task<> handleWxRemove(PlayerItem item);
 
     // Takes the viewer's page as the current index and puts the view back in range.
     void updatePageIndex();
