@@ -28,7 +28,7 @@ QCoro::Task<> reprobeServers()
 QCoro::Task<QueryList> sessionKeys()
 {
     QueryList keys;
-    const std::optional<UserData> user = co_await database().userDao().getUserInfo();
+    const std::optional<UserData> user = co_await database().userDao().currentUser();
     if (user) {
         keys.set(QStringLiteral("sid"), user->userInfo.sessionId);
         keys.set(QStringLiteral("nas"), user->userInfo.nasSN);
@@ -38,6 +38,14 @@ QCoro::Task<QueryList> sessionKeys()
     for (const auto &[key, value] : stored.items())
         keys.set(QString::fromStdString(key), jsonTextForm(value));
     co_return keys;
+}
+
+// Whether a reply body may say that the device lost its connection: one
+// holding neither the code's text nor an escape that could spell it cannot.
+bool mayCarryConnectionLost(QByteArrayView body)
+{
+    static const QByteArray code = NasError(NasError::nasConnectionLost).code().toLatin1();
+    return body.contains(code) || body.contains('\\');
 }
 
 QString localErrorCode(TransportFailure::Kind kind, NetworkConnectivity connectivity)
@@ -101,6 +109,10 @@ void NasInterceptor::onResponse(const NasReply &reply)
 {
     // Written for every reply: with the batch, never a file write of its own.
     Log::e(QStringLiteral("response.requestOptions.uri :") + reply.url.toString(), LogRoute::batched);
+    // The caller reads the envelope: here only a reply that may say the
+    // connection was lost is parsed.
+    if (!mayCarryConnectionLost(reply.body))
+        return;
     try {
         const SdkResponse<QString> envelope = SdkResponse<QString>::dummy(reply.data());
         if (envelope.err() == NasError::nasConnectionLost && ThreadContext::isMainThread())

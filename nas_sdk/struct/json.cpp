@@ -1,5 +1,7 @@
 #include "nas_sdk/struct/json.h"
 
+#include "nas_sdk/struct/simd_json_reader.h"
+
 #include <QHashFunctions>
 
 #include <charconv>
@@ -177,6 +179,10 @@ std::optional<double> parseDecimalReal(QStringView text)
 
 std::optional<Json> parseJson(QByteArrayView bytes)
 {
+    if (std::optional<Json> json = simdParseJson(bytes, maxJsonDepth))
+        return json;
+    // What the fast reader refused, the library decides on: it reads integers
+    // beyond 64 bits as reals, and refuses everything else simdjson refused.
     if (nestsTooDeep(bytes))
         return std::nullopt;
     try {

@@ -1,5 +1,6 @@
-// libFuzzer target over the reply envelope and the album decoders: no input
-// may crash them, and the streamed album decoder must agree with the one that
+// libFuzzer target over the JSON parser, the reply envelope and the album
+// decoders: no input may crash them, the parser must agree with the JSON
+// library's own, and the streamed album decoder must agree with the one that
 // reads a JSON tree.
 #include "nas_sdk/api/strategy.h"
 #include "nas_sdk/struct/file_item.h"
@@ -24,6 +25,18 @@ bool shallow(QByteArrayView body)
             return false;
     }
     return true;
+}
+
+// The fast parser takes and refuses what the library's parser does, and gives its tree.
+void checkParser(QByteArrayView body)
+{
+    const std::optional<Json> parsed = parseJson(body);
+    if (!shallow(body))
+        return;
+    if (parsed.has_value() != Json::accept(body.begin(), body.end()))
+        std::abort();
+    if (parsed && parsed->dump() != Json::parse(body.begin(), body.end()).dump())
+        std::abort();
 }
 
 void checkAlbum(QByteArrayView body)
@@ -67,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView body(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkParser(body);
     checkAlbum(body);
     checkEnvelopes(body);
     return 0;

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -162,6 +163,78 @@ TEST_F(HttpClient, BeforeSignInTheStoredCookiesAreSent)
         // Nobody signed in: the current server is the portal.
         EXPECT_EQ(lastAt(portal(), diskListPath).rawQuery, c.query);
     }
+}
+
+TEST_F(HttpClient, SessionKeysFollowSignInSwitchAndSignOutAtOnce)
+{
+    const NasRequest request = NasRequest::get(wiredUrl(diskListPath));
+    const SdkUserInfo owner = signInOnWired();
+    SdkUserInfo other = owner;
+    other.uname = u"other"_s;
+    other.sessionId = u"switched-session"_s;
+    const struct
+    {
+        std::function<void()> change;
+        QByteArray query;
+    } steps[] = {
+        {[] {}, "sid=" + owner.sessionId.toLatin1() + "&nas=" + owner.nasSN.toLatin1()},
+        {[&] { await(database().userDao().login(other)); }, "sid=switched-session&nas=" + owner.nasSN.toLatin1()},
+        {[] { await(database().userDao().logout()); }, "sid=stored&nas=STORED"},
+        {[&] { await(database().userDao().login(owner)); },
+         "sid=" + owner.sessionId.toLatin1() + "&nas=" + owner.nasSN.toLatin1()},
+    };
+    await(LocalStorage::putMap(Json{{"sid", "stored"}, {"nas", "STORED"}}));
+    for (const auto &step : steps) {
+        step.change();
+        send(request);
+        EXPECT_EQ(lastAt(device(), diskListPath).rawQuery, step.query);
+    }
+}
+
+TEST_F(HttpClient, SessionKeysFollowASignInOnAnotherWorker)
+{
+    const NasRequest request = NasRequest::get(wiredUrl(diskListPath));
+    const SdkUserInfo owner = signInOnWired();
+    send(request);
+    QThread worker;
+    worker.start();
+    QObject context;
+    context.moveToThread(&worker);
+    // Signs `user` in on the other worker and waits for the write.
+    const auto signInThere = [&](SdkUserInfo user) {
+        auto signedIn = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(&context, [user, signedIn] {
+            [](SdkUserInfo user, std::shared_ptr<std::atomic<bool>> signedIn) -> QCoro::Task<> {
+                co_await database().userDao().login(user);
+                *signedIn = true;
+                wakeMainThread();
+            }(user, signedIn);
+        });
+        return processEventsUntil([signedIn] { return signedIn->load(); });
+    };
+    const auto signedInAs = [owner](const QString &session) {
+        SdkUserInfo user = owner;
+        user.uname = session;
+        user.sessionId = session;
+        return user;
+    };
+
+    // The very next request carries the new session, whether or not the
+    // user-table watch has brought the change yet.
+    ASSERT_TRUE(signInThere(signedInAs(u"first-session"_s)));
+    send(request);
+    EXPECT_TRUE(lastAt(device(), diskListPath).rawQuery.startsWith("sid=first-session&"));
+
+    // The watch brings a change without a request asking for it.
+    ASSERT_TRUE(signInThere(signedInAs(u"second-session"_s)));
+    EXPECT_TRUE(processEventsUntil([] {
+        const std::optional<UserData> *known = database().userDao().knownCurrentUser();
+        return known && *known && (*known)->userInfo.sessionId == u"second-session"_s;
+    }));
+    send(request);
+    EXPECT_TRUE(lastAt(device(), diskListPath).rawQuery.startsWith("sid=second-session&"));
+    worker.quit();
+    worker.wait();
 }
 
 TEST_F(HttpClient, CustomAuthenticationSendsTheSerialAlone)

@@ -104,6 +104,71 @@ TEST(ParseJson, RefusesValuesInsideMoreThan256OpenMapsOrLists)
         EXPECT_EQ(parseJson(c.text).has_value(), c.accepted) << c.name;
 }
 
+// Same kinds all the way down: dump() hides whether an integer is signed.
+bool sameKinds(const Json &a, const Json &b)
+{
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_object()) {
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+            if (x.key() != y.key() || !sameKinds(*x, *y))
+                return false;
+        }
+    }
+    if (a.is_array()) {
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (!sameKinds(a[i], b[i]))
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST(ParseJson, TakesAndRefusesWhatTheLibrarysParserDoesAndGivesItsTree)
+{
+    const QByteArray texts[] = {
+        R"({"b":1,"a":[2,{"d":null,"c":true}],"e":{}})",
+        R"({"a":1,"b":2,"a":3})",
+        R"([0,7,-5,18446744073709551615,-9223372036854775808,9223372036854775808])",
+        R"([123456789012345678901234567890,-9223372036854775809,18446744073709551616])",
+        R"([1.0,-0.0,1e2,2.5E-3,1E+2,0.1])",
+        R"(["\u00e9\ud83d\ude00\n\"\\\/","",[],{}])",
+        "\xEF\xBB\xBF{\"bom\":1}",
+        " \t\r\n{\"spaced\" : [ 1 , 2 ] } \n",
+        "\"plain\"",
+        "null",
+        R"({"a":1,})",
+        R"([1 2])",
+        R"({"a" 1})",
+        R"({"a":1}{"b":2})",
+        "\"tab\there\"",
+        "\"\x01\"",
+        R"("\ud800")",
+        R"("\x")",
+        "[01]",
+        "[-]",
+        "[1.]",
+        "[.5]",
+        "[+1]",
+        "[1e]",
+        "[NaN]",
+        "[tru]",
+        "{\"a\":1",
+        "'single'",
+        "/* comment */ 1",
+        "\"\xC3\x28\"",
+    };
+    for (const QByteArray &text : texts) {
+        const std::optional<Json> parsed = parseJson(text);
+        ASSERT_EQ(parsed.has_value(), Json::accept(text.begin(), text.end())) << text.constData();
+        if (!parsed)
+            continue;
+        const Json expected = Json::parse(text.begin(), text.end());
+        EXPECT_EQ(parsed->dump(), expected.dump()) << text.constData();
+        EXPECT_TRUE(sameKinds(*parsed, expected)) << text.constData();
+    }
+}
+
 TEST(SdkResponse, FromJsonRaisesATypeErrorForAnObjectWithoutStatusOrMsg)
 {
     EXPECT_THROW(SdkResponse<QString>::fromJson(Json::parse(R"({"status":true})"), textOf), JsonTypeError);

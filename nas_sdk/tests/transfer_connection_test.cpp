@@ -201,6 +201,27 @@ TEST(LocalFiles, EachFileSystemErrorHasItsOwnKind)
     }
 }
 
+TEST(LocalFiles, AReadTakesTheStorageGivenOnlyWhenNothingElseHoldsIt)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, u"chunks"_s, pattern(300));
+    LocalFileReader reader(path);
+    reader.setRange(0, 300);
+
+    QByteArray first = reader.read(100);
+    const char *storage = first.constData();
+    const QByteArray second = reader.read(100, std::move(first));
+    EXPECT_EQ(second, pattern(200).sliced(100));
+    EXPECT_EQ(second.constData(), storage);
+
+    // Still held elsewhere, as by a socket that has not sent it yet: left as it is.
+    QByteArray given = second;
+    const QByteArray third = reader.read(100, std::move(given));
+    EXPECT_EQ(third, pattern(300).sliced(200));
+    EXPECT_NE(third.constData(), storage);
+    EXPECT_EQ(second, pattern(200).sliced(100));
+}
+
 TEST(LocalFiles, AFileShorterThanAnnouncedFailsTheReadInsteadOfEndingEarly)
 {
     QTemporaryDir dir;

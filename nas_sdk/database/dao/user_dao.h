@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,13 @@ public:
     QCoro::Task<int> logout();
     // The current row, absent when nobody is signed in.
     QCoro::Task<std::optional<UserData>> getUserInfo();
+    // The current row as this worker knows it, for what reads it on every
+    // request: asked of the database the first time and again after any write
+    // of the user table that this worker has not heard of yet; a watch of the
+    // table brings each change, so that the next call need not ask.
+    QCoro::Task<std::optional<UserData>> currentUser();
+    // The row currentUser() last knew, without asking; null before it knew one.
+    const std::optional<UserData> *knownCurrentUser() const;
     // The current row now and after every committed change of the user table.
     std::unique_ptr<QueryWatch<std::optional<UserData>>> watchUserInfo();
     // Replaces the stored information of the row with the same account key, if any;
@@ -41,6 +49,22 @@ public:
 
 private:
     QCoro::Task<int> setConfig(bool value, int bit);
+    // Runs `change` and reads the current row in one transaction, and keeps that
+    // row as known; gives what `change` gave.
+    QCoro::Task<qint64> changeUser(std::function<qint64(SqliteDatabase &)> change);
+
+    // The current row as read on the database worker, with the number of user
+    // table writes before it.
+    struct CurrentRow
+    {
+        quint64 generation = 0;
+        std::optional<UserData> user;
+    };
+    static CurrentRow readCurrentRow(SqliteDatabase &db);
+    // Keeps `row` unless a newer one is known.
+    void noteCurrentRow(CurrentRow row);
 
     SharedDatabase &m_db;
+    std::optional<CurrentRow> m_known;
+    std::unique_ptr<QueryWatch<CurrentRow>> m_currentWatch;
 };

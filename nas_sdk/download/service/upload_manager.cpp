@@ -14,6 +14,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -118,11 +119,21 @@ QCoro::Task<> Upload::uploadFile(QString path, QString dst, std::optional<QDateT
     // Progress comes per chunk handed to the socket.
     reader->setRange(start, size);
     auto done = std::make_shared<qint64>(start);
+    // The chunks handed to the socket, oldest first: once the socket has sent
+    // one and let go of it, its storage takes a later chunk.
+    auto handed = std::make_shared<std::deque<QByteArray>>();
     // Named: GCC 12 destroys a lambda temporary of a co_await expression twice.
-    NasSocket::ChunkSource source = [this, reader, done, size]() {
+    NasSocket::ChunkSource source = [this, reader, done, size, handed]() {
         if (isCompleted())
             return QByteArray();
-        QByteArray chunk = reader->read(chunkBytes);
+        QByteArray storage;
+        if (!handed->empty() && (handed->front().isDetached() || handed->size() >= keptChunks)) {
+            storage = std::move(handed->front());
+            handed->pop_front();
+        }
+        QByteArray chunk = reader->read(chunkBytes, std::move(storage));
+        if (!chunk.isEmpty())
+            handed->push_back(chunk);
         *done += chunk.size();
         if (!chunk.isEmpty())
             m_progress({m_message.id, chunk.size(), *done, size});

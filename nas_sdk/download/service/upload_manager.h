@@ -30,6 +30,8 @@ public:
 
     // Bytes read from the file and handed to the connection at a time.
     static constexpr qint64 chunkBytes = 1024 * 1024;
+    // Chunks whose storage is kept for reuse: as many as the socket may hold, and one more.
+    static constexpr size_t keptChunks = size_t(NasSocket::queueLimitBytes / chunkBytes) + 2;
 
     // Starts writing at once; `isAsset` makes the source a photo-library asset id.
     // A new file's progress goes on record in `taskDao` before its part begins.

@@ -106,12 +106,16 @@ void LocalFileReader::setRange(qint64 start, qint64 end)
     m_end = end;
 }
 
-QByteArray LocalFileReader::read(qint64 maxBytes)
+QByteArray LocalFileReader::read(qint64 maxBytes, QByteArray storage)
 {
     const qint64 wanted = std::min(maxBytes, m_end - m_position);
     if (wanted <= 0)
         return {};
-    QByteArray bytes(wanted, Qt::Uninitialized);
+    QByteArray bytes = std::move(storage);
+    if (bytes.isDetached() && bytes.capacity() >= wanted)
+        bytes.resize(wanted);
+    else
+        bytes = QByteArray(wanted, Qt::Uninitialized);
     ssize_t count;
     do {
         count = ::pread(m_fd, bytes.data(), size_t(wanted), off_t(m_position));

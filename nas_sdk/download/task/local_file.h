@@ -46,8 +46,10 @@ public:
     // Reads from `start` on; `end` is the position after the last byte to read.
     void setRange(qint64 start, qint64 end);
     // The next bytes of the range (at most maxBytes); empty once the range is read.
+    // They are read into `storage` when nothing else shares it and it is large
+    // enough: a fresh buffer costs an allocation whose pages the kernel maps and zeroes.
     // Throws FileSystemError on a read failure, and when the file ends before the range does.
-    QByteArray read(qint64 maxBytes);
+    QByteArray read(qint64 maxBytes, QByteArray storage = {});
 
 private:
     QString m_path;
