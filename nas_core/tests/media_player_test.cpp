@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace fixture;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -169,6 +170,38 @@ TEST_F(MediaPlayerDeviceTest, AnAddressTheDeviceDoesNotKnowReportsAnErrorWithout
 
     ASSERT_EQ(errors.size(), 1);
     EXPECT_FALSE(errors.at(0).at(0).toString().contains(sid));
+}
+
+TEST_F(MediaPlayerDeviceTest, ListsTheClipsTracksAndSwitchesThem)
+{
+    MediaPlayer player(MediaPlayer::Options{.video = true});
+    QSignalSpy trackChanges(&player.tracks, &ObservableSignals::changed);
+    player.open(playUrl(QStringLiteral("/Videos/Sample clip.mkv")), false);
+    for (int turn = 0; turn < 20 && player.tracks.value().audio.size() < 4; ++turn)
+        trackChanges.wait(500);
+
+    QStringList audio, subtitles;
+    for (const MediaTrack &track : player.tracks.value().audio)
+        audio.append(track.id + u':' + track.language);
+    for (const MediaTrack &track : player.tracks.value().subtitle)
+        subtitles.append(track.id + u':' + track.language);
+    EXPECT_EQ(audio, (QStringList{u"auto:"_s, u"no:"_s, u"1:eng"_s, u"2:chi"_s}));
+    EXPECT_EQ(subtitles, (QStringList{u"auto:"_s, u"no:"_s, u"1:eng"_s}));
+
+    QSignalSpy selections(&player.selectedTracks, &ObservableSignals::changed);
+    player.selectAudioTrack(player.tracks.value().audio.at(3));
+    player.selectSubtitleTrack(player.tracks.value().subtitle.at(1));
+    player.setRate(1.5);
+    for (int turn = 0; turn < 20 && !(player.selectedTracks.value().audio && player.selectedTracks.value().audio->id == u"2"
+                                      && player.selectedTracks.value().subtitle && player.rate.value() == 1.5);
+         ++turn)
+        selections.wait(250);
+    ASSERT_TRUE(player.selectedTracks.value().audio);
+    EXPECT_EQ(player.selectedTracks.value().audio->title, u"Chinese"_s);
+    ASSERT_TRUE(player.selectedTracks.value().subtitle);
+    EXPECT_EQ(player.selectedTracks.value().subtitle->id, u"no"_s);
+    EXPECT_EQ(player.rate.value(), 1.5);
+    EXPECT_EQ(player.width.value(), 320);
 }
 
 } // namespace
