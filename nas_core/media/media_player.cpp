@@ -79,6 +79,7 @@ MediaPlayer::~MediaPlayer()
     // Whoever waits for the engine goes on; nothing more will answer.
     for (auto &[id, promise] : m_pending)
         promise->finish();
+    finishLoadWaiters(false);
 }
 
 void MediaPlayer::start(const Options &options)
@@ -142,6 +143,21 @@ void MediaPlayer::start(const Options &options)
 QCoro::Task<bool> MediaPlayer::open(QUrl address, bool play)
 {
     return openPlaylist({std::move(address)}, 0, play);
+}
+
+QCoro::Task<bool> MediaPlayer::openAt(QUrl address, double startSeconds, bool play)
+{
+    auto loaded = std::make_shared<QPromise<bool>>();
+    loaded->start();
+    m_loadWaiters.push_back(loaded);
+    if (!co_await open(std::move(address), play)) {
+        std::erase(m_loadWaiters, loaded);
+        co_return false;
+    }
+    if (!co_await loaded->future())
+        co_return false;
+    co_await seek(startSeconds);
+    co_return true;
 }
 
 QCoro::Task<bool> MediaPlayer::openPlaylist(QList<QUrl> addresses, int start, bool play)
@@ -284,13 +300,16 @@ void MediaPlayer::handleEvents(const std::vector<media::EngineEvent> &events)
             handleProperty(event.id, event.value);
             break;
         case Kind::fileLoaded:
+            finishLoadWaiters(true);
             emit completed(false);
             break;
         case Kind::endFile:
-            if (event.endReason == MPV_END_FILE_REASON_EOF)
+            if (event.endReason == MPV_END_FILE_REASON_EOF) {
                 emit completed(true);
-            else if (event.endReason == MPV_END_FILE_REASON_ERROR)
+            } else if (event.endReason == MPV_END_FILE_REASON_ERROR) {
+                finishLoadWaiters(false);
                 emit errorOccurred(QString::fromUtf8(mpv_error_string(event.error)));
+            }
             break;
         case Kind::log:
             emit logMessage(event.text);
@@ -385,6 +404,14 @@ void MediaPlayer::updateTracks(const QVariant &trackList)
 void MediaPlayer::updateSelectedTracks()
 {
     selectedTracks.set(SelectedTracks{trackWithId(tracks().audio, m_audioId), trackWithId(tracks().subtitle, m_subtitleId)});
+}
+
+void MediaPlayer::finishLoadWaiters(bool loaded)
+{
+    for (const std::shared_ptr<QPromise<bool>> &waiter : std::exchange(m_loadWaiters, {})) {
+        waiter->addResult(loaded);
+        waiter->finish();
+    }
 }
 
 void MediaPlayer::updatePlaying()

@@ -86,6 +86,9 @@ public:
     // Opens one address (replacing what was loaded). A refused address reports
     // errorOccurred and returns false. Completes when the engine took the request.
     QCoro::Task<bool> open(QUrl address, bool play = true);
+    // Opens one address and, once the engine has loaded it, seeks to
+    // `startSeconds`. Completes after the seek (or when the file failed).
+    QCoro::Task<bool> openAt(QUrl address, double startSeconds, bool play = true);
     // Opens the addresses as the engine's playlist and starts at `start`.
     // Refused when any address is.
     QCoro::Task<bool> openPlaylist(QList<QUrl> addresses, int start, bool play = true);
@@ -142,6 +145,7 @@ private:
     void handleEvents(const std::vector<media::EngineEvent> &events);
     void handleProperty(quint64 id, const QVariant &value);
     void updatePlaying();
+    void finishLoadWaiters(bool loaded);
     void updateTracks(const QVariant &trackList);
     void updateSelectedTracks();
     QCoro::Task<> loadPlaylist(const QByteArrayList &targets, int start, bool play);
@@ -153,6 +157,8 @@ private:
     QString m_startError;
     std::unique_ptr<media::EngineEventThread> m_events;
     std::map<quint64, std::shared_ptr<QPromise<void>>> m_pending;
+    // Waiting for the next file to load (true) or fail (false).
+    std::vector<std::shared_ptr<QPromise<bool>>> m_loadWaiters;
     quint64 m_lastRequest = 0;
     bool m_paused = true;
     bool m_idle = true;
