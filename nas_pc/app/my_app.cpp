@@ -5,6 +5,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_pc/app/app_pages.h"
+#include "nas_pc/pages/preview/preview_route.h"
 #include "nas_pc/pages/widgets/file_dialog_views.h"
 #include "nas_pc/widget/download_application_widget.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -29,6 +30,7 @@ MyApp::~MyApp()
 void MyApp::run(UserRepository &users)
 {
     installFileDialogViews();
+    installPreviewer();
     m_table.add(AppPages::pages(users));
     m_navigator = new Navigator(m_table, Locator::instance(), this);
     m_navigator->makeRoot();

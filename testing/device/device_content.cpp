@@ -129,7 +129,7 @@ DeviceContent::Json DeviceContent::fileRecord(const QString &owner, const Device
                 {"is_usb", spaceOf(owner, file.path) == usbSpace},
                 {"uname", owner.toStdString()},
                 {"file_type", file.isDir ? "" : fileType(file.path).toStdString()},
-                {"has_livp", false},
+                {"has_livp", !file.isDir && m_spaces.value(spaceOf(owner, file.path)).contains(file.path + QStringLiteral(".livp.mov"))},
                 {"is_file", !file.isDir},
                 {"is_shared", shared},
                 {"create_time", file.modifyTime.toStdString()},

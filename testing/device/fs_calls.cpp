@@ -1,6 +1,7 @@
 // Files, search, recycle bin, shares, USB drives and the device's temporary tasks.
 #include "testing/device/content_calls.h"
 #include "testing/device/device_calls.h"
+#include "testing/device/picture_thumbnails.h"
 #include "testing/device/result_codes.h"
 #include "testing/device/zip_archive.h"
 
@@ -180,9 +181,8 @@ void registerFsCalls(FakeDevice &device, DeviceContent &content)
 {
     TempTasks &tasks = device.tempTasks();
     device.on("GET", QStringLiteral("fs"), QStringLiteral("file/*"), [&content](const DeviceCall &call) { return listOrFile(call, content); });
-    // No reduced copies are kept: a picture stands for its own thumbnail.
     device.on("GET", QStringLiteral("fs"), QStringLiteral("thumbnail/*"), [&content](const DeviceCall &call) {
-        return fileBody(ownedPath(call, content), content).value_or(HttpResponse::text(404, "not a file"));
+        return thumbnailOf(call, fileBody(ownedPath(call, content), content).value_or(HttpResponse::text(404, "not a file")));
     });
     device.on("GET", QStringLiteral("fs"), QStringLiteral("finfo/*"), [&content](const DeviceCall &call) {
         const auto [owner, path] = ownedPath(call, content);

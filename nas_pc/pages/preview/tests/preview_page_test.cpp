@@ -1,0 +1,288 @@
+// The viewer against the fake device: thumbnail or full-size file by the
+// picture's size, zoom steps, stepping with the arrow keys, the history
+// report, the live photo's motion video, and memory over many openings.
+#include "file_test_support.h"
+#include "nas_core/image/image_cache.h"
+#include "nas_core/router/locator.h"
+#include "nas_pc/pages/preview/image_zoom.h"
+#include "nas_pc/pages/preview/livp_sdk.h"
+#include "nas_pc/pages/preview/live_photo_badge.h"
+#include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_pc/pages/preview/preview_bottom_bar.h"
+#include "nas_pc/pages/preview/preview_image_view.h"
+#include "nas_pc/pages/preview/preview_page.h"
+#include "nas_pc/pages/preview/preview_picture_view.h"
+#include "nas_sdk/api/fs.h"
+#include "testing/device/test_media.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOwner = u"U1000"_s;
+
+// A small JPEG; `padding` bytes after its end make the file as large as a
+// photo without slowing the decoding down.
+QByteArray jpeg(QColor colour, qsizetype padding = 0)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes + QByteArray(padding, '\0');
+}
+
+qint64 residentBytes()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+class PreviewPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        env.run(ImageCache::instance().clear());
+        ImageCache::instance().clearMemory();
+    }
+
+    // The records of the owner's files at `paths`, as a listing gives them.
+    std::vector<PlayerItem> listed(const QStringList &paths)
+    {
+        std::vector<PlayerItem> items;
+        for (const QString &path : paths) {
+            const auto reply = env.run(NasFS::fileInfo(path, kOwner));
+            EXPECT_TRUE(reply.status()) << path.toStdString();
+            items.push_back(SdkFileItem(reply.data().toJson()));
+        }
+        return items;
+    }
+
+    std::unique_ptr<PreviewPage> open(std::vector<PlayerItem> items, int index = 0)
+    {
+        auto page = std::make_unique<PreviewPage>(std::move(items), index, true, locator);
+        page->resize(1080, 720);
+        page->show();
+        return page;
+    }
+
+    bool shown(PreviewPage &page)
+    {
+        return processEventsUntil([&] {
+            const PreviewPictureView *view = page.currentView();
+            return view && (view->image()->hasPicture() || view->image()->failed());
+        });
+    }
+
+    int requests(const QString &prefix)
+    {
+        int count = 0;
+        for (const fixture::HttpRequest &request : env.device().server().log().entries())
+            count += request.path.startsWith(prefix) ? 1 : 0;
+        return count;
+    }
+
+    FileBrowserEnvironment env;
+    Locator locator;
+};
+
+TEST_F(PreviewPageTest, ShowsTheThumbnailOrTheFullSizeFileByTheFilesSize)
+{
+    const struct
+    {
+        const char *name;
+        qsizetype padding;
+        bool fullSize;
+    } cases[] = {
+        {"/Shots/small.jpg", 900'000, true},     // below the threshold: the file itself
+        {"/Shots/large.jpg", 2'000'000, false},  // the large thumbnail until asked
+        {"/Shots/phone.heic", 10, false},        // HEIC always the thumbnail
+        {"/Shots/moving.gif", 2'000'000, true},  // animated pictures always whole
+    };
+    for (const auto &c : cases) {
+        const QString path = QString::fromLatin1(c.name);
+        env.content().addFile(kOwner, path, jpeg(Qt::darkCyan, c.padding));
+        std::vector<PlayerItem> items = listed({path});
+        env.device().server().log().clear();
+        auto page = open(std::move(items));
+        ASSERT_TRUE(shown(*page)) << c.name;
+        // The size decision comes on the turn after the first frame.
+        drainEvents();
+        const QString file = page->currentView()->image()->source().url.path();
+        EXPECT_EQ(file.startsWith(u"/hollvue/fs/file/"_s), c.fullSize) << c.name << " " << file.toStdString();
+        EXPECT_EQ(requests(u"/hollvue/fs/finfo"_s), 0) << "a listed file's size is known: " << c.name;
+        EXPECT_FALSE(page->currentView()->image()->source().key.contains(u"sid"_s));
+    }
+}
+
+TEST_F(PreviewPageTest, TheFullSizeActionLoadsTheFileOfALargePicture)
+{
+    env.content().addFile(kOwner, u"/Shots/big.jpg"_s, jpeg(Qt::darkRed, 2'000'000));
+    auto page = open(listed({u"/Shots/big.jpg"_s}));
+    ASSERT_TRUE(shown(*page));
+    const auto &actions = page->bottomBar()->actions();
+    ASSERT_TRUE(std::any_of(actions.begin(), actions.end(),
+                            [](const FileAction &a) { return a.type == FileActionType::lookOrigin; }));
+    page->onAction(UserActions::getFileAction(FileActionType::lookOrigin));
+    ASSERT_TRUE(processEventsUntil([&] { return requests(u"/hollvue/fs/file/"_s) > 0; }));
+    EXPECT_TRUE(page->origin());
+    EXPECT_TRUE(page->currentView()->image()->source().url.path().startsWith(u"/hollvue/fs/file/"_s));
+}
+
+TEST(ImageZoomSteps, StepByTenthsBelowOneAndThreeTenthsAbove)
+{
+    const struct
+    {
+        double from;
+        bool zoomIn;
+        double begin, end;
+    } cases[] = {
+        {1.0, true, 1.0, 1.3}, {1.3, true, 1.3, 1.6},   {0.95, true, 0.95, 1.05}, {4.0, true, 4.0, 4.0},
+        {3.9, true, 3.9, 4.2}, {1.0, false, 0.9, 0.9},  {0.9, false, 0.8, 0.8},   {0.8, false, 0.8, 0.8},
+        {1.6, false, 1.3, 1.3},
+    };
+    for (const auto &c : cases) {
+        const ZoomStep step = ImageZoomWidget::step(c.from, c.zoomIn);
+        EXPECT_DOUBLE_EQ(step.begin, c.begin) << c.from << (c.zoomIn ? " in" : " out");
+        EXPECT_DOUBLE_EQ(step.end, c.end) << c.from << (c.zoomIn ? " in" : " out");
+    }
+}
+
+TEST_F(PreviewPageTest, ZoomButtonsAndTheWheelStepTheShownPicture)
+{
+    env.content().addFile(kOwner, u"/Shots/zoom.jpg"_s, jpeg(Qt::darkGreen));
+    auto page = open(listed({u"/Shots/zoom.jpg"_s}));
+    ASSERT_TRUE(shown(*page));
+    PreviewImageView *image = page->currentView()->image();
+    page->onAction(UserActions::getFileAction(FileActionType::zoomIn));
+    EXPECT_DOUBLE_EQ(image->targetScale(), 1.3);
+    ASSERT_TRUE(processEventsUntil([&] { return image->scale() == 1.3; }));
+    // Zoomed in, the whole file is decoded rather than the fitted size.
+    EXPECT_TRUE(image->isFullResolution());
+    page->onAction(UserActions::getFileAction(FileActionType::zoomOut));
+    EXPECT_DOUBLE_EQ(image->scale(), 1.0);
+    page->onAction(UserActions::getFileAction(FileActionType::zoomOut));
+    EXPECT_DOUBLE_EQ(image->targetScale(), 0.9);
+}
+
+TEST_F(PreviewPageTest, ArrowKeysStepThroughTheListAndStopAtItsEnds)
+{
+    const QStringList paths{u"/Trip/1.jpg"_s, u"/Trip/2.jpg"_s, u"/Trip/3.jpg"_s};
+    for (const QString &path : paths)
+        env.content().addFile(kOwner, path, jpeg(Qt::gray));
+    auto page = open(listed(paths));
+    ASSERT_TRUE(shown(*page));
+    EXPECT_EQ(page->shownTitle(), u"1.jpg"_s);
+    env.takeToasts();
+    QTest::keyClick(page.get(), Qt::Key_Left);
+    EXPECT_EQ(env.takeToasts(), QStringList{u"On the first one"_s});
+    page->player().rotation.set(-1.5707963267948966);
+    QTest::keyClick(page.get(), Qt::Key_Right);
+    EXPECT_EQ(page->player().previewIndex(), 1);
+    EXPECT_EQ(page->shownTitle(), u"2.jpg"_s);
+    EXPECT_EQ(page->player().rotation(), 0.0);
+    QTest::keyClick(page.get(), Qt::Key_Right);
+    QTest::keyClick(page.get(), Qt::Key_Right);
+    EXPECT_EQ(page->player().previewIndex(), 2);
+    EXPECT_EQ(page->currentView()->item().absolutePath(), u"/Trip/3.jpg"_s);
+    EXPECT_EQ(env.takeToasts(), QStringList{u"On the last one"_s});
+}
+
+TEST_F(PreviewPageTest, ClosingReportsTheViewedPicturesInOrderWithRepeats)
+{
+    const QStringList paths{u"/Seen/a.jpg"_s, u"/Seen/b.jpg"_s};
+    for (const QString &path : paths)
+        env.content().addFile(kOwner, path, jpeg(Qt::blue));
+    env.device().server().log().clear();
+    auto page = open(listed(paths));
+    page->showNext();
+    page->showPrevious();
+    page->closeViewer();
+    ASSERT_TRUE(processEventsUntil([&] { return !env.bodiesOf("misc/addToHistory").isEmpty(); }));
+    const Json body = Json::parse(env.bodiesOf("misc/addToHistory").first().toStdString());
+    EXPECT_EQ(body["type"], "picture");
+    ASSERT_EQ(body["pictureL"].size(), 3u);
+    EXPECT_EQ(body["pictureL"][0]["absolute_path"], "/Seen/a.jpg");
+    EXPECT_EQ(body["pictureL"][2]["absolute_path"], "/Seen/a.jpg");
+    EXPECT_EQ(page->player().previewIndex(), 0);
+}
+
+TEST_F(PreviewPageTest, ALivePhotoPlaysItsMotionPartFromItsOwnersSpace)
+{
+    if (!fixture::test_media::available())
+        GTEST_SKIP() << fixture::test_media::missingReason().toStdString();
+    QFile clip(QStringLiteral(NAS_TEST_MEDIA_DIR "/") + fixture::test_media::clipName);
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    env.content().addFile(kOwner, u"/Live/a b#1.jpg"_s, jpeg(Qt::yellow));
+    env.content().addFile(kOwner, u"/Live/a b#1.jpg.livp.mov"_s, clip.readAll());
+    std::vector<PlayerItem> items = listed({u"/Live/a b#1.jpg"_s});
+    ASSERT_TRUE(items.front().livp());
+    const QUrl motion = LivpSdk::motionUrl(*items.front().playable());
+    EXPECT_EQ(motion.path(), u"/hollvue/media/play/U1000/Live/a b#1.jpg.livp.mov"_s);
+    EXPECT_TRUE(motion.toString(QUrl::FullyEncoded).contains(u"a%20b%231.jpg.livp.mov"_s));
+
+    env.device().server().log().clear();
+    auto page = open(std::move(items));
+    ASSERT_TRUE(shown(*page));
+    auto *badge = page->currentView()->findChild<LivePhotoBadge *>();
+    ASSERT_NE(badge, nullptr);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(badge, &enter);
+    EXPECT_TRUE(badge->isHover());
+    EXPECT_EQ(LivpSdk::livePlayers(), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return requests(u"/hollvue/media/play/U1000/Live/"_s) > 0; }));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(badge, &leave);
+    EXPECT_FALSE(badge->isHover());
+    page.reset();
+    locator.remove<LivpSdk>();
+    EXPECT_EQ(LivpSdk::livePlayers(), 0);
+}
+
+TEST_F(PreviewPageTest, AHundredOpeningsLeaveMemoryFlat)
+{
+    const QStringList paths{u"/Many/1.jpg"_s, u"/Many/2.jpg"_s};
+    for (const QString &path : paths)
+        env.content().addFile(kOwner, path, jpeg(Qt::magenta, 2'000'000));
+    const std::vector<PlayerItem> items = listed(paths);
+    const auto openAndClose = [&] {
+        Locator route;
+        {
+            PreviewPage page(items, 0, true, route);
+            page.resize(1080, 720);
+            page.show();
+            shown(page);
+            page.showNext();
+            shown(page);
+            page.closeViewer();
+        }
+        EXPECT_LE(LivpSdk::livePlayers(), 1);
+    };
+    for (int i = 0; i < 10; ++i)
+        openAndClose();
+    const qint64 before = residentBytes();
+    for (int i = 0; i < 100; ++i)
+        openAndClose();
+    const qint64 grown = residentBytes() - before;
+    std::cout << "rss growth over 100 openings: " << grown / 1024 << " KiB" << std::endl;
+    EXPECT_LT(grown, 16 * 1024 * 1024);
+    EXPECT_EQ(LivpSdk::livePlayers(), 0);
+}
+
+} // namespace
