@@ -12,6 +12,7 @@
 #include "nas_pc/pages/mine/mine_message_page.h"
 #include "nas_pc/pages/music/music_player_page.h"
 #include "nas_pc/pages/preview/preview_route.h"
+#include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/setting/container_border_radius_widget.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
@@ -105,6 +106,7 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
             return new MusicPlayerPage(MusicPlayManager::instance(), settings.arguments);
         }),
         child("/preview", newPreviewPage),
+        child("/videoPlayer", newVideoPlayerPage),
     };
 
     const auto mainRoute = [&](const char *name, int section, std::vector<RouteEntry> children = {}) {

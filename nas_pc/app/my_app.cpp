@@ -6,6 +6,7 @@
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_pc/app/app_pages.h"
 #include "nas_pc/pages/preview/preview_route.h"
+#include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/widgets/file_dialog_views.h"
 #include "nas_pc/widget/download_application_widget.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -31,6 +32,7 @@ void MyApp::run(UserRepository &users)
 {
     installFileDialogViews();
     installPreviewer();
+    installVideoPlayer();
     m_table.add(AppPages::pages(users));
     m_navigator = new Navigator(m_table, Locator::instance(), this);
     m_navigator->makeRoot();

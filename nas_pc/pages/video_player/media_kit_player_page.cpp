@@ -12,7 +12,7 @@
 #include "nas_pc/pages/video_player/stream_link_dialog.h"
 #include "nas_pc/pages/video_player/track_select.h"
 #include "nas_pc/pages/video_player/video_icons.h"
-#include "nas_pc/pages/video_player/video_play_list.h"
+#include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/video_player/video_progress_bar.h"
 #include "nas_pc/pages/video_player/volume_progress_widget.h"
 #include "nas_sdk/log/log.h"
@@ -288,11 +288,11 @@ void MediaKitPlayerPage::bindState()
         m_quality->setVisible(!m_state->videoSizes().isEmpty());
         m_quality->setText(m_state->videoSize() == u"0P" ? t().mine().original() : m_state->videoSize());
         m_speed->setText(speedText(m_state->rate()));
-        const QString title = m_state->playList().titleOverride();
-        m_title->setText(title.isEmpty() ? m_state->playList().currentTitle() : title);
+        const QString title = m_state->playerSdk().titleOverride();
+        m_title->setText(title.isEmpty() ? m_state->playerSdk().currentTitle() : title);
     };
     for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{
-             &state.plist, &state.videoSizeIndex, &state.rate, &state.playList().titleOverride})
+             &state.plist, &state.videoSizeIndex, &state.rate, &state.playerSdk().titleOverride})
         connect(value, &ObservableSignals::changed, this, texts);
     texts();
     connect(&state.controlBarShown, &ObservableSignals::changed, this, &MediaKitPlayerPage::slideBars);
@@ -385,7 +385,7 @@ void MediaKitPlayerPage::copyPlayStream()
 
 void MediaKitPlayerPage::switchItem(bool next)
 {
-    VideoPlayList &list = m_state->playList();
+    PlayerSdk &list = m_state->playerSdk();
     if (next ? list.isPlayerLast() : list.isPlayerFirst()) {
         showToast(next ? t().common().onTheLastOne() : t().common().onTheFirstOne());
         return;
@@ -394,10 +394,10 @@ void MediaKitPlayerPage::switchItem(bool next)
     showToast(next ? t().common().switchingToNext() : t().common().switchingToPrevious());
     [](PlayerKitState *state, bool forward) -> QCoro::Task<> {
         co_await state->hlsStop();
-        state->playList().titleOverride.set(QString());
+        state->playerSdk().setCurrentTitle(QString());
         co_await state->pause();
         state->resumePath.reset();
-        VideoPlayList &items = state->playList();
+        PlayerSdk &items = state->playerSdk();
         state->play(forward ? items.nextItem() : items.prevItem());
     }(m_state.get(), next);
 }
@@ -406,23 +406,33 @@ void MediaKitPlayerPage::showEpisodes()
 {
     m_state->autoHideControlBar = false;
     QMenu *menu = newMenu();
-    VideoPlayList &list = m_state->playList();
-    for (int index = 0; index < list.videoItems().size(); ++index) {
-        QAction *row = menu->addAction(VideoPlayList::itemTitle(list.videoItems().at(index)));
+    PlayerSdk &list = m_state->playerSdk();
+    const std::vector<PlayerItem> videos = list.videoItems();
+    const std::optional<PlayerItem> current = list.currentItem();
+    for (int index = 0; index < int(videos.size()); ++index) {
+        const PlayerItem &video = videos[std::size_t(index)];
+        QAction *row = menu->addAction(PlayerSdk::itemTitle(video));
         row->setCheckable(true);
-        row->setChecked(index == list.index());
-        connect(row, &QAction::triggered, this, [this, index] {
-            VideoPlayList &items = m_state->playList();
-            items.choose(index);
-            if (items.isPlayPoster())
-                items.titleOverride.set(VideoPlayList::itemTitle(items.currentItem()));
+        row->setChecked(current && video == *current);
+        connect(row, &QAction::triggered, this, [this, index, video] {
+            PlayerSdk &items = m_state->playerSdk();
+            // The viewer behind the player moves to the item; a poster-wall
+            // list has no viewer and moves by its index.
+            if (items.pageController()->hasView()) {
+                const auto &all = items.items.items();
+                const auto found = std::find(all.begin(), all.end(), video);
+                items.pageController()->jumpToPage(int(found - all.begin()));
+            } else {
+                items.tempPlayerPosterIndex = index;
+                items.titleOverride.set(PlayerSdk::itemTitle(video));
+            }
             m_state->hasChangeVideo.set(true);
             showToast(t().common().switching());
             // The previous item's transcode is released before the next opens.
             [](PlayerKitState *state) -> QCoro::Task<> {
                 co_await state->hlsStop();
                 state->resumePath.reset();
-                co_await state->play(state->playList().currentItem());
+                co_await state->play(state->playerSdk().currentItem());
             }(m_state.get());
             m_state->autoHideControlBar = true;
         });
@@ -522,7 +532,7 @@ void MediaKitPlayerPage::showEvent(QShowEvent *)
         return;
     m_started = true;
     const int start = m_arguments.canConvert<int>() ? m_arguments.toInt() : 0;
-    m_state->play(m_state->playList().currentItem(), start);
+    m_state->play(m_state->playerSdk().currentItem(), start);
 }
 
 void MediaKitPlayerPage::hideEvent(QHideEvent *)

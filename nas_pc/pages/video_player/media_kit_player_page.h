@@ -1,7 +1,7 @@
 #pragma once
 
 // The full-window video player: plays the current item of the registered
-// VideoPlayList through its own PlayerKitState, with the top bar (back arrow
+// PlayerSdk's list through its own PlayerKitState, with the top bar (back arrow
 // and title), the bottom bar (seek bar, transport, volume, external player,
 // episodes, tracks, quality, speed, full screen), the loading indicator, the
 // error overlay and the on-screen hint of the keyboard controls.

@@ -2,12 +2,10 @@
 // quality list, device files and poster-wall films (on the device, in the
 // China Mobile 139 drive, from the partner's m3u8 source) and the release of
 // a transcode. Play addresses carry the session and are never logged.
-#include "nas_core/media/playable_variant.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
-#include "nas_pc/pages/video_player/video_play_list.h"
 #include "nas_sdk/api/media.h"
 #include "nas_sdk/api/pan.h"
 #include "nas_sdk/log/log.h"
@@ -20,6 +18,8 @@
 #include "nas_sdk/struct/pan.h"
 #include "nas_sdk/struct/strategy_model.h"
 #include "nas_sdk/struct/string_extension.h"
+
+#include <QMimeDatabase>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono;
@@ -54,6 +54,15 @@ std::optional<QString> probeErrorText(int status)
 QString joinedMediaPath(const QString &uname, const QString &path, const QString &ending)
 {
     return (uname + u'/' + path + u'/' + ending).split(u'/', Qt::SkipEmptyParts).join(u'/');
+}
+
+// A video by its kind, or by the MIME type of its name's extension.
+bool playsAsVideoFile(const PlayableItem &item)
+{
+    if (item.fileType() == FileTypes::video)
+        return true;
+    static const QMimeDatabase mimeTypes;
+    return mimeTypes.mimeTypeForFile(item.absolutePath(), QMimeDatabase::MatchExtension).name().startsWith(u"video/");
 }
 
 QString clockText()
@@ -135,22 +144,23 @@ void PlayerKitState::setVideoSize(const QString &title)
     playMedia(address, position, m_openGeneration);
 }
 
-QCoro::Task<> PlayerKitState::play(QVariant item, int startSeconds)
+QCoro::Task<> PlayerKitState::play(std::optional<PlayerItem> item, int startSeconds)
 {
     const int generation = ++m_openGeneration;
-    if (media::playableOf(item))
-        co_await playDevice(item, generation);
-    else if (const auto *film = media::variantItem<SdkFilmsDetailList>(item))
+    if (!item)
+        co_return;
+    if (item->playable())
+        co_await playDevice(*item, generation);
+    else if (const auto *film = item->as<SdkFilmsDetailList>())
         co_await playFilm(*film, startSeconds, generation);
 }
 
-QCoro::Task<> PlayerKitState::playDevice(QVariant item, int generation)
+QCoro::Task<> PlayerKitState::playDevice(PlayerItem item, int generation)
 {
-    const PlayableItem *playable = media::playableOf(item);
-    resumePath = playable->absolutePath();
+    resumePath = item.absolutePath();
     playableItem = item;
-    playable = currentPlayable();
-    if (!VideoPlayList::isVideo(*playable))
+    const PlayableItem *playable = currentPlayable();
+    if (!playsAsVideoFile(*playable))
         co_return;
     isShowErrorPlayerWidget.set(false);
     const QString path = playable->absolutePath();

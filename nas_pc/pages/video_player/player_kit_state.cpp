@@ -1,11 +1,10 @@
 #include "nas_pc/pages/video_player/player_kit_state.h"
 
-#include "nas_core/media/playable_variant.h"
 #include "nas_core/media/player_time_text.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/pages/video_player/video_play_list.h"
+#include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_sdk/api/media.h"
 #include "nas_sdk/api/misc.h"
 #include "nas_sdk/api/movie_wall.h"
@@ -49,11 +48,11 @@ QCoro::Task<> savePosterProgress(QString path, qint64 value)
 
 PlayerKitState::PlayerKitState(QObject *parent)
     : QObject(parent)
-    , m_playList(Locator::instance().find<VideoPlayList>())
+    , m_playerSdk(Locator::instance().find<PlayerSdk>())
     , m_strategy(Locator::instance().find<StrategyModel>())
     , lastActiveTime(Clock::current()->now())
 {
-    Q_ASSERT(m_playList);
+    Q_ASSERT(m_playerSdk);
     player();
     setShowControlBar(true);
     Clock::current()->repeat(seconds(30), this, [this] { onProgressTick(); });
@@ -87,7 +86,7 @@ MediaPlayer &PlayerKitState::player()
 
 const PlayableItem *PlayerKitState::currentPlayable() const
 {
-    return playableItem ? media::playableOf(*playableItem) : nullptr;
+    return playableItem ? playableItem->playable() : nullptr;
 }
 
 void PlayerKitState::subscribeEngine()
@@ -190,7 +189,7 @@ QCoro::Task<> PlayerKitState::onCompleted(bool completed)
 {
     if (!completed || disableAutoNext)
         co_return;
-    if (m_playList->isPlayerLast()) {
+    if (m_playerSdk->isPlayerLast()) {
         Clock::current()->singleShot(milliseconds(300), this, [this] {
             if (m_player)
                 m_player->pause();
@@ -201,7 +200,7 @@ QCoro::Task<> PlayerKitState::onCompleted(bool completed)
     co_await hlsStop();
     co_await pause();
     resumePath.reset();
-    co_await play(m_playList->nextItem());
+    co_await play(m_playerSdk->nextItem());
     isAutoNext = false;
 }
 
@@ -235,7 +234,7 @@ QCoro::Task<> PlayerKitState::stop()
         co_await m_player->stop();
         m_player.reset();
     }
-    m_playList->titleOverride.set(QString());
+    m_playerSdk->setCurrentTitle(QString());
     isBuffering.set(false);
     isPlayReady.set(false);
     isPlaying.set(false);
@@ -347,15 +346,16 @@ void PlayerKitState::onProgressTick()
 
 QCoro::Task<> PlayerKitState::saveProgress()
 {
-    if (m_playList->isPlayPoster())
+    if (m_playerSdk->isPlayPoster)
         return savePosterPlayProgress();
     return saveFilePlayProgress();
 }
 
 QCoro::Task<> PlayerKitState::saveFilePlayProgress()
 {
-    const PlayableItem *current = media::playableOf(m_playList->currentItem());
-    if (!current || !VideoPlayList::isVideo(*current) || !m_player)
+    const std::optional<PlayerItem> item = m_playerSdk->currentItem();
+    const PlayableItem *current = item ? item->playable() : nullptr;
+    if (!current || current->fileType() != FileTypes::video || !m_player)
         return []() -> QCoro::Task<> { co_return; }();
     return addToHistory(qint64(m_player->duration()), current->absolutePath(), qint64(m_player->position()),
                         current->uname());

@@ -1,12 +1,13 @@
 #pragma once
 
 // The playback controller of one video player page: owns the page's video
-// engine, opens the items of the VideoPlayList (the opening steps live in
-// player_kit_open.cpp), keeps the resume positions and the device's progress,
+// engine, opens the items of the registered PlayerSdk (the opening steps live
+// in player_kit_open.cpp), keeps the resume positions and the device's progress,
 // and publishes the engine's state for the page and its controls. No widgets.
 #include "nas_core/media/media_player.h"
 #include "nas_core/notification/eventbus.h"
 #include "nas_core/observable/observable.h"
+#include "nas_pc/pages/preview/player_item.h"
 #include "nas_sdk/struct/movie_wall.h"
 #include "nas_sdk/struct/photo.h"
 #include "nas_sdk/util/clock.h"
@@ -22,7 +23,7 @@
 #include <memory>
 #include <optional>
 
-class VideoPlayList;
+class PlayerSdk;
 class StrategyModel;
 
 class PlayerKitState : public QObject
@@ -30,17 +31,17 @@ class PlayerKitState : public QObject
     Q_OBJECT
 
 public:
-    // Finds the VideoPlayList and the StrategyModel in the locator (both must
-    // be registered) and starts the engine and the timers.
+    // Finds the PlayerSdk and the StrategyModel in the locator (both must be
+    // registered) and starts the engine and the timers.
     explicit PlayerKitState(QObject *parent = nullptr);
     ~PlayerKitState() override;
 
-    VideoPlayList &playList() const { return *m_playList; }
+    PlayerSdk &playerSdk() const { return *m_playerSdk; }
     MediaPlayer &player();
 
     // Opening (player_kit_open.cpp). Opens are serialised: a later open wins
     // and an earlier one that is still asking the device opens nothing.
-    QCoro::Task<> play(QVariant item, int startSeconds = 0);
+    QCoro::Task<> play(std::optional<PlayerItem> item, int startSeconds = 0);
     // Releases the device's transcode of the current item (nothing for "0P").
     QCoro::Task<> hlsStop();
     // True: do not play (the device's code was shown).
@@ -113,7 +114,7 @@ public:
     Observable<bool> isBuffering{true};
     Observable<QString> isErrorCodeText;
     Observable<bool> isFullScreen{false};
-    std::optional<QVariant> playableItem; // holds the device record
+    std::optional<PlayerItem> playableItem; // a device record
     std::optional<SdkFilmsDetailList> posterItem;
     // Carry the session: never logged.
     QString mediaUrl;
@@ -147,7 +148,7 @@ private:
     void showError(const QString &text);
 
     // player_kit_open.cpp
-    QCoro::Task<> playDevice(QVariant item, int generation);
+    QCoro::Task<> playDevice(PlayerItem item, int generation);
     QCoro::Task<> playFilm(SdkFilmsDetailList film, int startSeconds, int generation);
     QCoro::Task<> playCloudVideo(SdkFilmsDetailList film, int start, int generation);
     void retryPlayCloudVideo(const QString &text);
@@ -155,7 +156,7 @@ private:
     QString partnerM3u8Url(const SdkFilmsDetailList &film) const;
     bool isKvozChannel() const;
 
-    VideoPlayList *m_playList = nullptr;
+    PlayerSdk *m_playerSdk = nullptr;
     StrategyModel *m_strategy = nullptr;
     std::unique_ptr<MediaPlayer> m_player;
     QList<QMetaObject::Connection> m_engineConnections;

@@ -1,10 +1,16 @@
 #pragma once
 
-// Opening the video player over the current page: `items` (device records or,
-// in poster mode, poster-wall films in QVariants) become the player's list,
-// played from `index`. `startSeconds` counts only for partner m3u8 films.
-#include <QVariantList>
+// The video player as a route over the current page, on the list that the
+// registered PlayerSdk holds (set with initPlayer), and its installation as
+// the viewer's player of video entries.
+class QWidget;
+struct RouteSettings;
 
 inline constexpr auto kVideoPlayerRoute = "/home/videoPlayer";
 
-void openVideoPlayer(const QVariantList &items, int index, bool isPlayPoster = false, int startSeconds = 0);
+// `startSeconds` counts only for partner m3u8 films.
+void openVideoPlayer(int startSeconds = 0);
+// The page of the route; its argument is the start in seconds, or nothing.
+QWidget *newVideoPlayerPage(const RouteSettings &settings);
+// The viewer's video entries open the player.
+void installVideoPlayer();

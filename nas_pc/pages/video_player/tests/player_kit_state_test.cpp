@@ -5,7 +5,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
-#include "nas_pc/pages/video_player/video_play_list.h"
+#include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_sdk/notification/notification.h"
 #include "nas_sdk/struct/file_item.h"
 #include "nas_sdk/struct/strategy_model.h"
@@ -22,21 +22,21 @@ namespace {
 
 const QString kClipPath = test_media::videoFolder + u'/' + test_media::clipName;
 
-QVariant videoFile(const QString &path)
+PlayerItem videoFile(const QString &path)
 {
-    return QVariant::fromValue(SdkFileItem(nlohmann::ordered_json{{"file_name", baseName(path).toStdString()},
-                                                                   {"absolute_path", path.toStdString()},
-                                                                   {"file_type", "VIDEO"},
-                                                                   {"uname", "U1000"}}));
+    return SdkFileItem(nlohmann::ordered_json{{"file_name", baseName(path).toStdString()},
+                                              {"absolute_path", path.toStdString()},
+                                              {"file_type", "VIDEO"},
+                                              {"uname", "U1000"}});
 }
 
-QVariant film(const QString &path, qint64 playPos, qint64 duration, const char *storage = "local")
+PlayerItem film(const QString &path, qint64 playPos, qint64 duration, const char *storage = "local")
 {
-    return QVariant::fromValue(SdkFilmsDetailList(nlohmann::ordered_json{{"absolute_path", path.toStdString()},
-                                                                         {"title", "Sample"},
-                                                                         {"play_pos", playPos},
-                                                                         {"duration", duration},
-                                                                         {"storage_type", storage}}));
+    return SdkFilmsDetailList(nlohmann::ordered_json{{"absolute_path", path.toStdString()},
+                                                     {"title", "Sample"},
+                                                     {"play_pos", playPos},
+                                                     {"duration", duration},
+                                                     {"storage_type", storage}});
 }
 
 // GET requests: the probe (HEAD) is not counted.
@@ -77,14 +77,13 @@ protected:
     void TearDown() override
     {
         state.reset();
-        Locator::instance().remove<VideoPlayList>();
+        Locator::instance().remove<PlayerSdk>();
         Locator::instance().remove<StrategyModel>();
     }
 
-    PlayerKitState &open(const QVariantList &items, int start = 0, bool poster = false)
+    PlayerKitState &open(std::vector<PlayerItem> items, int start = 0, bool poster = false)
     {
-        Locator::instance().remove<VideoPlayList>();
-        Locator::instance().put(std::make_unique<VideoPlayList>(items, start, poster));
+        PlayerSdk::put(Locator::instance()).initPlayer(start, std::move(items), poster);
         state = std::make_unique<PlayerKitState>();
         return *state;
     }
@@ -138,7 +137,7 @@ TEST_F(PlayerKitStateTest, PlaysTheClipUntranscodedFirstAndStopsTheMusic)
     EventSubscription stops = NasEventBus::on<StopMusicPlayEvent>([&](const StopMusicPlayEvent &) { ++musicStops; });
     PlayerKitState &player = open({videoFile(kClipPath)});
 
-    env.run(player.play(player.playList().currentItem()));
+    env.run(player.play(player.playerSdk().currentItem()));
 
     EXPECT_EQ(player.videoSizes(), (QStringList{u"原画"_s, u"720P"_s, u"360P"_s, u"0P"_s}));
     EXPECT_EQ(player.videoSize(), u"0P"_s);
@@ -158,7 +157,7 @@ TEST_F(PlayerKitStateTest, AFailingQualityListStopsTheSpinnerAndShowsTheError)
                                                               Fault::answer(HttpResponse::text(500, "down")).times(2));
     PlayerKitState &player = open({videoFile(kClipPath)});
     // The probe takes the first failure (and lets the play go on), the list the second.
-    env.run(player.play(player.playList().currentItem()));
+    env.run(player.play(player.playerSdk().currentItem()));
 
     EXPECT_FALSE(player.isBuffering());
     EXPECT_TRUE(player.isShowErrorPlayerWidget());
@@ -186,7 +185,7 @@ TEST_F(PlayerKitStateTest, OpensAreSerialisedTheLaterOneWins)
 TEST_F(PlayerKitStateTest, ReleasingATranscodeAsksTheDeviceAndWaitsButNotForTheSource)
 {
     PlayerKitState &player = open({videoFile(kClipPath)});
-    env.run(player.play(player.playList().currentItem()));
+    env.run(player.play(player.playerSdk().currentItem()));
     const Clock::TimePoint before = FileBrowserEnvironment::clock().now();
     runWithTime(player.hlsStop());
     EXPECT_EQ(requestsEndingWith(u"index.stop"_s), 0);
@@ -286,7 +285,7 @@ class PlayerFilmTest : public PlayerKitStateTest, public ::testing::WithParamInt
 TEST_P(PlayerFilmTest, APosterFilmStartsAtItsPlayPosition)
 {
     const FilmCase &c = GetParam();
-    const QVariant item = film(kClipPath, c.playPos, c.duration);
+    const PlayerItem item = film(kClipPath, c.playPos, c.duration);
     PlayerKitState &player = open({item}, 0, true);
 
     env.run(player.play(item, c.startSeconds));
