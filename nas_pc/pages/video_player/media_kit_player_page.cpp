@@ -62,9 +62,14 @@ QToolButton *textButton(QWidget *parent)
     auto *button = new QToolButton(parent);
     button->setCursor(Qt::PointingHandCursor);
     const bool english = t().common().ok() == u"OK";
-    button->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 16px; border: 1.6px solid white;"
-                                         " border-radius: 4px; padding: 2px 8px; margin: 0 %1px; }")
-                              .arg(english ? 5 : 20));
+    // The whole text or nothing: the gap before the buttons gives way instead.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QFont font = button->font();
+    font.setPixelSize(16);
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: white; border: 1.6px solid white;"
+                                         " border-radius: 4px; padding: 2px 6px; margin: 0 %1px; }")
+                              .arg(english ? 3 : 20));
     return button;
 }
 
@@ -101,6 +106,7 @@ MediaKitPlayerPage::MediaKitPlayerPage(const QVariant &arguments, QWidget *paren
     m_video = new MediaVideoView(&m_state->player(), this);
     m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bigPlay = iconButton(VideoIcon::bigPlay, this);
+    m_bigPlay->setIcon(videoIcon(VideoIcon::bigPlay, 60));
     m_bigPlay->setIconSize(QSize(60, 60));
     connect(m_bigPlay, &QToolButton::clicked, this, [this] { m_state->playPause(); });
     m_osc = whiteLabel(26, this);
@@ -166,6 +172,7 @@ QWidget *MediaKitPlayerPage::buildFooter()
     column->addLayout(seekRow);
 
     auto *controls = new QHBoxLayout;
+    controls->setSpacing(2);
     m_previous = iconButton(VideoIcon::previous, bar);
     m_play = iconButton(VideoIcon::pause, bar);
     m_next = iconButton(VideoIcon::next, bar);

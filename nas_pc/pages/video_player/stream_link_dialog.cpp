@@ -56,6 +56,7 @@ DialogPlayerStreamLinkWidget::DialogPlayerStreamLinkWidget(QWidget *parent)
     top->addStretch();
     top->addWidget(newCloseIcon(this, 24, [this] { closeStreamLink(this); }));
     column->addLayout(top);
+    column->addStretch();
     column->addWidget(copiedMark());
     QLabel *text = plainLabel(t().mine().videoStreamingLinkHasCopy());
     text->setAlignment(Qt::AlignCenter);
