@@ -5,6 +5,7 @@
 // the transfer list's running tab with 1,000 running jobs, as a process of its own.
 #include "file_list_figures.h"
 #include "transfer_list_figures.h"
+#include "video_figures.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
 #include "nas_pc/global/app_main.h"
@@ -88,6 +89,7 @@ constexpr auto kStartArgument = "--startup-child";
 constexpr auto kTransferListArgument = "--transfer-list-child";
 // Prints the file list's line only, without the start-up run and the benchmarks.
 constexpr auto kFileListArgument = "--file-list";
+constexpr auto kVideoArgument = "--video";
 
 qint64 steadyNanoseconds()
 {
@@ -218,19 +220,20 @@ void reportStartupToFirstPage(const QString &self)
     std::cout << "startup_to_first_page ms=" << (fields[1].toLongLong() - started) / 1'000'000 << std::endl;
 }
 
-// The transfer list's figures in a fresh home, as a process of its own.
-void reportTransferList(const QString &self)
+// The figures line `name ...` that `argument` makes the bench print, in a
+// fresh home, as a process of its own.
+void reportChildFigures(const QString &self, const char *argument, const char *name)
 {
     QTemporaryDir home;
     QProcess child;
     child.setProcessEnvironment(freshHomeEnvironment(home));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {QString::fromLatin1(kTransferListArgument)});
+    child.start(self, {QString::fromLatin1(argument)});
     child.waitForFinished(300'000);
     const QByteArray output = child.readAllStandardOutput();
-    const qsizetype at = output.lastIndexOf("transfer_list ");
+    const qsizetype at = output.lastIndexOf(QByteArray(name) + ' ');
     if (at < 0) {
-        std::cerr << "transfer_list: no figures\n";
+        std::cerr << name << ": no figures\n";
         return;
     }
     std::cout << output.mid(at).trimmed().toStdString() << std::endl;
@@ -246,6 +249,8 @@ int main(int argc, char **argv)
         return startAndReportFirstPaint(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kTransferListArgument)
         return reportTransferListFigures(argc, argv, 1000);
+    if (argc > 1 && std::string_view(argv[1]) == kVideoArgument)
+        return reportVideoFigures(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kFileListArgument) {
         reportFileListFigures(argc, argv, 50'000);
         return 0;
@@ -253,7 +258,8 @@ int main(int argc, char **argv)
     {
         QCoreApplication app(argc, argv);
         reportStartupToFirstPage(QCoreApplication::applicationFilePath());
-        reportTransferList(QCoreApplication::applicationFilePath());
+        reportChildFigures(QCoreApplication::applicationFilePath(), kTransferListArgument, "transfer_list");
+        reportChildFigures(QCoreApplication::applicationFilePath(), kVideoArgument, "video");
     }
     reportFileListFigures(argc, argv, 50'000);
     benchmark::Initialize(&argc, argv);
