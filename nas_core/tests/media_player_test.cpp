@@ -195,7 +195,8 @@ TEST_F(MediaPlayerDeviceTest, ListsTheClipsTracksAndSwitchesThem)
     player.selectSubtitleTrack(player.tracks.value().subtitle.at(1));
     player.setRate(1.5);
     for (int turn = 0; turn < 20 && !(player.selectedTracks.value().audio && player.selectedTracks.value().audio->id == u"2"
-                                      && player.selectedTracks.value().subtitle && player.rate.value() == 1.5);
+                                      && player.selectedTracks.value().subtitle && player.rate.value() == 1.5
+                                      && player.width.value() == 320);
          ++turn)
         selections.wait(250);
     ASSERT_TRUE(player.selectedTracks.value().audio);
