@@ -10,6 +10,7 @@
 #include "photo_viewer_figures.h"
 #include "poster_home_figures.h"
 #include "transfer_list_figures.h"
+#include "video_figures.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
 #include "nas_pc/global/app_main.h"
@@ -97,6 +98,7 @@ constexpr auto kFileListArgument = "--file-list";
 constexpr auto kPhotoViewerArgument = "--photo-viewer-child";
 // Prints the poster wall's home line only.
 constexpr auto kPosterHomeArgument = "--poster-home";
+constexpr auto kVideoArgument = "--video";
 
 qint64 steadyNanoseconds()
 {
@@ -262,6 +264,8 @@ int main(int argc, char **argv)
         return reportPosterHomeFigures(argc, argv, 5000);
     if (argc > 1 && std::string_view(argv[1]) == kPhotoTimelineArgument)
         return reportPhotoTimelineFigures(argc, argv, 100'000);
+    if (argc > 1 && std::string_view(argv[1]) == kVideoArgument)
+        return reportVideoFigures(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kFileListArgument) {
         reportFileListFigures(argc, argv, 50'000);
         return 0;
@@ -274,6 +278,7 @@ int main(int argc, char **argv)
         reportChildFigures(self, kPhotoTimelineArgument, "photo_timeline");
         reportChildFigures(self, kPhotoViewerArgument, "photo_viewer");
         reportChildFigures(self, kPosterHomeArgument, "poster_home");
+        reportChildFigures(self, kVideoArgument, "video");
     }
     reportFileListFigures(argc, argv, 50'000);
     benchmark::Initialize(&argc, argv);

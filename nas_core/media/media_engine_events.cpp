@@ -8,11 +8,41 @@ namespace media {
 
 namespace {
 
+QVariant nodeValue(const mpv_node &node)
+{
+    switch (node.format) {
+    case MPV_FORMAT_FLAG:
+        return node.u.flag != 0;
+    case MPV_FORMAT_DOUBLE:
+        return node.u.double_;
+    case MPV_FORMAT_INT64:
+        return qint64(node.u.int64);
+    case MPV_FORMAT_STRING:
+        return QString::fromUtf8(node.u.string);
+    case MPV_FORMAT_NODE_ARRAY: {
+        QVariantList list;
+        for (int i = 0; i < node.u.list->num; ++i)
+            list.append(nodeValue(node.u.list->values[i]));
+        return list;
+    }
+    case MPV_FORMAT_NODE_MAP: {
+        QVariantMap map;
+        for (int i = 0; i < node.u.list->num; ++i)
+            map.insert(QString::fromUtf8(node.u.list->keys[i]), nodeValue(node.u.list->values[i]));
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
 QVariant propertyValue(const mpv_event_property &property)
 {
     if (!property.data)
         return {};
     switch (property.format) {
+    case MPV_FORMAT_NODE:
+        return nodeValue(*static_cast<const mpv_node *>(property.data));
     case MPV_FORMAT_FLAG:
         return *static_cast<const int *>(property.data) != 0;
     case MPV_FORMAT_DOUBLE:

@@ -15,7 +15,39 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-enum PropertyId : quint64 { kPause = 1, kIdle, kPosition, kDuration, kVolume, kBuffering, kPlaylistPos };
+enum PropertyId : quint64 {
+    kPause = 1,
+    kIdle,
+    kPosition,
+    kDuration,
+    kVolume,
+    kBuffering,
+    kPlaylistPos,
+    kSpeed,
+    kWidth,
+    kHeight,
+    kTrackList,
+    kAudioId,
+    kSubtitleId
+};
+
+MediaTrack engineChoice(const char *id)
+{
+    return MediaTrack{QString::fromLatin1(id), {}, {}, {}, false};
+}
+
+// The track of `list` with `id`: the off choice for "no", nothing for "auto"
+// or an id the list does not hold.
+std::optional<MediaTrack> trackWithId(const QList<MediaTrack> &list, const QString &id)
+{
+    if (id.isEmpty() || id == u"auto")
+        return std::nullopt;
+    for (const MediaTrack &track : list) {
+        if (track.id == id)
+            return track;
+    }
+    return std::nullopt;
+}
 
 // Tests and screenshots run without sound card or screen.
 bool nullOutputs()
@@ -47,6 +79,7 @@ MediaPlayer::~MediaPlayer()
     // Whoever waits for the engine goes on; nothing more will answer.
     for (auto &[id, promise] : m_pending)
         promise->finish();
+    finishLoadWaiters(false);
 }
 
 void MediaPlayer::start(const Options &options)
@@ -96,6 +129,12 @@ void MediaPlayer::start(const Options &options)
     mpv_observe_property(m_engine, kVolume, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_engine, kBuffering, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(m_engine, kPlaylistPos, "playlist-pos", MPV_FORMAT_INT64);
+    mpv_observe_property(m_engine, kSpeed, "speed", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_engine, kWidth, "width", MPV_FORMAT_INT64);
+    mpv_observe_property(m_engine, kHeight, "height", MPV_FORMAT_INT64);
+    mpv_observe_property(m_engine, kTrackList, "track-list", MPV_FORMAT_NODE);
+    mpv_observe_property(m_engine, kAudioId, "aid", MPV_FORMAT_STRING);
+    mpv_observe_property(m_engine, kSubtitleId, "sid", MPV_FORMAT_STRING);
     m_events = std::make_unique<media::EngineEventThread>(
         m_engine, this, [this](const media::EngineEvents &events) { handleEvents(events); });
     Log::i(u"media engine ready"_s);
@@ -104,6 +143,21 @@ void MediaPlayer::start(const Options &options)
 QCoro::Task<bool> MediaPlayer::open(QUrl address, bool play)
 {
     return openPlaylist({std::move(address)}, 0, play);
+}
+
+QCoro::Task<bool> MediaPlayer::openAt(QUrl address, double startSeconds, bool play)
+{
+    auto loaded = std::make_shared<QPromise<bool>>();
+    loaded->start();
+    m_loadWaiters.push_back(loaded);
+    if (!co_await open(std::move(address), play)) {
+        std::erase(m_loadWaiters, loaded);
+        co_return false;
+    }
+    if (!co_await loaded->future())
+        co_return false;
+    co_await seek(startSeconds);
+    co_return true;
 }
 
 QCoro::Task<bool> MediaPlayer::openPlaylist(QList<QUrl> addresses, int start, bool play)
@@ -185,6 +239,31 @@ QCoro::Task<> MediaPlayer::setLoopPlaylist(bool loop)
     return command({"set", "loop-playlist", loop ? "inf" : "no"});
 }
 
+QCoro::Task<> MediaPlayer::setRate(double value)
+{
+    return command({"set", "speed", QByteArray::number(value)});
+}
+
+QCoro::Task<> MediaPlayer::selectAudioTrack(MediaTrack track)
+{
+    return command({"set", "aid", track.id.toLatin1()});
+}
+
+QCoro::Task<> MediaPlayer::selectSubtitleTrack(MediaTrack track)
+{
+    return command({"set", "sid", track.id.toLatin1()});
+}
+
+QCoro::Task<> MediaPlayer::addSubtitle(QUrl address, QString title, QString language)
+{
+    std::optional<QByteArray> target = media::engineTarget(address);
+    if (!target) {
+        emit errorOccurred(media::refusedAddressText(address));
+        return []() -> QCoro::Task<> { co_return; }();
+    }
+    return command({"sub-add", *target, "select", title.toUtf8(), language.toUtf8()});
+}
+
 QCoro::Task<> MediaPlayer::setProperty(QByteArray name, QByteArray value)
 {
     return command({"set", std::move(name), std::move(value)});
@@ -221,13 +300,16 @@ void MediaPlayer::handleEvents(const std::vector<media::EngineEvent> &events)
             handleProperty(event.id, event.value);
             break;
         case Kind::fileLoaded:
+            finishLoadWaiters(true);
             emit completed(false);
             break;
         case Kind::endFile:
-            if (event.endReason == MPV_END_FILE_REASON_EOF)
+            if (event.endReason == MPV_END_FILE_REASON_EOF) {
                 emit completed(true);
-            else if (event.endReason == MPV_END_FILE_REASON_ERROR)
+            } else if (event.endReason == MPV_END_FILE_REASON_ERROR) {
+                finishLoadWaiters(false);
                 emit errorOccurred(QString::fromUtf8(mpv_error_string(event.error)));
+            }
             break;
         case Kind::log:
             emit logMessage(event.text);
@@ -273,8 +355,62 @@ void MediaPlayer::handleProperty(quint64 id, const QVariant &value)
     case kPlaylistPos:
         playlistIndex.set(value.isValid() ? int(value.toLongLong()) : -1);
         break;
+    case kSpeed:
+        if (value.isValid())
+            rate.set(value.toDouble());
+        break;
+    case kWidth:
+        width.set(int(value.toLongLong()));
+        break;
+    case kHeight:
+        height.set(int(value.toLongLong()));
+        break;
+    case kTrackList:
+        updateTracks(value);
+        break;
+    case kAudioId:
+        m_audioId = value.toString();
+        updateSelectedTracks();
+        break;
+    case kSubtitleId:
+        m_subtitleId = value.toString();
+        updateSelectedTracks();
+        break;
     default:
         break;
+    }
+}
+
+void MediaPlayer::updateTracks(const QVariant &trackList)
+{
+    MediaTracks lists;
+    lists.audio = {engineChoice("auto"), engineChoice("no")};
+    lists.subtitle = lists.audio;
+    for (const QVariant &entry : trackList.toList()) {
+        const QVariantMap fields = entry.toMap();
+        const QString type = fields.value(u"type"_s).toString();
+        MediaTrack track{fields.value(u"id"_s).toString(), fields.value(u"title"_s).toString(),
+                         fields.value(u"lang"_s).toString(), fields.value(u"codec"_s).toString(),
+                         fields.value(u"external"_s).toBool()};
+        if (type == u"audio")
+            lists.audio.append(track);
+        else if (type == u"sub")
+            lists.subtitle.append(track);
+    }
+    tracks.set(lists);
+    updateSelectedTracks();
+}
+
+void MediaPlayer::updateSelectedTracks()
+{
+    selectedTracks.set(SelectedTracks{trackWithId(tracks().audio, m_audioId), trackWithId(tracks().subtitle, m_subtitleId)});
+}
+
+void MediaPlayer::finishLoadWaiters(bool loaded)
+{
+    for (const std::shared_ptr<QPromise<bool>> &waiter : std::exchange(m_loadWaiters, {})) {
+        waiter->addResult(loaded);
+        waiter->finish();
     }
 }
 

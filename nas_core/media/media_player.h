@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 
@@ -29,6 +30,35 @@ namespace media {
 class EngineEventThread;
 struct EngineEvent;
 }
+
+// One audio or subtitle track of the loaded file, or one of the engine's two
+// choices that lead each list: "auto" (its own pick) and "no" (off).
+struct MediaTrack
+{
+    QString id;
+    QString title;    // empty when the file names none
+    QString language; // as the file has it ("eng"), empty when none
+    QString codec;
+    bool external = false; // added from an address after the file was opened
+
+    // The same track: equal ids, both or neither added from an address.
+    bool operator==(const MediaTrack &other) const { return id == other.id && external == other.external; }
+};
+
+struct MediaTracks
+{
+    QList<MediaTrack> audio;    // "auto", "no", then the file's
+    QList<MediaTrack> subtitle; // the same
+    bool operator==(const MediaTracks &other) const = default;
+};
+
+// The tracks in use; nothing while the engine has not chosen.
+struct SelectedTracks
+{
+    std::optional<MediaTrack> audio;
+    std::optional<MediaTrack> subtitle;
+    bool operator==(const SelectedTracks &other) const = default;
+};
 
 class MediaPlayer : public QObject
 {
@@ -56,6 +86,9 @@ public:
     // Opens one address (replacing what was loaded). A refused address reports
     // errorOccurred and returns false. Completes when the engine took the request.
     QCoro::Task<bool> open(QUrl address, bool play = true);
+    // Opens one address and, once the engine has loaded it, seeks to
+    // `startSeconds`. Completes after the seek (or when the file failed).
+    QCoro::Task<bool> openAt(QUrl address, double startSeconds, bool play = true);
     // Opens the addresses as the engine's playlist and starts at `start`.
     // Refused when any address is.
     QCoro::Task<bool> openPlaylist(QList<QUrl> addresses, int start, bool play = true);
@@ -72,6 +105,13 @@ public:
     QCoro::Task<> setVolume(double percent);
     // The whole playlist repeats (one file does not).
     QCoro::Task<> setLoopPlaylist(bool loop);
+    QCoro::Task<> setRate(double rate);
+    // One of tracks().audio / .subtitle, "auto" and "no" included.
+    QCoro::Task<> selectAudioTrack(MediaTrack track);
+    QCoro::Task<> selectSubtitleTrack(MediaTrack track);
+    // Adds a subtitle file (http, https or local) to the loaded file and shows
+    // it. Refused addresses report errorOccurred.
+    QCoro::Task<> addSubtitle(QUrl address, QString title, QString language);
     // Any other engine property, as text.
     QCoro::Task<> setProperty(QByteArray name, QByteArray value);
 
@@ -81,6 +121,11 @@ public:
     Observable<double> volume{100}; // 0-100
     Observable<bool> buffering{false};
     Observable<int> playlistIndex{-1};
+    Observable<double> rate{1};
+    Observable<int> width{0};  // of the video; 0 while unknown
+    Observable<int> height{0};
+    Observable<MediaTracks> tracks;
+    Observable<SelectedTracks> selectedTracks;
 
 signals:
     // true when a file played to its end, false when the next one has loaded.
@@ -100,6 +145,9 @@ private:
     void handleEvents(const std::vector<media::EngineEvent> &events);
     void handleProperty(quint64 id, const QVariant &value);
     void updatePlaying();
+    void finishLoadWaiters(bool loaded);
+    void updateTracks(const QVariant &trackList);
+    void updateSelectedTracks();
     QCoro::Task<> loadPlaylist(const QByteArrayList &targets, int start, bool play);
     QCoro::Task<> command(std::initializer_list<QByteArray> arguments);
     QCoro::Task<> awaitReply(quint64 id);
@@ -109,7 +157,11 @@ private:
     QString m_startError;
     std::unique_ptr<media::EngineEventThread> m_events;
     std::map<quint64, std::shared_ptr<QPromise<void>>> m_pending;
+    // Waiting for the next file to load (true) or fail (false).
+    std::vector<std::shared_ptr<QPromise<bool>>> m_loadWaiters;
     quint64 m_lastRequest = 0;
     bool m_paused = true;
     bool m_idle = true;
+    QString m_audioId;    // the engine's "aid": "auto", "no" or a track number
+    QString m_subtitleId; // its "sid"
 };

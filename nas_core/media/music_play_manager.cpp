@@ -1,23 +1,19 @@
 #include "nas_core/media/music_play_manager.h"
 
+#include "nas_core/media/playable_variant.h"
 #include "nas_core/media/player_time_text.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/struct/file_item.h"
 #include "nas_sdk/struct/misc.h"
+#include "nas_sdk/struct/photo.h"
 #include "nas_sdk/struct/string_extension.h"
 #include "nas_sdk/struct/wx_msg.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
-
-template<class T>
-const T *itemOf(const QVariant &item)
-{
-    return item.metaType() == QMetaType::fromType<T>() ? static_cast<const T *>(item.constData()) : nullptr;
-}
 
 MusicEntry entryOf(const PlayableItem &item)
 {
@@ -35,21 +31,16 @@ MusicEntry messageEntry(const SdkWxMsgListItem &message)
         MusicModel{record.getString("file_name"), Thumbnail::musicUrl(record.getString("absolute_path"), uname)});
 }
 
+// Photos and history entries are not music.
 MusicEntry musicEntry(const QVariant &item)
 {
-    if (const auto *file = itemOf<SdkFileItem>(item))
-        return entryOf(*file);
-    if (const auto *recycled = itemOf<SdkRecycleAllItem>(item))
-        return entryOf(*recycled);
-    if (const auto *hit = itemOf<SdkSearchFileItem>(item))
-        return entryOf(*hit);
-    if (const auto *shared = itemOf<SdkShareListItem>(item))
-        return entryOf(*shared);
-    if (const auto *shortcut = itemOf<SdkShortcutItem>(item))
-        return entryOf(*shortcut);
-    if (const auto *message = itemOf<SdkWxMsgListItem>(item))
+    if (const auto *message = media::variantItem<SdkWxMsgListItem>(item))
         return messageEntry(*message);
-    return nullptr;
+    if (media::variantItem<SdkPhotoRemote>(item) || media::variantItem<SdkRecentHistoryItem>(item)
+        || media::variantItem<SdkRecentHistoryPicture>(item))
+        return nullptr;
+    const PlayableItem *playable = media::playableOf(item);
+    return playable ? entryOf(*playable) : nullptr;
 }
 
 } // namespace

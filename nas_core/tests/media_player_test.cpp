@@ -1,10 +1,12 @@
 // The libmpv wrapper: what it refuses to open, real media from the fake
 // device played to their end on null outputs, and video drawn in software.
+#include "nas_core/media/audio_kit_sdk.h"
 #include "nas_core/media/media_player.h"
 #include "nas_core/media/media_video_view.h"
 #include "testing/device/fake_device.h"
 #include "testing/device/test_media.h"
 #include "testing/device/tutorial_video.h"
+#include "nas_sdk/util/virtual_clock.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace fixture;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -169,6 +172,94 @@ TEST_F(MediaPlayerDeviceTest, AnAddressTheDeviceDoesNotKnowReportsAnErrorWithout
 
     ASSERT_EQ(errors.size(), 1);
     EXPECT_FALSE(errors.at(0).at(0).toString().contains(sid));
+}
+
+TEST_F(MediaPlayerDeviceTest, ListsTheClipsTracksAndSwitchesThem)
+{
+    MediaPlayer player(MediaPlayer::Options{.video = true});
+    QSignalSpy trackChanges(&player.tracks, &ObservableSignals::changed);
+    player.open(playUrl(QStringLiteral("/Videos/Sample clip.mkv")), false);
+    for (int turn = 0; turn < 20 && player.tracks.value().audio.size() < 4; ++turn)
+        trackChanges.wait(500);
+
+    QStringList audio, subtitles;
+    for (const MediaTrack &track : player.tracks.value().audio)
+        audio.append(track.id + u':' + track.language);
+    for (const MediaTrack &track : player.tracks.value().subtitle)
+        subtitles.append(track.id + u':' + track.language);
+    EXPECT_EQ(audio, (QStringList{u"auto:"_s, u"no:"_s, u"1:eng"_s, u"2:chi"_s}));
+    EXPECT_EQ(subtitles, (QStringList{u"auto:"_s, u"no:"_s, u"1:eng"_s}));
+
+    QSignalSpy selections(&player.selectedTracks, &ObservableSignals::changed);
+    player.selectAudioTrack(player.tracks.value().audio.at(3));
+    player.selectSubtitleTrack(player.tracks.value().subtitle.at(1));
+    player.setRate(1.5);
+    for (int turn = 0; turn < 20 && !(player.selectedTracks.value().audio && player.selectedTracks.value().audio->id == u"2"
+                                      && player.selectedTracks.value().subtitle && player.rate.value() == 1.5
+                                      && player.width.value() == 320);
+         ++turn)
+        selections.wait(250);
+    ASSERT_TRUE(player.selectedTracks.value().audio);
+    EXPECT_EQ(player.selectedTracks.value().audio->title, u"Chinese"_s);
+    ASSERT_TRUE(player.selectedTracks.value().subtitle);
+    EXPECT_EQ(player.selectedTracks.value().subtitle->id, u"no"_s);
+    EXPECT_EQ(player.rate.value(), 1.5);
+    EXPECT_EQ(player.width.value(), 320);
+}
+
+TEST_F(MediaPlayerDeviceTest, AVoiceMessagePlaysToItsEndAndTheRowsStartOver)
+{
+    auto clock = std::make_shared<VirtualClock>(Clock::TimePoint{} + std::chrono::hours(1000));
+    const std::shared_ptr<Clock> previous = Clock::install(clock);
+    {
+        AudioKitSdk voices;
+        QSignalSpy indexChanges(&voices.playIndex, &ObservableSignals::changed);
+        voices.changeIndex(2);
+        voices.changeIndex(2);
+        EXPECT_EQ(indexChanges.size(), 1) << "the same index notifies nobody";
+
+        voices.player().setVolume(80);
+        QSignalSpy completed(&voices.player(), &MediaPlayer::completed);
+        voices.player().open(playUrl(QStringLiteral("/Music/River Song.mp3")));
+        for (int turn = 0; turn < 20 && !voices.isPlaying.value(); ++turn)
+            QSignalSpy(&voices.isPlaying, &ObservableSignals::changed).wait(250);
+        ASSERT_TRUE(voices.isPlaying.value());
+        for (int turn = 0; turn < 20 && voices.player().volume.value() != 50; ++turn)
+            QSignalSpy(&voices.player().volume, &ObservableSignals::changed).wait(250);
+        EXPECT_EQ(voices.player().volume.value(), 50) << "every start plays at half volume";
+        for (int turn = 0; turn < 20 && voices.position.value() < 1'000'000; ++turn)
+            QSignalSpy(&voices.position, &ObservableSignals::changed).wait(250);
+        EXPECT_EQ(voices.playSeconds.value(), int(voices.position.value() / 1'000'000) + 1);
+
+        for (int turn = 0; turn < 40 && !completed.contains(QVariantList{true}); ++turn)
+            completed.wait(250);
+        ASSERT_TRUE(completed.contains(QVariantList{true}));
+        clock->advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(voices.playSeconds.value(), 0);
+        EXPECT_EQ(voices.playIndex.value(), 0);
+    }
+    Clock::install(previous);
+}
+
+TEST_F(MediaPlayerDeviceTest, ASecondVoiceMessageReplacesTheFirst)
+{
+    AudioKitSdk voices;
+    voices.changeIndex(0);
+    voices.player().open(playUrl(QStringLiteral("/Music/Morning Light.mp3")));
+    for (int turn = 0; turn < 20 && !voices.isPlaying.value(); ++turn)
+        QSignalSpy(&voices.isPlaying, &ObservableSignals::changed).wait(250);
+    ASSERT_TRUE(voices.isPlaying.value());
+
+    voices.changeIndex(1);
+    QSignalSpy durations(&voices.player().duration, &ObservableSignals::changed);
+    voices.player().open(playUrl(QStringLiteral("/Music/Night Drive.mp3")));
+    for (int turn = 0; turn < 20 && std::abs(voices.player().duration.value() - 2.0) > 0.3; ++turn)
+        durations.wait(250);
+
+    // One engine, one message: the 3 s song gave way to the 2 s one.
+    EXPECT_NEAR(voices.player().duration.value(), 2.0, 0.3);
+    EXPECT_EQ(voices.player().playlistIndex.value(), 0);
+    EXPECT_EQ(voices.playIndex.value(), 1);
 }
 
 } // namespace

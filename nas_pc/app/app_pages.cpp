@@ -18,6 +18,7 @@
 #include "nas_pc/pages/poster/film_pages.h"
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/preview/preview_route.h"
+#include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/setting/container_border_radius_widget.h"
 #include "nas_pc/pages/setting/network_setting_page.h"
@@ -119,6 +120,7 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
             return new MusicPlayerPage(MusicPlayManager::instance(), settings.arguments);
         }),
         child("/preview", newPreviewPage),
+        child("/videoPlayer", newVideoPlayerPage),
     };
 
     const auto mainRoute = [&](const char *name, int section, std::vector<RouteEntry> children = {}) {

@@ -5,7 +5,9 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_pc/app/app_pages.h"
+#include "nas_pc/pages/poster/poster_play.h"
 #include "nas_pc/pages/preview/preview_route.h"
+#include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/widgets/file_dialog_views.h"
 #include "nas_pc/widget/download_application_widget.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -31,6 +33,9 @@ void MyApp::run(UserRepository &users)
 {
     installFileDialogViews();
     installPreviewer();
+    installVideoPlayer();
+    // The film pages hand their play list to the shared controller; the player page plays it.
+    poster::setPosterPlayerOpener([](QWidget *) { openVideoPlayer(); });
     m_table.add(AppPages::pages(users));
     m_navigator = new Navigator(m_table, Locator::instance(), this);
     m_navigator->makeRoot();

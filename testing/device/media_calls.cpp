@@ -68,12 +68,33 @@ Json album(DeviceContent &content, const QString &owner, const QString &ftype, c
                 {"durationL", durations}};
 }
 
+// The player's probe of a play address answers with the device's own codes:
+// 800 for an address that names no file (a folder), 808 for a file that is
+// not there; 820, 830 and 1008 come from fault injection.
+HttpResponse playProbe(DeviceContent &content, const QString &owner, const QString &path)
+{
+    const auto file = content.space(owner).constFind(path);
+    if (file == content.space(owner).cend())
+        return HttpResponse::text(808, "Not Found");
+    if (file->isDir)
+        return HttpResponse::text(800, "Bad Request");
+    return HttpResponse::text(200, QByteArray());
+}
+
 // /media/play/<owner>/<path>/index.list or index.stop, and the media themselves:
 // /media/play/<owner>/<path> (the file, or with "q" the playlist of a
-// transcode) and /media/play/<owner>/<path>.hls/<quality>/<segment>.
+// transcode) and /media/play/<owner>/<path>.hls/<quality>/<segment>. The
+// player's probe joins the owner and the absolute path with a doubled "/".
 HttpResponse play(const DeviceCall &call, DeviceContent &content)
 {
     QStringList tail = call.request.wildcardTail;
+    if (call.request.method == "HEAD") {
+        tail.removeAll(QString());
+        if (tail.size() < 2)
+            return HttpResponse::text(800, "Bad Request");
+        const QString owner = tail.takeFirst();
+        return playProbe(content, owner, u'/' + tail.join(u'/'));
+    }
     if (tail.size() < 2)
         return HttpResponse::failure(codes::invalidParameter);
     const QString owner = tail.takeFirst();

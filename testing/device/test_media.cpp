@@ -69,4 +69,14 @@ bool addTo(DeviceContent &content, const QString &owner)
     return true;
 }
 
+bool addFullHdClipTo(DeviceContent &content, const QString &owner)
+{
+    const QByteArray bytes = mediaBytes(fullHdClipName);
+    if (bytes.isEmpty())
+        return false;
+    content.addFolder(owner, videoFolder);
+    content.addFile(owner, videoFolder + u'/' + fullHdClipName, bytes);
+    return true;
+}
+
 } // namespace fixture::test_media

@@ -16,6 +16,8 @@ namespace test_media {
 inline const QString musicFolder = QStringLiteral("/Music");
 inline const QString videoFolder = QStringLiteral("/Videos");
 inline const QString clipName = QStringLiteral("Sample clip.mkv");
+// 1080p, 6 s, two audio tracks: the player's figures.
+inline const QString fullHdClipName = QStringLiteral("Sample 1080p.mkv");
 
 // The song files, in the order they are listed.
 QStringList songNames();
@@ -29,6 +31,9 @@ QString missingReason();
 // into owner's videoFolder (folders made when missing). False, and nothing
 // added, when the media are missing.
 bool addTo(DeviceContent &content, const QString &owner);
+
+// Puts the 1080p video into owner's videoFolder; false when it is missing.
+bool addFullHdClipTo(DeviceContent &content, const QString &owner);
 
 } // namespace test_media
 

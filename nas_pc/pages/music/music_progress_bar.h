@@ -3,23 +3,12 @@
 // The music seek bar: the played part and the handle over the track, drawn
 // from the music player's position and duration; a tap seeks there, a drag
 // shows the pointer's position and seeks when it ends.
+#include "nas_core/widget/seek_bar_paint.h"
+
 #include <QColor>
 #include <QWidget>
 
 class MusicPlayManager;
-
-// Background, handle and played colours of a seek bar.
-struct ProgressColors
-{
-    QColor background;
-    QColor handle;
-    QColor played;
-};
-
-// Paints a seek bar of `size`: a 3 px rounded track, the played part up to
-// position / duration (nothing for a zero duration, the whole width past the
-// end) and a shadowed 12 px handle at its end.
-void paintSeekBar(QPainter &painter, QSizeF size, qint64 position, qint64 duration, const ProgressColors &colors);
 
 class MusicProgressBar : public QWidget
 {

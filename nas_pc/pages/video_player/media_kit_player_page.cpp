@@ -1,0 +1,575 @@
+#include "nas_pc/pages/video_player/media_kit_player_page.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/media/media_video_view.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_core/utils/regexp_util.h"
+#include "nas_core/widget/spinner.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/video_player/player_kit_state.h"
+#include "nas_pc/pages/video_player/stream_link_dialog.h"
+#include "nas_pc/pages/video_player/track_select.h"
+#include "nas_pc/pages/video_player/video_icons.h"
+#include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_pc/pages/video_player/video_progress_bar.h"
+#include "nas_pc/pages/video_player/volume_progress_widget.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/server/constants_io.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+#include <qcoro/qcorofuture.h>
+
+using namespace Qt::StringLiterals;
+using nas_file_manager::i18n::t;
+
+namespace {
+
+constexpr int kTopBarHeight = 56;
+constexpr int kFooterHeight = 100;
+const QColor kAccentBlue(0x25, 0x7C, 0xFF);
+const QString kPotPlayer = u"Potplayer"_s;
+// Where the external player's 64-bit installer is offered.
+const QString kPotPlayerDownload = u"https://potplayer.daum.net/"_s;
+
+QToolButton *iconButton(VideoIcon icon, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(videoIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(u"QToolButton { border: none; background: transparent; padding: 4px; }"_s);
+    return button;
+}
+
+// The framed text buttons of the footer; wider margins outside English.
+QToolButton *textButton(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setCursor(Qt::PointingHandCursor);
+    const bool english = t().common().ok() == u"OK";
+    // The whole text or nothing: the gap before the buttons gives way instead.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QFont font = button->font();
+    font.setPixelSize(16);
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: white; border: 1.6px solid white;"
+                                         " border-radius: 4px; padding: 2px 6px; margin: 0 %1px; }")
+                              .arg(english ? 3 : 20));
+    return button;
+}
+
+QLabel *whiteLabel(int pixelSize, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(pixelSize));
+    return label;
+}
+
+QString speedText(double speed)
+{
+    QString text = QString::number(speed, 'f', 2);
+    while (text.endsWith(u'0') && !text.endsWith(u".0"))
+        text.chop(1);
+    return text + u'X';
+}
+
+} // namespace
+
+MediaKitPlayerPage::MediaKitPlayerPage(const QVariant &arguments, QWidget *parent)
+    : QWidget(parent)
+    , m_state(std::make_unique<PlayerKitState>())
+    , m_arguments(arguments)
+{
+    setAutoFillBackground(true);
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    setPalette(dark);
+    setMouseTracking(true);
+    m_state->fullScreenHandler = [this](bool fullScreen) { setWindowFullScreen(fullScreen); };
+
+    m_video = new MediaVideoView(&m_state->player(), this);
+    m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_bigPlay = iconButton(VideoIcon::bigPlay, this);
+    m_bigPlay->setIcon(videoIcon(VideoIcon::bigPlay, 60));
+    m_bigPlay->setIconSize(QSize(60, 60));
+    connect(m_bigPlay, &QToolButton::clicked, this, [this] { m_state->playPause(); });
+    m_osc = whiteLabel(26, this);
+    m_osc->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_error = whiteLabel(16, this);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_error->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_top = buildTopBar();
+    m_footer = buildFooter();
+
+    m_loading = new QWidget(this);
+    m_loading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *loadingColumn = new QVBoxLayout(m_loading);
+    loadingColumn->addWidget(new Spinner(40, Qt::white), 0, Qt::AlignHCenter);
+    QLabel *loadingText = whiteLabel(14, m_loading);
+    loadingText->setText(t().common().videoIsLoading());
+    loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
+
+    m_topSlide = new QPropertyAnimation(m_top, "pos", this);
+    m_footerSlide = new QPropertyAnimation(m_footer, "pos", this);
+    for (QPropertyAnimation *slide : {m_topSlide, m_footerSlide})
+        slide->setDuration(200);
+    bindState();
+    bindKeys();
+}
+
+MediaKitPlayerPage::~MediaKitPlayerPage()
+{
+    // The controller goes first: the video view it draws into goes with the page.
+    m_state.reset();
+}
+
+QWidget *MediaKitPlayerPage::buildTopBar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 0, 20, 0);
+    QToolButton *back = iconButton(VideoIcon::back, bar);
+    connect(back, &QToolButton::clicked, this, &MediaKitPlayerPage::goBack);
+    row->addWidget(back);
+    row->addSpacing(36);
+    m_title = whiteLabel(16, bar);
+    row->addWidget(m_title, 1);
+    return bar;
+}
+
+QWidget *MediaKitPlayerPage::buildFooter()
+{
+    auto *bar = new QWidget(this);
+    bar->setAutoFillBackground(true);
+    QPalette shade = bar->palette();
+    shade.setColor(QPalette::Window, QColor(0, 0, 0, 97));
+    bar->setPalette(shade);
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(20, 8, 20, 12);
+    auto *seekRow = new QHBoxLayout;
+    m_position = whiteLabel(14, bar);
+    m_duration = whiteLabel(14, bar);
+    seekRow->addWidget(m_position);
+    seekRow->addWidget(new JVideoProgressBar(*m_state, {QColor(255, 255, 255, 60), kAccentBlue, kAccentBlue}, bar), 1);
+    seekRow->addWidget(m_duration);
+    column->addLayout(seekRow);
+
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(2);
+    m_previous = iconButton(VideoIcon::previous, bar);
+    m_play = iconButton(VideoIcon::pause, bar);
+    m_next = iconButton(VideoIcon::next, bar);
+    m_volume = iconButton(VideoIcon::volume, bar);
+    connect(m_previous, &QToolButton::clicked, this, [this] { switchItem(false); });
+    connect(m_play, &QToolButton::clicked, this, [this] { m_state->playPause(); });
+    connect(m_next, &QToolButton::clicked, this, [this] { switchItem(true); });
+    connect(m_volume, &QToolButton::clicked, this, [this] {
+        QMenu *menu = newMenu();
+        auto *panel = new QWidget;
+        panel->setFixedWidth(64);
+        auto *panelColumn = new QVBoxLayout(panel);
+        QLabel *percent = whiteLabel(14, panel);
+        percent->setAlignment(Qt::AlignCenter);
+        m_state->currentVolume.bind(percent, [percent](double volume) { percent->setText(QString::number(qRound(volume)) + u'%'); });
+        panelColumn->addWidget(percent);
+        panelColumn->addWidget(new VolumeProgressWidget(*m_state, panel), 0, Qt::AlignHCenter);
+        auto *action = new QWidgetAction(menu);
+        action->setDefaultWidget(panel);
+        menu->addAction(action);
+        openMenu(menu, m_volume);
+    });
+    for (QToolButton *button : {m_previous, m_play, m_next, m_volume})
+        controls->addWidget(button);
+    controls->addStretch(1);
+
+    m_external = textButton(bar);
+    m_external->setText(t().mine().useExternalPlayer() + u"  "_s + kPotPlayer);
+    connect(m_external, &QToolButton::clicked, this, [this] {
+        QMenu *menu = newMenu();
+        menu->setFixedWidth(220);
+        menu->addAction(kPotPlayer, this, [this] {
+            m_state->autoHideControlBar = true;
+            m_state->pause();
+            const QUrl address(u"potplayer://"_s + m_state->mediaUrl);
+            if (!QDesktopServices::openUrl(address))
+                Log::e(u"Could not launch the external player"_s);
+        });
+        menu->addAction(t().mine().copyPlayerStream(), this, [this] {
+            m_state->autoHideControlBar = true;
+            copyPlayStream();
+        });
+        openMenu(menu, m_external);
+    });
+    m_episodes = textButton(bar);
+    connect(m_episodes, &QToolButton::clicked, this, &MediaKitPlayerPage::showEpisodes);
+    m_audioTrack = textButton(bar);
+    connect(m_audioTrack, &QToolButton::clicked, this, [this] { showAudioTrackSelect(*m_state, this); });
+    m_subtitles = textButton(bar);
+    connect(m_subtitles, &QToolButton::clicked, this, &MediaKitPlayerPage::showSubtitles);
+    m_quality = textButton(bar);
+    connect(m_quality, &QToolButton::clicked, this, [this] {
+        QMenu *menu = newMenu();
+        for (const QString &title : m_state->videoSizes()) {
+            QAction *row = menu->addAction(title == u"0P" ? t().mine().original() : title);
+            row->setCheckable(true);
+            row->setChecked(title == m_state->videoSize());
+            connect(row, &QAction::triggered, this, [this, title] {
+                [](PlayerKitState *state, QString chosen) -> QCoro::Task<> {
+                    co_await state->hlsStop();
+                    state->setVideoSize(chosen);
+                    state->autoHideControlBar = true;
+                }(m_state.get(), title);
+            });
+        }
+        openMenu(menu, m_quality);
+    });
+    m_speed = textButton(bar);
+    connect(m_speed, &QToolButton::clicked, this, [this] {
+        QMenu *menu = newMenu();
+        for (double speed : m_state->speeds) {
+            QAction *row = menu->addAction(speedText(speed));
+            row->setCheckable(true);
+            row->setChecked(speed == m_state->rate());
+            connect(row, &QAction::triggered, this, [this, speed] {
+                m_state->setSpeed(speed);
+                m_state->setShowControlBar(true);
+                m_state->autoHideControlBar = true;
+            });
+        }
+        openMenu(menu, m_speed);
+    });
+    m_fullScreen = iconButton(VideoIcon::fullScreen, bar);
+    connect(m_fullScreen, &QToolButton::clicked, this, &MediaKitPlayerPage::toggleFullScreen);
+    for (QToolButton *button : {m_external, m_episodes, m_audioTrack, m_subtitles, m_quality, m_speed})
+        controls->addWidget(button);
+    controls->addWidget(m_fullScreen);
+    column->addLayout(controls);
+    return bar;
+}
+
+void MediaKitPlayerPage::bindState()
+{
+    PlayerKitState &state = *m_state;
+    state.isPlaying.bind(this, [this](bool playing) {
+        m_play->setIcon(videoIcon(playing ? VideoIcon::pause : VideoIcon::play));
+        m_bigPlay->setVisible(!playing);
+    });
+    state.startTimeDuration.bind(m_position, [this](const QString &text) { m_position->setText(text); });
+    state.totalTimeDuration.bind(m_duration, [this](const QString &text) { m_duration->setText(text); });
+    state.currentVolume.bind(m_volume, [this](double volume) {
+        m_volume->setIcon(videoIcon(volume <= 0 ? VideoIcon::muted : VideoIcon::volume));
+    });
+    state.isFullScreen.bind(m_fullScreen, [this](bool fullScreen) {
+        m_fullScreen->setIcon(videoIcon(fullScreen ? VideoIcon::leaveFullScreen : VideoIcon::fullScreen));
+    });
+    const auto showError = [this] {
+        m_error->setVisible(m_state->isShowErrorPlayerWidget());
+        m_error->setText(m_state->isErrorCodeText().isEmpty() ? t().common().playError() : m_state->isErrorCodeText());
+        m_loading->setVisible(!m_state->isShowErrorPlayerWidget() && (m_state->isBuffering() || m_state->hasChangeVideo()));
+    };
+    for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{
+             &state.isShowErrorPlayerWidget, &state.isErrorCodeText, &state.isBuffering, &state.hasChangeVideo})
+        connect(value, &ObservableSignals::changed, this, showError);
+    showError();
+    const auto texts = [this] {
+        m_episodes->setText(t().mine().episodes());
+        m_audioTrack->setText(t().mine().audioTrack());
+        m_subtitles->setText(t().mine().subtitles());
+        m_quality->setVisible(!m_state->videoSizes().isEmpty());
+        m_quality->setText(m_state->videoSize() == u"0P" ? t().mine().original() : m_state->videoSize());
+        m_speed->setText(speedText(m_state->rate()));
+        const QString title = m_state->playerSdk().titleOverride();
+        m_title->setText(title.isEmpty() ? m_state->playerSdk().currentTitle() : title);
+    };
+    for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{
+             &state.plist, &state.videoSizeIndex, &state.rate, &state.playerSdk().titleOverride})
+        connect(value, &ObservableSignals::changed, this, texts);
+    texts();
+    connect(&state.controlBarShown, &ObservableSignals::changed, this, &MediaKitPlayerPage::slideBars);
+    connect(&state, &PlayerKitState::closeMenus, this, [this] {
+        for (const QPointer<QMenu> &menu : std::as_const(m_menus)) {
+            if (menu)
+                menu->close();
+        }
+    });
+    connect(&state, &PlayerKitState::cloudLoginExpired, this, [this] {
+        [](QPointer<MediaKitPlayerPage> page) -> QCoro::Task<> {
+            const std::optional<bool> confirmed = co_await DialogUtil::showCommonNormalDialog(t().mine().reminder(), t().poster().panLoginFailure());
+            if (page && confirmed.value_or(false))
+                page->goBack();
+        }(this);
+    });
+}
+
+void MediaKitPlayerPage::bindKeys()
+{
+    // The page's keys live and go with it; the application's own stay.
+    const auto key = [this](QKeySequence sequence, std::function<void()> action) {
+        auto *shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
+    };
+    key(Qt::Key_Space, [this] {
+        Log::i(u"playPause:"_s + (m_state->isPlaying() ? u"true"_s : u"false"_s));
+        m_state->playPause();
+    });
+    const auto volumeHint = [this] { showOsc(t().common().volume() + QString::number(qRound(m_state->currentVolume()))); };
+    key(Qt::Key_Up, [this, volumeHint] {
+        Log::i(u"_keyUp"_s);
+        volumeHint();
+        m_state->increaseVolume();
+    });
+    key(Qt::Key_Down, [this, volumeHint] {
+        Log::i(u"_keyDown"_s);
+        volumeHint();
+        m_state->decreaseVolume();
+    });
+    const auto positionHint = [this] { showOsc(m_state->startTimeDuration() + u'/' + m_state->totalTimeDuration()); };
+    key(Qt::Key_Left, [this, positionHint] {
+        Log::i(u"_keyLeft"_s);
+        positionHint();
+        m_state->seekBack();
+    });
+    key(Qt::Key_Right, [this, positionHint] {
+        Log::i(u"_keyRight"_s);
+        positionHint();
+        m_state->seekForward();
+    });
+    for (QKeySequence enter : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F)})
+        key(enter, [this] {
+            Log::i(u"_keyEnter"_s);
+            toggleFullScreen();
+        });
+    key(Qt::Key_Escape, [this] {
+        if (m_state->isFullScreen())
+            toggleFullScreen();
+        else
+            goBack();
+    });
+}
+
+void MediaKitPlayerPage::showOsc(const QString &text)
+{
+    const int generation = ++m_oscGeneration;
+    m_osc->setText(text);
+    m_osc->adjustSize();
+    m_osc->setVisible(true);
+    layOut();
+    Clock::current()->singleShot(std::chrono::seconds(2), this, [this, generation] {
+        if (generation == m_oscGeneration)
+            m_osc->setVisible(false);
+    });
+}
+
+void MediaKitPlayerPage::copyPlayStream()
+{
+    m_state->pause();
+    DialogPlayerStreamLinkWidget::show(this);
+    QString link = RegexpUtil::replaceHttpIp(m_state->mediaUrl, originServer());
+    QApplication::clipboard()->setText(link.isEmpty() ? m_state->mediaUrl : link);
+    for (const QPointer<QMenu> &menu : std::as_const(m_menus)) {
+        if (menu)
+            menu->close();
+    }
+}
+
+void MediaKitPlayerPage::switchItem(bool next)
+{
+    PlayerSdk &list = m_state->playerSdk();
+    if (next ? list.isPlayerLast() : list.isPlayerFirst()) {
+        showToast(next ? t().common().onTheLastOne() : t().common().onTheFirstOne());
+        return;
+    }
+    m_state->hasChangeVideo.set(true);
+    showToast(next ? t().common().switchingToNext() : t().common().switchingToPrevious());
+    [](PlayerKitState *state, bool forward) -> QCoro::Task<> {
+        co_await state->hlsStop();
+        state->playerSdk().setCurrentTitle(QString());
+        co_await state->pause();
+        state->resumePath.reset();
+        PlayerSdk &items = state->playerSdk();
+        state->play(forward ? items.nextItem() : items.prevItem());
+    }(m_state.get(), next);
+}
+
+void MediaKitPlayerPage::showEpisodes()
+{
+    m_state->autoHideControlBar = false;
+    QMenu *menu = newMenu();
+    PlayerSdk &list = m_state->playerSdk();
+    const std::vector<PlayerItem> videos = list.videoItems();
+    const std::optional<PlayerItem> current = list.currentItem();
+    for (int index = 0; index < int(videos.size()); ++index) {
+        const PlayerItem &video = videos[std::size_t(index)];
+        QAction *row = menu->addAction(PlayerSdk::itemTitle(video));
+        row->setCheckable(true);
+        row->setChecked(current && video == *current);
+        connect(row, &QAction::triggered, this, [this, index, video] {
+            PlayerSdk &items = m_state->playerSdk();
+            // The viewer behind the player moves to the item; a poster-wall
+            // list has no viewer and moves by its index.
+            if (items.pageController()->hasView()) {
+                const auto &all = items.items.items();
+                const auto found = std::find(all.begin(), all.end(), video);
+                items.pageController()->jumpToPage(int(found - all.begin()));
+            } else {
+                items.tempPlayerPosterIndex = index;
+                items.titleOverride.set(PlayerSdk::itemTitle(video));
+            }
+            m_state->hasChangeVideo.set(true);
+            showToast(t().common().switching());
+            // The previous item's transcode is released before the next opens.
+            [](PlayerKitState *state) -> QCoro::Task<> {
+                co_await state->hlsStop();
+                state->resumePath.reset();
+                co_await state->play(state->playerSdk().currentItem());
+            }(m_state.get());
+            m_state->autoHideControlBar = true;
+        });
+    }
+    openMenu(menu, m_episodes);
+}
+
+void MediaKitPlayerPage::showSubtitles()
+{
+    if (!m_state->subtitleTracks().isEmpty())
+        showSpuTrackSelect(*m_state, this);
+    else
+        showToast(t().mine().loadingSubtitles());
+}
+
+QMenu *MediaKitPlayerPage::newMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(u"QMenu { background: black; color: white; font-size: 18px; border-radius: 5px; padding: 4px; }"
+                        "QMenu::item { padding: 6px 24px; } QMenu::item:checked { color: #257CFF; }"
+                        "QMenu::indicator { width: 0; }"_s);
+    m_menus.append(menu);
+    connect(menu, &QMenu::aboutToHide, this, [this] { m_state->setShowControlBar(true); });
+    return menu;
+}
+
+void MediaKitPlayerPage::openMenu(QMenu *menu, QToolButton *button)
+{
+    const QSize size = menu->sizeHint();
+    menu->popup(button->mapToGlobal(QPoint((button->width() - size.width()) / 2, -size.height() - 4)));
+}
+
+void MediaKitPlayerPage::toggleFullScreen()
+{
+    m_state->toggleFullScreen();
+    m_state->isFullScreen.set(!m_state->isFullScreen());
+}
+
+void MediaKitPlayerPage::setWindowFullScreen(bool fullScreen)
+{
+    QWidget *top = window();
+    if (fullScreen)
+        top->showFullScreen();
+    else if (top->isFullScreen())
+        top->showNormal();
+}
+
+void MediaKitPlayerPage::goBack()
+{
+    if (m_state->isFullScreen()) {
+        m_state->exitFullScreen();
+        m_state->isFullScreen.set(false);
+    }
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->pop();
+}
+
+void MediaKitPlayerPage::layOut()
+{
+    const QRect area = rect();
+    m_video->setGeometry(area);
+    m_bigPlay->setGeometry(QRect(QPoint(0, 0), QSize(72, 72)).translated(area.center() - QPoint(36, 36)));
+    m_osc->move(20, (height() - m_osc->height()) / 2);
+    m_error->setGeometry(0, height() / 2 + 50, width(), 60);
+    m_loading->adjustSize();
+    m_loading->move((width() - m_loading->width()) / 2, (height() - m_loading->height()) / 2);
+    m_top->resize(width(), kTopBarHeight);
+    m_footer->resize(width(), kFooterHeight);
+    const bool shown = m_state->controlBarShown();
+    m_top->move(0, shown ? 0 : -100);
+    m_footer->move(0, shown ? height() - kFooterHeight : height() + 65);
+}
+
+void MediaKitPlayerPage::slideBars()
+{
+    const bool shown = m_state->controlBarShown();
+    m_topSlide->stop();
+    m_topSlide->setEasingCurve(shown ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    m_topSlide->setEndValue(QPoint(0, shown ? 0 : -100));
+    m_topSlide->start();
+    m_footerSlide->stop();
+    m_footerSlide->setEasingCurve(m_topSlide->easingCurve());
+    m_footerSlide->setEndValue(QPoint(0, shown ? height() - kFooterHeight : height() + 65));
+    m_footerSlide->start();
+}
+
+void MediaKitPlayerPage::resizeEvent(QResizeEvent *)
+{
+    layOut();
+}
+
+void MediaKitPlayerPage::showEvent(QShowEvent *)
+{
+    layOut();
+    if (m_started)
+        return;
+    m_started = true;
+    const int start = m_arguments.canConvert<int>() ? m_arguments.toInt() : 0;
+    m_state->play(m_state->playerSdk().currentItem(), start);
+}
+
+void MediaKitPlayerPage::hideEvent(QHideEvent *)
+{
+    if (m_state->isFullScreen())
+        m_state->exitFullScreen();
+}
+
+void MediaKitPlayerPage::enterEvent(QEnterEvent *)
+{
+    m_state->setShowControlBar(true);
+}
+
+void MediaKitPlayerPage::leaveEvent(QEvent *)
+{
+    for (const QPointer<QMenu> &menu : std::as_const(m_menus)) {
+        if (menu && menu->isVisible())
+            m_state->autoHideControlBar = false;
+    }
+    if (m_state->autoHideControlBar)
+        m_state->setShowControlBar(false);
+}
+
+void MediaKitPlayerPage::mouseDoubleClickEvent(QMouseEvent *)
+{
+    m_state->playPause();
+}
+
+void MediaKitPlayerPage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_state->setShowControlBar(!m_state->controlBarShown());
+}

@@ -1,0 +1,190 @@
+// The player page over the fake device: its keyboard controls with their
+// hints, the footer's quality button and first-item guard, and the track
+// tables of the track panels.
+#include "file_test_support.h"
+#include "nas_core/router/locator.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_core/utils/sp_util.h"
+#include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_pc/pages/video_player/media_kit_player_page.h"
+#include "nas_pc/pages/video_player/player_kit_state.h"
+#include "nas_pc/pages/video_player/track_select.h"
+#include "nas_sdk/struct/strategy_model.h"
+#include "testing/device/test_media.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace fixture;
+
+namespace {
+
+struct TitleCase
+{
+    const char *name;
+    MediaTrack track;
+    TrackKind kind;
+    const char *title;
+};
+
+class TrackTitleTest : public ::testing::TestWithParam<TitleCase>
+{
+};
+
+TEST_P(TrackTitleTest, NamesTracksByChoiceAndLanguage)
+{
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
+    EXPECT_EQ(trackTitle(GetParam().track, GetParam().kind), QString::fromUtf8(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, TrackTitleTest,
+    ::testing::Values(TitleCase{"auto", {u"auto"_s}, TrackKind::audio, "Auto select"},
+                      TitleCase{"subtitlesOff", {u"no"_s}, TrackKind::subtitle, "Disable subtitles"},
+                      TitleCase{"audioOff", {u"no"_s}, TrackKind::audio, "Disable Audio"},
+                      TitleCase{"noLanguage", {u"3"_s}, TrackKind::audio, "Unknown"},
+                      TitleCase{"english", {u"1"_s, {}, u"eng"_s}, TrackKind::audio, "English"},
+                      TitleCase{"capitalsStayAsTheyAre", {u"1"_s, {}, u"ENG"_s}, TrackKind::audio, "ENG"},
+                      TitleCase{"modernGreek", {u"1"_s, {}, u"ell"_s}, TrackKind::subtitle, "Modern Greek"},
+                      TitleCase{"norwegianBokmal", {u"1"_s, {}, u"nob"_s}, TrackKind::subtitle, "Norwegian"},
+                      TitleCase{"anAddedFileByItsName", {u"4"_s, u"film.srt1b2c"_s, u"film.srt"_s, {}, true},
+                                TrackKind::subtitle, "film.srt"}),
+    [](const ::testing::TestParamInfo<TitleCase> &info) { return std::string(info.param.name); });
+
+TEST(TrackInUseTest, AutoWithoutSelectionTheSameTrackAndAnAddedFileByItsTitle)
+{
+    const MediaTrack automatic{u"auto"_s}, english{u"1"_s, u"English"_s, u"eng"_s};
+    EXPECT_TRUE(isTrackInUse(automatic, std::nullopt));
+    EXPECT_FALSE(isTrackInUse(english, std::nullopt));
+    EXPECT_TRUE(isTrackInUse(english, english));
+    EXPECT_FALSE(isTrackInUse(automatic, english));
+    const MediaTrack added{u"2"_s, u"film.srt-uuid"_s, u"film.srt"_s, {}, true};
+    EXPECT_FALSE(isTrackInUse(MediaTrack{u"2"_s}, added)) << "the same id, but not added from a file";
+    EXPECT_TRUE(isTrackInUse(MediaTrack{u"5"_s, u"film.srt-uuid"_s, u"film.srt"_s, {}, true}, added));
+}
+
+class MediaKitPlayerPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test_media::available())
+            GTEST_SKIP() << test_media::missingReason().toStdString();
+        test_media::addTo(FileBrowserEnvironment::content(), u"U1000"_s);
+        env.run(SpUtil::getInstance());
+        Locator::instance().put(std::make_unique<StrategyModel>());
+        const QString path = test_media::videoFolder + u'/' + test_media::clipName;
+        PlayerSdk::put(Locator::instance())
+            .initPlayer(0, {SdkFileItem(nlohmann::ordered_json{{"file_name", test_media::clipName.toStdString()},
+                                                               {"absolute_path", path.toStdString()},
+                                                               {"file_type", "VIDEO"},
+                                                               {"uname", "U1000"}})});
+        window = std::make_unique<QWidget>();
+        window->resize(1080, 720);
+        page = new MediaKitPlayerPage(QVariant(), window.get());
+        page->resize(window->size());
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        Locator::instance().remove<PlayerSdk>();
+        Locator::instance().remove<StrategyModel>();
+    }
+
+    PlayerKitState &state() { return page->state(); }
+
+    void waitPlaying()
+    {
+        ASSERT_TRUE(processEventsUntil([&] { return state().isPlayReady() && state().totalDuration().count() > 3900; }));
+    }
+
+    FileBrowserEnvironment env;
+    std::unique_ptr<QWidget> window;
+    MediaKitPlayerPage *page = nullptr;
+};
+
+TEST_F(MediaKitPlayerPageTest, ArrowKeysShowTheValueBeforeTheStepThenStep)
+{
+    waitPlaying();
+    await(state().pause());
+    await(state().player().setVolume(50));
+    ASSERT_TRUE(processEventsUntil([&] { return state().currentVolume() == 50; }));
+
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    EXPECT_EQ(page->oscLabel()->text(), u"Volume:50"_s);
+    EXPECT_TRUE(page->oscLabel()->isVisible());
+    EXPECT_TRUE(processEventsUntil([&] { return state().player().volume() == 55; }));
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    EXPECT_EQ(page->oscLabel()->text(), u"Volume:55"_s);
+    EXPECT_TRUE(processEventsUntil([&] { return state().player().volume() == 50; }));
+
+    await(state().player().seek(3.2));
+    ASSERT_TRUE(processEventsUntil([&] { return state().startTimeDuration() == u"00:03"_s; }));
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    EXPECT_EQ(page->oscLabel()->text(), u"00:03/00:04"_s);
+    EXPECT_TRUE(processEventsUntil([&] { return state().player().position() < 0.2; }));
+
+    // The hint goes 2 s after the last key.
+    FileBrowserEnvironment::clock().advance(std::chrono::milliseconds(2100));
+    EXPECT_FALSE(page->oscLabel()->isVisible());
+}
+
+TEST_F(MediaKitPlayerPageTest, SpacePausesAndEnterOrFTogglesFullScreen)
+{
+    waitPlaying();
+    const bool playing = state().isPlaying();
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_TRUE(processEventsUntil([&] { return state().isPlaying() != playing; }));
+
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(state().isFullScreen());
+    EXPECT_TRUE(window->isFullScreen());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(state().isFullScreen());
+    EXPECT_FALSE(window->isFullScreen());
+    QTest::keyClick(window.get(), Qt::Key_F);
+    EXPECT_TRUE(state().isFullScreen());
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_FALSE(state().isFullScreen());
+}
+
+TEST_F(MediaKitPlayerPageTest, TheQualityButtonWaitsForTheListAndTheFirstItemStaysFirst)
+{
+    EXPECT_FALSE(page->qualityButton()->isVisibleTo(page));
+    waitPlaying();
+    EXPECT_TRUE(page->qualityButton()->isVisibleTo(page));
+    EXPECT_EQ(page->qualityButton()->text(), u"Original"_s);
+    env.takeToasts();
+
+    page->previousButton()->click();
+    EXPECT_EQ(env.takeToasts(), QStringList{u"On the first one"_s});
+    EXPECT_FALSE(state().hasChangeVideo());
+}
+
+TEST_F(MediaKitPlayerPageTest, TheAudioPanelListsTheClipsTracksAndSwitches)
+{
+    waitPlaying();
+    ASSERT_TRUE(processEventsUntil([&] { return state().audioTracks().size() == 4; }));
+    page->audioTrackButton()->click();
+    auto *panel = page->findChild<TrackSelectPanel *>();
+    ASSERT_NE(panel, nullptr);
+    QStringList rows;
+    for (int row = 0; row < panel->list()->count(); ++row)
+        rows.append(panel->list()->item(row)->text());
+    EXPECT_EQ(rows, (QStringList{u"Auto select"_s, u"Disable Audio"_s, u"English"_s, u"Chinese"_s}));
+    EXPECT_EQ(panel->geometry().width(), page->width() * 4 / 10);
+
+    emit panel->list()->itemClicked(panel->list()->item(3));
+    EXPECT_TRUE(processEventsUntil([&] { return state().currentAudioTrack && state().currentAudioTrack->id == u"2"; }));
+}
+
+} // namespace

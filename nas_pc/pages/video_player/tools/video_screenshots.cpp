@@ -1,0 +1,87 @@
+// Renders the video player while the fake device's clip plays (headless the
+// picture stays black under the controls), with its audio-track panel, the
+// stream-link note and the error of a missing file, in both languages and at
+// both window sizes into PNG files. Run it with a throw-away HOME.
+#include "nas_core/tools/screenshot_support.h"
+#include "connected_sdk_support.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/theme/app_theme.h"
+#include "nas_core/utils/sp_util.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_pc/pages/video_player/media_kit_player_page.h"
+#include "nas_pc/pages/video_player/player_kit_state.h"
+#include "nas_pc/pages/video_player/stream_link_dialog.h"
+#include "nas_pc/pages/video_player/track_select.h"
+#include "nas_sdk/struct/strategy_model.h"
+#include "testing/device/test_media.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Shot { playing, audioTracks, streamLink, missingFile };
+
+SdkFileItem videoItem(const QString &path)
+{
+    return SdkFileItem(nlohmann::ordered_json{{"file_name", path.section(u'/', -1).toStdString()},
+                                              {"absolute_path", path.toStdString()},
+                                              {"file_type", "VIDEO"},
+                                              {"uname", "U1000"}});
+}
+
+bool shoot(Shot shot, const QString &folder, const QString &language)
+{
+    const QString clip = fixture::test_media::videoFolder + u'/' + fixture::test_media::clipName;
+    PlayerSdk::put(Locator::instance())
+        .initPlayer(0, {videoItem(shot == Shot::missingFile ? u"/Videos/Missing film.mkv"_s : clip)});
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    new DialogHost(&window);
+    auto *page = new MediaKitPlayerPage;
+    layout->addWidget(page);
+    window.resize(shotSizes().front());
+    window.show();
+    settle(1500);
+    if (shot != Shot::missingFile)
+        page->state().pause();
+    if (shot == Shot::audioTracks)
+        showAudioTrackSelect(page->state(), page);
+    if (shot == Shot::streamLink)
+        DialogPlayerStreamLinkWidget::show(page);
+    settle(600);
+    static const char *const names[] = {"video_player", "video_audio_tracks", "video_stream_link", "video_error"};
+    return saveShots(window, folder, QString::fromLatin1(names[int(shot)]), language);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppTheme::apply(app, false);
+    const QString folder = shotFolder(argc, argv);
+    ConnectedSdk &sdk = ConnectedSdk::instance();
+    if (!fixture::test_media::addTo(sdk.nas().device().content(), u"U1000"_s)) {
+        qWarning("%s", qPrintable(fixture::test_media::missingReason()));
+        return 1;
+    }
+    sdk.signIn();
+    settle();
+    Locator::instance().put(std::make_unique<StrategyModel>());
+    bool saved = true;
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+        for (Shot shot : {Shot::playing, Shot::audioTracks, Shot::streamLink, Shot::missingFile})
+            saved = shoot(shot, folder, language) && saved;
+    }
+    Locator::instance().remove<PlayerSdk>();
+    settle();
+    return saved ? 0 : 1;
+}
