@@ -20,8 +20,10 @@ QAbstractButton *wayBack(QWidget *page)
 {
     if (auto *back = page->findChild<BackArrowButton *>())
         return back;
-    if (auto *close = page->findChild<QAbstractButton *>(u"closeDevices"_s))
-        return close;
+    for (const QString &name : {u"closeDevices"_s, u"previewClose"_s, u"videoPlayerBack"_s}) {
+        if (auto *close = page->findChild<QAbstractButton *>(name))
+            return close;
+    }
     if (auto *minimise = page->findChild<QAbstractButton *>(u"musicMinimise"_s))
         return minimise;
     for (auto *button : page->findChildren<QToolButton *>()) {
@@ -52,7 +54,7 @@ TEST_F(PushedPagesTest, EveryPushedPageHasAWayBackToThePageUnderIt)
         EXPECT_EQ(navigator().names(), QStringList{under});
         ++checked;
     }
-    EXPECT_EQ(checked, 25);
+    EXPECT_EQ(checked, 27);
 }
 
 } // namespace

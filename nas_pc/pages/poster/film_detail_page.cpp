@@ -137,8 +137,13 @@ void FilmDetailPage::build()
     m_backdrop = new BackdropImageWidget(0.6, 1 / 3.5, this);
     root->addWidget(m_backdrop);
     const SdkFilmsDetailList &film = m_args.data;
-    if (film.absolutePath().isEmpty())
+    if (film.absolutePath().isEmpty()) {
+        // Opened without a film: nothing to show but the way back.
+        auto *layout = new QVBoxLayout(m_backdrop);
+        layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+        layout->addWidget(backWidget(m_backdrop), 0, Qt::AlignLeft | Qt::AlignTop);
         return;
+    }
     m_backdrop->setFilm(film);
 
     auto *layout = new QVBoxLayout(m_backdrop);

@@ -146,6 +146,7 @@ QWidget *MediaKitPlayerPage::buildTopBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 0, 20, 0);
     QToolButton *back = iconButton(VideoIcon::back, bar);
+    back->setObjectName(QStringLiteral("videoPlayerBack"));
     connect(back, &QToolButton::clicked, this, &MediaKitPlayerPage::goBack);
     row->addWidget(back);
     row->addSpacing(36);
