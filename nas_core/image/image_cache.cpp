@@ -56,6 +56,7 @@ ImageCache::~ImageCache()
     *m_alive = false;
     for (Load &load : m_loads)
         load.cancelToken.cancel();
+    m_disk->stop();
 }
 
 ImageCache &ImageCache::instance()

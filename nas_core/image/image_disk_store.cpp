@@ -33,6 +33,12 @@ ImageDiskStore::~ImageDiskStore()
     m_queue.waitForDone();
 }
 
+void ImageDiskStore::stop()
+{
+    m_queue.clear();
+    m_queue.waitForDone();
+}
+
 QFuture<std::optional<QByteArray>> ImageDiskStore::read(QString key, QDateTime now)
 {
     return QtConcurrent::run(&m_queue, [cache = m_cache.get(), key, now]() -> std::optional<QByteArray> {

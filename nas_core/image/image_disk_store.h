@@ -28,6 +28,10 @@ public:
     QFuture<void> write(QString key, QByteArray bytes, QDateTime expiry);
     QFuture<void> remove(QString key);
     QFuture<void> clear();
+    // Drops the operations not started yet and waits for the running one.
+    // Loads still waiting for the store keep it alive; without this its
+    // thread would go on reading while the process exits.
+    void stop();
 
 private:
     QThreadPool m_queue;

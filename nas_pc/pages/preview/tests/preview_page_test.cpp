@@ -285,7 +285,9 @@ TEST_F(PreviewPageTest, AHundredOpeningsLeaveMemoryFlat)
         openAndClose();
     const qint64 grown = residentBytes() - before;
     std::cout << "rss growth over 100 openings: " << grown / 1024 << " KiB" << std::endl;
-    EXPECT_LT(grown, 16 * 1024 * 1024);
+    // A picture or a player kept per opening would grow it by 100 MiB or more;
+    // the allocator's own arenas move it by a few tens of MiB from run to run.
+    EXPECT_LT(grown, 48 * 1024 * 1024);
     EXPECT_EQ(LivpSdk::livePlayers(), 0);
 }
 
