@@ -33,7 +33,6 @@ PhotoGridView::PhotoGridView(RemoteRepository &repository, QWidget *parent)
     , m_rows(repository.groupItems())
     , m_thumbnails(new FileThumbnails([this] { viewport()->update(); }, this))
     , m_pull(new PullGesture(this))
-    , m_openViewer([this](int index) { openPhotoViewer(m_repository.items(), index); })
 {
     setObjectName(QStringLiteral("photoGrid"));
     setFrameShape(QFrame::NoFrame);
@@ -65,11 +64,6 @@ void PhotoGridView::wheelEvent(QWheelEvent *event)
         return;
     }
     QAbstractScrollArea::wheelEvent(event);
-}
-
-void PhotoGridView::setOpenViewer(std::function<void(int)> open)
-{
-    m_openViewer = std::move(open);
 }
 
 void PhotoGridView::relayout()
@@ -285,6 +279,5 @@ void PhotoGridView::tap(int row, QPoint point)
         m_repository.setCreateAlbum();
         return;
     }
-    if (m_openViewer)
-        m_openViewer(entry.index);
+    openPhotoViewer(m_repository.items(), entry.index);
 }

@@ -9,7 +9,6 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 
-#include <functional>
 #include <memory>
 
 class FileThumbnails;
@@ -27,9 +26,6 @@ public:
 
     explicit PhotoGridView(RemoteRepository &repository, QWidget *parent = nullptr);
     ~PhotoGridView() override;
-
-    // Opens the viewer at an album index; previewFiles by default.
-    void setOpenViewer(std::function<void(int albumIndex)> open);
 
     const photo::SliverGroupedGridLayout &gridLayout() const { return m_layout; }
     // The row under a point of the viewport, -1 when none.
@@ -71,6 +67,5 @@ private:
     photo::SliverGroupedGridLayout m_layout{{}};
     FileThumbnails *m_thumbnails;
     PullGesture *m_pull;
-    std::function<void(int)> m_openViewer;
     int m_hovered = -1;
 };

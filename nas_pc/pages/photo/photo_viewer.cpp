@@ -1,22 +1,15 @@
 #include "nas_pc/pages/photo/photo_viewer.h"
 
-#include "nas_pc/pages/file/file_row_open.h"
-
-SdkFileItem photoFileItem(const SdkPhotoRemote &photo)
-{
-    Json json = photo.toJson();
-    json["file_name"] = photo.title().toStdString();
-    json["is_file"] = true;
-    return SdkFileItem(std::move(json));
-}
+#include "nas_pc/pages/preview/preview_route.h"
 
 void openPhotoViewer(const SdkPhotoAlbum &album, int index)
 {
     if (index < 0 || index >= album.size())
         return;
-    QList<SdkFileItem> items;
-    items.reserve(album.size());
+    // The album stays compact; its records are built for this one opening.
+    std::vector<PlayerItem> items;
+    items.reserve(size_t(album.size()));
     for (const SdkPhotoRemote &photo : album)
-        items.append(photoFileItem(photo));
-    previewFiles(std::move(items), index);
+        items.emplace_back(photo);
+    openPreview(std::move(items), index, false);
 }

@@ -5,12 +5,14 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
 #include "nas_core/widget/list_states.h"
 #include "nas_pc/pages/photo/machine_widget.h"
 #include "nas_pc/pages/photo/photo_grid_view.h"
 #include "nas_pc/pages/photo/photo_more_button.h"
 #include "nas_pc/pages/photo/photo_page.h"
 #include "nas_pc/pages/photo/remote_repository.h"
+#include "nas_pc/pages/preview/preview_route.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,12 @@ class PhotoPage : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The viewer route records what it is opened with.
+        for (const char *name : {"/home", kPreviewRoute})
+            routes.add(RouteEntry{QString::fromLatin1(name), [](const RouteSettings &) { return new QWidget; }});
+        navigator = std::make_unique<Navigator>(routes, Locator::instance());
+        navigator->makeRoot();
+        navigator->openInitial(u"/home"_s);
         FileBrowserEnvironment::content().terminals.append(Json{{"file_name", "Pixel 8"}, {"absolute_path", "/Pixel"}});
         FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Pixel"_s);
         for (int i = 0; i < 12; ++i) {
@@ -45,12 +53,12 @@ protected:
         window.resize(1080, 720);
         window.show();
         settle();
-        page->grid()->setOpenViewer([this](int index) { opened.push_back(index); });
     }
 
     void TearDown() override
     {
         delete page;
+        navigator.reset();
         Locator::instance().remove<RemoteRepository>();
     }
 
@@ -74,7 +82,8 @@ protected:
     FileBrowserEnvironment env;
     QWidget window;
     Photo *page = nullptr;
-    std::vector<int> opened;
+    RouteTable routes;
+    std::unique_ptr<Navigator> navigator;
 };
 
 } // namespace
@@ -109,9 +118,21 @@ TEST_F(PhotoPage, TabsAndTheDeviceFilterChooseTheAlbum)
 TEST_F(PhotoPage, ATileOpensTheViewerOrStartsTheSelection)
 {
     RemoteRepository &repository = page->repository();
+    const SdkPhotoAlbum &album = repository.items();
     click(page->grid()->viewport(), firstTile());
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(repository.items().pathAt(opened.front()), repository.items().pathAt(repository.groupItems()->rows[1].index));
+    // The viewer gets the album's timeline records in the device's order and the tapped entry's index.
+    ASSERT_EQ(navigator->depth(), 2);
+    ASSERT_EQ(navigator->current()->name(), QString::fromLatin1(kPreviewRoute));
+    const auto opened = navigator->current()->settings().arguments.value<PreviewArguments>();
+    EXPECT_FALSE(opened.fromFileList);
+    EXPECT_EQ(opened.index, repository.groupItems()->rows[1].index);
+    ASSERT_EQ(qsizetype(opened.items.size()), album.size());
+    for (qsizetype i = 0; i < album.size(); ++i) {
+        const SdkPhotoRemote *photo = opened.items[size_t(i)].as<SdkPhotoRemote>();
+        ASSERT_NE(photo, nullptr) << i;
+        EXPECT_EQ(*photo, album.at(i)) << i;
+    }
+    navigator->pop();
 
     // The hover box of a tile starts the selection with that entry.
     const QRect tile = page->grid()->rowRect(2);
@@ -127,7 +148,7 @@ TEST_F(PhotoPage, ATileOpensTheViewerOrStartsTheSelection)
     EXPECT_FALSE(repository.isCreateAlbum());
     EXPECT_TRUE(repository.selectSet().isEmpty());
     EXPECT_FALSE(page->selectionRow()->isVisible());
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(navigator->depth(), 1);
 
     // The selection icon enters the mode with nothing selected: no action row.
     page->selectionIcon()->click();
