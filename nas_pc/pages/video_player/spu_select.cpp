@@ -78,7 +78,7 @@ SpuSelect::SpuSelect(PlayerKitState &state, QWidget *page)
 {
     setObjectName(u"spuSelect"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(u"#spuSelect { background: black; border-radius: 20px; } QLabel { color: white; font-size: 13px; }"
+    setStyleSheet(u"#spuSelect { background: black; border: 1px solid rgba(255, 255, 255, 40); border-radius: 20px; } QLabel { color: white; font-size: 13px; }"
                   "QListWidget { background: transparent; border: none; color: white; font-size: 13px; }"
                   "QListWidget::item { height: 50px; }"_s);
     auto *column = new QVBoxLayout(this);
