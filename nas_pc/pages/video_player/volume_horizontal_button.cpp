@@ -57,13 +57,10 @@ VolumeHorizontalButton::VolumeHorizontalButton(PlayerKitState &state, QWidget *p
     row->addWidget(m_sliderArea);
 
     // Only the user's moves reach the engine; the engine's reports come back through showVolume.
-    connect(m_slider, &QSlider::sliderMoved, this, [this](int value) {
-        m_player.setVolume(value);
+    // sliderPosition already holds where a drag, click or key moves the slider.
+    connect(m_slider, &QSlider::actionTriggered, this, [this] {
+        m_player.setVolume(m_slider->sliderPosition());
         m_muted = false;
-    });
-    connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove)
-            m_player.setVolume(m_slider->sliderPosition());
     });
     connect(&m_player.volume, &ObservableSignals::changed, this, &VolumeHorizontalButton::showVolume);
     showVolume();

@@ -260,6 +260,14 @@ TEST_F(MediaKitPlayerPageTest, TheHorizontalVolumeButtonStepsByTheWheelAndMutesA
     button.pressIcon();
     EXPECT_TRUE(volumeIs(100)) << "unmuting from silence goes to full volume";
     EXPECT_FALSE(button.isMuted());
+
+    button.pressIcon();
+    ASSERT_TRUE(volumeIs(0));
+    ASSERT_TRUE(button.isMuted());
+    button.slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_TRUE(volumeIs(10)) << "moving the slider sets the volume";
+    EXPECT_FALSE(button.isMuted());
+    EXPECT_EQ(button.slider()->value(), 10);
 }
 
 TEST_F(MediaKitPlayerPageTest, TheSubtitlePickerBrowsesFromThePlayingFilesFolderUpToTheRoot)
