@@ -10,6 +10,7 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/video_player/stream_link_dialog.h"
+#include "nas_pc/pages/video_player/spu_select.h"
 #include "nas_pc/pages/video_player/track_select.h"
 #include "nas_pc/pages/video_player/video_icons.h"
 #include "nas_pc/pages/preview/player_sdk.h"
@@ -450,10 +451,12 @@ void MediaKitPlayerPage::showEpisodes()
 
 void MediaKitPlayerPage::showSubtitles()
 {
-    if (!m_state->subtitleTracks().isEmpty())
-        showSpuTrackSelect(*m_state, this);
-    else
-        showToast(t().mine().loadingSubtitles());
+    if (m_state->subtitleTracks().isEmpty()) {
+        showSpuSelect(*m_state, this);
+        return;
+    }
+    TrackSelectPanel *panel = showSpuTrackSelect(*m_state, this);
+    panel->onLoadSubtitles = [this] { showSpuSelect(*m_state, this); };
 }
 
 QMenu *MediaKitPlayerPage::newMenu()

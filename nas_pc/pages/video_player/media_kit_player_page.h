@@ -43,6 +43,7 @@ public:
     QToolButton *speedButton() const { return m_speed; }
     QToolButton *fullScreenButton() const { return m_fullScreen; }
     QToolButton *audioTrackButton() const { return m_audioTrack; }
+    QToolButton *subtitlesButton() const { return m_subtitles; }
     QToolButton *subtitleButton() const { return m_subtitles; }
     QToolButton *externalPlayerButton() const { return m_external; }
     QToolButton *previousButton() const { return m_previous; }

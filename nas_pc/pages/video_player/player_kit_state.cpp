@@ -279,15 +279,20 @@ QCoro::Task<> PlayerKitState::setAudioTracks(MediaTrack track)
     return player().selectAudioTrack(std::move(track));
 }
 
+double steppedVolume(double volume, bool up)
+{
+    return std::clamp(volume + (up ? 5.0 : -5.0), 0.0, 100.0);
+}
+
 QCoro::Task<> PlayerKitState::increaseVolume()
 {
-    currentVolume.set(std::clamp(player().volume() + 5, 0.0, 100.0));
+    currentVolume.set(steppedVolume(player().volume(), true));
     return player().setVolume(currentVolume());
 }
 
 QCoro::Task<> PlayerKitState::decreaseVolume()
 {
-    currentVolume.set(std::clamp(player().volume() - 5, 0.0, 100.0));
+    currentVolume.set(steppedVolume(player().volume(), false));
     return player().setVolume(currentVolume());
 }
 

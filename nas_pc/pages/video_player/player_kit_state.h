@@ -26,6 +26,9 @@
 class PlayerSdk;
 class StrategyModel;
 
+// The volume one step (a key or a wheel notch) up or down from `volume`, within 0-100.
+double steppedVolume(double volume, bool up);
+
 class PlayerKitState : public QObject
 {
     Q_OBJECT

@@ -30,6 +30,7 @@ void drawVideoIcon(QPainter &painter, VideoIcon kind)
         triangle({5, 5}, {16, 12}, {5, 19});
         break;
     case VideoIcon::volume:
+    case VideoIcon::volumeLow:
     case VideoIcon::muted: {
         QPainterPath speaker;
         speaker.addPolygon(QPolygonF{{3, 9}, {7, 9}, {12, 4}, {12, 20}, {7, 15}, {3, 15}});
@@ -41,7 +42,8 @@ void drawVideoIcon(QPainter &painter, VideoIcon kind)
             painter.drawLine(QPointF(21, 9), QPointF(15, 15));
         } else {
             painter.drawArc(QRectF(9, 8, 8, 8), -60 * 16, 120 * 16);
-            painter.drawArc(QRectF(8, 4, 14, 16), -60 * 16, 120 * 16);
+            if (kind == VideoIcon::volume)
+                painter.drawArc(QRectF(8, 4, 14, 16), -60 * 16, 120 * 16);
         }
         break;
     }

@@ -3,6 +3,6 @@
 // The player's white control icons, drawn here.
 #include <QIcon>
 
-enum class VideoIcon { play, pause, previous, next, volume, muted, fullScreen, leaveFullScreen, back, bigPlay };
+enum class VideoIcon { play, pause, previous, next, volume, volumeLow, muted, fullScreen, leaveFullScreen, back, bigPlay };
 
 QIcon videoIcon(VideoIcon kind, int size = 24);

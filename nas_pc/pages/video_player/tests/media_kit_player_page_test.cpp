@@ -1,6 +1,7 @@
 // The player page over the fake device: its keyboard controls with their
-// hints, the footer's quality button and first-item guard, and the track
-// tables of the track panels.
+// hints, the footer's quality button and first-item guard, the track tables
+// of the track panels, the subtitle-file picker and the horizontal volume
+// button.
 #include "file_test_support.h"
 #include "nas_core/router/locator.h"
 #include "nas_i18n/locale_runtime.h"
@@ -8,12 +9,19 @@
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
+#include "nas_pc/pages/video_player/spu_select.h"
 #include "nas_pc/pages/video_player/track_select.h"
+#include "nas_pc/pages/video_player/volume_horizontal_button.h"
 #include "nas_sdk/struct/strategy_model.h"
 #include "testing/device/test_media.h"
 
 #include <QLabel>
+#include <QFile>
 #include <QListWidget>
+#include <QPointer>
+#include <QSlider>
+#include <QWheelEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -102,11 +110,38 @@ protected:
 
     PlayerKitState &state() { return page->state(); }
 
+    // A subtitle file written to a temporary folder and put beside the clip,
+    // a text file, and a folder with another subtitle file.
+    void addSubtitleFiles()
+    {
+        ASSERT_TRUE(folder.isValid());
+        QFile subtitle(folder.filePath(u"Film.SRT"_s));
+        ASSERT_TRUE(subtitle.open(QIODevice::WriteOnly));
+        subtitle.write("1\n00:00:00,000 --> 00:00:04,000\nHello\n");
+        subtitle.close();
+        ASSERT_TRUE(subtitle.open(QIODevice::ReadOnly));
+        DeviceContent &content = FileBrowserEnvironment::content();
+        content.addFile(u"U1000"_s, test_media::videoFolder + u"/Film.SRT"_s, subtitle.readAll());
+        content.addFile(u"U1000"_s, test_media::videoFolder + u"/notes.txt"_s, "notes");
+        content.addFolder(u"U1000"_s, test_media::videoFolder + u"/Subs"_s);
+        content.addFile(u"U1000"_s, test_media::videoFolder + u"/Subs/other.vtt"_s, "WEBVTT\n");
+    }
+
+    static QStringList pickerRows(const SpuSelect &picker)
+    {
+        QStringList names;
+        for (int row = 0; row < picker.list()->count(); ++row)
+            names.append(picker.list()->item(row)->text());
+        names.sort();
+        return names;
+    }
+
     void waitPlaying()
     {
         ASSERT_TRUE(processEventsUntil([&] { return state().isPlayReady() && state().totalDuration().count() > 3900; }));
     }
 
+    QTemporaryDir folder;
     FileBrowserEnvironment env;
     std::unique_ptr<QWidget> window;
     MediaKitPlayerPage *page = nullptr;
@@ -185,6 +220,111 @@ TEST_F(MediaKitPlayerPageTest, TheAudioPanelListsTheClipsTracksAndSwitches)
 
     emit panel->list()->itemClicked(panel->list()->item(3));
     EXPECT_TRUE(processEventsUntil([&] { return state().currentAudioTrack && state().currentAudioTrack->id == u"2"; }));
+}
+
+TEST_F(MediaKitPlayerPageTest, TheHorizontalVolumeButtonStepsByTheWheelAndMutesAndRestores)
+{
+    waitPlaying();
+    VolumeHorizontalButton button(state(), page);
+    MediaPlayer &player = state().player();
+    const auto volumeIs = [&](double volume) { return processEventsUntil([&] { return player.volume() == volume; }); };
+    await(player.setVolume(40));
+    ASSERT_TRUE(volumeIs(40));
+    EXPECT_EQ(button.slider()->value(), 40);
+
+    const auto wheel = [&](QPoint angle) {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&button, &event);
+    };
+    wheel(QPoint(0, 120));
+    EXPECT_TRUE(volumeIs(45));
+    EXPECT_EQ(button.slider()->value(), 45);
+    wheel(QPoint(0, -120));
+    EXPECT_TRUE(volumeIs(40));
+    wheel(QPoint(120, 0));
+    wheel(QPoint(0, 120));
+    EXPECT_TRUE(volumeIs(45)) << "a sideways scroll leaves the volume";
+    wheel(QPoint(0, -120));
+    ASSERT_TRUE(volumeIs(40));
+
+    button.pressIcon();
+    EXPECT_TRUE(volumeIs(0));
+    EXPECT_TRUE(button.isMuted());
+    EXPECT_EQ(button.volumeBeforeMute(), 40);
+    button.pressIcon();
+    EXPECT_TRUE(volumeIs(40));
+    EXPECT_FALSE(button.isMuted());
+
+    await(player.setVolume(0));
+    ASSERT_TRUE(volumeIs(0));
+    button.pressIcon();
+    EXPECT_TRUE(volumeIs(100)) << "unmuting from silence goes to full volume";
+    EXPECT_FALSE(button.isMuted());
+
+    button.pressIcon();
+    ASSERT_TRUE(volumeIs(0));
+    ASSERT_TRUE(button.isMuted());
+    button.slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_TRUE(volumeIs(10)) << "moving the slider sets the volume";
+    EXPECT_FALSE(button.isMuted());
+    EXPECT_EQ(button.slider()->value(), 10);
+}
+
+TEST_F(MediaKitPlayerPageTest, TheSubtitlePickerBrowsesFromThePlayingFilesFolderUpToTheRoot)
+{
+    addSubtitleFiles();
+    waitPlaying();
+    SpuSelect *picker = showSpuSelect(state(), page);
+    EXPECT_EQ(picker->path(), test_media::videoFolder);
+    EXPECT_TRUE(picker->backRow()->isVisibleTo(picker));
+    EXPECT_EQ(picker->geometry(), QRect(page->width() / 5, 20, page->width() * 3 / 5, page->height() - 40));
+    ASSERT_TRUE(processEventsUntil([&] { return picker->list()->count() == 2; }));
+    EXPECT_EQ(pickerRows(*picker), (QStringList{u"Film.SRT"_s, u"Subs"_s}));
+
+    const auto subs = picker->list()->findItems(u"Subs"_s, Qt::MatchExactly);
+    ASSERT_EQ(subs.size(), 1);
+    emit picker->list()->itemClicked(subs.first());
+    EXPECT_EQ(picker->path(), test_media::videoFolder + u"/Subs"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return pickerRows(*picker) == QStringList{u"other.vtt"_s}; }));
+
+    picker->back();
+    picker->back();
+    EXPECT_EQ(picker->path(), u"/"_s);
+    EXPECT_FALSE(picker->backRow()->isVisibleTo(picker));
+    EXPECT_TRUE(processEventsUntil([&] { return pickerRows(*picker).contains(test_media::videoFolder.mid(1)); }));
+}
+
+TEST_F(MediaKitPlayerPageTest, AChosenSubtitleFileBecomesTheSubtitleInUse)
+{
+    addSubtitleFiles();
+    waitPlaying();
+    QPointer<SpuSelect> picker = showSpuSelect(state(), page);
+    ASSERT_TRUE(processEventsUntil([&] { return picker->list()->count() == 2; }));
+    env.takeToasts();
+    const auto film = picker->list()->findItems(u"Film.SRT"_s, Qt::MatchExactly);
+    ASSERT_EQ(film.size(), 1);
+    emit picker->list()->itemClicked(film.first());
+
+    const PlayerKitState &state = page->state();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return state.currentSubtitleTrack && state.currentSubtitleTrack->title.startsWith(u"Film.SRT"_s);
+    }));
+    EXPECT_TRUE(state.currentSubtitleTrack->external);
+    EXPECT_EQ(state.currentSubtitleTrack->language, u"Film.SRT"_s);
+    EXPECT_TRUE(processEventsUntil([&] { return picker.isNull(); }));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Loaded successfully."_s});
+}
+
+TEST_F(MediaKitPlayerPageTest, TheSubtitleListsFirstRowOpensThePicker)
+{
+    ASSERT_TRUE(processEventsUntil([&] { return !state().subtitleTracks().isEmpty(); }));
+    page->subtitlesButton()->click();
+    auto *tracks = page->findChild<TrackSelectPanel *>();
+    ASSERT_NE(tracks, nullptr);
+    emit tracks->list()->itemClicked(tracks->list()->item(0));
+    auto *picker = page->findChild<SpuSelect *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->path(), test_media::videoFolder);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Renders the video player while the fake device's clip plays (headless the
 // picture stays black under the controls), with its audio-track panel, the
-// stream-link note and the error of a missing file, in both languages and at
+// subtitle-file picker, the stream-link note and the error of a missing file, in both languages and at
 // both window sizes into PNG files. Run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
@@ -13,6 +13,7 @@
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
+#include "nas_pc/pages/video_player/spu_select.h"
 #include "nas_pc/pages/video_player/stream_link_dialog.h"
 #include "nas_pc/pages/video_player/track_select.h"
 #include "nas_sdk/struct/strategy_model.h"
@@ -25,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Shot { playing, audioTracks, streamLink, missingFile };
+enum class Shot { playing, audioTracks, subtitleFiles, streamLink, missingFile };
 
 SdkFileItem videoItem(const QString &path)
 {
@@ -53,10 +54,12 @@ bool shoot(Shot shot, const QString &folder, const QString &language)
         page->state().pause();
     if (shot == Shot::audioTracks)
         showAudioTrackSelect(page->state(), page);
+    if (shot == Shot::subtitleFiles)
+        showSpuSelect(page->state(), page);
     if (shot == Shot::streamLink)
         DialogPlayerStreamLinkWidget::show(page);
     settle(600);
-    static const char *const names[] = {"video_player", "video_audio_tracks", "video_stream_link", "video_error"};
+    static const char *const names[] = {"video_player", "video_audio_tracks", "video_subtitle_files", "video_stream_link", "video_error"};
     return saveShots(window, folder, QString::fromLatin1(names[int(shot)]), language);
 }
 
@@ -72,13 +75,16 @@ int main(int argc, char **argv)
         qWarning("%s", qPrintable(fixture::test_media::missingReason()));
         return 1;
     }
+    fixture::DeviceContent &content = sdk.nas().device().content();
+    content.addFile(u"U1000"_s, fixture::test_media::videoFolder + u"/Sample clip.en.srt"_s, "1\n00:00:00,000 --> 00:00:02,000\nHello\n");
+    content.addFolder(u"U1000"_s, fixture::test_media::videoFolder + u"/Subtitles"_s);
     sdk.signIn();
     settle();
     Locator::instance().put(std::make_unique<StrategyModel>());
     bool saved = true;
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        for (Shot shot : {Shot::playing, Shot::audioTracks, Shot::streamLink, Shot::missingFile})
+        for (Shot shot : {Shot::playing, Shot::audioTracks, Shot::subtitleFiles, Shot::streamLink, Shot::missingFile})
             saved = shoot(shot, folder, language) && saved;
     }
     Locator::instance().remove<PlayerSdk>();
