@@ -12,7 +12,7 @@
 #include "testing/demo/quit_on_signal.h"
 #include "testing/portal/fake_nas.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -29,7 +29,10 @@ const QString demoPhoneCode = QStringLiteral("246810");
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The demo draws its pictures (with text) at start-up and shows no window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList arguments = app.arguments();
