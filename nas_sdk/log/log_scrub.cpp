@@ -51,10 +51,12 @@ struct KeyedRule
     QString bareQuote;
 };
 
+// `shape` with %1 for the key and, in some shapes only, %2 for a plain value.
 QRegularExpression keyPattern(const char *shape, const QString &key)
 {
-    return QRegularExpression(QString::fromUtf8(shape).arg(key, QString::fromUtf8(kPlainValue)),
-                              QRegularExpression::CaseInsensitiveOption);
+    QString pattern = QString::fromUtf8(shape);
+    pattern.replace(QStringLiteral("%1"), key).replace(QStringLiteral("%2"), QString::fromUtf8(kPlainValue));
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
 }
 
 const std::vector<Rule> &secretRules()

@@ -287,6 +287,9 @@ QCoro::Task<SdkResponse<SdkUserInfoModel>> UserRepository::login(QString name, Q
         UserDao &users = database().userDao();
         co_await users.login(*reply.data().userInfo());
         const std::optional<UserData> row = co_await users.getUserInfo();
+        // Known here at once, not only when the table's watch reports the
+        // write: whoever awaited the sign-in asks for the session next.
+        setUserInfo(row);
         if (row)
             co_await users.setCaptchaLogin(options.svrmodeCaptcha.has_value());
     }
@@ -314,6 +317,7 @@ QCoro::Task<bool> UserRepository::switchTo(SdkUserInfo next)
         // Asked before the new row moves the server manager on to the new device.
         previousServer = co_await currentDeviceApi();
         co_await users.login(next);
+        setUserInfo(co_await users.getUserInfo());
     } catch (...) {
         Log::e(QStringLiteral("切换账号保存异常 ：") + describeError(std::current_exception()));
         co_return false;

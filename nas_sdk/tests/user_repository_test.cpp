@@ -61,7 +61,8 @@ TEST_F(SessionState, PasswordSignInStoresTheUserAndSignOutClearsIt)
     sdk.signIn();
     const std::optional<UserData> row = await(database().userDao().getUserInfo());
     ASSERT_TRUE(row);
-    ASSERT_TRUE(processEventsUntil([&] { return repository.isLogin(); }));
+    // Known as soon as the sign-in returns: the next request's caller asks for it.
+    ASSERT_TRUE(repository.isLogin());
     EXPECT_EQ(repository.sid(), row->userInfo.sessionId);
     EXPECT_EQ(repository.sn(), sdk.nas().device().state().serial());
     EXPECT_TRUE(repository.isAdminUser());
@@ -237,7 +238,7 @@ TEST_F(SessionState, SwitchMovesTheRowWithoutAGapAndEndsTheLeftSession)
                      [&] { signedIn.push_back(repository.isLogin()); });
     repository.setNewNickName(QStringLiteral("new name"));
     EXPECT_TRUE(await(repository.switchTo(next)));
-    ASSERT_TRUE(processEventsUntil([&] { return repository.sid() == next.sessionId; }));
+    EXPECT_EQ(repository.sid(), next.sessionId);
     EXPECT_EQ(signedIn, std::vector<bool>(signedIn.size(), true));
     EXPECT_TRUE(repository.newNickName().isEmpty());
     EXPECT_EQ(sdk.nas().device().state().sessionUser(left), nullptr);
