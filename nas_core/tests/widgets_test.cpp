@@ -12,6 +12,8 @@
 #include "nas_core/widget/min_size.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
+#include "nas_core/widget/top_header_widget.h"
+#include "nas_core/router/locator.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_sdk/util/virtual_clock.h"
 #include "testing/test_main/flush_deletes.h"
@@ -256,6 +258,35 @@ public:
     std::vector<int> sizes;
     std::vector<int> fetched;
 };
+
+// A page whose title area is hidden (the photo page outside selection) keeps
+// the shared entries at their own size at the right, as every other page does.
+TEST_F(WidgetsTest, HeaderEntriesKeepTheirSizeAtTheRightWhenTheTitleIsHidden)
+{
+    QPointer<QPushButton> chip;
+    Locator::instance().put(std::make_unique<HeaderServices>(HeaderServices{
+        .nasModel = [] { return u"K7"_s; },
+        .downloadEntry = [&chip] { return chip = new QPushButton(u"App download"_s); },
+    }));
+    for (const bool titleShown : {false, true}) {
+        SCOPED_TRACE(titleShown);
+        auto *title = new QLabel(u"Selected 3"_s);
+        auto *trailing = new QToolButton;
+        auto *header = new TopHeaderWidget({.title = title, .trailing = trailing}, &window);
+        title->setVisible(titleShown);
+        header->setGeometry(0, 0, 1000, 50);
+        header->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_TRUE(chip);
+        EXPECT_EQ(chip->width(), chip->sizeHint().width());
+        EXPECT_EQ(header->modelText()->parentWidget()->width(), header->modelText()->parentWidget()->sizeHint().width());
+        EXPECT_EQ(trailing->geometry().right(), header->contentsRect().right());
+        if (titleShown) // the title takes the free width
+            EXPECT_LE(chip->geometry().left() - title->geometry().right(), 2 * header->layout()->spacing());
+        delete header;
+    }
+    Locator::instance().remove<HeaderServices>();
+}
 
 TEST(PageStateTest, ReloadFetchesEveryPageUpToTheRequestedOne)
 {

@@ -62,8 +62,9 @@ TopHeaderWidget::TopHeaderWidget(Options options, QWidget *parent)
     row->setSpacing(12);
     if (options.title)
         row->addWidget(options.title, 1);
-    else
-        row->addStretch(1);
+    // Takes the free width only while the title is hidden or absent (a stretch
+    // factor wins over it): the shared entries then stay at their size, at the right.
+    row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     const auto *services = Locator::instance().find<HeaderServices>();
     if (services && services->downloadEntry)

@@ -122,7 +122,7 @@ QWidget *Photo::buildHeader()
     connect(&m_repository->showSelect, &ObservableSignals::changed, this, follow);
     follow();
     bindTexts(m_selectIcon, [this] { m_selectIcon->setAccessibleName(t().photo().selectPhoto()); });
-    return new TopHeaderWidget({.title = m_selectionRow, .trailing = m_selectIcon});
+    return new TopHeaderWidget({.title = m_selectionRow, .trailing = m_selectIcon, .padding = QMargins(20, 16, 20, 0)});
 }
 
 QWidget *Photo::buildTabRow()
