@@ -114,6 +114,9 @@ void MediaPlayer::start(const Options &options)
     }
     if (nullOutputs())
         option("ao", "null");
+    // A machine without a working sound device still shows the video, silently,
+    // instead of ending the file with an audio error.
+    option("audio-fallback-to-null", "yes");
     if (mpv_initialize(engine) < 0) {
         mpv_terminate_destroy(engine);
         m_startError = u"The media engine could not start."_s;

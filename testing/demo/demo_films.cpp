@@ -1,6 +1,7 @@
 #include "testing/demo/demo_films.h"
 
 #include "testing/device/fake_device.h"
+#include "testing/device/test_media.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -45,13 +46,23 @@ QByteArray filmPicture(uint seed, bool backdrop)
 
 } // namespace
 
-void seedDemoFilms(fixture::FakeDevice &device)
+void seedDemoFilms(fixture::FakeDevice &device, const QString &owner)
 {
     fixture::DeviceContent &content = device.content();
     content.filmLibrary = fixture::FilmLibrary::generated(kDemoFilms, kDemoSeries, 2026);
     uint seed = 0;
     for (const fixture::FilmLibrary::Picture &picture : content.filmLibrary.pictures())
         content.addFile(fixture::FilmLibrary::pictureSpace, picture.path, filmPicture(++seed, picture.backdrop));
+    // Every film and episode plays: each file is the test clip (one shared copy).
+    const QByteArray clip = fixture::test_media::clipBytes();
+    for (const fixture::FilmLibrary::Json &record : std::as_const(content.filmLibrary.records)) {
+        if (record.value("ftype", 0) != 2 || clip.isEmpty())
+            continue;
+        const QString path = QString::fromStdString(record.value("absolute_path", std::string()));
+        for (QString folder = path.section(u'/', 0, -2); !folder.isEmpty(); folder = folder.section(u'/', 0, -2))
+            content.addFolder(owner, folder);
+        content.addFile(owner, path, clip);
+    }
     for (qint64 id = 3; id < 80; id += 5)
         content.favoriteFilms.append(id);
     const qint64 now = device.server().clock().now().count();

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     seedDemoCollections(nas->device().content());
     seedDemoDownloads(nas->device());
     const QString offeredSyncKey = seedDemoSync(nas->device());
-    seedDemoFilms(nas->device());
+    seedDemoFilms(nas->device(), owner.name);
     seedDemoServices(nas->device(), owner.name);
     // Operations take a moment, so that their progress can be seen.
     for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("RM")})

@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     const QString folder = shotFolder(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::FakeDevice &device = sdk.nas().device();
-    seedDemoFilms(device);
+    seedDemoFilms(device, QStringLiteral("U1000"));
     sdk.signIn();
     settle();
     const fixture::FilmLibrary library = device.content().filmLibrary;
