@@ -62,6 +62,31 @@ RawClient::RawClient(const Endpoint &endpoint, const QSslCertificate &authority)
             received += m_socket->readAll();
     });
     QObject::connect(m_socket.get(), &QTcpSocket::disconnected, [this] { closed = true; });
+    QObject::connect(m_socket.get(), &QTcpSocket::bytesWritten, [this] { feed(); });
+    if (auto *tls = qobject_cast<QSslSocket *>(m_socket.get()))
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, [this] { feed(); });
+}
+
+void RawClient::send(const QByteArray &bytes)
+{
+    m_unsent += bytes;
+    feed();
+}
+
+void RawClient::feed()
+{
+    constexpr qint64 sliceBytes = 256 * 1024;
+    const auto *tls = qobject_cast<const QSslSocket *>(m_socket.get());
+    const qint64 queued = m_socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+    if (m_handedOver == m_unsent.size() || queued >= sliceBytes)
+        return;
+    const qsizetype slice = std::min<qsizetype>(sliceBytes, m_unsent.size() - m_handedOver);
+    m_socket->write(m_unsent.constData() + m_handedOver, slice);
+    m_handedOver += slice;
+    if (m_handedOver == m_unsent.size()) {
+        m_unsent.clear();
+        m_handedOver = 0;
+    }
 }
 
 void RawClient::pauseReading()

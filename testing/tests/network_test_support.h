@@ -42,7 +42,10 @@ public:
     // Over TLS to a TLS endpoint, trusting the authority's certificate.
     explicit RawClient(const Endpoint &endpoint, const QSslCertificate &authority = QSslCertificate());
 
-    void send(const QByteArray &bytes) { m_socket->write(bytes); }
+    // Queues the bytes and hands them to the socket a slice at a time, as it
+    // drains: a large body written at once makes the TLS layer copy it over
+    // and over while the peer holds back.
+    void send(const QByteArray &bytes);
     // Stops reading, with little room in its own and the system's buffers, so
     // that the server meets a reader that takes nothing; resuming reads on.
     void pauseReading();
@@ -55,7 +58,11 @@ public:
     bool closed = false;
 
 private:
+    void feed();
+
     std::unique_ptr<QTcpSocket> m_socket;
+    QByteArray m_unsent;
+    qsizetype m_handedOver = 0; // of m_unsent
     bool m_paused = false;
 };
 
