@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentMap>
 
 using namespace Qt::StringLiterals;
 
@@ -72,20 +73,33 @@ void seedDemoAlbum(fixture::DeviceContent &content, const QString &owner, int co
             {"file_name", phone.toStdString()}, {"absolute_path", (backupFolder + u'/' + phone).toStdString()}});
     }
     const QByteArray motion = fixture::test_media::clipBytes();
+    struct Shot
+    {
+        int made;
+        QString path;
+        QDateTime time;
+    };
     // Days from late 2021 to late 2024, a few pictures on each.
+    QList<Shot> shots;
     QDateTime taken(QDate(2021, 9, 4), QTime(9, 0));
     for (int made = 0; made < count;) {
         const int burst = 1 + random.bounded(7);
         for (int shot = 0; shot < burst && made < count; ++shot, ++made) {
             const QString phone = demoPhones()[made * 7 / 100 % demoPhones().size()];
-            const QString path = u"%1/%2/IMG_%3.jpg"_s.arg(backupFolder, phone).arg(1000 + made);
-            const QDateTime time = taken.addSecs(shot * (600 + random.bounded(3600)));
-            content.addFile(owner, path, fixture::withExifDate(demoAlbumPicture(made), time));
-            content.space(owner)[path].modifyTime = time.toString(u"yyyy-MM-dd HH:mm:ss"_s);
-            // Every fortieth picture is a live photo when the test clip is there.
-            if (made % 40 == 7 && !motion.isEmpty())
-                content.addFile(owner, path + u".livp.mov"_s, motion);
+            shots.append({made, u"%1/%2/IMG_%3.jpg"_s.arg(backupFolder, phone).arg(1000 + made),
+                          taken.addSecs(shot * (600 + random.bounded(3600)))});
         }
         taken = taken.addDays(1 + random.bounded(20)).addSecs(random.bounded(8) * 1800);
+    }
+    // Large enough for the viewer to show them sharp; drawn on every core.
+    const QList<QByteArray> pictures = QtConcurrent::blockingMapped(
+        shots, [](const Shot &shot) { return fixture::withExifDate(demoAlbumPicture(shot.made, 800), shot.time); });
+    for (qsizetype i = 0; i < shots.size(); ++i) {
+        const Shot &shot = shots[i];
+        content.addFile(owner, shot.path, pictures[i]);
+        content.space(owner)[shot.path].modifyTime = shot.time.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        // Every fortieth picture is a live photo when the test clip is there.
+        if (shot.made % 40 == 7 && !motion.isEmpty())
+            content.addFile(owner, shot.path + u".livp.mov"_s, motion);
     }
 }
