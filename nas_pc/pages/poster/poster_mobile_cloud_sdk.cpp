@@ -1,11 +1,11 @@
 #include "nas_pc/pages/poster/poster_mobile_cloud_sdk.h"
 
-#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/cloud/cloud_login.h"
 #include "nas_pc/pages/cloud/widget/baidu_state.h"
+#include "nas_pc/pages/poster/poster_dialog_panel.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 #include "nas_sdk/api/movie_wall.h"
 #include "nas_sdk/api/pan.h"
@@ -21,18 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using nas_core::ErrorExtension;
-
-void showCloudSourceLoading()
-{
-    if (DialogHost *host = DialogHost::instance())
-        host->showLoading();
-}
-
-void closeCloudSourceLoading()
-{
-    if (DialogHost *host = DialogHost::instance(); host && host->isLoading())
-        host->dismiss();
-}
 
 } // namespace
 
@@ -52,7 +40,8 @@ PosterMobileCloudSdk &PosterMobileCloudSdk::put(Locator &locator)
 QCoro::Task<> PosterMobileCloudSdk::getUserInfo()
 {
     const QPointer<PosterMobileCloudSdk> self(this);
-    const auto reply = co_await NasCloud::getUserInfo(kPanType);
+    auto call = NasCloud::getUserInfo(kPanType);
+    const auto reply = co_await std::move(call);
     if (!self)
         co_return;
     if (reply.status()) {
@@ -84,19 +73,20 @@ QCoro::Task<> PosterMobileCloudSdk::getPanList()
 QCoro::Task<> PosterMobileCloudSdk::authorLogin()
 {
     const QPointer<PosterMobileCloudSdk> self(this);
-    showCloudSourceLoading();
-    const auto reply = co_await NasCloud::getLoginUrl(kPanType);
+    showPosterLoading();
+    auto call = NasCloud::getLoginUrl(kPanType);
+    const auto reply = co_await std::move(call);
     if (!self) {
-        closeCloudSourceLoading();
+        closePosterLoading();
         co_return;
     }
     if (!reply.status()) {
         Log::i(u"获取百度登录url异常："_s + ErrorExtension::getErrorCode(reply.msg()));
-        closeCloudSourceLoading();
+        closePosterLoading();
         co_return;
     }
     uuid = reply.data().uuid();
-    closeCloudSourceLoading();
+    closePosterLoading();
     const QUrl address(reply.data().loginUrl(), QUrl::StrictMode);
     if (!isOpenableLoginUrl(address)) {
         Log::e(u"The device's login address is not https; not opened"_s);
@@ -117,12 +107,13 @@ QCoro::Task<> PosterMobileCloudSdk::panInit()
     const QPointer<PosterMobileCloudSdk> self(this);
     if (!uuid || uuid->isEmpty()) {
         Log::e(u"授权登录 uuid 为空"_s);
-        closeCloudSourceLoading();
+        closePosterLoading();
         co_return;
     }
-    const auto reply = co_await NasCloud::panInit(kPanType, {}, *uuid);
+    auto call = NasCloud::panInit(kPanType, {}, *uuid);
+    const auto reply = co_await std::move(call);
     if (!self) {
-        closeCloudSourceLoading();
+        closePosterLoading();
         co_return;
     }
     if (!reply.status()) {
@@ -135,13 +126,13 @@ QCoro::Task<> PosterMobileCloudSdk::panInit()
         co_await getPanList();
         Log::i(u"初始化移动网盘成功"_s);
     }
-    closeCloudSourceLoading();
+    closePosterLoading();
 }
 
 QCoro::Task<> PosterMobileCloudSdk::cleanPanAndRefreshData()
 {
     const QPointer<PosterMobileCloudSdk> self(this);
-    showCloudSourceLoading();
+    showPosterLoading();
     userInfo = SdkPanUserInfoData(Json::object());
     QList<qint64> cloudSources;
     if (posterWallSdk) {
@@ -151,7 +142,8 @@ QCoro::Task<> PosterMobileCloudSdk::cleanPanAndRefreshData()
         }
     }
     if (!cloudSources.isEmpty()) {
-        const auto removed = co_await NasPoster::removeScrape(cloudSources);
+        auto call = NasPoster::removeScrape(cloudSources);
+        const auto removed = co_await std::move(call);
         if (!self)
             co_return;
         if (removed.status() && posterWallSdk) {
@@ -160,7 +152,7 @@ QCoro::Task<> PosterMobileCloudSdk::cleanPanAndRefreshData()
         }
     }
     co_await NasPoster::checkScrape();
-    closeCloudSourceLoading();
+    closePosterLoading();
 }
 
 QCoro::Task<> PosterMobileCloudSdk::refreshPoster()

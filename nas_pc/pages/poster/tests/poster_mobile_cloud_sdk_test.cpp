@@ -76,3 +76,34 @@ TEST_F(PosterMobileCloud, TheBoundDriveListKeepsChinaMobileInAnyCase)
     env.run(sdk.getPanList());
     EXPECT_EQ(sdk.panList.size(), 2);
 }
+
+TEST_F(PosterMobileCloud, RefreshPosterReloadsTheHomeRowsInOrderThenChecksTheSources)
+{
+    FileBrowserEnvironment::content().filmLibrary = fixture::FilmLibrary::generated(60, 6, 11);
+    PosterWallSdk::put(Locator::instance());
+    PosterMobileCloudSdk sdk;
+    env.run(sdk.refreshPoster());
+    QStringList asked;
+    for (const fixture::HttpRequest &request : FileBrowserEnvironment::device().server().log().entries()) {
+        const QString call = request.segments.mid(1).join(u'/');
+        if (call == u"moviewall/getFilmList"_s)
+            asked.append(QString::fromUtf8(request.body));
+        else if (call.startsWith(u"moviewall/"_s) && call != u"moviewall/getFilmsDetail"_s)
+            asked.append(call);
+    }
+    EXPECT_EQ(asked, (QStringList{uR"({"page":0,"size":20,"play_history":true})"_s, u"moviewall/getTagList"_s,
+                                  uR"({"page":0,"size":25,"status":2})"_s, uR"({"page":0,"size":13,"favorite":1})"_s,
+                                  uR"({"page":0,"size":13,"status":2,"orderby":1})"_s, u"moviewall/checkScrape"_s}));
+}
+
+TEST_F(PosterMobileCloud, OpeningAFolderReplacesTheOneOpenedBefore)
+{
+    PosterMobileCloudSdk sdk;
+    EXPECT_EQ(sdk.folderTitle(), u"Mobile Cloud Disk"_s);
+    sdk.openFolder(u"Films"_s, u"7000"_s);
+    sdk.openFolder(u"Kids"_s, u"7900"_s);
+    EXPECT_EQ(sdk.pathMaps.value(), (PosterMobileCloudSdk::PathMap{{u"Kids"_s, u"7900"_s}}));
+    EXPECT_EQ(sdk.folderTitle(), u"Kids"_s);
+    sdk.clearPathMaps();
+    EXPECT_EQ(sdk.folderTitle(), u"Mobile Cloud Disk"_s);
+}
