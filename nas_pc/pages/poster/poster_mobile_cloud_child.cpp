@@ -158,7 +158,7 @@ QCoro::Task<> PosterMobileCloudChildWidget::confirm()
     showPosterLoading();
     co_await sdk->getUserInfo();
     if (sdk) {
-        const QPointer<PosterWallSdk> wall(sdk->posterWallSdk);
+        const QPointer<PosterWallSdk> wall(sdk->wallSdk());
         auto call = NasPoster::startScrape(fsId, PosterMobileCloudSdk::kPanType, posterScrapeLanguage(wall),
                                            sdk->userInfo.msisdn(), sdk->selectedName);
         const auto reply = co_await std::move(call);

@@ -26,7 +26,7 @@ using nas_core::ErrorExtension;
 
 PosterMobileCloudSdk::PosterMobileCloudSdk(QObject *parent)
     : QObject(parent)
-    , posterWallSdk(Locator::instance().find<PosterWallSdk>())
+    , m_posterWallSdk(Locator::instance().find<PosterWallSdk>())
 {
 }
 
@@ -135,8 +135,9 @@ QCoro::Task<> PosterMobileCloudSdk::cleanPanAndRefreshData()
     showPosterLoading();
     userInfo = SdkPanUserInfoData(Json::object());
     QList<qint64> cloudSources;
-    if (posterWallSdk) {
-        for (const SdkScrapeListData &source : posterWallSdk->scrapeList.items()) {
+    const QPointer<PosterWallSdk> wall(wallSdk());
+    if (wall) {
+        for (const SdkScrapeListData &source : wall->scrapeList.items()) {
             if (source.storageType() == kPanType)
                 cloudSources.append(source.taskId());
         }
@@ -146,9 +147,9 @@ QCoro::Task<> PosterMobileCloudSdk::cleanPanAndRefreshData()
         const auto removed = co_await std::move(call);
         if (!self)
             co_return;
-        if (removed.status() && posterWallSdk) {
+        if (removed.status() && wall) {
             refreshPoster();
-            posterWallSdk->getScrapeList();
+            wall->getScrapeList();
         }
     }
     co_await NasPoster::checkScrape();
@@ -157,7 +158,7 @@ QCoro::Task<> PosterMobileCloudSdk::cleanPanAndRefreshData()
 
 QCoro::Task<> PosterMobileCloudSdk::refreshPoster()
 {
-    const QPointer<PosterWallSdk> wall(posterWallSdk);
+    const QPointer<PosterWallSdk> wall(wallSdk());
     try {
         if (wall)
             co_await wall->getWatchingRecordList();
@@ -173,6 +174,13 @@ QCoro::Task<> PosterMobileCloudSdk::refreshPoster()
     } catch (const std::exception &error) {
         Log::e(u"refreshPoster error :"_s + QString::fromUtf8(error.what()));
     }
+}
+
+PosterWallSdk *PosterMobileCloudSdk::wallSdk()
+{
+    if (!m_posterWallSdk)
+        m_posterWallSdk = Locator::instance().find<PosterWallSdk>();
+    return m_posterWallSdk;
 }
 
 void PosterMobileCloudSdk::openFolder(const QString &name, const QString &fsId)

@@ -11,6 +11,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -67,6 +68,10 @@ public:
     // name, or the drive's name at its top.
     QString folderTitle() const;
 
+    // The poster wall's controller; a page may outlive the one found at
+    // construction, so a later registered one takes its place.
+    PosterWallSdk *wallSdk();
+
     Observable<PathMap> pathMaps;
     // The listing of every picker level by its route name ("fs_id", "/" the top).
     Observable<QMap<QString, std::shared_ptr<BaiduState>>> folderStates;
@@ -75,10 +80,12 @@ public:
     Observable<QString> selectedFsId;
     QString selectedName;
     SdkPanUserInfoData userInfo{Json::object()};
-    PosterWallSdk *posterWallSdk = nullptr;
     ObservableList<SdkPosterPanList> panList;
 
 signals:
     // The drive was bound: the cloud folder picker is to open.
     void folderPickerRequested();
+
+private:
+    QPointer<PosterWallSdk> m_posterWallSdk;
 };
