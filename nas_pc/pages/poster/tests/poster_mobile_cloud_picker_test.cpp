@@ -1,6 +1,7 @@
 // The China Mobile 139 source dialogs against the fake device: the folder
 // picker's levels and titles, adding the picked folder, and the dialog's
 // listener for the browser's return.
+#include "browser_stand_in.h"
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
@@ -184,25 +185,34 @@ TEST_F(PosterCloudPicker, ConfirmAddsThePickedFolderAsACloudSourceAndClosesThePi
     EXPECT_EQ(wall->scrapeList.items().front().storageType(), u"Mobile139"_s);
 }
 
-TEST_F(PosterCloudPicker, TheBrowsersReturnBindsOnlyWhileTheDialogIsOpen)
+TEST_F(PosterCloudPicker, WithoutALoginTheEntryGoesToTheBrowserWhoseReturnBindsOnlyWhileTheDialogIsOpen)
 {
     // A cloud source of an earlier login goes when the drive is bound again.
-    FileBrowserEnvironment::content().scrapeSources = {
+    fixture::DeviceContent &content = FileBrowserEnvironment::content();
+    content.scrapeSources = {
         Json{{"task_id", 41}, {"absolute_path", "7000"}, {"storage_type", "Mobile139"}, {"status", 3}}};
+    content.cloudAccounts.clear();
     env.run(wall->getScrapeList());
     wall->stopLoopScrape();
-    openAuthorisedDialog();
-    cloud->uuid = u"uuid-Mobile139"_s;
-    CloudLoginGuard::instance().noteStarted(PosterMobileCloudSdk::kPanType);
+    BrowserStandIn browser;
+    openPosterAddStorageCloud();
+    processEventsUntil([this] { return !env.bodiesOf("pan/getUserInfo").isEmpty(); });
+    QWidget *panel = host().content(PosterAddStorageCloud::kTag);
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->findChild<QWidget *>(u"storageEntry"_s), Qt::LeftButton);
+    processEventsUntil([&browser] { return !browser.opened.isEmpty(); });
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(cloud->uuid, std::optional<QString>(u"uuid-Mobile139"_s));
+    EXPECT_EQ(picker(), nullptr);
+
     emit handler->urlReceived(QUrl(u"quelbar://mobile139"_s));
     processEventsUntil([] { return picker() != nullptr && !host().isLoading(); });
     EXPECT_EQ(env.bodiesOf("pan/panInit"), QList<QByteArray>{R"({"panType":"Mobile139","uuid":"uuid-Mobile139"})"});
     EXPECT_EQ(env.bodiesOf("moviewall/removeScrape"), QList<QByteArray>{R"({"task_idL":[41]})"});
-    EXPECT_NE(picker(), nullptr);
+    ASSERT_NE(picker(), nullptr);
 
     host().dismiss(PosterMobileCloudPage::kTag);
     host().dismiss(PosterAddStorageCloud::kTag);
-    drainEvents();
     CloudLoginGuard::instance().noteStarted(PosterMobileCloudSdk::kPanType);
     emit handler->urlReceived(QUrl(u"quelbar://mobile139"_s));
     processEventsUntil([] { return false; }, 200ms);
