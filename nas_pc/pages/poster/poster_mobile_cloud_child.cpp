@@ -5,6 +5,7 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
+#include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -68,7 +69,7 @@ PosterMobileCloudChildWidget::PosterMobileCloudChildWidget(QString path, PosterM
     back->setStyleSheet(u"QToolButton{border:none;background:transparent;padding:4px;}"_s);
     connect(back, &QToolButton::clicked, this, &PosterMobileCloudChildWidget::backRequested);
 
-    auto *title = new QLabel(m_title, this);
+    auto *title = new ElidedLabel(m_title, this);
     title->setObjectName(u"title"_s);
     title->setTextFormat(Qt::PlainText);
     getWhiteStyle(16, 500).applyTo(title);

@@ -159,6 +159,7 @@ PosterMobileCloudListWidget::PosterMobileCloudListWidget(std::shared_ptr<BaiduSt
     m_view->setItemDelegate(new CloudFolderRowDelegate(this, sdk));
     m_view->setUniformItemSizes(true);
     m_view->setMouseTracking(true);
+    m_view->viewport()->setAttribute(Qt::WA_Hover);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
