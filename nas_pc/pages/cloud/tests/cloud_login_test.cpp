@@ -1,6 +1,7 @@
 // Binding through the browser: the login address opens only when safe, and a
 // callback handed over by a later launch binds only the drive whose login
 // this client started, once and within 10 minutes.
+#include "browser_stand_in.h"
 #include "cloud_test_support.h"
 #include "log_capture.h"
 #include "nas_core/notification/eventbus.h"
@@ -11,7 +12,6 @@
 #include "nas_pc/pages/cloud/cloud_login.h"
 #include "nas_pc/pages/cloud/mobile139/mobile_cloud_sdk.h"
 
-#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -21,29 +21,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Stands in for the system browser: keeps the addresses it was asked to open.
-class BrowserStandIn : public QObject
-{
-    Q_OBJECT
-
-public:
-    BrowserStandIn()
-    {
-        QDesktopServices::setUrlHandler(u"http"_s, this, "open");
-        QDesktopServices::setUrlHandler(u"https"_s, this, "open");
-    }
-    ~BrowserStandIn() override
-    {
-        QDesktopServices::unsetUrlHandler(u"http"_s);
-        QDesktopServices::unsetUrlHandler(u"https"_s);
-    }
-
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class CloudLoginTest : public ::testing::Test
 {
@@ -178,5 +155,3 @@ TEST(CloudLoginAddress, OpensOnlyHttpsOrLoopbackHttp)
 }
 
 } // namespace
-
-#include "cloud_login_test.moc"

@@ -1,5 +1,6 @@
 // Renders the poster wall (home rows, loading, empty library, the refresh
-// box, a film's detail, overview, media information and episodes) in both
+// box, a film's detail, overview, media information and episodes, the
+// add-cloud-storage dialog and the cloud folder picker) in both
 // languages and at both window sizes into PNG files, signed in to the fake
 // device on loopback with the demo's film library. Run it with a throw-away
 // HOME: it stores the signed-in user and a test certificate there.
@@ -11,11 +12,17 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
+#include "nas_pc/pages/poster/poster_add_storage_cloud.h"
+#include "nas_pc/pages/poster/poster_mobile_cloud_child.h"
+#include "nas_pc/pages/poster/poster_mobile_cloud_list.h"
+#include "nas_pc/pages/poster/poster_mobile_cloud_page.h"
+#include "nas_pc/pages/poster/poster_mobile_cloud_sdk.h"
 #include "nas_pc/pages/poster/film_pages.h"
 #include "nas_pc/pages/poster/poster_header.h"
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 #include "testing/demo/demo_films.h"
+#include "testing/http/fault.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -91,6 +98,43 @@ int main(int argc, char **argv)
         showPage(new PackInfoListPage(QVariant::fromValue(FilmRouteArgs{series})));
         settle(800);
         shoot(u"poster_episodes"_s);
+
+        // The China Mobile 139 source: the dialog, then the picker at the top
+        // of the drive, in a folder with a sub-folder picked, in a folder of
+        // files only, and with the drive's login expired.
+        device.content().cloudAccounts.insert(
+            u"Mobile139"_s, Json{{"baidu_name", ""}, {"msisdn", "13900000001"}, {"avatar_url", ""}});
+        showPage(new PosterPage);
+        openPosterAddStorageCloud();
+        settle(600);
+        shoot(u"poster_add_cloud_storage"_s);
+        PosterMobileCloudPage *picker = openPosterMobileCloudPage();
+        settle(900);
+        shoot(u"poster_cloud_picker"_s);
+        picker->currentLevel()->isLoading.set(true);
+        shoot(u"poster_cloud_picker_loading"_s);
+        picker->currentLevel()->isLoading.set(false);
+        auto &cloud = *Locator::instance().find<PosterMobileCloudSdk>();
+        const auto openLevel = [&](const QString &name, const QString &fsId) {
+            cloud.openFolder(name, fsId);
+            picker->push(fsId);
+            settle(900);
+        };
+        openLevel(u"Films"_s, u"7000"_s);
+        picker->currentLevel()->list()->pick(0);
+        settle(300);
+        shoot(u"poster_cloud_picker_folder"_s);
+        openLevel(u"Films"_s, u"7004"_s);
+        shoot(u"poster_cloud_picker_empty"_s);
+        device.server().faults().inject(
+            u"/hollvue/pan/getDirList"_s,
+            fixture::Fault::answer(fixture::HttpResponse::failure(u"INVALID_THIRD_PARTY_ACCESS"_s)).once());
+        openLevel(u"Photos"_s, u"7001"_s);
+        shoot(u"poster_cloud_picker_expired"_s);
+        host->dismiss(PosterMobileCloudPage::kTag);
+        host->dismiss(PosterAddStorageCloud::kTag);
+        settle(300);
+        Locator::instance().remove<PosterMobileCloudSdk>();
 
         device.content().filmLibrary = fixture::FilmLibrary();
         showPage(new PosterPage);
