@@ -140,7 +140,9 @@ DialogSyncDevicesWidget::DialogSyncDevicesWidget(SdkVerySyncListItem item, QList
         DialogHost::instance()->dismiss(kTag);
         DialogRemoveSyncWidget::show(folder);
     }, removeStyle);
-    remove->setFixedSize(116, 48);
+    // 116 wide, or wider where the language's text needs it.
+    remove->setFixedHeight(48);
+    remove->setMinimumWidth(116);
     remove->setObjectName(QStringLiteral("syncRemoveDir"));
     head->addWidget(remove, 0, Qt::AlignTop);
     head->addWidget(newCloseIcon(nullptr, 26, [] { DialogHost::instance()->dismiss(kTag); }), 0, Qt::AlignTop);

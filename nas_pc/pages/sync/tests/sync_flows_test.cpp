@@ -17,6 +17,7 @@
 #include "sync_test_support.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,11 @@ TEST(SyncFlows, TheDevicesDialogMeasuresEachDevicesRateBetweenRefreshes)
     ASSERT_EQ(dialog->records().size(), 1);
     EXPECT_EQ(dialog->records().at(0).getInt("inBytes"), 0) << "nothing measured at opening";
     EXPECT_EQ(dialog->records().at(0).getString("name"), u"Studio PC"_s);
+    dialog->window()->show();
+    drainEvents();
+    const auto *remove = dialog->findChild<QPushButton *>(u"syncRemoveDir"_s);
+    ASSERT_TRUE(remove && remove->isVisible());
+    EXPECT_GE(remove->width(), remove->sizeHint().width()) << "the whole of \"Remove directory\"";
 
     processEventsUntil([dialog] { return dialog->refreshes() == 1; });
     env.clock().advance(DialogSyncDevicesWidget::kRefreshPeriod + 1s);
