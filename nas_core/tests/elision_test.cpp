@@ -1,5 +1,6 @@
 // Texts cut short end in "…" and show the whole text as a tooltip.
 #include "nas_core/widget/elided_label.h"
+#include "nas_core/widget/max_lines_label.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_core/widget/placeholder_tip.h"
 
@@ -8,6 +9,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +90,46 @@ TEST(Elision, FieldTipsTheWholePlaceholderWhileEmptyAndCut)
         EXPECT_EQ(hoverTip(input), width.cut ? hint : QString());
         input->setText(u"12"_s);
         EXPECT_EQ(hoverTip(input), QString());
+    }
+}
+
+TEST(Elision, LinesLabelCutsItsLastLineInAnEllipsisAndTipsTheWholeText)
+{
+    const QString title = u"How to back up every photo of the family album to the home NAS in three steps"_s;
+    struct Case
+    {
+        const char *name;
+        int width;
+        int maxLines;
+        qsizetype lines;
+        bool cut;
+    };
+    for (const Case c : {Case{"two lines, cut", 160, 2, 2, true}, Case{"three lines, cut", 120, 3, 3, true},
+                         Case{"room for all", 900, 2, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *label = new MaxLinesLabel(title, c.maxLines);
+        column->addWidget(label, 0, Qt::AlignTop);
+        column->addStretch();
+        window.resize(c.width, 300);
+        window.show();
+        QApplication::processEvents();
+
+        const QStringList lines = label->shownLines();
+        EXPECT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(label->isElided(), c.cut);
+        EXPECT_EQ(label->height(), int(c.lines) * label->fontMetrics().lineSpacing()) << "as high as the lines shown";
+        for (const QString &line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), c.width) << line.toStdString();
+        if (c.cut) {
+            EXPECT_TRUE(lines.last().endsWith(u'…'));
+            EXPECT_EQ(hoverTip(label), title);
+        } else {
+            EXPECT_EQ(lines.join(u' '), title);
+            EXPECT_EQ(hoverTip(label), QString());
+        }
     }
 }
 

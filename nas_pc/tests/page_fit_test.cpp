@@ -14,8 +14,10 @@
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/login/nas_list_page.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
+#include "nas_pc/pages/setting/network_sdk.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/setting/user_control_page.h"
+#include "nas_sdk/server/server_manager_io.h"
 #include "nas_sdk/tests/connected_sdk_support.h"
 
 #include <QAbstractAnimation>
@@ -30,8 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The administrator's settings home: account, user management, device manager, language.
-enum SettingEntry { kAccountEntry, kUserEntry, kDeviceEntry, kLanguageEntry };
+// The administrator's settings home: account, user management, device manager,
+// language, sharing services (Samba), network.
+enum SettingEntry { kAccountEntry, kUserEntry, kDeviceEntry, kLanguageEntry, kSambaEntry, kNetworkEntry };
 
 QString describe(const QWidget *widget)
 {
@@ -125,6 +128,9 @@ public:
 
     ~PageFitTest() override
     {
+        fixture::FakeDevice &device = sdk.nas().device();
+        device.state().profile().model = fixture::DeviceProfile().model;
+        device.services() = fixture::DeviceServices();
         app.navigator().clearAndPush(u"/login"_s);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Locator::instance().remove<HeaderServices>();
@@ -142,6 +148,26 @@ public:
         QWidget *page = app.navigator().current()->page();
         auto *found = qobject_cast<Page *>(page);
         return found ? found : page->findChild<Page *>();
+    }
+
+    // The device becomes the dual-port model with busy ports, as the signed-in
+    // user's record says once it is read again.
+    void useBusyDualPortDevice()
+    {
+        fixture::FakeDevice &device = sdk.nas().device();
+        device.state().profile().model = QString::fromLatin1(NetworkSdk::kDualPortModel);
+        fixture::DeviceNetwork &network = device.services().network;
+        for (fixture::NetworkInterface *port : {&network.eth0, &network.eth1, &network.wlan0}) {
+            port->carrier = true;
+            port->rxSpeed = 8'589'000'000; // about 1023.9 MB/S, the widest rate text
+            port->txSpeed = 8'589'000'000;
+        }
+        network.eth1.address = u"127.0.0.4"_s;
+        network.eth0.mask = network.eth1.mask = network.wlan0.mask = u"255.255.255.255"_s;
+        network.wifiName = u"Home network 5G"_s;
+        sdk.clock().advance(ServerManagerBaseImpl::userRefreshInterval);
+        if (!processEventsUntil([this] { return sdk.repository().nasModel() == QLatin1String(NetworkSdk::kDualPortModel); }))
+            throw std::runtime_error("the user record was not read again");
     }
 
     Login *openSignIn(int tab)
@@ -240,6 +266,10 @@ std::vector<View> views()
         {u"messages"_s, [](PageFitTest &f) { f.open<QWidget>(u"/home/mineMsg"_s); }},
         {u"settings: user management"_s, [](PageFitTest &f) { f.openSetting<UserControlPage>(kUserEntry); }},
         {u"settings: language"_s, [](PageFitTest &f) { f.openSetting<QWidget>(kLanguageEntry); }},
+        // The Samba tab is kept taller than any window; the network tab taller than the smallest.
+        {u"settings: Samba"_s, [](PageFitTest &f) { f.openSetting<QWidget>(kSambaEntry); }, true},
+        {u"settings: network"_s, [](PageFitTest &f) { f.openSetting<QWidget>(kNetworkEntry); }, true},
+        {u"Samba page"_s, [](PageFitTest &f) { f.open<QWidget>(u"/home/sambaPage"_s); }},
         {u"cloud drives"_s, [](PageFitTest &f) { f.open<CloudPage>(u"/home/cloud"_s); }},
         {u"Baidu drive"_s, [](PageFitTest &f) { f.open<BaiduCloudPage>(u"/home/cloud/baiduCloud"_s); }},
     };
@@ -248,6 +278,14 @@ std::vector<View> views()
                              MineAccountPage::kCancelAccountTab);
     addTabs<DeviceManagerPage>(all, u"device manager"_s, u"/home/deviceManager"_s, kDeviceEntry,
                                DeviceManagerPage::kStorageTab);
+    // The network tab at its widest: two busy ports, the Wi-Fi and the mode selector.
+    // Last, as it changes the device's model.
+    all.push_back({u"settings: network, dual-port model"_s,
+                   [](PageFitTest &f) {
+                       f.useBusyDualPortDevice();
+                       f.openSetting<QWidget>(kNetworkEntry);
+                   },
+                   true});
     return all;
 }
 

@@ -75,6 +75,8 @@ void SyncEngine::step(DeviceContent &content)
 {
     for (Folder &folder : m_folders) {
         folder.sending = false;
+        if (stopped)
+            continue;
         if (folder.record.value("paused", false))
             continue;
         if (folder.state == u"scanning") {
@@ -315,13 +317,14 @@ SyncEngine::Json SyncEngine::summary(DeviceContent &content) const
         };
         const bool missing = folder.path() != u"/" && !local.contains(folder.path());
         QString state = folder.record.value("paused", false) ? u"idle"_s : folder.state;
-        if (missing)
+        if (missing || stopped)
             state = QStringLiteral("error");
+        const char *error = missing ? "folder path missing" : stopped ? "insufficient disk space" : "";
         const auto &global = fromPeer ? peerFiles : local;
         const QString globalRoot = fromPeer ? folder.peerPath : folder.path();
         summary[folder.id().toStdString()] = Json{
             {"state", state.toStdString()},
-            {"error", missing ? "folder path missing" : ""},
+            {"error", error},
             {"pullErrors", 0},
             {"globalFiles", files(global, globalRoot, false)},
             {"globalDirectories", files(global, globalRoot, true)},

@@ -30,6 +30,12 @@ public:
     QMap<QString, DeviceFile> peerFiles;
     bool peerConnected = true;
     QString peerName = QStringLiteral("Studio PC");
+    // The device stopped the engine for a full disk: nothing is copied or
+    // scanned, every folder reports the error state, and the user record's
+    // "verysync_status" says "stop". Folders, keys and files stay as they are.
+    bool stopped = false;
+    // The user record's "verysync_status".
+    const char *status() const { return stopped ? "stop" : "running"; }
 
     // Moves the copying on to `now` in whole seconds; the first call only sets the start.
     void advanceTo(std::chrono::milliseconds now, DeviceContent &content);

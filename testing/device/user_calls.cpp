@@ -20,8 +20,10 @@ void registerUserCalls(FakeDevice &device)
     device.on("GET", QStringLiteral("user"), QStringLiteral("isHomeNas"),
               [](const DeviceCall &) { return HttpResponse::success(); });
 
-    device.on("GET", QStringLiteral("user"), QStringLiteral("getInfo"), [](const DeviceCall &call) {
-        return HttpResponse::success(userRecord(call.state, *call.user, sessionOf(call)));
+    device.on("GET", QStringLiteral("user"), QStringLiteral("getInfo"), [&device](const DeviceCall &call) {
+        nlohmann::ordered_json record = userRecord(call.state, *call.user, sessionOf(call));
+        record["verysync_status"] = device.syncEngine().status();
+        return HttpResponse::success(std::move(record));
     });
 
     device.on("GET", QStringLiteral("user"), QStringLiteral("logout"), [](const DeviceCall &call) {

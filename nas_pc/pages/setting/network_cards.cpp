@@ -15,6 +15,9 @@ using nas_file_manager::i18n::t;
 namespace {
 
 constexpr int kCardHeight = 180;
+// The design's gap between a card's two columns, and the least it narrows to in a small window.
+constexpr int kColumnGap = 165;
+constexpr int kNarrowestColumnGap = 24;
 const QColor kCardColour(0xE8, 0xEC, 0xF8);
 const QColor kOnline(0x64, 0x76, 0xEE);
 const QColor kOffline(0xA7, 0xAC, 0xBD);
@@ -89,12 +92,43 @@ QWidget *rateRow(const SdkNetworkWlan0 &port, QWidget *parent)
     return row;
 }
 
-QVBoxLayout *rowsColumn(QHBoxLayout *parentLayout)
+// The gap between a card's columns gives way first when the tab is narrow.
+void addColumnGap(QHBoxLayout *row)
 {
-    auto *column = new QVBoxLayout;
+    row->addSpacing(kNarrowestColumnGap);
+    row->addSpacerItem(new QSpacerItem(kColumnGap - kNarrowestColumnGap, 0, QSizePolicy::Maximum, QSizePolicy::Minimum));
+}
+
+// The object names of a wired card's two columns of rows.
+const QString kLeftColumn = QStringLiteral("networkLeftColumn");
+const QString kRightColumn = QStringLiteral("networkRightColumn");
+
+QVBoxLayout *rowsColumn(const QString &name, QHBoxLayout *parentLayout, QWidget *card)
+{
+    auto *box = new QWidget(card);
+    box->setObjectName(name);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    parentLayout->addLayout(column);
+    parentLayout->addWidget(box);
     return column;
+}
+
+// Every card's columns as wide as the widest of their kind, so that the cards line up.
+void lineUpColumns(const QList<QWidget *> &cards)
+{
+    for (const QString &name : {kLeftColumn, kRightColumn}) {
+        QList<QWidget *> columns;
+        int widest = 0;
+        for (QWidget *card : cards) {
+            for (QWidget *column : card->findChildren<QWidget *>(name)) {
+                columns << column;
+                widest = std::max(widest, column->sizeHint().width());
+            }
+        }
+        for (QWidget *column : columns)
+            column->setMinimumWidth(widest);
+    }
 }
 
 QWidget *wiredCard(const SdkNetworkWlan0 &port, QWidget *parent)
@@ -116,12 +150,13 @@ QWidget *wiredCard(const SdkNetworkWlan0 &port, QWidget *parent)
     getBlackStyle(14, 500).applyTo(title);
     details->addWidget(title);
     auto *columns = new QHBoxLayout;
-    columns->setSpacing(165);
-    QVBoxLayout *left = rowsColumn(columns);
+    columns->setSpacing(0);
+    QVBoxLayout *left = rowsColumn(kLeftColumn, columns, card);
     left->addWidget(rowLabel(itemText(t().mine().ipv4Address(), orDashes(port.ipv4_addr())), card));
     left->addWidget(rowLabel(itemText(t().mine().subnetMask(), orDashes(port.ipv4_mask())), card));
     left->addWidget(rowLabel(itemText(QStringLiteral("DNS："), firstDns(port)), card));
-    QVBoxLayout *right = rowsColumn(columns);
+    addColumnGap(columns);
+    QVBoxLayout *right = rowsColumn(kRightColumn, columns, card);
     right->addWidget(rateRow(port, card));
     right->addWidget(rowLabel(itemText(t().mine().ipv6Address(), QStringLiteral("--")), card));
     right->addWidget(rowLabel(itemText(t().mine().networkStatus(), networkStatusText(port)), card));
@@ -174,10 +209,13 @@ void WiredNetworkListWidget::rebuild()
             widget->deleteLater();
         delete item;
     }
+    QList<QWidget *> cards;
     for (const SdkNetworkWlan0 &port : m_sdk.interfaceList()) {
         m_column->addSpacing(20);
-        m_column->addWidget(wiredCard(port, this));
+        cards << wiredCard(port, this);
+        m_column->addWidget(cards.last());
     }
+    lineUpColumns(cards);
 }
 
 QWidget *newWifiSection(const SdkNetworkWlan0 &wifi, QWidget *parent)
@@ -204,7 +242,7 @@ QWidget *newWifiSection(const SdkNetworkWlan0 &wifi, QWidget *parent)
     left->addWidget(rowLabel(itemText(QStringLiteral("DNS："), firstDns(wifi)), card));
     left->addStretch();
     row->addLayout(left);
-    row->addSpacing(165);
+    addColumnGap(row);
     auto *right = new QVBoxLayout;
     right->setSpacing(8);
     right->addStretch();

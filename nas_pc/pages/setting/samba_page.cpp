@@ -87,11 +87,20 @@ QPushButton *copyLink(QColor colour, std::function<QString()> text, QWidget *par
     return link;
 }
 
+// The registered controller of `copy`. While the other copy's controller is
+// still registered (its page is on its way out), the page keeps one of its own:
+// each copy reads its own members and rules.
+SambaSdk *sambaSdkOf(UserRepository &users, SambaCopy copy, QObject *page)
+{
+    SambaSdk *registered = Locator::instance().put(std::make_unique<SambaSdk>(users, copy));
+    return registered->copy() == copy ? registered : new SambaSdk(users, copy, page);
+}
+
 } // namespace
 
 SambaPage::SambaPage(UserRepository &users, SambaCopy copy, QWidget *parent)
     : QWidget(parent)
-    , m_sdk(Locator::instance().put(std::make_unique<SambaSdk>(users, copy)))
+    , m_sdk(sambaSdkOf(users, copy, this))
 {
     loadSettingImages();
     m_sdk->onInit();
@@ -135,16 +144,16 @@ QLabel *SambaPage::addressLine(const QString &label, std::function<QString()> va
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const bool account = m_sdk->copy() == SambaCopy::account;
+    // Wraps only where the page is narrower than the line (see fitLineWidths).
     QLabel *text = sambaLabel(QString(), TextStyle{kAccountGrey, 14}, line);
-    text->setWordWrap(false);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lines.append({text, [label, value] { return label + value(); }});
     if (!account)
         m_greyWhenStopped.append(text);
-    row->addWidget(text);
+    row->addWidget(text, 1);
     QPushButton *link = copyLink(account ? kGreen : kLinkBlue, value, line);
     m_links.append(link);
-    row->addWidget(link);
+    row->addWidget(link, 0, Qt::AlignBottom);
     row->addStretch();
     column->addWidget(line);
     return text;
@@ -300,6 +309,7 @@ void SambaPage::refresh()
         label->setText(text());
     if (!settings) {
         m_password->setVisible(started);
+        fitLineWidths();
         return;
     }
     const TextStyle textStyle = started ? getBlackStyle(13) : TextStyle{kSettingsGrey, 13};
@@ -313,4 +323,15 @@ void SambaPage::refresh()
         link->setVisible(m_sdk->isAccountStart());
     m_panelHeader->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16px;padding:0;color:%1;}")
                                   .arg(started ? kSettingsBlue.name() : QStringLiteral("black")));
+    fitLineWidths();
+}
+
+void SambaPage::fitLineWidths()
+{
+    // No wider than the text on one line, so that the copy link follows it closely.
+    for (const auto &line : m_lines) {
+        QLabel *label = line.first;
+        const QMargins margins = label->contentsMargins();
+        label->setMaximumWidth(label->fontMetrics().horizontalAdvance(label->text()) + margins.left() + margins.right() + 1);
+    }
 }

@@ -34,6 +34,8 @@ private:
     QWidget *buildSettingsCopy();
     QLabel *addressLine(const QString &label, std::function<QString()> value, QVBoxLayout *column);
     void refresh();
+    // Caps each address line at its one-line width.
+    void fitLineWidths();
     void onPasswordButton();
 
     SambaSdk *m_sdk;

@@ -5,6 +5,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/max_lines_label.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/sync/sync_create.h"
@@ -33,9 +34,7 @@ public:
         row->addWidget(new LoadAssetImage(image, 33, 33), 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
-        QLabel *titleLabel = plainLabel(title);
-        titleLabel->setWordWrap(true);
-        titleLabel->setMaximumHeight(titleLabel->fontMetrics().lineSpacing() * 2 + 8);
+        auto *titleLabel = new MaxLinesLabel(title, 2);
         getBlackStyle(16).applyTo(titleLabel);
         texts->addWidget(titleLabel);
         QLabel *subtitleLabel = plainLabel(subtitle);

@@ -8,6 +8,7 @@
 #include "nas_core/utils/filesize.h"
 #include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/max_lines_label.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/sync/sync_devices_dialog.h"
 #include "nas_pc/pages/sync/sync_folder_dialogs.h"
@@ -37,12 +38,15 @@ constexpr int kRowHeight = 48;
 constexpr const char *kFolderPathProperty = "syncFolderPath";
 // Columns: name, status (flex 4 and 2), then fixed widths.
 constexpr int kFixedWidths[] = {100, 100, 100, 100, 100, 50, 50, 50};
+// The status column widens to its widest cell up to this; longer texts wrap, then end in "…".
+constexpr int kWidestStatusColumn = 240;
+// Keeps a status text off the next column.
+constexpr int kStatusColumnPadding = 8;
 
+// A one-line cell text, cut with "…" when its column is too narrow.
 QLabel *cellText(const QString &text)
 {
-    QLabel *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    auto *label = new ElidedLabel(text);
     getBlackStyle(14).applyTo(label);
     return label;
 }
@@ -63,10 +67,15 @@ QWidget *tableRow(QWidget *name, QWidget *status, const std::array<QWidget *, 8>
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 0, 16, 0);
     layout->setSpacing(0);
-    layout->addWidget(name ? name : new QWidget, 4);
+    // The flex columns share their room by their flex alone, whatever they hold, so that every row lines up.
+    QWidget *nameBox = name ? name : new QWidget;
+    nameBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(nameBox, 4);
     auto *statusBox = new QWidget;
+    statusBox->setObjectName(QLatin1String(SyncDataTableWidget::kStatusColumn));
+    statusBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *statusLayout = new QHBoxLayout(statusBox);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setContentsMargins(kStatusColumnPadding, 0, kStatusColumnPadding, 0);
     if (status)
         statusLayout->addWidget(status, 0, Qt::AlignCenter);
     layout->addWidget(statusBox, 2);
@@ -121,10 +130,9 @@ QWidget *statusWidget(const SdkVerySyncListItem &folder)
         break;
     }
     if (!cell.text.isEmpty()) {
-        QLabel *text = cellText(cell.text);
-        if (cell.kind == Kind::paused)
-            getBlackStyle(12).applyTo(text);
-        layout->addWidget(text);
+        auto *text = new MaxLinesLabel(cell.text, 2);
+        getBlackStyle(cell.kind == Kind::paused ? 12 : 14).applyTo(text);
+        layout->addWidget(text, 1);
     }
     box->setToolTip(syncStatusTooltip(folder));
     return box;
@@ -225,6 +233,18 @@ void SyncDataTableWidget::rebuild()
         m_rows->insertWidget(m_rows->count() - 1, newRow(i));
         m_rows->insertWidget(m_rows->count() - 1, tableLine(1, "#EBEEF5"));
     }
+    sizeStatusColumn();
+}
+
+void SyncDataTableWidget::sizeStatusColumn()
+{
+    const QList<QWidget *> column = findChildren<QWidget *>(QLatin1String(kStatusColumn));
+    int widest = 0;
+    for (const QWidget *cell : column)
+        widest = std::max(widest, cell->layout()->sizeHint().width());
+    // The header and every row get the same least width, so their columns stay in line.
+    for (QWidget *cell : column)
+        cell->setMinimumWidth(std::min(widest, kWidestStatusColumn));
 }
 
 QWidget *SyncDataTableWidget::newRow(int index)

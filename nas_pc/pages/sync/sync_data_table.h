@@ -16,6 +16,9 @@ class SyncDataTableWidget : public QWidget
     Q_OBJECT
 
 public:
+    // The object name of the status column's box in the header and in each row.
+    static constexpr auto kStatusColumn = "syncStatusColumn";
+
     explicit SyncDataTableWidget(SyncSdk &sdk, QWidget *parent = nullptr);
 
     // Flips the folder's pause at once and tells the engine.
@@ -33,6 +36,8 @@ protected:
 private:
     void rebuild();
     QWidget *newRow(int index);
+    // The status column fits the widest status cell, within bounds.
+    void sizeStatusColumn();
 
     SyncSdk &m_sdk;
     QVBoxLayout *m_rows;

@@ -6,6 +6,7 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/utils/filesize.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/max_lines_label.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/sync/sync_folder_dialogs.h"
 #include "nas_pc/pages/sync/sync_folder_rules.h"
@@ -139,7 +140,9 @@ DialogSyncDevicesWidget::DialogSyncDevicesWidget(SdkVerySyncListItem item, QList
         DialogHost::instance()->dismiss(kTag);
         DialogRemoveSyncWidget::show(folder);
     }, removeStyle);
-    remove->setFixedSize(116, 48);
+    // 116 wide, or wider where the language's text needs it.
+    remove->setFixedHeight(48);
+    remove->setMinimumWidth(116);
     remove->setObjectName(QStringLiteral("syncRemoveDir"));
     head->addWidget(remove, 0, Qt::AlignTop);
     head->addWidget(newCloseIcon(nullptr, 26, [] { DialogHost::instance()->dismiss(kTag); }), 0, Qt::AlignTop);
@@ -244,9 +247,8 @@ void DialogSyncDevicesWidget::showRecords()
         layout->addWidget(deviceText(connected ? t().mine().connected() : t().mine().unconnected(),
                                      connected ? get08CC59Style(12) : TextStyle{QColor(0xA5A5A5), 12}),
                           row, 0);
-        QLabel *name = deviceText(record.getString("name"), getBlackStyle(14));
-        name->setWordWrap(true);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 3);
+        auto *name = new MaxLinesLabel(record.getString("name"), 3);
+        getBlackStyle(14).applyTo(name);
         layout->addWidget(name, row, 1);
         if (connected) {
             layout->addWidget(deviceText(transmitLine(t().mine().input(), record.getInt("inBytes"), record.getInt("inBytesTotal"))

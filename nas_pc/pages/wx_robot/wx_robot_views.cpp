@@ -4,6 +4,7 @@
 #include "nas_core/utils/doc_file_download.h"
 #include "nas_core/utils/file_type_utils.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/max_lines_label.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_pc/pages/wx_robot/wx_picture.h"
 #include "nas_pc/pages/wx_robot/wx_robot_audio_widget.h"
@@ -40,14 +41,8 @@ QFrame *lightBox(QWidget *parent, const QString &colour = kLightBox)
 
 QLabel *clampedLabel(const QString &text, const TextStyle &style, int lines, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto *label = new MaxLinesLabel(text, lines, parent);
     style.applyTo(label);
-    const QFontMetrics metrics(label->font());
-    label->setMaximumHeight(metrics.lineSpacing() * lines);
-    label->setText(text);
-    label->setToolTip(text);
     return label;
 }
 

@@ -142,4 +142,18 @@ TEST(SambaPage, CopyLinksAndTheSettingsCopyRules)
     EXPECT_EQ(environment.host->toasts().current(), u"Copy successfully net use * /delete /y"_s);
 }
 
+TEST(SambaPage, EachCopyKeepsItsOwnControllerWhileTheOtherIsRegistered)
+{
+    ServicePagesEnvironment environment(true);
+    for (const auto [first, second] : {std::pair{SambaCopy::settings, SambaCopy::account},
+                                       std::pair{SambaCopy::account, SambaCopy::settings}}) {
+        SambaPage shown(*NasSdk::userRepository(), first, environment.window.get());
+        SambaPage opened(*NasSdk::userRepository(), second, environment.window.get());
+        EXPECT_EQ(shown.sharingServiceSdk().copy(), first);
+        EXPECT_EQ(opened.sharingServiceSdk().copy(), second);
+        opened.sharingServiceSdk().isStart.set(true); // rebuilds the page by its own copy's rules
+        drainEvents();
+    }
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // Creating, joining, pausing and looking at the devices of sync folders
-// through the page's real flows and dialogs, against the fake device's sync
-// engine on virtual time.
+// through the page's real flows and dialogs, and the device stopping its sync
+// engine, against the fake device's sync engine on virtual time.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
@@ -8,12 +8,16 @@
 #include "nas_pc/pages/sync/sync_data_table.h"
 #include "nas_pc/pages/sync/sync_devices_dialog.h"
 #include "nas_pc/pages/sync/sync_page.h"
+#include "nas_core/widget/max_lines_label.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
 #include "nas_sdk/log/log_scrub.h"
+#include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/disk_repository.h"
+#include "nas_sdk/server/server_manager_io.h"
 #include "sync_test_support.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,13 @@ std::function<bool()> chooseFolder(const QString &path)
 qsizetype engineRequests(const QString &call)
 {
     return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/verysync/rest/localapi/"_s + call).size();
+}
+
+// The sync engine's status in the signed-in user's record, once the client has read it again.
+bool syncStatusBecomes(const char *status)
+{
+    FileBrowserEnvironment::clock().advance(ServerManagerBaseImpl::userRefreshInterval);
+    return processEventsUntil([status] { return NasSdk::userRepository()->syncStatus() == QLatin1String(status); });
 }
 
 } // namespace
@@ -151,6 +162,11 @@ TEST(SyncFlows, TheDevicesDialogMeasuresEachDevicesRateBetweenRefreshes)
     ASSERT_EQ(dialog->records().size(), 1);
     EXPECT_EQ(dialog->records().at(0).getInt("inBytes"), 0) << "nothing measured at opening";
     EXPECT_EQ(dialog->records().at(0).getString("name"), u"Studio PC"_s);
+    dialog->window()->show();
+    drainEvents();
+    const auto *remove = dialog->findChild<QPushButton *>(u"syncRemoveDir"_s);
+    ASSERT_TRUE(remove && remove->isVisible());
+    EXPECT_GE(remove->width(), remove->sizeHint().width()) << "the whole of \"Remove directory\"";
 
     processEventsUntil([dialog] { return dialog->refreshes() == 1; });
     env.clock().advance(DialogSyncDevicesWidget::kRefreshPeriod + 1s);
@@ -191,4 +207,54 @@ TEST(SyncFlows, ClearingAllStopsAtTheFirstRefusedDeletion)
     ASSERT_EQ(page.sdk().folderList.size(), 2);
     EXPECT_EQ(page.sdk().folderList.at(0).id(), second);
     EXPECT_FALSE(DialogHost::instance()->isLoading());
+}
+
+TEST(SyncFlows, AnEngineStoppedForAFullDiskEndsThePollingAndLosesNothing)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    const qsizetype size = 3 * 1024 * 1024;
+    sync.receive(sync.offerPeerFolder(u"/Projects"_s, size), u"/Inbox"_s);
+    const auto localBytes = [] { return FileBrowserEnvironment::files().value(u"/Inbox/plan.bin"_s).content.size(); };
+    auto page = std::make_unique<Sync>();
+    page->show();
+    const auto pollsSettle = [&] { return processEventsUntil([&] { return !page->sdk().isRequesting; }); };
+    ASSERT_TRUE(processEventsUntil([&] { return page->sdk().isPolling(); }));
+    env.clock().advance(4s);
+    ASSERT_TRUE(pollsSettle());
+    await(page->sdk().getVerySync());
+    const qsizetype copied = localBytes();
+    ASSERT_GT(copied, 0);
+    ASSERT_LT(copied, size);
+
+    sync.engine().stopped = true;
+    ASSERT_TRUE(syncStatusBecomes("stop"));
+    env.clock().advance(std::chrono::seconds(SyncSdk::kPollSeconds));
+    ASSERT_TRUE(pollsSettle());
+    EXPECT_FALSE(page->sdk().isPolling()) << "the poll that finds the engine stopped ends the polling";
+    ASSERT_EQ(page->sdk().folderList.size(), 1);
+    const auto *status = page->table()->rowAt(0)->findChild<MaxLinesLabel *>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), u"Stopped - Error occurred"_s);
+
+    const qsizetype polls = engineRequests(u"config/folders"_s);
+    env.clock().advance(60s);
+    drainEvents();
+    EXPECT_EQ(engineRequests(u"config/folders"_s), polls) << "no poll while the engine is stopped";
+    EXPECT_EQ(page->sdk().folderList.size(), 1) << "the table keeps the folder";
+    EXPECT_EQ(localBytes(), copied) << "nothing copied, nothing lost";
+
+    // Space freed: the page polls again when it is shown again, and the copying goes on where it stopped.
+    sync.engine().stopped = false;
+    ASSERT_TRUE(syncStatusBecomes("running"));
+    page.reset();
+    page = std::make_unique<Sync>();
+    page->show();
+    ASSERT_TRUE(processEventsUntil([&] { return page->sdk().isPolling(); }));
+    env.clock().advance(20s);
+    ASSERT_TRUE(pollsSettle());
+    await(page->sdk().getVerySync());
+    EXPECT_EQ(FileBrowserEnvironment::files().value(u"/Inbox/plan.bin"_s).content,
+              sync.engine().peerFiles.value(u"/Projects/plan.bin"_s).content);
+    EXPECT_EQ(page->sdk().folderList.at(0).state(), u"idle"_s);
 }

@@ -1,5 +1,5 @@
-// Renders the sync page (loading, error, empty, folders syncing and sending)
-// and its dialogs (create popup, paste key, share, remove, devices) in both
+// Renders the sync page (loading, error, empty, folders syncing and sending,
+// the engine stopped) and its dialogs (create popup, paste key, share, remove, devices) in both
 // languages and at both window sizes into PNG files, signed in to the fake
 // device on loopback. The device's sync engine runs on the SDK's virtual time,
 // which the program moves on between polls. Run it with a throw-away HOME.
@@ -18,6 +18,7 @@
 #include "nas_pc/pages/sync/sync_folder_dialogs.h"
 #include "nas_pc/pages/sync/sync_page.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
+#include "nas_sdk/server/server_manager_io.h"
 #include "testing/demo/demo_sync.h"
 
 #include <QApplication>
@@ -117,6 +118,18 @@ int main(int argc, char **argv)
         shoot(u"sync_devices"_s);
         host->dismiss(DialogSyncDevicesWidget::kTag);
         settle();
+
+        // The device stops its engine for a full disk: the poll that finds it so shows every folder stopped.
+        const auto readUserRecord = [&sdk] {
+            sdk.clock().advance(ServerManagerBaseImpl::userRefreshInterval);
+            settle(600);
+        };
+        device.syncEngine().stopped = true;
+        readUserRecord();
+        pollTwice();
+        shoot(u"sync_stopped"_s);
+        device.syncEngine().stopped = false;
+        readUserRecord();
         delete page;
     }
     device.server().setClock(nullptr);

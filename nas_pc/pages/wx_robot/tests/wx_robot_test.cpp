@@ -8,14 +8,17 @@
 #include "nas_pc/pages/wx_robot/wx_robot_page.h"
 #include "nas_pc/pages/wx_robot/wx_robot_sdk.h"
 #include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
+#include "nas_core/widget/max_lines_label.h"
 #include "nas_pc/pages/wx_robot/wx_robot_views.h"
 #include "testing/http/fault.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -174,6 +177,38 @@ TEST_F(WxRobot, AHostileFileNameStaysInTheDownloadFolder)
             DocFileDownload::localPath(DocFile{file.uname(), file.absolutePath(), file.getInt("file_size")}, root);
         ASSERT_FALSE(local.isEmpty());
         EXPECT_TRUE(QDir::cleanPath(local).startsWith(root + u'/')) << local.toStdString();
+    }
+}
+
+TEST(WxRobotViews, ALongLinkTitleAndDescriptionEndInAnEllipsis)
+{
+    const QString title = u"Weekend hiking routes near the city: five easy trails with views, parking, cafés and a lake "
+                          "for the whole family, open all year round"_s;
+    const QString description = u"Every trail with its length, its climb, the best season, where to park, where to eat "
+                                "and what to bring along; maps to print or to take on the phone, and the bus lines "
+                                "that stop nearby on weekends and holidays"_s;
+    const auto message = std::make_shared<SdkWxMsgListItem>(
+        Json{{"itemid", 1}, {"msgtype", "link"},
+             {"image", {{"title", title.toStdString()}, {"description", description.toStdString()},
+                        {"link_url", "https://example.org/hiking"}, {"image_url", ""}}}});
+    WxRobotSdk sdk;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->addWidget(newWxMessageView(message, 0, sdk, &window));
+    column->addStretch();
+    window.resize(360, 400);
+    window.show();
+    QApplication::processEvents();
+
+    const QList<MaxLinesLabel *> texts = window.findChildren<MaxLinesLabel *>();
+    ASSERT_EQ(texts.size(), 2);
+    const std::pair<QString, qsizetype> expected[] = {{title, 2}, {description, 3}};
+    for (int i = 0; i < 2; ++i) {
+        const QStringList lines = texts[i]->shownLines();
+        EXPECT_EQ(texts[i]->text(), expected[i].first);
+        EXPECT_EQ(lines.size(), expected[i].second);
+        EXPECT_TRUE(lines.last().endsWith(u'…')) << lines.last().toStdString();
+        EXPECT_EQ(texts[i]->height(), int(lines.size()) * texts[i]->fontMetrics().lineSpacing());
     }
 }
 

@@ -1,0 +1,118 @@
+#include "nas_core/widget/max_lines_label.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <QToolTip>
+
+MaxLinesLabel::MaxLinesLabel(const QString &text, int maxLines, QWidget *parent)
+    : QLabel(parent)
+    , m_maxLines(std::max(1, maxLines))
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setText(text);
+}
+
+namespace {
+
+struct WrappedLines
+{
+    QStringList lines;
+    bool elided = false;
+};
+
+WrappedLines wrapLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QString flowing = text;
+    flowing.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(flowing, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    WrappedLines wrapped;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        if (wrapped.lines.size() == maxLines - 1) {
+            // The last line holds the rest of the text, cut where it no longer fits.
+            const QString rest = text.mid(line.textStart()).simplified();
+            const QString shown = QFontMetrics(font).elidedText(rest, Qt::ElideRight, std::max(width, 1));
+            wrapped.elided = shown != rest;
+            wrapped.lines << shown;
+            break;
+        }
+        wrapped.lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return wrapped;
+}
+
+} // namespace
+
+QStringList MaxLinesLabel::linesOf(const QString &text, const QFont &font, int width, int maxLines)
+{
+    return wrapLines(text, font, width, maxLines).lines;
+}
+
+QStringList MaxLinesLabel::shownLines() const
+{
+    return linesOf(text(), font(), contentsRect().width(), m_maxLines);
+}
+
+bool MaxLinesLabel::isElided() const
+{
+    return wrapLines(text(), font(), contentsRect().width(), m_maxLines).elided;
+}
+
+int MaxLinesLabel::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    const auto lines = qsizetype(std::max<qsizetype>(1, linesOf(text(), font(), inner, m_maxLines).size()));
+    return int(lines) * fontMetrics().lineSpacing() + margins.top() + margins.bottom();
+}
+
+QSize MaxLinesLabel::sizeHint() const
+{
+    const int width = QLabel::sizeHint().width();
+    return {width, heightForWidth(width)};
+}
+
+QSize MaxLinesLabel::minimumSizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() + margins.right(),
+            fontMetrics().lineSpacing() + margins.top() + margins.bottom()};
+}
+
+bool MaxLinesLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isElided()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void MaxLinesLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const QStringList lines = shownLines();
+    const int lineHeight = fontMetrics().lineSpacing();
+    const int height = int(lines.size()) * lineHeight;
+    // The lines as a block, placed as the label places its text.
+    const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
+    int top = vertical & Qt::AlignTop      ? area.top()
+              : vertical & Qt::AlignBottom ? area.bottom() + 1 - height
+                                           : area.top() + (area.height() - height) / 2;
+    const int horizontal = int(alignment() & Qt::AlignHorizontal_Mask);
+    for (const QString &line : lines) {
+        style()->drawItemText(&painter, QRect(area.left(), top, area.width(), lineHeight),
+                              (horizontal ? horizontal : int(Qt::AlignLeft)) | Qt::AlignVCenter, palette(), isEnabled(),
+                              line, foregroundRole());
+        top += lineHeight;
+    }
+}
