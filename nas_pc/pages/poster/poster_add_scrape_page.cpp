@@ -10,6 +10,7 @@
 #include "nas_pc/pages/poster/poster_add_scrape_item.h"
 #include "nas_pc/pages/poster/poster_background.h"
 #include "nas_pc/pages/poster/poster_images.h"
+#include "nas_pc/pages/poster/poster_mobile_cloud_sdk.h"
 #include "nas_pc/pages/poster/poster_style.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 #include "nas_sdk/util/clock.h"
@@ -66,6 +67,10 @@ PosterAddScrapePage::PosterAddScrapePage(QWidget *parent)
         m_add->setText(QStringLiteral("+ ") + t().poster().addContent());
     });
     showSources();
+    // What the cloud-drive sources need to know of the bound drive.
+    PosterMobileCloudSdk &cloud = PosterMobileCloudSdk::put(Locator::instance());
+    cloud.getUserInfo();
+    cloud.getPanList();
     m_sdk.getScrapeList();
 }
 

@@ -3,7 +3,8 @@
 // The scrape-sources page: the folders the device scrapes for the poster
 // wall, one row each with the state of its scrape, and the add button that
 // opens the source chooser. Opening the page reloads the sources (which
-// restarts the poll while one waits or scans); leaving it keeps the poll.
+// restarts the poll while one waits or scans) and asks the state of the bound
+// China Mobile drive; leaving it keeps the poll.
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 

@@ -95,17 +95,21 @@ PosterLanguagePage::PosterLanguagePage(QWidget *parent)
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(46, 30, 46, 30);
     root->setSpacing(16);
+    // The arrow and the title both go back.
+    auto *backRow = new QHBoxLayout;
+    backRow->setSpacing(4);
+    backRow->addWidget(backWidget(this));
     auto *back = new QPushButton(this);
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(assetIcon(QStringLiteral("other/icon_back_arrow"), Qt::white));
-    back->setIconSize({22, 22});
     back->setStyleSheet(QStringLiteral("QPushButton{color:white;font-size:18px;border:none;background:transparent;"
-                                       "padding:4px;text-align:left;}QPushButton:hover{color:#E77700;}"));
+                                       "padding:4px 0;text-align:left;}QPushButton:hover{color:#E77700;}"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
             navigator->pop();
     });
-    root->addWidget(back, 0, Qt::AlignLeft);
+    backRow->addWidget(back);
+    backRow->addStretch();
+    root->addLayout(backRow);
     auto *divider = new QFrame(this);
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background:rgba(255,255,255,40);"));

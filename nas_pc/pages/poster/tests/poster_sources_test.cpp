@@ -178,7 +178,8 @@ TEST_F(PosterSources, ConfirmingAFolderStartsItsScrapeInTheDevicesLanguage)
 
     openFolder(dialog, u"a"_s);
     openFolder(dialog, u"b"_s);
-    env.run(dialog->addScrape());
+    emit dialog->confirmButton()->clicked();
+    ASSERT_TRUE(processEventsUntil([] { return host().openCount(DialogAddScrapeWidget::kTag) == 0; }));
     EXPECT_EQ(env.bodiesOf("moviewall/startScrape"),
               QList<QByteArray>{R"({"absolute_path":"/a/b","storage_type":"local","force":0,"language":"EN"})"});
     EXPECT_EQ(added, 1);
@@ -191,9 +192,14 @@ TEST_F(PosterSources, ConfirmingAFolderStartsItsScrapeInTheDevicesLanguage)
     EXPECT_EQ(sdk->scrapeList.at(0).absolute_path(), u"/a/b"_s);
     EXPECT_EQ(sdk->scrapeList.at(0).video_count(), 1);
 
-    // Once the device's scan has ended, the folder's film is the newest one.
-    FileBrowserEnvironment::clock().advance(60s);
-    env.run(sdk->loopScrapeList());
+    // The poll follows the device's scan; once it has ended the folder's film is the newest one.
+    for (int tick = 0; tick < 12 && sdk->isPolling(); ++tick) {
+        const int polls = scrapeListRequests();
+        FileBrowserEnvironment::clock().advance(PosterWallSdk::kScrapePollInterval);
+        processEventsUntil([&] { return scrapeListRequests() > polls; });
+        processEventsUntil([] { return false; }, 200ms);
+    }
+    EXPECT_FALSE(sdk->isPolling());
     EXPECT_EQ(sdk->scrapeList.at(0).status(), 3);
     EXPECT_TRUE(processEventsUntil([&] {
         return !sdk->recentAddFilmList.isEmpty() && sdk->recentAddFilmList.at(0).absolutePath() == u"/a/b/film.mkv"_s;
