@@ -9,6 +9,8 @@
 #include "nas_pc/pages/poster/dialog_file_item_widget.h"
 #include "nas_pc/pages/poster/poster_add_and_remove_source.h"
 #include "nas_pc/pages/poster/poster_add_scrape_item.h"
+#include "nas_pc/pages/poster/poster_add_scrape_page.h"
+#include "nas_pc/pages/poster/poster_mobile_cloud_sdk.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 #include "nas_pc/pages/poster/scrape_folder_rules.h"
 #include "nas_pc/pages/poster/scrape_source_texts.h"
@@ -261,6 +263,23 @@ TEST_F(PosterSources, ConfirmedRemovalDropsTheSourceAndThePartnersFolderStays)
     // The device hides the folder's films.
     for (const Json &film : FileBrowserEnvironment::content().filmLibrary.records)
         EXPECT_FALSE(film.value("absolute_path", "").starts_with("/Movies/"));
+}
+
+TEST_F(PosterSources, ThePageListsTheSourcesAndAsksTheCloudDrivesState)
+{
+    FileBrowserEnvironment::content().scrapeSources = {
+        Json{{"task_id", 7}, {"absolute_path", "/Movies"}, {"name", "Movies"}, {"status", 3}},
+        Json{{"task_id", 8}, {"absolute_path", "/m3u8"}, {"name", "m3u8"}, {"status", 3}},
+        Json{{"task_id", 9}, {"absolute_path", "/TV"}, {"name", "TV"}, {"status", 2}}};
+    PosterAddScrapePage page;
+    ASSERT_TRUE(processEventsUntil([&] { return page.rows().size() == 2; }));
+    EXPECT_EQ(page.rows()[0]->texts().first(), u"Movies"_s);
+    EXPECT_EQ(page.rows()[1]->texts().first(), u"TV"_s);
+    EXPECT_EQ(page.addButton()->text(), u"+ Add content"_s);
+    EXPECT_TRUE(processEventsUntil([&] {
+        return !env.bodiesOf("pan/getUserInfo").isEmpty() && !env.bodiesOf("pan/panList").isEmpty();
+    }));
+    Locator::instance().remove<PosterMobileCloudSdk>();
 }
 
 struct SourceRowCase
