@@ -151,6 +151,11 @@ struct DialogHost::Dialog
 
 namespace {
 
+bool allowsDismiss(const DialogOptions &options)
+{
+    return !options.onDismissRequest || options.onDismissRequest();
+}
+
 std::shared_ptr<QPromise<DialogResult>> newPromise()
 {
     auto promise = std::make_shared<QPromise<DialogResult>>();
@@ -261,7 +266,7 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
     const quint64 id = dialog->id;
     layer->onMaskTap = [this, id] {
         for (std::size_t i = 0; i < m_dialogs.size(); ++i) {
-            if (m_dialogs[i]->id == id && m_dialogs[i]->options.clickMaskDismiss)
+            if (m_dialogs[i]->id == id && m_dialogs[i]->options.clickMaskDismiss && allowsDismiss(m_dialogs[i]->options))
                 close(i, std::nullopt);
         }
     };
@@ -360,7 +365,7 @@ void DialogHost::back()
             m_pageBack();
         return;
     }
-    if (m_dialogs.back()->options.backDismiss)
+    if (m_dialogs.back()->options.backDismiss && allowsDismiss(m_dialogs.back()->options))
         close(m_dialogs.size() - 1, std::nullopt);
 }
 

@@ -30,6 +30,8 @@ struct DialogOptions
     bool keepSingle = false;
     bool clickMaskDismiss = true;
     bool backDismiss = true;
+    // Asked before a mask tap or a back action closes the dialog; false keeps it open.
+    std::function<bool()> onDismissRequest;
     Qt::Alignment alignment = Qt::AlignCenter;
     QColor maskColor = QColor(0, 0, 0, 117); // black at 46 %
 };

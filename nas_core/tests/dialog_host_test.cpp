@@ -115,6 +115,24 @@ TEST_F(DialogHostTest, MaskTapAndBackActionFollowTheOptions)
     }
 }
 
+TEST_F(DialogHostTest, ADismissRequestTheDialogRefusesKeepsItOpen)
+{
+    int asked = 0;
+    bool allow = false;
+    auto shown = host->show(card(u"x"_s), {.tag = u"d"_s, .onDismissRequest = [&] {
+                                               ++asked;
+                                               return allow;
+                                           }});
+    tapMask(u"d"_s);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(shown.isFinished());
+    allow = true;
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(shown.isFinished());
+    EXPECT_FALSE(shown.result().has_value());
+}
+
 TEST_F(DialogHostTest, TapInsideTheContentKeepsTheDialog)
 {
     auto shown = host->show(card(u"x"_s), {.tag = u"d"_s});

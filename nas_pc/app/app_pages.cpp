@@ -16,6 +16,8 @@
 #include "nas_pc/pages/music/music_player_page.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
+#include "nas_pc/pages/poster/poster_add_scrape_page.h"
+#include "nas_pc/pages/poster/poster_language_page.h"
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/preview/preview_route.h"
 #include "nas_pc/pages/video_player/video_player_open.h"
@@ -106,9 +108,9 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
               }),
         child("/posterPage", [](const RouteSettings &) { return new PosterPage; }, {},
               {
-                  posterChild("/addScrape", [] { return t().poster().addScraperPoster(); }),
+                  child("/addScrape", [](const RouteSettings &) { return new PosterAddScrapePage; }, guard()),
                   posterChild("/scrapeHelp", [] { return t().poster().tipsAndTricks(); }),
-                  posterChild("/posterLanguage"),
+                  child("/posterLanguage", [](const RouteSettings &) { return new PosterLanguagePage; }, guard()),
                   child("/filmDetail", [](const RouteSettings &s) { return new FilmDetailPage(s.arguments); }, guard()),
                   child("/metaPage", [](const RouteSettings &s) { return new FilmMetaDataPage(s.arguments); }, guard()),
                   posterChild("/posterAll"),

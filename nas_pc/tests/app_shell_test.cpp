@@ -348,9 +348,9 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     EXPECT_TRUE(app.navigator().current()->page()->inherits("PosterPage"));
     EXPECT_NE(app.navigator().current()->page()->findChild<BackArrowButton *>(), nullptr);
     // A poster-wall page not built yet shows the notice under its title, with a way back.
-    app.navigator().push(u"/home/posterPage/posterLanguage"_s);
+    app.navigator().push(u"/home/posterPage/scrapeHelp"_s);
     QWidget *unbuilt = app.navigator().current()->page();
-    EXPECT_EQ(unbuilt->findChild<QLabel *>(u"pageTitle"_s)->text(), u"Movie"_s);
+    EXPECT_EQ(unbuilt->findChild<QLabel *>(u"pageTitle"_s)->text(), u"Tips and tricks"_s);
     EXPECT_EQ(noticeOf(unbuilt), notice);
     EXPECT_NE(unbuilt->findChild<BackArrowButton *>(), nullptr);
     app.navigator().pop();

@@ -35,6 +35,11 @@ SdkNasModuleStrategy SdkNasModuleStrategy::fromJson(const Json &json)
     return strategy;
 }
 
+Json SdkStrategyData::mergedModules() const
+{
+    return NasStrategy::deepMerge(strategyObjSvr().nasModuleStrategy(), strategyCompose().toJson());
+}
+
 StrategyModel::StrategyModel(QObject *parent)
     : QObject(parent)
 {
@@ -101,7 +106,7 @@ void StrategyModel::apply(const SdkStrategyData &data)
     if (!differences.empty())
         printLine(QStringLiteral("检测到差异字段: ") + jsonTextForm(differences));
 
-    Json merged = NasStrategy::deepMerge(modules, compose);
+    Json merged = data.mergedModules();
     for (const auto &[key, value] : merged.items()) {
         const SdkNasModuleStrategyChild module(value);
         const auto setSwitch = [&](QProperty<bool> &flag, const char *name) {

@@ -54,6 +54,8 @@ public:
     SdkStrategyObjSvr strategyObjSvr() const { return SdkStrategyObjSvr(getMap("strategyObj_svr")); }
     // Module entries that overlay those of "nasModuleStrategy".
     SdkStrategyObjSvr strategyCompose() const { return SdkStrategyObjSvr(getMap("strategy_compose")); }
+    // The module entries of "nasModuleStrategy" overlaid by those of "strategy_compose".
+    Json mergedModules() const;
 };
 
 // The feature switches of the device. Every switch is on until a load says

@@ -203,6 +203,31 @@ FilmLibrary FilmLibrary::generated(int films, int series, quint32 seed)
     return library;
 }
 
+void FilmLibrary::addScraped(const QString &absolutePath, const QString &time)
+{
+    const std::string path = absolutePath.toStdString();
+    qint64 lastId = 0;
+    for (const Json &record : records) {
+        if (record.value("absolute_path", "") == path)
+            return;
+        lastId = std::max(lastId, record.value("file_id", qint64(0)));
+    }
+    QRandomGenerator random(qHash(absolutePath));
+    const QString title = absolutePath.section(u'/', -1).section(u'.', 0, 0);
+    Json film = scraped(lastId + 1, title.toStdString(), path, random, 0);
+    film["poster"] = Json::array();
+    film["backdrop"] = Json::array();
+    film["create_time"] = time.toStdString();
+    film["update_time"] = time.toStdString();
+    records.append(std::move(film));
+}
+
+void FilmLibrary::removeUnder(const QString &folder)
+{
+    const std::string prefix = (folder.endsWith(u'/') ? folder : folder + u'/').toStdString();
+    records.removeIf([&prefix](const Json &record) { return record.value("absolute_path", "").starts_with(prefix); });
+}
+
 const Json *FilmLibrary::find(qint64 id) const
 {
     for (const Json &record : records)

@@ -39,6 +39,12 @@ public:
     std::optional<Json> metadata(const QString &absolutePath) const;
     // Stores a play position; false for a path not in the library.
     bool saveProgress(const QString &absolutePath, qint64 position, const QString &playTime);
+    // A film scraped from the video file at absolutePath, added at `time`
+    // ("yyyy-MM-dd HH:mm:ss"), without pictures; nothing when the file is in
+    // the library already.
+    void addScraped(const QString &absolutePath, const QString &time);
+    // Every record of a file under `folder` removed.
+    void removeUnder(const QString &folder);
 
     // Picture paths within pictureSpace, with the record's title and whether
     // it is a backdrop, for the demo to draw.

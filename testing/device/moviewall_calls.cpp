@@ -3,6 +3,7 @@
 #include "testing/device/content_calls.h"
 #include "testing/device/device_calls.h"
 #include "testing/device/result_codes.h"
+#include "testing/device/scrape_films.h"
 
 #include <QDateTime>
 
@@ -82,22 +83,30 @@ void registerMovieWallCalls(FakeDevice &device)
     device.on("GET", QStringLiteral("moviewall"), QStringLiteral("getScrapeList"), [&content, &device](const DeviceCall &) {
         Json list = Json::array();
         const std::chrono::milliseconds now = device.server().clock().now();
-        for (const Json &source : content.scrapeSources)
-            list.push_back(source.contains("started_ms")
-                               ? scrapeState(source, now - std::chrono::milliseconds(source["started_ms"].get<qint64>()))
-                               : source);
+        for (Json &source : content.scrapeSources) {
+            Json state = source.contains("started_ms")
+                             ? scrapeState(source, now - std::chrono::milliseconds(source["started_ms"].get<qint64>()))
+                             : source;
+            if (state.value("status", 0) == 3)
+                addScrapedFilms(content, source, now);
+            state.erase("videos");
+            list.push_back(std::move(state));
+        }
         return HttpResponse::success(std::move(list));
     });
     device.on("POST", QStringLiteral("moviewall"), QStringLiteral("startScrape"), [&content, &device](const DeviceCall &call) {
         const Json body = call.request.jsonBody();
         const QString path = bodyText(body, "absolute_path");
+        const bool local = body.value("storage_type", "local") == "local";
+        const Json videos = local && call.user ? videosUnder(content, call.user->name, path) : Json::array();
         content.scrapeSources.append(Json{{"task_id", content.nextId()},
                                           {"absolute_path", path.toStdString()},
                                           {"name", body.value("name", baseName(path).toStdString())},
                                           {"status", 1},
                                           {"storage_type", body.value("storage_type", "local")},
                                           {"storage_user", body.value("storage_user", "")},
-                                          {"video_count", 24},
+                                          {"video_count", local ? videos.size() : 24},
+                                          {"videos", videos},
                                           {"scrape_count", 0},
                                           {"started_ms", device.server().clock().now().count()}});
         return HttpResponse::success();
@@ -111,6 +120,10 @@ void registerMovieWallCalls(FakeDevice &device)
     });
     device.on("POST", QStringLiteral("moviewall"), QStringLiteral("removeScrape"), [&content](const DeviceCall &call) {
         const QList<qint64> ids = intList(call.request.jsonBody()["task_idL"]);
+        // The device keeps the files and hides their films.
+        for (const Json &source : content.scrapeSources)
+            if (ids.contains(source.value("task_id", -1)) && source.value("storage_type", "local") == "local")
+                content.filmLibrary.removeUnder(QString::fromStdString(source.value("absolute_path", "")));
         content.scrapeSources.removeIf([&ids](const Json &source) { return ids.contains(source.value("task_id", -1)); });
         return HttpResponse::success();
     });

@@ -6,18 +6,18 @@
 // login in the browser. While the dialog is shown it listens for the
 // browser's return through the application's URL scheme and then binds the
 // drive and opens the picker.
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_pc/pages/poster/poster_dialog_panel.h"
+
 #include <QFuture>
 #include <QPointer>
 #include <QUrl>
-#include <QWidget>
 #include <qcoro/qcorotask.h>
-
-#include "nas_core/dialog/dialog_host.h"
 
 class PosterMobileCloudSdk;
 class ProtocolHandler;
 
-class PosterAddStorageCloud : public QWidget
+class PosterAddStorageCloud : public PosterDialogPanel
 {
     Q_OBJECT
 

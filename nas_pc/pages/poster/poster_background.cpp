@@ -35,6 +35,18 @@ QPushButton *allLink(QWidget *parent)
     return link;
 }
 
+QPushButton *posterPillButton(QWidget *parent, QSize minimum)
+{
+    auto *button = new QPushButton(parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumSize(minimum);
+    button->setStyleSheet(QStringLiteral("QPushButton{color:white;background:rgba(255,255,255,40);border:none;"
+                                         "border-radius:%1px;padding:0 24px;}"
+                                         "QPushButton:hover,QPushButton:focus{background:#E77700;}")
+                              .arg(minimum.height() / 2));
+    return button;
+}
+
 QScrollArea *posterScrollArea(QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);

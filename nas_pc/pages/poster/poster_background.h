@@ -2,6 +2,7 @@
 
 // The poster wall's background picture over the whole widget, the back
 // button of its pages and the "All" link of its rows.
+#include <QSize>
 #include <QWidget>
 
 class QAbstractButton;
@@ -15,6 +16,9 @@ QAbstractButton *backWidget(QWidget *parent);
 
 // The text link with its arrow at the right end of a row's heading.
 QPushButton *allLink(QWidget *parent);
+
+// A translucent rounded button that turns orange under the pointer or the focus.
+QPushButton *posterPillButton(QWidget *parent, QSize minimum = {220, 40});
 
 // A transparent scroll area with thin light scroll bars, for the dark pages.
 class QScrollArea;

@@ -4,6 +4,7 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/poster/poster_background.h"
 #include "nas_pc/pages/poster/poster_routes.h"
 
 #include <QLabel>
@@ -11,21 +12,6 @@
 #include <QVBoxLayout>
 
 using nas_file_manager::i18n::t;
-
-namespace {
-
-QPushButton *emptyButton(QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumSize(220, 40);
-    button->setStyleSheet(QStringLiteral("QPushButton{color:white;background:rgba(255,255,255,40);border:none;"
-                                         "border-radius:20px;padding:0 24px;}"
-                                         "QPushButton:hover,QPushButton:focus{background:#E77700;}"));
-    return button;
-}
-
-} // namespace
 
 PosterEmptyWidget::PosterEmptyWidget(bool isAdmin, QWidget *parent)
     : QWidget(parent)
@@ -39,9 +25,9 @@ PosterEmptyWidget::PosterEmptyWidget(bool isAdmin, QWidget *parent)
     getWhiteStyle(16).applyTo(line);
     column->addWidget(line, 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    auto *add = emptyButton(this);
+    auto *add = posterPillButton(this);
     column->addWidget(add, 0, Qt::AlignHCenter);
-    auto *language = emptyButton(this);
+    auto *language = posterPillButton(this);
     language->setVisible(isAdmin);
     column->addSpacing(isAdmin ? 10 : 0);
     column->addWidget(language, 0, Qt::AlignHCenter);

@@ -64,11 +64,9 @@ PosterMobileCloudPage *openPosterMobileCloudPage(const QString &path)
     DialogHost *host = DialogHost::instance();
     if (!host)
         return nullptr;
-    auto *panel = new PosterDialogPanel;
+    auto *panel = new PosterDialogPanel(PosterMobileCloudPage::kTag, nullptr, PosterDialogPanel::Heading::none);
     auto *page = new PosterMobileCloudPage(path, panel);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    panel->column()->addWidget(page);
     QObject::connect(page, &PosterMobileCloudPage::closeRequested, host,
                      [host] { host->dismiss(PosterMobileCloudPage::kTag); });
     host->show(panel, {.tag = PosterMobileCloudPage::kTag, .keepSingle = true});

@@ -10,7 +10,6 @@ inline constexpr QRgb kAccent = 0xFFE77700;      // hovered tiles, the rating, t
 inline constexpr QRgb kQualityHover = 0xFFFFEB3B; // hovered picture-quality tiles
 inline constexpr QRgb kFallbackBox = 0x80081736;  // behind the default film icon
 inline constexpr QRgb kPanel = 0xE6202530;        // the dark grey panels of the film pages
-inline constexpr QRgb kDialog = 0xFF262B36;       // the poster wall's dialogs
 inline constexpr QRgb kDivider = 0x1FFFFFFF;      // thin lines on dark panels
 inline constexpr QRgb kCaptionBar = 0x99000000;   // the caption along a tile's bottom
 inline constexpr QRgb kButton = 0x33FFFFFF;       // translucent white buttons

@@ -111,8 +111,7 @@ protected:
     {
         openPosterAddStorageCloud();
         processEventsUntil([this] { return cloud->isAuthorized.value(); });
-        QWidget *panel = host().content(PosterAddStorageCloud::kTag);
-        return panel ? panel->findChild<PosterAddStorageCloud *>() : nullptr;
+        return qobject_cast<PosterAddStorageCloud *>(host().content(PosterAddStorageCloud::kTag));
     }
 
     FileBrowserEnvironment env;
@@ -156,7 +155,7 @@ TEST_F(PosterCloudPicker, ConfirmAddsThePickedFolderAsACloudSourceAndClosesThePi
 {
     PosterAddStorageCloud *dialog = openAuthorisedDialog();
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(dialog->findChild<QWidget *>(u"storageEntry"_s), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<PosterSourceEntry *>(), Qt::LeftButton);
     PosterMobileCloudChildWidget *top = listedLevel();
     ASSERT_NE(top, nullptr);
 
@@ -199,7 +198,7 @@ TEST_F(PosterCloudPicker, WithoutALoginTheEntryGoesToTheBrowserWhoseReturnBindsO
     processEventsUntil([this] { return !env.bodiesOf("pan/getUserInfo").isEmpty(); });
     QWidget *panel = host().content(PosterAddStorageCloud::kTag);
     ASSERT_NE(panel, nullptr);
-    QTest::mouseClick(panel->findChild<QWidget *>(u"storageEntry"_s), Qt::LeftButton);
+    QTest::mouseClick(panel->findChild<PosterSourceEntry *>(), Qt::LeftButton);
     processEventsUntil([&browser] { return !browser.opened.isEmpty(); });
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(cloud->uuid, std::optional<QString>(u"uuid-Mobile139"_s));

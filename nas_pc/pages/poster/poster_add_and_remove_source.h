@@ -1,0 +1,29 @@
+#pragma once
+
+// The source chooser of the scrape-sources page: its one entry, "Add local
+// Directory", closes it and opens the add-folder dialog. When that dialog is
+// closed with its close icon the chooser opens again.
+#include "nas_pc/pages/poster/hover_tile.h"
+#include "nas_pc/pages/poster/poster_dialog_panel.h"
+
+#include <functional>
+
+class PosterAddAndRemoveSource : public PosterDialogPanel
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTag = QStringLiteral("addAndRemoveSource");
+
+    // `callback` runs once a folder was added.
+    explicit PosterAddAndRemoveSource(std::function<void()> callback, QWidget *parent = nullptr);
+
+    static QFuture<DialogResult> show(DialogHost &host, std::function<void()> callback);
+
+    HoverTile *localDirEntry() const { return m_localDir; }
+    void openLocalDir();
+
+private:
+    std::function<void()> m_callback;
+    HoverTile *m_localDir;
+};
