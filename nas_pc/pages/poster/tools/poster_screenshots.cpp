@@ -1,5 +1,6 @@
 // Renders the poster wall (home rows, loading, empty library, the refresh
-// box, a film's detail, overview, media information and episodes) in both
+// box, a film's detail, overview, media information and episodes, the tag
+// and all-films lists with their filter panels) in both
 // languages and at both window sizes into PNG files, signed in to the fake
 // device on loopback with the demo's film library. Run it with a throw-away
 // HOME: it stores the signed-in user and a test certificate there.
@@ -10,11 +11,14 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/poster/all_list_page.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
+#include "nas_pc/pages/poster/filter_panels.h"
 #include "nas_pc/pages/poster/poster_header.h"
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
+#include "nas_pc/pages/poster/tags_list_page.h"
 #include "testing/demo/demo_films.h"
 
 #include <QApplication>
@@ -91,6 +95,27 @@ int main(int argc, char **argv)
         showPage(new PackInfoListPage(QVariant::fromValue(FilmRouteArgs{series})));
         settle(800);
         shoot(u"poster_episodes"_s);
+
+        auto *tags = new TagsListPage(QVariantMap{{u"tagType"_s, 0}, {u"focusIndex"_s, -1}});
+        showPage(tags);
+        settle(1200);
+        shoot(u"poster_tag_list"_s);
+        tags->openFilter();
+        settle(900);
+        shoot(u"poster_tag_filter"_s);
+        host->dismiss(DialogTagListWidget::kTag);
+        showPage(new TagsListPage(QVariantMap{{u"pageType"_s, 1}, {u"focusIndex"_s, 0}, {u"tagName"_s, u"4K"_s}}));
+        settle(1200);
+        qobject_cast<TagsListPage *>(layout->itemAt(0)->widget())->openFilter();
+        settle(900);
+        shoot(u"poster_quality_filter"_s);
+        host->dismiss(DialogImageQualityWidget::kTag);
+        showPage(new TagsListPage(QVariantMap{{u"tagName"_s, u"No Such Genre"_s}, {u"focusIndex"_s, 3}}));
+        settle(900);
+        shoot(u"poster_tag_list_empty"_s);
+        showPage(new AllListPage(1));
+        settle(1200);
+        shoot(u"poster_all_list"_s);
 
         device.content().filmLibrary = fixture::FilmLibrary();
         showPage(new PosterPage);
