@@ -1,7 +1,8 @@
 // The poster wall's tag and all-films lists against the fake device: the
 // two ways of reaching the end of the grid load the next page once, each
-// filter-panel choice asks for its selection and shows what came, and the
-// related films' "All" opens their list. The film cards' captions and
+// filter-panel choice asks for its selection and shows what came, each home
+// row's full list asks for its films, and the related films' "All" opens
+// their list. The film cards' captions and
 // episode counts.
 #include "poster_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -13,6 +14,7 @@
 #include "nas_pc/pages/poster/film_list_rules.h"
 #include "nas_pc/pages/poster/film_row.h"
 #include "nas_pc/pages/poster/filter_panels.h"
+#include "nas_pc/pages/poster/poster_film_events.h"
 #include "nas_pc/pages/poster/tag_item_widget.h"
 #include "nas_pc/pages/poster/tags_list_page.h"
 
@@ -183,6 +185,45 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"GenreWithoutFilms", 0, 0, "Nothing Here", {{"status", 2}, {"tag", "Nothing Here"}},
                                 "Nothing Here", false},
                       PanelCase{"QualityWithoutMarksOnItsFirstPage", 1, 0, "4K", {{"status", 2}, {"tag", "4K"}}, "4K", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct AllListCase
+{
+    const char *name;
+    int kind;
+    Json request; // what the device is asked, besides the page
+    bool dropsUnfavourited;
+};
+
+class PosterAllLists : public PosterLists, public ::testing::WithParamInterface<AllListCase>
+{
+};
+
+TEST_P(PosterAllLists, EachRowAsksItsOwnFilmsAndOnlyTheFavouritesDropAnUnfavouritedFilm)
+{
+    const AllListCase &c = GetParam();
+    FileBrowserEnvironment::content().favoriteFilms = {3, 8, 13, 21};
+    auto *page = show(new AllListPage(c.kind));
+    processEventsUntil([&] { return !page->pager().films.isEmpty() && !page->pager().isLoading(); });
+    Json expected = c.request;
+    expected["page"] = 0;
+    EXPECT_EQ(unordered(bodyJson(listBodies().last())), unordered(expected));
+    ASSERT_FALSE(page->pager().films.isEmpty());
+
+    const qint64 gone = page->pager().films.at(0).file_id();
+    const int before = page->pager().films.size();
+    NasEventBus::fire(FilmCollectEvent(gone));
+    drainEvents();
+    EXPECT_EQ(page->pager().films.size(), c.dropsUnfavourited ? before - 1 : before);
+    EXPECT_EQ(page->grid()->cardCount(), page->pager().films.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PosterAllLists,
+    ::testing::Values(AllListCase{"Watching", poster::watchingKind, {{"size", 27}, {"play_history", true}}, false},
+                      AllListCase{"RecentlyAdded", poster::recentKind, {{"size", 48}, {"status", 2}}, false},
+                      AllListCase{"Favourites", poster::favoriteKind, {{"size", 48}, {"favorite", 1}}, true},
+                      AllListCase{"Recommended", poster::recommendKind, {{"size", 48}, {"status", 2}, {"orderby", 1}}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PosterLists, RelatedFilmsAllOpensTheListOfTheRelatedFilms)
