@@ -187,6 +187,36 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"QualityWithoutMarksOnItsFirstPage", 1, 0, "4K", {{"status", 2}, {"tag", "4K"}}, "4K", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(PosterLists, TheContentTypePanelOpensOnTheCurrentSelectionAndBringsItIntoView)
+{
+    env.run(sdk->getContentTagList());
+    ASSERT_GT(sdk->contentTagList.size(), 13);
+    struct Case
+    {
+        int focusIndex;
+        const char *lit; // the fixed entry lit, if any
+        enum { none, halfWindow, end } scroll;
+    };
+    for (const Case &c : {Case{FocusCode::tvShows, "Tv", Case::none}, Case{8, nullptr, Case::halfWindow},
+                          Case{13, nullptr, Case::end}, Case{FocusCode::notMatched, "Not matched", Case::end}}) {
+        SCOPED_TRACE(c.focusIndex);
+        auto *page = show(new TagsListPage(QVariantMap{{u"tagType"_s, 2}, {u"focusIndex"_s, c.focusIndex}}));
+        page->openFilter();
+        drainEvents();
+        auto *panel = qobject_cast<DialogTagListWidget *>(host->content(DialogTagListWidget::kTag));
+        ASSERT_NE(panel, nullptr);
+        for (FilterEntry *entry : panel->fixedEntries())
+            EXPECT_EQ(entry->highlighted(), c.lit && entry->text() == QString::fromUtf8(c.lit)) << entry->text().toStdString();
+        const int end = panel->findChild<QScrollArea *>()->verticalScrollBar()->maximum();
+        ASSERT_GT(end, 0);
+        const int expected = c.scroll == Case::none ? 0 : c.scroll == Case::end ? end : std::min(end, window.height() / 2);
+        EXPECT_EQ(panel->openingScroll(), expected);
+        host->dismiss(DialogTagListWidget::kTag);
+        delete page;
+        drainEvents();
+    }
+}
+
 struct AllListCase
 {
     const char *name;
