@@ -11,6 +11,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/poster/all_film_item_widget.h"
 #include "nas_pc/pages/poster/all_list_page.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
@@ -22,6 +23,7 @@
 #include "testing/demo/demo_films.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -100,6 +102,14 @@ int main(int argc, char **argv)
         showPage(tags);
         settle(1200);
         shoot(u"poster_tag_list"_s);
+        // The pointer over the second card: its caption scrolls, the counter tells its position.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(tags->grid()->card(1), &enter);
+        sdk.clock().advance(AllFilmItemWidget::kHoverDelay);
+        settle(1200);
+        shoot(u"poster_tag_list_hover"_s);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(tags->grid()->card(1), &leave);
         tags->openFilter();
         settle(900);
         shoot(u"poster_tag_filter"_s);
