@@ -123,6 +123,9 @@ int main(int argc, char **argv)
         showPage(new TagsListPage(QVariantMap{{u"tagName"_s, u"No Such Genre"_s}, {u"focusIndex"_s, 3}}));
         settle(900);
         shoot(u"poster_tag_list_empty"_s);
+        showPage(new TagsListPage(QVariantMap{{u"tagType"_s, 2}, {u"focusIndex"_s, -3}}));
+        settle(1200);
+        shoot(u"poster_tv_list"_s);
         showPage(new AllListPage(1));
         settle(1200);
         shoot(u"poster_all_list"_s);
