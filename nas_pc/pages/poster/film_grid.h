@@ -36,7 +36,6 @@ public:
 
     int cardCount() const { return int(m_cards.size()); }
     AllFilmItemWidget *card(int index) const { return m_cards.at(std::size_t(index)); }
-    PullGesture &pull() { return m_pull; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
 signals:

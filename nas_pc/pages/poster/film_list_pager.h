@@ -46,7 +46,6 @@ public:
     void loadNext();
     // A selection loaded elsewhere (a filter panel): its first page, paged on from here.
     void reset(qint64 total, std::vector<SdkFilmsDetailList> films);
-    void setLoader(Loader loader) { m_loader = std::move(loader); }
 
     bool isLoading() const { return m_loading; }
     int page() const { return m_page; }

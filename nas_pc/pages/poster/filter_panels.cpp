@@ -95,10 +95,7 @@ DialogTagListWidget::DialogTagListWidget(PosterWallSdk &sdk, int focusIndex, Cho
     for (int i = 0; i < int(tags.size()); ++i) {
         auto *tag = new TagItemWidget(
             m_sdk, i, tags[std::size_t(i)],
-            [this](QString name) {
-                m_chosenName = name;
-                handOverTagChoice(-1, name, name, m_onChoice, nullptr);
-            },
+            [this](QString name) { handOverTagChoice(-1, name, name, m_onChoice, nullptr); },
             [this] { highlightOnly(nullptr); });
         genres->addWidget(tag, i / 2, i % 2);
         m_tags.push_back(tag);
@@ -133,7 +130,6 @@ FilterEntry *DialogTagListWidget::addFixed(int code, int contentType, std::funct
     });
     connect(entry, &HoverTile::clicked, this, [this, code, contentType, text] {
         m_sdk.focusIndex = code;
-        m_chosenName.clear();
         handOverTagChoice(contentType, {}, text(), m_onChoice, this);
     });
     m_fixed.push_back(entry);

@@ -63,7 +63,6 @@ private:
     PosterWallSdk &m_sdk;
     int m_focusIndex;
     Choice m_onChoice;
-    QString m_chosenName;
     QScrollArea *m_scroll = nullptr;
     std::vector<FilterEntry *> m_fixed;
     std::vector<TagItemWidget *> m_tags;

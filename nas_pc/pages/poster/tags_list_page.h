@@ -23,7 +23,6 @@ public:
     int tagType() const { return m_tagType; }
     QString tagName() const { return m_tagName; }
     int pageType() const { return m_pageType; }
-    QAbstractButton *sortButton() const { return m_sort; }
     // Opens the filter panel of the page's kind.
     void openFilter();
     // A filter panel's choice: its first page, paged on from here.
