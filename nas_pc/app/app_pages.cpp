@@ -14,11 +14,13 @@
 #include "nas_pc/pages/mine/mine_account_page.h"
 #include "nas_pc/pages/mine/mine_message_page.h"
 #include "nas_pc/pages/music/music_player_page.h"
+#include "nas_pc/pages/poster/all_list_page.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
 #include "nas_pc/pages/poster/poster_add_scrape_page.h"
 #include "nas_pc/pages/poster/poster_language_page.h"
 #include "nas_pc/pages/poster/poster_page.h"
+#include "nas_pc/pages/poster/tags_list_page.h"
 #include "nas_pc/pages/preview/preview_route.h"
 #include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/search/search_page.h"
@@ -113,10 +115,10 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
                   child("/posterLanguage", [](const RouteSettings &) { return new PosterLanguagePage; }, guard()),
                   child("/filmDetail", [](const RouteSettings &s) { return new FilmDetailPage(s.arguments); }, guard()),
                   child("/metaPage", [](const RouteSettings &s) { return new FilmMetaDataPage(s.arguments); }, guard()),
-                  posterChild("/posterAll"),
+                  child("/posterAll", [](const RouteSettings &s) { return new AllListPage(s.arguments); }, guard()),
                   child("/contentPage", [](const RouteSettings &s) { return new DetailContentPage(s.arguments); }, guard()),
                   child("/packListPage", [](const RouteSettings &s) { return new PackInfoListPage(s.arguments); }, guard()),
-                  posterChild("/tagListPage"),
+                  child("/tagListPage", [](const RouteSettings &s) { return new TagsListPage(s.arguments); }, guard()),
               }),
         child("/musicPlayer", [](const RouteSettings &settings) {
             return new MusicPlayerPage(MusicPlayManager::instance(), settings.arguments);

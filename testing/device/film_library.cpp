@@ -252,8 +252,9 @@ Json FilmLibrary::filmList(const Json &query, const QList<qint64> &favorites) co
             continue;
         if (query.contains("tag") && !hasTagNamed(record, tagNames))
             continue;
-        const qint64 type = query.value("type", qint64(0));
-        if ((type == 1 && record.value("ftype", 0) != 2) || (type == 2 && record.value("ftype", 0) != 10))
+        // type 0 lists the single films, type 2 the series.
+        const qint64 type = query.value("type", qint64(-1));
+        if ((type == 0 && record.value("ftype", 0) != 2) || (type == 2 && record.value("ftype", 0) != 10))
             continue;
         matching.append(&record);
     }
@@ -271,8 +272,15 @@ Json FilmLibrary::filmList(const Json &query, const QList<qint64> &favorites) co
     const qint64 size = std::max<qint64>(query.value("size", qint64(20)), 0);
     const qint64 first = std::max<qint64>(query.value("page", qint64(0)), 0) * size;
     Json files = Json::array();
-    for (qint64 i = first; i < std::min<qint64>(first + size, matching.size()); ++i)
-        files.push_back(fileEntry(*matching[i], history));
+    for (qint64 i = first; i < std::min<qint64>(first + size, matching.size()); ++i) {
+        Json entry = fileEntry(*matching[i], history);
+        // A series is listed with its number of episodes.
+        if (!history && entry.value("ftype", 0) == 10)
+            entry["episode"] = std::count_if(records.begin(), records.end(), [&entry](const Json &r) {
+                return r.value("pack_id", qint64(0)) == entry["file_id"].get<qint64>();
+            });
+        files.push_back(std::move(entry));
+    }
     return Json{{"files", std::move(files)}, {"tcount", matching.size()}};
 }
 

@@ -10,6 +10,7 @@
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/poster/backdrop_view.h"
+#include "nas_pc/pages/poster/film_list_rules.h"
 #include "nas_pc/pages/poster/film_row.h"
 #include "nas_pc/pages/poster/film_tile.h"
 #include "nas_pc/pages/poster/poster_background.h"
@@ -243,6 +244,8 @@ void FilmDetailPage::build()
             navigator->replace(PosterRoutes::filmDetail,
                                QVariant::fromValue(FilmRouteArgs{m_sdk.videoClips.at(index), index, FilmStatus::related}));
     });
+    // "All" lists every related film of this film, not the recommended ones.
+    connect(m_relatedRow, &FilmRow::allClicked, this, [this] { open(PosterRoutes::posterAll, poster::relatedKind); });
     bindTexts(this, [this, averageLabel, cast, director, year] {
         const SdkFilmsDetailList &shown = m_args.data;
         const auto &poster = t().poster();

@@ -11,6 +11,8 @@ namespace {
 
 constexpr qreal kTileRadius = 12;
 constexpr int kCaptionHeight = 35;
+constexpr int kStripHeight = 26;
+constexpr int kCaptionInset = 10;
 
 } // namespace
 
@@ -25,6 +27,36 @@ FilmTile::FilmTile(SdkFilmsDetailList film, QString caption, Picture picture, bo
     setToolTip(m_caption);
     setAccessibleName(m_caption);
     connect(&m_loader, &poster::PictureLoader::changed, this, qOverload<>(&QWidget::update));
+    connect(this, &HoverTile::hoverChanged, this, &FilmTile::showCaption);
+    showCaption();
+}
+
+void FilmTile::setStrip(const QString &text)
+{
+    m_strip = text;
+    update();
+}
+
+QRect FilmTile::captionRect() const
+{
+    return QRect(kCaptionInset, height() - 1 - kCaptionHeight, width() - 2 * kCaptionInset, kCaptionHeight);
+}
+
+void FilmTile::showCaption()
+{
+    delete m_captionView;
+    m_captionView = Images::getFilmMarqueeText(m_caption, {}, isHover());
+    m_captionView->setParent(this);
+    m_captionView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_captionView->setGeometry(captionRect());
+    m_captionView->show();
+}
+
+void FilmTile::resizeEvent(QResizeEvent *event)
+{
+    HoverTile::resizeEvent(event);
+    if (m_captionView)
+        m_captionView->setGeometry(captionRect());
 }
 
 void FilmTile::paintEvent(QPaintEvent *)
@@ -43,18 +75,21 @@ void FilmTile::paintEvent(QPaintEvent *)
         poster::paintFilmFallback(painter, box, kTileRadius);
     if (m_showMark && !m_film.ultraTag().isEmpty())
         drawAsset(painter, QRect(1, 1, 50, 50), PosterWallSdk::getMarkImage(m_film.ultraTag()));
-    if (!m_caption.isEmpty()) {
+    if (!m_caption.isEmpty() || !m_strip.isEmpty()) {
         const QRectF bar(box.left(), box.bottom() - kCaptionHeight, box.width(), kCaptionHeight);
+        const QRectF strip(box.left(), bar.top() - kStripHeight, box.width(), kStripHeight);
         QPainterPath path;
         path.addRoundedRect(box, kTileRadius, kTileRadius);
         painter.save();
         painter.setClipPath(path);
-        painter.fillRect(bar, QColor::fromRgba(PosterStyle::kCaptionBar));
+        if (!m_caption.isEmpty())
+            painter.fillRect(bar, QColor::fromRgba(PosterStyle::kCaptionBar));
+        if (!m_strip.isEmpty()) {
+            painter.fillRect(strip, QColor::fromRgba(PosterStyle::kCaptionBar));
+            painter.setPen(QColor::fromRgba(PosterStyle::kText));
+            painter.drawText(strip, Qt::AlignCenter, fontMetrics().elidedText(m_strip, Qt::ElideRight, int(strip.width())));
+        }
         painter.restore();
-        painter.setPen(QColor::fromRgba(PosterStyle::kText));
-        const QRectF textBox = bar.adjusted(10, 0, -10, 0);
-        painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(m_caption, Qt::ElideRight, int(textBox.width())));
     }
     if (isHighlighted()) {
         painter.setPen(QPen(QColor::fromRgba(PosterStyle::kAccent), 2));

@@ -1,8 +1,7 @@
 // The poster wall's pages against the fake device: the home page's content
 // types and its single load, what Play plays from each list, the episode
 // grid and its description box, and the media information panels.
-#include "file_test_support.h"
-#include "nas_core/router/locator.h"
+#include "poster_test_support.h"
 #include "nas_pc/pages/poster/content_type_row.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
@@ -42,40 +41,12 @@ QList<qint64> playedIds(const PlayerSdk &player)
     return ids;
 }
 
-class PosterPages : public ::testing::Test
+class PosterPages : public PosterPageTest
 {
 protected:
-    PosterPages()
-    {
-        FileBrowserEnvironment::content().filmLibrary = fixture::FilmLibrary::generated(60, 6, 11);
-        window.resize(1280, 800);
-        sdk = &PosterWallSdk::put(Locator::instance());
-    }
-    ~PosterPages() override
-    {
-        window.close();
-        qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        Locator::instance().remove<PosterWallSdk>();
-        Locator::instance().remove<PlayerSdk>();
-        drainEvents();
-    }
-
-    template<class Page>
-    Page *show(Page *page)
-    {
-        page->setParent(&window);
-        page->resize(window.size());
-        window.show();
-        page->show();
-        drainEvents();
-        return page;
-    }
+    PosterPages() : PosterPageTest(fixture::FilmLibrary::generated(60, 6, 11)) {}
 
     int filmListRequests() const { return int(env.bodiesOf("moviewall/getFilmList").size()); }
-
-    FileBrowserEnvironment env;
-    QWidget window;
-    PosterWallSdk *sdk = nullptr;
 };
 
 } // namespace

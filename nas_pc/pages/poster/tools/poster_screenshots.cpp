@@ -1,6 +1,7 @@
 // Renders the poster wall (home rows, loading, empty library, the refresh
-// box, a film's detail, overview, media information and episodes, the
-// add-cloud-storage dialog and the cloud folder picker) in both
+// box, a film's detail, overview, media information and episodes, the tag
+// and all-films lists with their filter panels, the add-cloud-storage dialog
+// and the cloud folder picker) in both
 // languages and at both window sizes into PNG files, signed in to the fake
 // device on loopback with the demo's film library. Run it with a throw-away
 // HOME: it stores the signed-in user and a test certificate there.
@@ -11,6 +12,8 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/poster/all_film_item_widget.h"
+#include "nas_pc/pages/poster/all_list_page.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/poster_add_storage_cloud.h"
 #include "nas_pc/pages/poster/poster_mobile_cloud_child.h"
@@ -18,13 +21,16 @@
 #include "nas_pc/pages/poster/poster_mobile_cloud_page.h"
 #include "nas_pc/pages/poster/poster_mobile_cloud_sdk.h"
 #include "nas_pc/pages/poster/film_pages.h"
+#include "nas_pc/pages/poster/filter_panels.h"
 #include "nas_pc/pages/poster/poster_header.h"
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
+#include "nas_pc/pages/poster/tags_list_page.h"
 #include "testing/demo/demo_films.h"
 #include "testing/http/fault.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +104,38 @@ int main(int argc, char **argv)
         showPage(new PackInfoListPage(QVariant::fromValue(FilmRouteArgs{series})));
         settle(800);
         shoot(u"poster_episodes"_s);
+
+        auto *tags = new TagsListPage(QVariantMap{{u"tagType"_s, 0}, {u"focusIndex"_s, -1}});
+        showPage(tags);
+        settle(1200);
+        shoot(u"poster_tag_list"_s);
+        // The pointer over the second card: its caption scrolls, the counter tells its position.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(tags->grid()->card(1), &enter);
+        sdk.clock().advance(AllFilmItemWidget::kHoverDelay);
+        settle(1200);
+        shoot(u"poster_tag_list_hover"_s);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(tags->grid()->card(1), &leave);
+        tags->openFilter();
+        settle(900);
+        shoot(u"poster_tag_filter"_s);
+        host->dismiss(DialogTagListWidget::kTag);
+        showPage(new TagsListPage(QVariantMap{{u"pageType"_s, 1}, {u"focusIndex"_s, 0}, {u"tagName"_s, u"4K"_s}}));
+        settle(1200);
+        qobject_cast<TagsListPage *>(layout->itemAt(0)->widget())->openFilter();
+        settle(900);
+        shoot(u"poster_quality_filter"_s);
+        host->dismiss(DialogImageQualityWidget::kTag);
+        showPage(new TagsListPage(QVariantMap{{u"tagName"_s, u"No Such Genre"_s}, {u"focusIndex"_s, 3}}));
+        settle(900);
+        shoot(u"poster_tag_list_empty"_s);
+        showPage(new TagsListPage(QVariantMap{{u"tagType"_s, 2}, {u"focusIndex"_s, -3}}));
+        settle(1200);
+        shoot(u"poster_tv_list"_s);
+        showPage(new AllListPage(1));
+        settle(1200);
+        shoot(u"poster_all_list"_s);
 
         // The China Mobile 139 source: the dialog, then the picker at the top
         // of the drive, in a folder with a sub-folder picked, in a folder of
