@@ -1,0 +1,114 @@
+// The pages follow a language switch while they are open: each is opened in
+// English in the real window signed in to the fake device, switched to
+// Chinese and back, and a few of its visible texts are read in each language.
+#include "nas_core/tests/language_switch_support.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/cloud/cloud_sdk.h"
+#include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
+#include "nas_pc/pages/cloud/widget/cloud_drive_page.h"
+#include "signed_in_app.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using nas_file_manager::i18n::t;
+
+namespace {
+
+class LanguageSwitchTest : public SignedInAppTest
+{
+public:
+    ~LanguageSwitchTest() override
+    {
+        setFileManagerLanguage(u"en"_s);
+        content().cloudAccounts.clear();
+    }
+
+    fixture::DeviceContent &content() { return sdk.nas().device().content(); }
+
+    // Pushes `route` over the main page and lets its replies arrive.
+    QWidget *push(const QString &route)
+    {
+        navigator().clearAndPush(u"/home"_s);
+        navigator().push(route);
+        settle();
+        return navigator().current()->page();
+    }
+
+    void settle()
+    {
+        for (int round = 0; round < 20; ++round) {
+            sdk.clock().advance(std::chrono::milliseconds(50));
+            drainEvents();
+        }
+    }
+};
+
+using Text = std::function<QString()>;
+
+// One open page: how to open it and texts it shows, read in the language of the moment.
+struct OpenPage
+{
+    QString name;
+    std::function<QWidget *(LanguageSwitchTest &)> open;
+    std::vector<Text> texts;
+};
+
+QString noData()
+{
+    return t().lately().noDataAvailable() + u'~';
+}
+
+// The Baidu drive once its folder has loaded.
+QWidget *openBaidu(LanguageSwitchTest &f)
+{
+    QWidget *page = f.push(u"/home/cloud/baiduCloud"_s);
+    processEventsUntil([page] {
+        const auto *body = page->findChild<CloudBodyWidget *>();
+        return body && !body->isLoading.value();
+    });
+    return page;
+}
+
+// The Baidu drive with its account bound on the device.
+QWidget *openBoundBaidu(LanguageSwitchTest &f)
+{
+    f.content().cloudAccounts.insert(u"Baidu"_s, Json{{"baidu_name", "baidu-user"}, {"avatar_url", ""}});
+    return openBaidu(f);
+}
+
+std::vector<OpenPage> openPages()
+{
+    return {
+        {u"cloud drives"_s, [](LanguageSwitchTest &f) { return f.push(u"/home/cloud"_s); },
+         {[] { return t().cloud().allCloud(); }, [] { return t().cloud().baiduCloud(); },
+          [] { return t().cloud().loginBaiduCloud(); }}},
+        {u"Baidu drive, not signed in"_s, openBaidu,
+         {[] { return t().cloud().pleaseLoginBaiduCloud(); }, [] { return t().cloud().afterLoggingIn(); }}},
+        {u"Baidu drive"_s, openBoundBaidu,
+         {[] { return t().cloud().downloadTo(); }, [] { return t().cloud().unbindAccount(); },
+          [] { return t().cloud().cloudSyncTask(); }, [] { return t().cloud().baiduCloud(); },
+          [] { return t().file().lastModifiedTime(); }}},
+        {u"Baidu drive tasks"_s,
+         [](LanguageSwitchTest &f) {
+             QWidget *page = openBoundBaidu(f);
+             QTest::mouseClick(page->findChild<QAbstractButton *>(u"cloudTasksButton"_s), Qt::LeftButton);
+             f.settle();
+             const CloudSdk *sdk = static_cast<CloudDrivePage *>(page)->sdk();
+             processEventsUntil([sdk] { return !sdk->isTaskLoading.value(); });
+             return page;
+         },
+         {[] { return t().cloud().baiduCloudSyncTask(); }, [] { return t().mine().downloading(); },
+          [] { return t().task().pauseAll(); }, [] { return t().common().name(); }, noData}},
+    };
+}
+
+TEST_F(LanguageSwitchTest, EveryPageFollowsASwitchWhileItIsOpen)
+{
+    for (const OpenPage &page : openPages()) {
+        SCOPED_TRACE(page.name.toStdString());
+        expectFollowsLanguageSwitch(page.open(*this), page.texts);
+    }
+}
+
+} // namespace
