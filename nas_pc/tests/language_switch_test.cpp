@@ -6,6 +6,7 @@
 #include "nas_pc/pages/cloud/cloud_sdk.h"
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 #include "nas_pc/pages/cloud/widget/cloud_drive_page.h"
+#include "nas_pc/pages/setting/setting_home_page.h"
 #include "signed_in_app.h"
 
 #include <QTest>
@@ -14,6 +15,10 @@ using namespace Qt::StringLiterals;
 using nas_file_manager::i18n::t;
 
 namespace {
+
+// The administrator's settings home: account, user management, device
+// manager, language, Samba, network.
+enum AdminSetting { kSambaSetting = 4, kNetworkSetting = 5 };
 
 class LanguageSwitchTest : public SignedInAppTest
 {
@@ -33,6 +38,18 @@ public:
         navigator().push(route);
         settle();
         return navigator().current()->page();
+    }
+
+    // A page of the administrator's settings home.
+    QWidget *openSetting(AdminSetting entry)
+    {
+        QWidget *page = push(u"/home/setting"_s);
+        auto *home = qobject_cast<SettingHomePage *>(page);
+        if (!home)
+            home = page->findChild<SettingHomePage *>();
+        home->select(entry);
+        settle();
+        return home->page(entry);
     }
 
     void settle()
@@ -77,6 +94,11 @@ QWidget *openBoundBaidu(LanguageSwitchTest &f)
     return openBaidu(f);
 }
 
+QString sambaPort()
+{
+    return t().mine().defaultPort() + u"445"_s;
+}
+
 std::vector<OpenPage> openPages()
 {
     return {
@@ -100,6 +122,17 @@ std::vector<OpenPage> openPages()
          },
          {[] { return t().cloud().baiduCloudSyncTask(); }, [] { return t().mine().downloading(); },
           [] { return t().task().pauseAll(); }, [] { return t().common().name(); }, noData}},
+        {u"WeChat robot"_s, [](LanguageSwitchTest &f) { return f.push(u"/home/wxRobot"_s); },
+         {[] { return t().mine().currentLocation(); }, [] { return t().main().wechatRobot(); },
+          [] { return t().main().selectAll(); }}},
+        {u"Samba"_s, [](LanguageSwitchTest &f) { return f.push(u"/home/sambaPage"_s); },
+         {[] { return t().mine().sambaSetting(); }, [] { return t().mine().afterEnablingSambaService(); }, sambaPort,
+          [] { return t().mine().sambaNote(); }}},
+        {u"settings: Samba"_s, [](LanguageSwitchTest &f) { return f.openSetting(kSambaSetting); },
+         {[] { return t().mine().sambaSetting(); }, [] { return t().mine().startSambaService(); },
+          [] { return t().mine().afterEnablingSambaService(); }, sambaPort}},
+        {u"settings: network"_s, [](LanguageSwitchTest &f) { return f.openSetting(kNetworkSetting); },
+         {[] { return t().mine().wiredNetwork(); }, [] { return t().mine().realTimeRate(); }}},
     };
 }
 
