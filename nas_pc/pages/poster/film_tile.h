@@ -21,6 +21,7 @@ public:
 
     const SdkFilmsDetailList &film() const { return m_film; }
     QString caption() const { return m_caption; }
+    void setCaption(QString caption);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
