@@ -41,7 +41,8 @@ inline QStringList shownTexts(const QWidget *page)
 }
 
 // `page`, open in English, shows each of `texts` read in the language of the
-// moment, after a switch to Chinese and one back; each differs in Chinese.
+// moment, after a switch to Chinese and one back; each differs in Chinese,
+// and its English text is no longer shown there.
 // What a page makes again at a switch is shown once the queued work is done.
 inline void expectFollowsLanguageSwitch(const QWidget *page, const std::vector<std::function<QString()>> &texts)
 {
@@ -57,6 +58,9 @@ inline void expectFollowsLanguageSwitch(const QWidget *page, const std::vector<s
             const QString text = texts[i]();
             EXPECT_TRUE(shown.contains(text)) << tag.toStdString() << ": \"" << text.toStdString() << "\" is not shown";
             EXPECT_EQ(text == english[qsizetype(i)], tag == u"en") << "\"" << text.toStdString() << "\"";
+            if (tag != u"en")
+                EXPECT_FALSE(shown.contains(english[qsizetype(i)])) << "\"" << english[qsizetype(i)].toStdString()
+                                                                     << "\" is still shown";
         }
     }
 }

@@ -101,8 +101,11 @@ void NetworkSettingPage::showBody()
     if (!m_sdk)
         return;
     while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // Hidden at once: the cards made in their place are drawn before these go.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     if (m_sdk->isLoading()) {
