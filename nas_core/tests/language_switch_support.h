@@ -58,9 +58,10 @@ inline void expectFollowsLanguageSwitch(const QWidget *page, const std::vector<s
             const QString text = texts[i]();
             EXPECT_TRUE(shown.contains(text)) << tag.toStdString() << ": \"" << text.toStdString() << "\" is not shown";
             EXPECT_EQ(text == english[qsizetype(i)], tag == u"en") << "\"" << text.toStdString() << "\"";
-            if (tag != u"en")
+            if (tag != u"en") {
                 EXPECT_FALSE(shown.contains(english[qsizetype(i)])) << "\"" << english[qsizetype(i)].toStdString()
                                                                      << "\" is still shown";
+            }
         }
     }
 }

@@ -6,9 +6,16 @@
 #include "nas_pc/pages/cloud/cloud_sdk.h"
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 #include "nas_pc/pages/cloud/widget/cloud_drive_page.h"
+#include "nas_pc/home/home_page.h"
+#include "nas_pc/home/side_item.h"
+#include "nas_pc/home/side_menu.h"
+#include "nas_pc/pages/poster/poster_page.h"
+#include "nas_pc/pages/setting/network_sdk.h"
+#include "nas_pc/pages/setting/network_setting_page.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "signed_in_app.h"
 
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +26,8 @@ namespace {
 // The administrator's settings home: account, user management, device
 // manager, language, Samba, network.
 enum AdminSetting { kSambaSetting = 4, kNetworkSetting = 5 };
+
+constexpr int kPhotoSection = 3;
 
 class LanguageSwitchTest : public SignedInAppTest
 {
@@ -38,6 +47,16 @@ public:
         navigator().push(route);
         settle();
         return navigator().current()->page();
+    }
+
+    // A section of the main page, chosen in its side menu.
+    QWidget *openSection(int entry)
+    {
+        navigator().clearAndPush(u"/home"_s);
+        auto *home = qobject_cast<Home *>(navigator().current()->page());
+        QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
+        settle();
+        return home->sections()->currentWidget();
     }
 
     // A page of the administrator's settings home.
@@ -122,6 +141,17 @@ std::vector<OpenPage> openPages()
          },
          {[] { return t().cloud().baiduCloudSyncTask(); }, [] { return t().mine().downloading(); },
           [] { return t().task().pauseAll(); }, [] { return t().common().name(); }, noData}},
+        {u"photos"_s, [](LanguageSwitchTest &f) { return f.openSection(kPhotoSection); },
+         {[] { return t().photo().all(); }, [] { return t().photo().video(); }, [] { return t().photo().photo(); }}},
+        {u"poster wall"_s,
+         [](LanguageSwitchTest &f) {
+             QWidget *page = f.push(u"/home/posterPage"_s);
+             const auto *wall = qobject_cast<PosterPage *>(page);
+             // The rows once the library has answered.
+             processEventsUntil([wall] { return wall && wall->shownState() == 2; });
+             return page;
+         },
+         {[] { return t().poster().contentType(); }}},
         {u"WeChat robot"_s, [](LanguageSwitchTest &f) { return f.push(u"/home/wxRobot"_s); },
          {[] { return t().mine().currentLocation(); }, [] { return t().main().wechatRobot(); },
           [] { return t().main().selectAll(); }}},
@@ -131,7 +161,14 @@ std::vector<OpenPage> openPages()
         {u"settings: Samba"_s, [](LanguageSwitchTest &f) { return f.openSetting(kSambaSetting); },
          {[] { return t().mine().sambaSetting(); }, [] { return t().mine().startSambaService(); },
           [] { return t().mine().afterEnablingSambaService(); }, sambaPort}},
-        {u"settings: network"_s, [](LanguageSwitchTest &f) { return f.openSetting(kNetworkSetting); },
+        {u"settings: network"_s,
+         [](LanguageSwitchTest &f) {
+             QWidget *page = f.openSetting(kNetworkSetting);
+             const auto *network = page->findChild<NetworkSettingPage *>();
+             // The cards once the device has answered.
+             processEventsUntil([network] { return network && !network->sdk().isLoading(); });
+             return page;
+         },
          {[] { return t().mine().wiredNetwork(); }, [] { return t().mine().realTimeRate(); }}},
     };
 }
