@@ -6,6 +6,8 @@
 #include "nas_pc/pages/cloud/cloud_sdk.h"
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 #include "nas_pc/pages/cloud/widget/cloud_drive_page.h"
+#include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
+#include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
@@ -47,6 +49,15 @@ public:
         navigator().push(route);
         settle();
         return navigator().current()->page();
+    }
+
+    // The dialog of type `Dialog` that a click on `button` of `page` opens.
+    template<class Dialog>
+    QWidget *openDialog(QWidget *page, const QString &button)
+    {
+        QTest::mouseClick(page->findChild<QAbstractButton *>(button), Qt::LeftButton);
+        settle();
+        return app.findChild<Dialog *>();
     }
 
     // A section of the main page, chosen in its side menu.
@@ -141,6 +152,16 @@ std::vector<OpenPage> openPages()
          },
          {[] { return t().cloud().baiduCloudSyncTask(); }, [] { return t().mine().downloading(); },
           [] { return t().task().pauseAll(); }, [] { return t().common().name(); }, noData}},
+        {u"cloud drive terms"_s,
+         [](LanguageSwitchTest &f) {
+             return f.openDialog<DialogCloudHelpWidget>(f.push(u"/home/cloud"_s), u"baiduCardButton"_s);
+         },
+         {[] { return t().cloud().baiduCloud() + t().cloud().features(); }, [] { return t().cloud().youNeedAware(); },
+          [] { return t().cloud().noNeedMindMe(); }, [] { return t().cloud().open() + t().cloud().baiduCloud(); }}},
+        {u"Baidu sign-in"_s,
+         [](LanguageSwitchTest &f) { return f.openDialog<DialogBaiduLoginWidget>(openBaidu(f), u"cloudLoginButton"_s); },
+         {[] { return t().cloud().baiduLogin(); }, [] { return t().cloud().enjoyOfflineDownloadService(); },
+          [] { return t().cloud().loginBaiduCloudAccount(); }}},
         {u"photos"_s, [](LanguageSwitchTest &f) { return f.openSection(kPhotoSection); },
          {[] { return t().photo().all(); }, [] { return t().photo().video(); }, [] { return t().photo().photo(); }}},
         {u"poster wall"_s,
