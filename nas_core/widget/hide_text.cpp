@@ -1,5 +1,7 @@
 #include "nas_core/widget/hide_text.h"
 
+#include "nas_core/language/retranslate.h"
+
 #include <QTextLayout>
 
 namespace {
@@ -28,22 +30,25 @@ bool fits(const QString &text, const QFont &font, int width, int maxLines)
 
 } // namespace
 
-HideText::HideText(const QString &text, const TextStyle &style, const QString &trailingLabel,
+HideText::HideText(const QString &text, const TextStyle &style, std::function<QString()> trailingLabel,
                    std::function<void()> onTrailingTap, int maxLines, QWidget *parent)
     : QLabel(parent)
 {
     setWordWrap(true);
     setContentsMargins(0, 10, 0, 0);
     style.applyTo(this);
-    const QString prefix = fittingPrefix(text, trailingLabel, font(), kLayoutWidth, maxLines);
-    if (prefix == text) {
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        return;
-    }
-    setTextFormat(Qt::RichText);
-    setText(prefix.toHtmlEscaped() + QStringLiteral("...<a href=\"more\">") + trailingLabel.toHtmlEscaped()
-            + QStringLiteral("</a>"));
+    bindTexts(this, [this, text, trailingLabel = std::move(trailingLabel), maxLines] {
+        const QString trailing = trailingLabel();
+        const QString prefix = fittingPrefix(text, trailing, font(), kLayoutWidth, maxLines);
+        if (prefix == text) {
+            setTextFormat(Qt::PlainText);
+            setText(text);
+            return;
+        }
+        setTextFormat(Qt::RichText);
+        setText(prefix.toHtmlEscaped() + QStringLiteral("...<a href=\"more\">") + trailing.toHtmlEscaped()
+                + QStringLiteral("</a>"));
+    });
     connect(this, &QLabel::linkActivated, this, [onTrailingTap = std::move(onTrailingTap)] {
         if (onTrailingTap)
             onTrailingTap();

@@ -15,7 +15,8 @@ class HideText : public QLabel
 public:
     static constexpr int kLayoutWidth = 590;
 
-    HideText(const QString &text, const TextStyle &style, const QString &trailingLabel,
+    // `trailingLabel` is read again at each language switch.
+    HideText(const QString &text, const TextStyle &style, std::function<QString()> trailingLabel,
              std::function<void()> onTrailingTap, int maxLines = 3, QWidget *parent = nullptr);
 
     // The longest prefix of `text` that fits with "..." and the label in

@@ -1,6 +1,7 @@
 #include "nas_pc/pages/cloud/cloud_page.h"
 
 #include "nas_cloud_drive/cloud_platform.h"
+#include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
@@ -53,7 +54,8 @@ CloudPage::CloudPage(QWidget *parent)
     });
     column->addWidget(arrow, 0, Qt::AlignLeft);
     column->addSpacing(22);
-    auto *title = new QLabel(t().cloud().allCloud(), this);
+    auto *title = new QLabel(this);
+    bindTexts(title, [title] { title->setText(t().cloud().allCloud()); });
     get2B2929Style(18, 500).applyTo(title);
     column->addWidget(title);
     column->addSpacing(15);
@@ -76,14 +78,18 @@ CloudPage::CloudPage(QWidget *parent)
         cardRow->addWidget(new LoadAssetImage(QStringLiteral("cloud/icon_baidu_cloud"), 45, 45, ImageFormat::png, {}, card));
         auto *cardColumn = new QVBoxLayout;
         cardColumn->setSpacing(4);
-        auto *name = new QLabel(t().cloud().baiduCloud(), card);
+        auto *name = new QLabel(card);
         get2B2929Style(18).applyTo(name);
         cardColumn->addWidget(name);
         MyButton::Style style = MyButton::filled(12);
         style.width = 60;
         style.height = 30;
         style.padding = QMargins(8, 0, 8, 0);
-        auto *login = new MyButton(t().cloud().loginBaiduCloud(), [this] { openBaidu(); }, style, card);
+        auto *login = new MyButton(QString(), [this] { openBaidu(); }, style, card);
+        bindTexts(card, [name, login] {
+            name->setText(t().cloud().baiduCloud());
+            login->setText(t().cloud().loginBaiduCloud());
+        });
         login->setObjectName(QStringLiteral("baiduCardButton"));
         cardColumn->addWidget(login, 0, Qt::AlignLeft);
         cardRow->addLayout(cardColumn, 1);

@@ -191,7 +191,7 @@ void FilmDetailPage::build()
     titleLine->addWidget(average, 0, Qt::AlignBottom);
     info->addLayout(titleLine);
 
-    auto *overview = new HideText(film.overview(), getWhiteStyle(14), t().common().more(),
+    auto *overview = new HideText(film.overview(), getWhiteStyle(14), [] { return t().common().more(); },
                                   [this] { open(PosterRoutes::contentPage, QVariant::fromValue(FilmRouteArgs{m_args.data})); },
                                   3, content);
     info->addWidget(overview);

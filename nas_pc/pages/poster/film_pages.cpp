@@ -206,6 +206,8 @@ PackInfoItemWidget::PackInfoItemWidget(int index, SdkFilmsDetailList episode, QW
 {
     setFixedSize(sizeHint());
     setAccessibleName(QString::number(m_episode.episode()));
+    // The "recently viewed" badge is painted in the language of the moment.
+    bindTexts(this, [this] { update(); });
 }
 
 void PackInfoItemWidget::paintEvent(QPaintEvent *)

@@ -71,6 +71,9 @@ void FilmRow::retranslate()
     m_all->setText(t().poster().all());
     if (m_style.notice)
         m_notice->setText(m_style.notice());
+    // Captions made by the row's style may hold texts of the language.
+    for (std::size_t i = 0; m_style.caption && i < m_tiles.size(); ++i)
+        m_tiles[i]->setCaption(m_style.caption(int(i), m_films.at(int(i))));
 }
 
 void FilmRow::rebuild()

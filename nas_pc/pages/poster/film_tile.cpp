@@ -19,15 +19,20 @@ constexpr int kCaptionInset = 10;
 FilmTile::FilmTile(SdkFilmsDetailList film, QString caption, Picture picture, bool showMark, QWidget *parent)
     : HoverTile(parent)
     , m_film(std::move(film))
-    , m_caption(std::move(caption))
     , m_picture(picture)
     , m_showMark(showMark)
 {
     setAttribute(Qt::WA_Hover);
-    setToolTip(m_caption);
-    setAccessibleName(m_caption);
     connect(&m_loader, &poster::PictureLoader::changed, this, qOverload<>(&QWidget::update));
     connect(this, &HoverTile::hoverChanged, this, &FilmTile::showCaption);
+    setCaption(std::move(caption));
+}
+
+void FilmTile::setCaption(QString caption)
+{
+    m_caption = std::move(caption);
+    setToolTip(m_caption);
+    setAccessibleName(m_caption);
     showCaption();
 }
 

@@ -23,6 +23,8 @@ public:
 
     const SdkFilmsDetailList &film() const { return m_film; }
     QString caption() const { return m_caption; }
+    // A new caption, shown at once (a language switch).
+    void setCaption(QString caption);
     // The line over the caption, centred; none when empty.
     void setStrip(const QString &text);
     QString strip() const { return m_strip; }

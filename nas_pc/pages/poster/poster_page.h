@@ -6,6 +6,7 @@
 // Its first display clears the rows and loads them once; a resize reloads
 // nothing. The scrape poll ends with the page.
 #include "nas_core/notification/eventbus.h"
+#include "nas_sdk/struct/movie_wall.h"
 
 #include <QWidget>
 #include <qcoro/qcorotask.h>

@@ -1,5 +1,6 @@
 #include "nas_pc/pages/setting/network_setting_page.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -48,7 +49,7 @@ NetworkSettingPage::NetworkSettingPage(UserRepository &users, QWidget *parent)
     column->setSpacing(0);
 
     auto *header = new QHBoxLayout;
-    auto *title = new QLabel(t().mine().wiredNetwork(), content);
+    auto *title = new QLabel(content);
     getBlackStyle(15).applyTo(title);
     header->addWidget(title, 1);
     auto *help = new QToolButton(content);
@@ -59,8 +60,9 @@ NetworkSettingPage::NetworkSettingPage(UserRepository &users, QWidget *parent)
     connect(help, &QToolButton::clicked, this, [this] { NetworkBond6HelpWidget::show(this); });
     m_sdk->orderNormal.bind(help, [help](bool normal) { help->setVisible(!normal); });
     header->addWidget(help);
+    QLabel *label = nullptr;
     if (m_sdk->isDualPort() && users.isAdminUser()) {
-        auto *label = new QLabel(t().mine().currentNetworkMode(), content);
+        label = new QLabel(content);
         getBlackStyle(14).applyTo(label);
         header->addWidget(label);
         header->addWidget(new SwitchNetworkModeWidget(*m_sdk, content));
@@ -78,7 +80,13 @@ NetworkSettingPage::NetworkSettingPage(UserRepository &users, QWidget *parent)
 
     connect(&m_sdk->isLoading, &ObservableSignals::changed, this, &NetworkSettingPage::showBody);
     connect(&m_sdk->wifiInfo, &ObservableSignals::changed, this, &NetworkSettingPage::showBody);
-    showBody();
+    // The cards are made again in the new language.
+    bindTexts(this, [this, title, label] {
+        title->setText(t().mine().wiredNetwork());
+        if (label)
+            label->setText(t().mine().currentNetworkMode());
+        showBody();
+    });
 }
 
 NetworkSettingPage::~NetworkSettingPage()
@@ -97,8 +105,11 @@ void NetworkSettingPage::showBody()
     if (!m_sdk)
         return;
     while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // Hidden at once: the cards made in their place are drawn before these go.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     if (m_sdk->isLoading()) {

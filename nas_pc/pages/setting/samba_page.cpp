@@ -1,5 +1,6 @@
 #include "nas_pc/pages/setting/samba_page.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
@@ -70,10 +71,21 @@ QLabel *sambaLabel(const QString &text, const TextStyle &style, QWidget *parent)
     return label;
 }
 
+QString sambaPortText()
+{
+    return t().mine().defaultPort() + QString::fromLatin1(SambaSdk::kPort);
+}
+
+QString macFinderLabel()
+{
+    return QStringLiteral("Mac Finder：");
+}
+
 // A link that copies `text()` to the clipboard.
 QPushButton *copyLink(QColor colour, std::function<QString()> text, QWidget *parent)
 {
-    auto *link = new QPushButton(QStringLiteral(" ") + t().common().copy(), parent);
+    auto *link = new QPushButton(parent);
+    bindTexts(link, [link] { link->setText(QStringLiteral(" ") + t().common().copy()); });
     link->setObjectName(QStringLiteral("sambaCopyLink"));
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
@@ -128,7 +140,7 @@ SambaPage::SambaPage(UserRepository &users, SambaCopy copy, QWidget *parent)
         connect(flag, &ObservableSignals::changed, this, &SambaPage::refresh);
     for (Observable<QString> *path : {&m_sdk->windowsSambaUrl, &m_sdk->macSambaUrl})
         connect(path, &ObservableSignals::changed, this, &SambaPage::refresh);
-    refresh();
+    bindTexts(this, [this] { refresh(); });
 }
 
 SambaPage::~SambaPage()
@@ -137,7 +149,14 @@ SambaPage::~SambaPage()
         Locator::instance().remove<SambaSdk>();
 }
 
-QLabel *SambaPage::addressLine(const QString &label, std::function<QString()> value, QVBoxLayout *column)
+QLabel *SambaPage::textLine(std::function<QString()> text, const TextStyle &style, QWidget *parent)
+{
+    QLabel *label = sambaLabel(QString(), style, parent);
+    m_lines.append({label, std::move(text)});
+    return label;
+}
+
+QLabel *SambaPage::addressLine(std::function<QString()> label, std::function<QString()> value, QVBoxLayout *column)
 {
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
@@ -147,7 +166,7 @@ QLabel *SambaPage::addressLine(const QString &label, std::function<QString()> va
     // Wraps only where the page is narrower than the line (see fitLineWidths).
     QLabel *text = sambaLabel(QString(), TextStyle{kAccountGrey, 14}, line);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_lines.append({text, [label, value] { return label + value(); }});
+    m_lines.append({text, [label, value] { return label() + value(); }});
     if (!account)
         m_greyWhenStopped.append(text);
     row->addWidget(text, 1);
@@ -170,7 +189,7 @@ QWidget *SambaPage::buildAccountCopy()
     column->setSpacing(0);
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(sambaLabel(t().mine().sambaSetting(), getBlackStyle(16, 700), content));
+    titleRow->addWidget(textLine([] { return t().mine().sambaSetting(); }, getBlackStyle(16, 700), content));
     titleRow->addSpacing(100);
     auto *password = new MyButton(QString(), [this] { onPasswordButton(); },
                                   {.fontSize = 14, .textColor = Qt::white, .backgroundColor = QColor(0x48, 0x87, 0xF8),
@@ -192,16 +211,16 @@ QWidget *SambaPage::buildAccountCopy()
     column->addSpacing(10);
 
     const TextStyle grey{kAccountGrey, 14};
-    column->addWidget(sambaLabel(t().mine().afterEnablingSambaService(), grey, content));
+    column->addWidget(textLine([] { return t().mine().afterEnablingSambaService(); }, grey, content));
     column->addSpacing(5);
-    column->addWidget(sambaLabel(t().mine().defaultPort() + QString::fromLatin1(SambaSdk::kPort), grey, content));
+    column->addWidget(textLine(sambaPortText, grey, content));
     column->addSpacing(5);
     UserRepository &users = m_sdk->users();
-    addressLine(t().mine().localSambaUsername(), [&users] { return users.uname(); }, column);
-    addressLine(t().mine().windowsFileExplorer(), [sdk = m_sdk] { return sdk->windowsSambaUrl(); }, column);
-    addressLine(QStringLiteral("Mac Finder："), [sdk = m_sdk] { return sdk->macSambaUrl(); }, column);
-    column->addWidget(sambaLabel(t().mine().sambaNote(), grey, content));
-    addressLine(t().mine().sambaCommandCache(), [sdk = m_sdk] { return sdk->clearCacheCommand(); }, column);
+    addressLine([] { return t().mine().localSambaUsername(); }, [&users] { return users.uname(); }, column);
+    addressLine([] { return t().mine().windowsFileExplorer(); }, [sdk = m_sdk] { return sdk->windowsSambaUrl(); }, column);
+    addressLine(macFinderLabel, [sdk = m_sdk] { return sdk->macSambaUrl(); }, column);
+    column->addWidget(textLine([] { return t().mine().sambaNote(); }, grey, content));
+    addressLine([] { return t().mine().sambaCommandCache(); }, [sdk = m_sdk] { return sdk->clearCacheCommand(); }, column);
     column->addStretch();
     connect(m_switch, &QAbstractButton::clicked, this, [this] {
         m_switch->setChecked(m_sdk->isStart()); // the controller decides, not the click
@@ -224,7 +243,7 @@ QWidget *SambaPage::buildSettingsCopy()
     panelHeader->setCursor(Qt::PointingHandCursor);
     panelHeader->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     panelHeader->setIconSize({16, 16});
-    panelHeader->setText(t().mine().sambaSetting());
+    bindTexts(panelHeader, [panelHeader] { panelHeader->setText(t().mine().sambaSetting()); });
     panelHeader->setStyleSheet(QStringLiteral("QToolButton{border:none;font-size:16px;padding:0;}"));
     m_panelHeader = panelHeader;
     column->addWidget(panelHeader, 0, Qt::AlignLeft);
@@ -233,7 +252,8 @@ QWidget *SambaPage::buildSettingsCopy()
     auto *body = new QVBoxLayout(panel);
     body->setContentsMargins(27, 12, 0, 0);
     body->setSpacing(0);
-    auto *check = new QCheckBox(t().mine().startSambaService(), panel);
+    auto *check = new QCheckBox(panel);
+    bindTexts(check, [check] { check->setText(t().mine().startSambaService()); });
     check->setStyleSheet(QStringLiteral("QCheckBox{font-size:15px;font-weight:500;}"));
     check->setCursor(Qt::PointingHandCursor);
     m_switch = check;
@@ -241,7 +261,7 @@ QWidget *SambaPage::buildSettingsCopy()
     auto *details = new QVBoxLayout;
     details->setContentsMargins(6, 10, 0, 0);
     details->setSpacing(3);
-    QLabel *intro = sambaLabel(t().mine().afterEnablingSambaService(), TextStyle{kSettingsGrey, 13}, panel);
+    QLabel *intro = textLine([] { return t().mine().afterEnablingSambaService(); }, TextStyle{kSettingsGrey, 13}, panel);
     m_greyWhenStopped.append(intro);
     details->addWidget(intro);
     details->addSpacing(12);
@@ -253,18 +273,18 @@ QWidget *SambaPage::buildSettingsCopy()
     m_password = password;
     details->addWidget(password);
     details->addSpacing(3);
-    QLabel *port = sambaLabel(t().mine().defaultPort() + QString::fromLatin1(SambaSdk::kPort), TextStyle{kSettingsGrey, 13}, panel);
+    QLabel *port = textLine(sambaPortText, TextStyle{kSettingsGrey, 13}, panel);
     m_greyWhenStopped.append(port);
     details->addWidget(port);
     UserRepository &users = m_sdk->users();
-    addressLine(t().mine().localSambaUsername(), [&users] { return users.uname(); }, details);
-    addressLine(t().mine().windowsFileExplorer(), [sdk = m_sdk] { return sdk->windowsSambaUrl(); }, details);
-    addressLine(QStringLiteral("Mac Finder："), [sdk = m_sdk] { return sdk->macSambaUrl(); }, details);
+    addressLine([] { return t().mine().localSambaUsername(); }, [&users] { return users.uname(); }, details);
+    addressLine([] { return t().mine().windowsFileExplorer(); }, [sdk = m_sdk] { return sdk->windowsSambaUrl(); }, details);
+    addressLine(macFinderLabel, [sdk = m_sdk] { return sdk->macSambaUrl(); }, details);
     details->addSpacing(10);
     auto *noteRow = new QHBoxLayout;
     noteRow->setSpacing(0);
-    QLabel *note = sambaLabel(t().mine().sambaNote() + t().mine().sambaCommandCache() + m_sdk->clearCacheCommand(),
-                              TextStyle{kSettingsGrey, 13}, panel);
+    QLabel *note = textLine([sdk = m_sdk] { return t().mine().sambaNote() + t().mine().sambaCommandCache() + sdk->clearCacheCommand(); },
+                            TextStyle{kSettingsGrey, 13}, panel);
     noteRow->addWidget(note, 1);
     QPushButton *commandLink = copyLink(kLinkBlue, [sdk = m_sdk] { return sdk->clearCacheCommand(); }, panel);
     m_links.append(commandLink);

@@ -10,6 +10,7 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class UserRepository;
+struct TextStyle;
 
 // The Samba page: the service switch, the password button and the addresses
 // to connect to, each with a link that copies it. The account copy is a
@@ -32,7 +33,9 @@ public:
 private:
     QWidget *buildAccountCopy();
     QWidget *buildSettingsCopy();
-    QLabel *addressLine(const QString &label, std::function<QString()> value, QVBoxLayout *column);
+    // A label whose `text` is read again at each refresh and language switch.
+    QLabel *textLine(std::function<QString()> text, const TextStyle &style, QWidget *parent);
+    QLabel *addressLine(std::function<QString()> label, std::function<QString()> value, QVBoxLayout *column);
     void refresh();
     // Caps each address line at its one-line width.
     void fitLineWidths();

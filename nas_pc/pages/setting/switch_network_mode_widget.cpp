@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -39,7 +40,9 @@ SwitchNetworkModeWidget::SwitchNetworkModeWidget(NetworkSdk &sdk, QWidget *paren
     row->addWidget(m_label, 1, Qt::AlignCenter);
     auto *arrow = new LoadAssetImage(QStringLiteral("mine/icon_arrow"), 10, 10, ImageFormat::png, {}, this);
     row->addWidget(arrow);
-    sdk.orderNormal.bind(this, [this](bool normal) { m_label->setText(getLabelName(normal ? 0 : 1)); });
+    const auto showMode = [this] { m_label->setText(getLabelName(m_sdk.orderNormal() ? 0 : 1)); };
+    connect(&sdk.orderNormal, &ObservableSignals::changed, this, showMode);
+    bindTexts(this, showMode);
 }
 
 QString SwitchNetworkModeWidget::getLabelName(int index)

@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/language/retranslate.h"
 #include "nas_core/media/media_video_view.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/toast/toast_queue.h"
@@ -124,7 +125,7 @@ MediaKitPlayerPage::MediaKitPlayerPage(const QVariant &arguments, QWidget *paren
     auto *loadingColumn = new QVBoxLayout(m_loading);
     loadingColumn->addWidget(new Spinner(40, Qt::white), 0, Qt::AlignHCenter);
     QLabel *loadingText = whiteLabel(14, m_loading);
-    loadingText->setText(t().common().videoIsLoading());
+    bindTexts(loadingText, [loadingText] { loadingText->setText(t().common().videoIsLoading()); });
     loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
 
     m_topSlide = new QPropertyAnimation(m_top, "pos", this);
@@ -202,7 +203,7 @@ QWidget *MediaKitPlayerPage::buildFooter()
     controls->addStretch(1);
 
     m_external = textButton(bar);
-    m_external->setText(t().mine().useExternalPlayer() + u"  "_s + kPotPlayer);
+    bindTexts(m_external, [this] { m_external->setText(t().mine().useExternalPlayer() + u"  "_s + kPotPlayer); });
     connect(m_external, &QToolButton::clicked, this, [this] {
         QMenu *menu = newMenu();
         menu->setFixedWidth(220);
@@ -289,7 +290,7 @@ void MediaKitPlayerPage::bindState()
     for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{
              &state.isShowErrorPlayerWidget, &state.isErrorCodeText, &state.isBuffering, &state.hasChangeVideo})
         connect(value, &ObservableSignals::changed, this, showError);
-    showError();
+    bindTexts(m_error, showError);
     const auto texts = [this] {
         m_episodes->setText(t().mine().episodes());
         m_audioTrack->setText(t().mine().audioTrack());
@@ -303,7 +304,7 @@ void MediaKitPlayerPage::bindState()
     for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{
              &state.plist, &state.videoSizeIndex, &state.rate, &state.playerSdk().titleOverride})
         connect(value, &ObservableSignals::changed, this, texts);
-    texts();
+    bindTexts(this, texts);
     connect(&state.controlBarShown, &ObservableSignals::changed, this, &MediaKitPlayerPage::slideBars);
     connect(&state, &PlayerKitState::closeMenus, this, [this] {
         for (const QPointer<QMenu> &menu : std::as_const(m_menus)) {

@@ -1,5 +1,6 @@
 #include "nas_pc/pages/video_player/track_select.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
 
@@ -73,7 +74,8 @@ TrackSelectPanel::TrackSelectPanel(PlayerKitState &state, TrackKind kind, QWidge
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     auto *header = new QHBoxLayout;
-    header->addWidget(new QLabel(kind == TrackKind::audio ? t().mine().selectAudiosTrack() : t().mine().selectSubtitles()));
+    auto *title = new QLabel;
+    header->addWidget(title);
     header->addStretch();
     auto *close = new QToolButton;
     close->setText(u"✕"_s);
@@ -93,7 +95,10 @@ TrackSelectPanel::TrackSelectPanel(PlayerKitState &state, TrackKind kind, QWidge
             &TrackSelectPanel::rebuild);
     connect(&state, &PlayerKitState::tracksSelected, this, &TrackSelectPanel::rebuild);
     page->installEventFilter(this);
-    rebuild();
+    bindTexts(this, [this, title] {
+        title->setText(m_kind == TrackKind::audio ? t().mine().selectAudiosTrack() : t().mine().selectSubtitles());
+        rebuild();
+    });
     place();
     show();
     raise();

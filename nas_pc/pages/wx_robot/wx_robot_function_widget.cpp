@@ -1,5 +1,6 @@
 #include "nas_pc/pages/wx_robot/wx_robot_function_widget.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
@@ -11,9 +12,10 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-QPushButton *newRobotBarButton(const QString &icon, const QString &text, QWidget *parent)
+QPushButton *newRobotBarButton(const QString &icon, std::function<QString()> text, QWidget *parent)
 {
-    auto *button = new QPushButton(assetIcon(icon, Qt::white), text, parent);
+    auto *button = new QPushButton(assetIcon(icon, Qt::white), QString(), parent);
+    bindTexts(button, [button, text = std::move(text)] { button->setText(text()); });
     button->setObjectName(QStringLiteral("robotBarButton"));
     button->setFixedSize(100, 45);
     button->setIconSize({16, 16});
@@ -32,9 +34,9 @@ WxRobotFunctionWidget::WxRobotFunctionWidget(WxRobotViewModel &model, QWidget *p
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(15);
-    m_move = newRobotBarButton(QStringLiteral("dialog/icon_dialog_move"), t().common().move(), this);
-    m_copy = newRobotBarButton(QStringLiteral("dialog/icon_dialog_copy"), t().common().copy(), this);
-    m_delete = newRobotBarButton(QStringLiteral("dialog/icon_dialog_delete"), t().common().delete_(), this);
+    m_move = newRobotBarButton(QStringLiteral("dialog/icon_dialog_move"), [] { return t().common().move(); }, this);
+    m_copy = newRobotBarButton(QStringLiteral("dialog/icon_dialog_copy"), [] { return t().common().copy(); }, this);
+    m_delete = newRobotBarButton(QStringLiteral("dialog/icon_dialog_delete"), [] { return t().common().delete_(); }, this);
     for (QPushButton *button : {m_move, m_copy, m_delete})
         row->addWidget(button);
     row->addStretch();

@@ -1,6 +1,7 @@
 #include "nas_pc/pages/wx_robot/wx_robot_page.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/back_arrow_button.h"
@@ -76,8 +77,10 @@ WxRobotPage::WxRobotPage(QWidget *parent)
     body->setContentsMargins(30, 20, 30, 0);
     body->setSpacing(12);
     auto *locationRow = new QHBoxLayout;
-    locationRow->addWidget(robotLabel(t().mine().currentLocation(), getBlackStyle(16, 700), this));
-    locationRow->addWidget(robotLabel(t().main().wechatRobot(), get999999Style(16), this));
+    QLabel *location = robotLabel(QString(), getBlackStyle(16, 700), this);
+    QLabel *robot = robotLabel(QString(), get999999Style(16), this);
+    locationRow->addWidget(location);
+    locationRow->addWidget(robot);
     locationRow->addStretch();
     m_selectionLabel = robotLabel(QString(), getBlackStyle(14), this);
     locationRow->addWidget(m_selectionLabel);
@@ -99,7 +102,8 @@ WxRobotPage::WxRobotPage(QWidget *parent)
     m_states->addWidget(loading);
     auto *empty = new QWidget(m_states);
     auto *emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addWidget(robotLabel(t().lately().noDataAvailable(), get999999Style(15), empty), 0, Qt::AlignCenter);
+    QLabel *emptyText = robotLabel(QString(), get999999Style(15), empty);
+    emptyColumn->addWidget(emptyText, 0, Qt::AlignCenter);
     empty->installEventFilter(this);
     m_states->addWidget(empty);
 
@@ -136,13 +140,20 @@ WxRobotPage::WxRobotPage(QWidget *parent)
     connect(&m_model->data, &ObservableSignals::changed, this, &WxRobotPage::syncCards);
     connect(&m_model->loaded, &ObservableSignals::changed, this, &WxRobotPage::showState);
     connect(&m_model->selectedL, &ObservableSignals::changed, this, &WxRobotPage::syncSelection);
-    connect(&m_model->footer, &ObservableSignals::changed, this, [this] {
+    const auto showFooter = [this] {
         m_footer->setText(m_model->footer() == WxRobotViewModel::Footer::noMore ? t().task().noMoreForNow()
                                                                                 : QString());
-    });
+    };
+    connect(&m_model->footer, &ObservableSignals::changed, this, showFooter);
     connect(m_model, &WxRobotViewModel::textRequested, this,
             [this](const WxMessage &message) { showTextDialog(message->data().content(), this); });
-    syncSelection();
+    bindTexts(this, [this, location, robot, emptyText, showFooter] {
+        location->setText(t().mine().currentLocation());
+        robot->setText(t().main().wechatRobot());
+        emptyText->setText(t().lately().noDataAvailable());
+        showFooter();
+        syncSelection();
+    });
     showState();
 }
 

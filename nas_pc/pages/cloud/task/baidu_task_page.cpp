@@ -1,5 +1,6 @@
 #include "nas_pc/pages/cloud/task/baidu_task_page.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
@@ -56,9 +57,10 @@ public:
     }
 };
 
-QPushButton *cloudBulkButton(const QString &icon, const QString &text, QWidget *parent)
+QPushButton *cloudBulkButton(const QString &icon, std::function<QString()> text, QWidget *parent)
 {
-    auto *button = new QPushButton(QIcon(assetResourcePath(icon)), text, parent);
+    auto *button = new QPushButton(QIcon(assetResourcePath(icon)), QString(), parent);
+    bindTexts(button, [button, text = std::move(text)] { button->setText(text()); });
     button->setIconSize({20, 20});
     button->setFixedHeight(36);
     button->setCursor(Qt::PointingHandCursor);
@@ -67,14 +69,27 @@ QPushButton *cloudBulkButton(const QString &icon, const QString &text, QWidget *
     return button;
 }
 
-QLabel *cloudHeaderLabel(const QString &text, int width, QWidget *parent)
+QLabel *cloudHeaderLabel(std::function<QString()> text, int width, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    bindTexts(label, [label, text = std::move(text)] { label->setText(text()); });
     get2B2929Style(14).applyTo(label);
     label->setAlignment(width > 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     if (width > 0)
         label->setFixedWidth(width);
     return label;
+}
+
+constexpr int kCloudTaskTabs = 4;
+
+QString cloudTaskTabTitle(int tab)
+{
+    switch (tab) {
+    case 0: return t().mine().downloading();
+    case 1: return t().mine().paused();
+    case 2: return t().cloud().downloadFailed();
+    default: return t().task().downloadComplete();
+    }
 }
 
 } // namespace
@@ -96,7 +111,7 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget 
     auto *arrow = new BackArrowButton(this);
     connect(arrow, &QToolButton::clicked, this, [this] { m_back(); });
     heading->addWidget(arrow);
-    auto *title = new QLabel(sdk->isBaidu() ? t().cloud().baiduCloudSyncTask() : t().cloud().mobileCloudSyncTask(), this);
+    auto *title = new QLabel(this);
     get2B2929Style(16, 500).applyTo(title);
     heading->addWidget(title, 1);
     column->addLayout(heading);
@@ -111,7 +126,7 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget 
     auto *parentTab = new QHBoxLayout;
     parentTab->setSpacing(6);
     parentTab->addWidget(new LoadAssetImage(sdk->parentIcons.value(0), 16, 16, ImageFormat::png, {}, this));
-    auto *parentTitle = new QLabel(t().cloud().downloadTo(), this);
+    auto *parentTitle = new QLabel(this);
     get2B2929Style(16).applyTo(parentTitle);
     parentTab->addWidget(parentTitle);
     parentTab->addStretch(1);
@@ -128,10 +143,10 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget 
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(10, 0, 0, 0);
     headerRow->setSpacing(0);
-    headerRow->addWidget(cloudHeaderLabel(t().common().name(), 0, header), 1);
-    headerRow->addWidget(cloudHeaderLabel(t().common().size(), 200, header));
-    headerRow->addWidget(cloudHeaderLabel(t().mine().status(), 200, header));
-    headerRow->addWidget(cloudHeaderLabel(t().onlineDownload().operation(), 150, header));
+    headerRow->addWidget(cloudHeaderLabel([] { return t().common().name(); }, 0, header), 1);
+    headerRow->addWidget(cloudHeaderLabel([] { return t().common().size(); }, 200, header));
+    headerRow->addWidget(cloudHeaderLabel([] { return t().mine().status(); }, 200, header));
+    headerRow->addWidget(cloudHeaderLabel([] { return t().onlineDownload().operation(); }, 150, header));
     column->addWidget(header);
 
     m_queueNotice = new QWidget(this);
@@ -141,7 +156,7 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget 
     auto *noticeRow = new QHBoxLayout(m_queueNotice);
     noticeRow->setContentsMargins(10, 0, 10, 0);
     noticeRow->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 15, 15, ImageFormat::png, Qt::white, m_queueNotice));
-    auto *noticeText = new QLabel(t().cloud().taskQueueDue(), m_queueNotice);
+    auto *noticeText = new QLabel(m_queueNotice);
     getWhiteStyle(12).applyTo(noticeText);
     noticeRow->addWidget(noticeText, 1);
     column->addWidget(m_queueNotice);
@@ -162,7 +177,7 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget 
             m_sdk->loadMore();
     });
     column->addWidget(m_table, 1);
-    m_empty = new QLabel(t().lately().noDataAvailable() + QStringLiteral("~"), this);
+    m_empty = new QLabel(this);
     m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_empty->setContentsMargins(0, 200, 0, 0);
     get999999Style(14).applyTo(m_empty);
@@ -174,7 +189,17 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget 
         connect(count, &ObservableSignals::changed, this, &BaiduTaskPage::updateTabs);
     connect(&sdk->childIndex, &ObservableSignals::changed, this, &BaiduTaskPage::updateTabs);
     updateTabs();
-    updateRows();
+    // The rows' texts are read at painting; the row buttons' tips are made with the rows.
+    bindTexts(this, [this, baidu = sdk->isBaidu(), title, parentTitle, noticeText] {
+        title->setText(baidu ? t().cloud().baiduCloudSyncTask() : t().cloud().mobileCloudSyncTask());
+        parentTitle->setText(t().cloud().downloadTo());
+        noticeText->setText(t().cloud().taskQueueDue());
+        m_empty->setText(t().lately().noDataAvailable() + QStringLiteral("~"));
+        for (int i = 0; i < m_tabButtons.size(); ++i)
+            m_tabButtons[i]->setText(cloudTaskTabTitle(i));
+        m_table->viewport()->update();
+        updateRows();
+    });
 }
 
 QWidget *BaiduTaskPage::statusTabs()
@@ -183,10 +208,8 @@ QWidget *BaiduTaskPage::statusTabs()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    const QStringList titles{t().mine().downloading(), t().mine().paused(), t().cloud().downloadFailed(),
-                             t().task().downloadComplete()};
-    for (int i = 0; i < titles.size(); ++i) {
-        auto *tab = new QPushButton(titles[i], bar);
+    for (int i = 0; i < kCloudTaskTabs; ++i) {
+        auto *tab = new QPushButton(bar);
         tab->setFlat(true);
         tab->setFixedHeight(36);
         tab->setCursor(Qt::PointingHandCursor);
@@ -206,10 +229,10 @@ QWidget *BaiduTaskPage::statusTabs()
         m_badges.append(badge);
     }
     row->addStretch(1);
-    m_pauseAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_all_start"), t().task().pauseAll(), bar);
-    m_startAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_all_stop"), t().task().allStarted(), bar);
-    m_retryAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_retry"), t().cloud().allRetry(), bar);
-    m_clearAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_all_cancel"), t().task().clearAll(), bar);
+    m_pauseAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_all_start"), [] { return t().task().pauseAll(); }, bar);
+    m_startAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_all_stop"), [] { return t().task().allStarted(); }, bar);
+    m_retryAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_retry"), [] { return t().cloud().allRetry(); }, bar);
+    m_clearAll = cloudBulkButton(QStringLiteral("cloud/icon_cloud_all_cancel"), [] { return t().task().clearAll(); }, bar);
     connect(m_pauseAll, &QPushButton::clicked, this, [this] { pauseAllCloudTasks(m_sdk); });
     connect(m_startAll, &QPushButton::clicked, this, [this] { startAllCloudTasks(m_sdk, false); });
     connect(m_retryAll, &QPushButton::clicked, this, [this] { startAllCloudTasks(m_sdk, true); });

@@ -1,5 +1,6 @@
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/spinner.h"
@@ -88,8 +89,10 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
     headerRow->addWidget(m_allBox);
     m_nameTitle = new QLabel;
     headerRow->addWidget(cloudBodyHeaderCell(header, m_nameTitle, 0, Qt::AlignLeft), 1);
-    headerRow->addWidget(cloudBodyHeaderCell(header, new QLabel(t().file().lastModifiedTime()), 200, Qt::AlignHCenter));
-    headerRow->addWidget(cloudBodyHeaderCell(header, new QLabel(t().file().sortSize()), 100, Qt::AlignRight));
+    auto *timeTitle = new QLabel;
+    auto *sizeTitle = new QLabel;
+    headerRow->addWidget(cloudBodyHeaderCell(header, timeTitle, 200, Qt::AlignHCenter));
+    headerRow->addWidget(cloudBodyHeaderCell(header, sizeTitle, 100, Qt::AlignRight));
     listColumn->addWidget(header);
 
     m_model = new CloudEntryModel(m_state, this);
@@ -126,7 +129,7 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
     listColumn->addWidget(viewArea, 1);
     m_faces->addWidget(m_listFace);
 
-    auto *empty = new QLabel(t().lately().noDataAvailable() + QStringLiteral("~"), this);
+    auto *empty = new QLabel(this);
     empty->setAlignment(Qt::AlignCenter);
     get999999Style(14).applyTo(empty);
     m_faces->addWidget(empty);
@@ -140,7 +143,12 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
         Log::i(QStringLiteral("刷新数据"));
         load();
     });
-    updateHeader();
+    bindTexts(this, [this, timeTitle, sizeTitle, empty] {
+        timeTitle->setText(t().file().lastModifiedTime());
+        sizeTitle->setText(t().file().sortSize());
+        empty->setText(t().lately().noDataAvailable() + QStringLiteral("~"));
+        updateHeader();
+    });
     updateView();
     load();
 }

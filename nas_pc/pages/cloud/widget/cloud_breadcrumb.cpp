@@ -1,5 +1,6 @@
 #include "nas_pc/pages/cloud/widget/cloud_breadcrumb.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -41,7 +42,7 @@ CloudBreadcrumb::CloudBreadcrumb(CloudSdk *sdk, std::function<void(QString)> pop
     });
     if (auto *mobile = qobject_cast<MobileCloudSdk *>(sdk))
         connect(&mobile->folderIds, &ObservableSignals::changed, this, &CloudBreadcrumb::rebuild);
-    rebuild();
+    bindTexts(this, [this] { rebuild(); });
 }
 
 QString CloudBreadcrumb::getTitle() const

@@ -1,5 +1,6 @@
 #include "nas_pc/pages/cloud/widget/cloud_drive_page.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
@@ -57,7 +58,8 @@ CloudDrivePage::CloudDrivePage(CloudSdk *sdk, QString firstRoute, QWidget *paren
     importStyle.width = 130;
     importStyle.height = 40;
     importStyle.radius = 20;
-    m_import = new MyButton(t().cloud().downloadTo(), [this] { importSelection(); }, importStyle, m_topBar);
+    m_import = new MyButton(QString(), [this] { importSelection(); }, importStyle, m_topBar);
+    bindTexts(m_import, [this] { m_import->setText(t().cloud().downloadTo()); });
     m_import->setObjectName(QStringLiteral("cloudImport"));
     topRow->addWidget(m_import);
     topRow->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -41,7 +42,7 @@ CloudUserWidget::CloudUserWidget(CloudSdk *sdk, std::function<void()> refresh, s
     m_name->setTextFormat(Qt::PlainText);
     get2B2929Style(14).applyTo(m_name);
     nameColumn->addWidget(m_name);
-    auto *unbindLink = new QPushButton(t().cloud().unbindAccount(), this);
+    auto *unbindLink = new QPushButton(this);
     unbindLink->setObjectName(QStringLiteral("cloudUnbind"));
     unbindLink->setFlat(true);
     unbindLink->setCursor(Qt::PointingHandCursor);
@@ -65,15 +66,19 @@ CloudUserWidget::CloudUserWidget(CloudSdk *sdk, std::function<void()> refresh, s
     m_busy = new Spinner(17, QColor(AppTheme::kPrimary), tasks);
     taskRow->addWidget(m_idleIcon);
     taskRow->addWidget(m_busy);
-    auto *taskText = new QLabel(t().cloud().cloudSyncTask(), tasks);
+    auto *taskText = new QLabel(tasks);
     get606266Style(12).applyTo(taskText);
     taskRow->addWidget(taskText, 1);
     m_dot = new QWidget(tasks);
     m_dot->setFixedSize(7, 7);
     m_dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(QColor(AppTheme::kDanger).name()));
     taskRow->addWidget(m_dot);
-    // The button's own size ignores its row: room for the whole label.
-    tasks->setMinimumWidth(std::max(144, taskText->sizeHint().width() + 17 + 7 + 2 * taskRow->spacing() + 18));
+    bindTexts(this, [unbindLink, tasks, taskText, taskRow] {
+        unbindLink->setText(t().cloud().unbindAccount());
+        taskText->setText(t().cloud().cloudSyncTask());
+        // The button's own size ignores its row: room for the whole label.
+        tasks->setMinimumWidth(std::max(144, taskText->sizeHint().width() + 17 + 7 + 2 * taskRow->spacing() + 18));
+    });
     connect(tasks, &QPushButton::clicked, this, [openTasks = std::move(openTasks)] { openTasks(); });
     row->addWidget(tasks);
 

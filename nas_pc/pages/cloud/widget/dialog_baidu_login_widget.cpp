@@ -1,6 +1,7 @@
 #include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -33,7 +34,7 @@ DialogBaiduLoginWidget::DialogBaiduLoginWidget(CloudSdk *sdk, QWidget *parent) :
                                .arg(QColor(AppTheme::kPrimary).name()));
     auto *headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(20, 0, 14, 0);
-    auto *title = new QLabel(baidu ? t().cloud().baiduLogin() : t().cloud().mobileLogin(), heading);
+    auto *title = new QLabel(heading);
     getWhiteStyle(16, 500).applyTo(title);
     headingRow->addWidget(title, 1);
     auto *close = new QToolButton(heading);
@@ -53,29 +54,37 @@ DialogBaiduLoginWidget::DialogBaiduLoginWidget(CloudSdk *sdk, QWidget *parent) :
                                          75, 75, ImageFormat::png, {}, this),
                       0, Qt::AlignHCenter);
     column->addSpacing(24);
-    const auto line = [this, column](const QString &text, const TextStyle &style) {
-        auto *label = new QLabel(text, this);
+    const auto line = [this, column](const TextStyle &style) {
+        auto *label = new QLabel(this);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         style.applyTo(label);
         column->addWidget(label);
         column->addSpacing(10);
+        return label;
     };
-    line(baidu ? t().cloud().bindBaiduCloudAccount() : t().cloud().bindMobileCloudAccount(), get2B2929Style(18, 500));
-    line(t().cloud().enjoyOfflineDownloadService(), get999999Style(13));
-    line(t().cloud().accountNotBoundDevice(), get999999Style(13));
+    QLabel *bind = line(get2B2929Style(18, 500));
+    QLabel *offline = line(get999999Style(13));
+    QLabel *notBound = line(get999999Style(13));
     column->addStretch(1);
     MyButton::Style style = MyButton::outlined(QColor(AppTheme::kPrimary), 14);
     style.width = 155;
     style.height = 52;
     style.radius = 8;
-    auto *login = new MyButton(baidu ? t().cloud().loginBaiduCloudAccount() : t().cloud().loginMobileCloudAccount(),
+    auto *login = new MyButton(QString(),
                                [this] {
                                    if (m_sdk)
                                        startCloudLogin(m_sdk);
                                },
                                style, this);
     column->addWidget(login, 0, Qt::AlignHCenter);
+    bindTexts(this, [baidu, title, bind, offline, notBound, login] {
+        title->setText(baidu ? t().cloud().baiduLogin() : t().cloud().mobileLogin());
+        bind->setText(baidu ? t().cloud().bindBaiduCloudAccount() : t().cloud().bindMobileCloudAccount());
+        offline->setText(t().cloud().enjoyOfflineDownloadService());
+        notBound->setText(t().cloud().accountNotBoundDevice());
+        login->setText(baidu ? t().cloud().loginBaiduCloudAccount() : t().cloud().loginMobileCloudAccount());
+    });
 }
 
 void DialogBaiduLoginWidget::show(CloudSdk *sdk)

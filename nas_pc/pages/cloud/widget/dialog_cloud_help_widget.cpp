@@ -1,6 +1,7 @@
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_queue.h"
@@ -22,7 +23,6 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     , m_help(help)
 {
     const bool baidu = CloudPlatform::isBaiduPlatform();
-    const QString driveName = baidu ? t().cloud().baiduCloud() : t().cloud().mobileCloud();
     setObjectName(QStringLiteral("cloudHelpDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#cloudHelpDialog{background:white;border-radius:12px;}"));
@@ -33,7 +33,7 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     column->setContentsMargins(30, 20, 30, 20);
     column->setSpacing(12);
 
-    auto *title = new QLabel(driveName + t().cloud().features(), this);
+    auto *title = new QLabel(this);
     get2B2929Style(18, 500).applyTo(title);
     column->addWidget(title);
     auto *divider = new QFrame(this);
@@ -52,7 +52,7 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 8, 0);
     bodyColumn->setSpacing(14);
-    auto *intro = new QLabel(baidu ? t().cloud().baiduTitle() : t().cloud().mobileTitle(), body);
+    auto *intro = new QLabel(body);
     intro->setWordWrap(true);
     get606266Style(14).applyTo(intro);
     bodyColumn->addWidget(intro);
@@ -63,14 +63,14 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     auto *notesColumn = new QVBoxLayout(notes);
     notesColumn->setContentsMargins(20, 16, 20, 16);
     notesColumn->setSpacing(10);
-    auto *aware = new QLabel(t().cloud().youNeedAware(), notes);
+    auto *aware = new QLabel(notes);
     get2B2929Style(14, 700).applyTo(aware);
     notesColumn->addWidget(aware);
-    auto *content = new QLabel(baidu ? t().cloud().baiduContent() : t().cloud().mobileContent(), notes);
+    auto *content = new QLabel(notes);
     content->setWordWrap(true);
     get606266Style(14).applyTo(content);
     notesColumn->addWidget(content);
-    m_agreement = new QCheckBox(t().cloud().noNeedMindMe(), notes);
+    m_agreement = new QCheckBox(notes);
     get2B2929Style(14).applyTo(m_agreement);
     m_agreement->setChecked(help->isChecked(baidu));
     connect(m_agreement, &QCheckBox::toggled, this, [this, baidu](bool checked) {
@@ -88,14 +88,15 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     MyButton::Style cancelStyle = MyButton::outlined(get606266Style().color, 14);
     cancelStyle.width = 100;
     cancelStyle.height = 40;
-    buttons->addWidget(new MyButton(t().cloud().cancel(), [] {
+    auto *cancel = new MyButton(QString(), [] {
         if (DialogHost *host = DialogHost::instance())
             host->dismiss(kTag);
-    }, cancelStyle, this));
+    }, cancelStyle, this);
+    buttons->addWidget(cancel);
     MyButton::Style openStyle = MyButton::filled(14);
     openStyle.width = 130;
     openStyle.height = 40;
-    auto *open = new MyButton(t().cloud().open() + driveName, [this, baidu, openDrive] {
+    auto *open = new MyButton(QString(), [this, baidu, openDrive] {
         if (!m_help || !m_help->isChecked(baidu)) {
             showToast(t().cloud().agreeToTheUserTerms());
             return;
@@ -107,6 +108,16 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     open->setObjectName(QStringLiteral("cloudHelpOpen"));
     buttons->addWidget(open);
     column->addLayout(buttons);
+    bindTexts(this, [this, baidu, title, intro, aware, content, cancel, open] {
+        const QString driveName = baidu ? t().cloud().baiduCloud() : t().cloud().mobileCloud();
+        title->setText(driveName + t().cloud().features());
+        intro->setText(baidu ? t().cloud().baiduTitle() : t().cloud().mobileTitle());
+        aware->setText(t().cloud().youNeedAware());
+        content->setText(baidu ? t().cloud().baiduContent() : t().cloud().mobileContent());
+        m_agreement->setText(t().cloud().noNeedMindMe());
+        cancel->setText(t().cloud().cancel());
+        open->setText(t().cloud().open() + driveName);
+    });
 }
 
 QCoro::Task<> DialogCloudHelpWidget::show(HelpSdk *help, std::function<void()> openDrive)

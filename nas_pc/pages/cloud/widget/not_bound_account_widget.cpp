@@ -1,5 +1,6 @@
 #include "nas_pc/pages/cloud/widget/not_bound_account_widget.h"
 
+#include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
@@ -35,7 +36,7 @@ NotBoundAccountWidget::NotBoundAccountWidget(CloudSdk *sdk, QWidget *parent) : Q
     style.height = 40;
     style.radius = 20;
     const QPointer<CloudSdk> drive(sdk);
-    auto *login = new MyButton(baidu ? t().cloud().pleaseLoginBaiduCloud() : t().cloud().pleaseLoginMobileCloud(),
+    auto *login = new MyButton(QString(),
                                [drive] {
                                    if (drive)
                                        DialogBaiduLoginWidget::show(drive);
@@ -44,10 +45,14 @@ NotBoundAccountWidget::NotBoundAccountWidget(CloudSdk *sdk, QWidget *parent) : Q
     login->setObjectName(QStringLiteral("cloudLoginButton"));
     column->addWidget(login, 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    auto *hint = new QLabel(baidu ? t().cloud().afterLoggingIn() : t().cloud().afterLoggingInMobile(), this);
+    auto *hint = new QLabel(this);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     get606266Style(14).applyTo(hint);
     column->addWidget(hint);
     column->addStretch(3);
+    bindTexts(this, [baidu, login, hint] {
+        login->setText(baidu ? t().cloud().pleaseLoginBaiduCloud() : t().cloud().pleaseLoginMobileCloud());
+        hint->setText(baidu ? t().cloud().afterLoggingIn() : t().cloud().afterLoggingInMobile());
+    });
 }

@@ -2,6 +2,10 @@
 // types and its single load, what Play plays from each list, the episode
 // grid and its description box, and the media information panels.
 #include "poster_test_support.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/tests/language_switch_support.h"
+#include "nas_core/widget/hide_text.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/poster/content_type_row.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
@@ -175,6 +179,42 @@ TEST_F(PosterPages, TheActionsFollowTheKindOfFilm)
     EXPECT_FALSE(single->playButton()->isHidden());
     EXPECT_TRUE(single->episodesButton()->isHidden());
     EXPECT_FALSE(single->detailButton()->isHidden());
+}
+
+TEST_F(PosterPages, TheCutDescriptionsMoreLinkFollowsALanguageSwitch)
+{
+    using nas_file_manager::i18n::t;
+    SdkFilmsDetailList film = filmRecord(7);
+    film.set("overview", QString(u"A long story told slowly. "_s).repeated(60).toStdString());
+    auto *page = show(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{film})));
+    const auto *overview = page->findChild<HideText *>();
+    ASSERT_NE(overview, nullptr);
+    for (const QString &tag : {u"zh_CN"_s, u"en"_s}) {
+        setFileManagerLanguage(tag);
+        EXPECT_TRUE(overview->text().endsWith(u"...<a href=\"more\">"_s + t().common().more() + u"</a>"_s))
+            << overview->text().toStdString();
+    }
+}
+
+TEST_F(PosterPages, TheWatchedEpisodesCaptionFollowsALanguageSwitch)
+{
+    using nas_file_manager::i18n::t;
+    auto *page = show(new PosterPage);
+    processEventsUntil([&] { return !sdk->isLoading.value() && page->watchingRow()->tileCount() > 0; });
+    const FilmRow *row = page->watchingRow();
+    int watched = -1;
+    qint64 episode = 0;
+    for (int i = 0; i < row->tileCount() && watched < 0; ++i) {
+        episode = sdk->watchingFileList[std::size_t(i)].getInt("episode");
+        if (episode > 0)
+            watched = i;
+    }
+    ASSERT_GE(watched, 0);
+    for (const QString &tag : {u"zh_CN"_s, u"en"_s}) {
+        setFileManagerLanguage(tag);
+        EXPECT_TRUE(row->tile(watched)->caption().endsWith(u' ' + t().poster().episode(episode)))
+            << row->tile(watched)->caption().toStdString();
+    }
 }
 
 TEST_F(PosterPages, EpisodesInOrderAndATapPlaysTheWholeSeries)

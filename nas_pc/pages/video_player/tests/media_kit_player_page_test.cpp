@@ -3,9 +3,11 @@
 // of the track panels, the subtitle-file picker and the horizontal volume
 // button.
 #include "file_test_support.h"
+#include "nas_core/tests/language_switch_support.h"
 #include "nas_core/router/locator.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_core/utils/sp_util.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
@@ -220,6 +222,15 @@ TEST_F(MediaKitPlayerPageTest, TheAudioPanelListsTheClipsTracksAndSwitches)
 
     emit panel->list()->itemClicked(panel->list()->item(3));
     EXPECT_TRUE(processEventsUntil([&] { return state().currentAudioTrack && state().currentAudioTrack->id == u"2"; }));
+}
+
+TEST_F(MediaKitPlayerPageTest, TheFooterAndTheAudioPanelFollowALanguageSwitch)
+{
+    using nas_file_manager::i18n::t;
+    waitPlaying();
+    page->audioTrackButton()->click();
+    expectFollowsLanguageSwitch(page, {[] { return t().mine().audioTrack(); }, [] { return t().mine().subtitles(); },
+                                       [] { return t().mine().selectAudiosTrack(); }});
 }
 
 TEST_F(MediaKitPlayerPageTest, TheHorizontalVolumeButtonStepsByTheWheelAndMutesAndRestores)
