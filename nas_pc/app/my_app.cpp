@@ -5,6 +5,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_pc/app/app_pages.h"
+#include "nas_pc/pages/poster/poster_add_storage_cloud.h"
 #include "nas_pc/pages/poster/poster_play.h"
 #include "nas_pc/pages/preview/preview_route.h"
 #include "nas_pc/pages/video_player/video_player_open.h"
@@ -36,6 +37,8 @@ void MyApp::run(UserRepository &users)
     installVideoPlayer();
     // The film pages hand their play list to the shared controller; the player page plays it.
     poster::setPosterPlayerOpener([](QWidget *) { openVideoPlayer(); });
+    // A cloud film whose drive login expired sends the user to bind the drive again.
+    setCloudRebindOpener([] { openPosterAddStorageCloud(); });
     m_table.add(AppPages::pages(users));
     m_navigator = new Navigator(m_table, Locator::instance(), this);
     m_navigator->makeRoot();

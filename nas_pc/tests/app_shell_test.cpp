@@ -18,6 +18,9 @@
 #include "nas_pc/home/side_menu.h"
 #include "nas_pc/home/side_trailing.h"
 #include "nas_pc/home/usage_bar.h"
+#include "nas_pc/pages/poster/poster_add_storage_cloud.h"
+#include "nas_pc/pages/poster/poster_mobile_cloud_sdk.h"
+#include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/widget/download_application_widget.h"
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/dao/user_dao.h"
@@ -416,6 +419,21 @@ TEST_F(AppShellTest, DownloadChipOpensAndClosesItsPopup)
     host.back(); // closed another way: the arrow turns back
     EXPECT_FALSE(chip->isOpen()());
     Locator::instance().remove<StrategyModel>();
+}
+
+TEST_F(AppShellTest, TheVideoPlayersCloudRebindingOpensTheCloudStorageDialog)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    openHome();
+    DialogHost &host = app.dialogHost();
+
+    openCloudRebind();
+
+    EXPECT_EQ(host.openCount(PosterAddStorageCloud::kTag), 1);
+    EXPECT_NE(Locator::instance().find<PosterMobileCloudSdk>(), nullptr) << "the dialog registers its controller";
+    host.dismiss(PosterAddStorageCloud::kTag);
+    flushDeletes();
+    Locator::instance().remove<PosterMobileCloudSdk>();
 }
 
 // Each widget of a page with the colours it draws with, in the order of the tree.

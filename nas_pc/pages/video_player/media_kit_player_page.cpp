@@ -15,6 +15,7 @@
 #include "nas_pc/pages/video_player/track_select.h"
 #include "nas_pc/pages/video_player/video_icons.h"
 #include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/video_player/video_progress_bar.h"
 #include "nas_pc/pages/video_player/volume_progress_widget.h"
 #include "nas_sdk/log/log.h"
@@ -315,8 +316,10 @@ void MediaKitPlayerPage::bindState()
     connect(&state, &PlayerKitState::cloudLoginExpired, this, [this] {
         [](QPointer<MediaKitPlayerPage> page) -> QCoro::Task<> {
             const std::optional<bool> confirmed = co_await DialogUtil::showCommonNormalDialog(t().mine().reminder(), t().poster().panLoginFailure());
-            if (page && confirmed.value_or(false))
+            if (page && confirmed.value_or(false)) {
                 page->goBack();
+                openCloudRebind();
+            }
         }(this);
     });
 }

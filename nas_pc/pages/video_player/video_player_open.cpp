@@ -7,6 +7,16 @@
 #include "nas_pc/pages/preview/preview_page.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 
+namespace {
+
+std::function<void()> &cloudRebindOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+
+} // namespace
+
 void openVideoPlayer(int startSeconds)
 {
     if (Navigator *navigator = Navigator::root())
@@ -21,4 +31,15 @@ QWidget *newVideoPlayerPage(const RouteSettings &settings)
 void installVideoPlayer()
 {
     setPreviewVideoOpener([](PlayerSdk &, qint64 start) { openVideoPlayer(int(start)); });
+}
+
+void setCloudRebindOpener(std::function<void()> opener)
+{
+    cloudRebindOpener() = std::move(opener);
+}
+
+void openCloudRebind()
+{
+    if (cloudRebindOpener())
+        cloudRebindOpener()();
 }
