@@ -86,7 +86,9 @@ HardwareSettingWidget::HardwareSettingWidget(DeviceSdk &sdk, QWidget *parent)
     m_light = new Switch(this);
     m_fan = new Switch(this);
     m_sleepButton = new QToolButton(this);
-    m_sleepButton->setFixedSize(110, 31);
+    // 110 wide, or as wide as a longer sleep text needs.
+    m_sleepButton->setFixedHeight(31);
+    m_sleepButton->setMinimumWidth(110);
     m_sleepButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_sleepButton->setLayoutDirection(Qt::RightToLeft); // the arrow after the text
     m_sleepButton->setIcon(assetIcon(QStringLiteral("mine/icon_download_app_arrow")));
