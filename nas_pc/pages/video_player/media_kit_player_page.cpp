@@ -235,8 +235,10 @@ QWidget *MediaKitPlayerPage::buildFooter()
             row->setCheckable(true);
             row->setChecked(title == m_state->videoSize());
             connect(row, &QAction::triggered, this, [this, title] {
-                [](PlayerKitState *state, QString chosen) -> QCoro::Task<> {
+                [](QPointer<PlayerKitState> state, QString chosen) -> QCoro::Task<> {
                     co_await state->hlsStop();
+                    if (!state)
+                        co_return;
                     state->setVideoSize(chosen);
                     state->autoHideControlBar = true;
                 }(m_state.get(), title);
@@ -405,10 +407,14 @@ void MediaKitPlayerPage::switchItem(bool next)
     }
     m_state->hasChangeVideo.set(true);
     showToast(next ? t().common().switchingToNext() : t().common().switchingToPrevious());
-    [](PlayerKitState *state, bool forward) -> QCoro::Task<> {
+    [](QPointer<PlayerKitState> state, bool forward) -> QCoro::Task<> {
         co_await state->hlsStop();
+        if (!state)
+            co_return;
         state->playerSdk().setCurrentTitle(QString());
         co_await state->pause();
+        if (!state)
+            co_return;
         state->resumePath.reset();
         PlayerSdk &items = state->playerSdk();
         state->play(forward ? items.nextItem() : items.prevItem());
@@ -442,8 +448,10 @@ void MediaKitPlayerPage::showEpisodes()
             m_state->hasChangeVideo.set(true);
             showToast(t().common().switching());
             // The previous item's transcode is released before the next opens.
-            [](PlayerKitState *state) -> QCoro::Task<> {
+            [](QPointer<PlayerKitState> state) -> QCoro::Task<> {
                 co_await state->hlsStop();
+                if (!state)
+                    co_return;
                 state->resumePath.reset();
                 co_await state->play(state->playerSdk().currentItem());
             }(m_state.get());

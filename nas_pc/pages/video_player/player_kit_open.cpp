@@ -166,7 +166,12 @@ QCoro::Task<> PlayerKitState::playDevice(PlayerItem item, int generation)
     const QString path = playable->absolutePath();
     const QString uname = playable->uname();
     const QString playInfoPath = playable->playInfoPath();
-    if (co_await hasPlayerError(path, uname)) {
+    // The page may close while a device call is out: nothing after one may touch a gone state.
+    QPointer<PlayerKitState> self(this);
+    const bool refused = co_await hasPlayerError(path, uname);
+    if (!self)
+        co_return;
+    if (refused) {
         isBuffering.set(false);
         co_return;
     }
@@ -177,7 +182,7 @@ QCoro::Task<> PlayerKitState::playDevice(PlayerItem item, int generation)
         setPlist({SdkPlayItemInfo(Json{{"title", kOriginalQuality}, {"url", kKvozQualityUrl}})});
     } else {
         const auto reply = co_await NasMedia::getPlayInfo(playInfoPath);
-        if (generation != m_openGeneration)
+        if (!self || generation != m_openGeneration)
             co_return;
         if (!reply.status()) {
             Log::e(u"quality list failed: "_s + reply.msg());
@@ -209,7 +214,11 @@ QCoro::Task<> PlayerKitState::playFilm(SdkFilmsDetailList film, int startSeconds
         playMedia(partnerM3u8Url(film), startSeconds > 0 ? startSeconds : int(start), generation);
         co_return;
     }
-    if (co_await hasPlayerError(film.absolutePath())) {
+    QPointer<PlayerKitState> self(this);
+    const bool refused = co_await hasPlayerError(film.absolutePath());
+    if (!self)
+        co_return;
+    if (refused) {
         isBuffering.set(false);
         co_return;
     }
@@ -219,7 +228,7 @@ QCoro::Task<> PlayerKitState::playFilm(SdkFilmsDetailList film, int startSeconds
         setPlist({SdkPlayItemInfo(Json{{"title", kOriginalQuality}, {"url", kKvozQualityUrl}})});
     } else {
         const auto reply = co_await NasMedia::getPlayInfo(joinedMediaPath(signedInUser(), film.absolutePath(), u"index.list"_s));
-        if (generation != m_openGeneration)
+        if (!self || generation != m_openGeneration)
             co_return;
         if (reply.status())
             setPlist(reply.data().plist());
@@ -240,8 +249,9 @@ QCoro::Task<> PlayerKitState::playCloudVideo(SdkFilmsDetailList film, int start,
         playMedia(partnerM3u8Url(film), start, generation);
         co_return;
     }
+    QPointer<PlayerKitState> self(this);
     const auto reply = co_await NasCloud::getFileInfo(film.fsId());
-    if (generation != m_openGeneration)
+    if (!self || generation != m_openGeneration)
         co_return;
     if (reply.status()) {
         cloudPlayUrl = reply.data().presentURL();
@@ -250,7 +260,8 @@ QCoro::Task<> PlayerKitState::playCloudVideo(SdkFilmsDetailList film, int start,
             co_return;
         }
         co_await playMedia(cloudPlayUrl, start, generation);
-        savePosterPlayProgress();
+        if (self)
+            savePosterPlayProgress();
     } else if (reply.msg() == u"INVALID_THIRD_PARTY_ACCESS" || reply.msg() == u"MSG_PAN_NEED_LOGIN") {
         showError(t().poster().panLoginFailure());
         emit cloudLoginExpired();
@@ -271,9 +282,10 @@ void PlayerKitState::retryPlayCloudVideo(const QString &text)
     }
     if (++m_cloudRetries > kCloudRetryLimit)
         return;
-    [](PlayerKitState *self, int start) -> QCoro::Task<> {
+    [](QPointer<PlayerKitState> self, int start) -> QCoro::Task<> {
         co_await self->playMedia(self->cloudPlayUrl, start, self->m_openGeneration);
-        self->savePosterPlayProgress();
+        if (self)
+            self->savePosterPlayProgress();
     }(this, int(posterItem->playPos() / 1000));
 }
 
@@ -290,11 +302,14 @@ QCoro::Task<bool> PlayerKitState::hasPlayerError(QString path, QString uname)
     request.options.responseType = ResponseType::bytes;
     const QString address = request.path;
     std::optional<NasReply> reply;
+    QPointer<PlayerKitState> self(this);
     try {
         reply = co_await netutil::client().send(std::move(request));
     } catch (const std::exception &error) {
         Log::e(u"checkPlayUrl failed: "_s + address + u' ' + QString::fromUtf8(error.what()));
     }
+    if (!self)
+        co_return true; // the player closed: no open goes on
     if (!reply || !reply->statusCode)
         co_return false;
     Log::i(u"checkPlayUrl:"_s + address + u"  value:"_s + QString::number(*reply->statusCode));

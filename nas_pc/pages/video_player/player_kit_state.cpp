@@ -197,11 +197,17 @@ QCoro::Task<> PlayerKitState::onCompleted(bool completed)
         co_return;
     }
     isAutoNext = true;
+    QPointer<PlayerKitState> self(this);
     co_await hlsStop();
+    if (!self)
+        co_return;
     co_await pause();
+    if (!self)
+        co_return;
     resumePath.reset();
     co_await play(m_playerSdk->nextItem());
-    isAutoNext = false;
+    if (self)
+        isAutoNext = false;
 }
 
 void PlayerKitState::storeResumePosition(bool force)
@@ -229,9 +235,14 @@ QCoro::Task<> PlayerKitState::stop()
     if (const PlayableItem *item = currentPlayable())
         NasMedia::stop(item->stopPath());
     storeResumePosition(true);
+    QPointer<PlayerKitState> self(this);
     co_await saveProgress();
+    if (!self)
+        co_return;
     if (m_player) {
         co_await m_player->stop();
+        if (!self)
+            co_return;
         m_player.reset();
     }
     m_playerSdk->setCurrentTitle(QString());
@@ -253,8 +264,10 @@ QCoro::Task<> PlayerKitState::playPause()
 
 QCoro::Task<> PlayerKitState::seekTo(milliseconds position)
 {
+    QPointer<PlayerKitState> self(this);
     co_await player().seek(double(position.count()) / 1000);
-    saveProgress();
+    if (self)
+        saveProgress();
 }
 
 QCoro::Task<> PlayerKitState::seekForward()

@@ -81,9 +81,14 @@ protected:
         Locator::instance().remove<StrategyModel>();
     }
 
-    PlayerKitState &open(std::vector<PlayerItem> items, int start = 0, bool poster = false)
+    static void putList(std::vector<PlayerItem> items, int start = 0, bool poster = false)
     {
         PlayerSdk::put(Locator::instance()).initPlayer(start, std::move(items), poster);
+    }
+
+    PlayerKitState &open(std::vector<PlayerItem> items, int start = 0, bool poster = false)
+    {
+        putList(std::move(items), start, poster);
         state = std::make_unique<PlayerKitState>();
         return *state;
     }
@@ -224,6 +229,61 @@ TEST_F(PlayerKitStateTest, ResumePositionsAreWholeSecondsAtMostEveryFiveSecondsA
     drainEvents();
     EXPECT_EQ(SpUtil::getInt(kClipPath), 14);
 }
+
+struct HeldOpenCase
+{
+    const char *name;
+    bool poster;
+    const char *heldPath; // the device call the open waits for when the player closes (the probe is its first)
+};
+
+class PlayerClosedWhileOpeningTest : public PlayerKitStateTest, public ::testing::WithParamInterface<HeldOpenCase>
+{
+};
+
+// Closing the player while an open waits for the device, then opening it on
+// another video at the same address (as the allocator may well choose): the
+// late answer ends the first open without touching the new player.
+TEST_P(PlayerClosedWhileOpeningTest, AnAnswerAfterTheCloseIsDropped)
+{
+    const HeldOpenCase &c = GetParam();
+    const QString other = u"/Videos/Season/Second clip.mkv"_s;
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, other,
+                                              FileBrowserEnvironment::content().space(u"U1000"_s).value(kClipPath).content);
+    HttpServer &server = FileBrowserEnvironment::device().server();
+    server.faults().inject(QString::fromUtf8(c.heldPath), Fault::hold().once());
+    struct Place
+    {
+        alignas(PlayerKitState) std::byte bytes[sizeof(PlayerKitState)];
+    };
+    const auto place = std::make_unique<Place>();
+    const PlayerItem item = c.poster ? film(kClipPath, 0, 4) : videoFile(kClipPath);
+    putList({item}, 0, c.poster);
+    auto *closed = new (place->bytes) PlayerKitState;
+    QCoro::Task<> opening = closed->play(item);
+    const bool held = processEventsUntil([&] { return server.heldReplyCount() == 1; });
+    closed->~PlayerKitState();
+    putList({videoFile(other)});
+    auto *player = new (place->bytes) PlayerKitState;
+    env.run(player->play(videoFile(other)));
+
+    server.releaseHeldReplies();
+    env.run(std::move(opening));
+    drainEvents();
+
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(player->mediaUrl.contains(u"Second%20clip.mkv"_s)) << player->mediaUrl.toStdString();
+    EXPECT_EQ(requestsEndingWith(u"Sample clip.mkv"_s), 0) << "the closed open went on";
+    EXPECT_EQ(env.takeToasts(), QStringList());
+    player->~PlayerKitState();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldCalls, PlayerClosedWhileOpeningTest,
+    ::testing::Values(HeldOpenCase{"fileProbe", false, "/hollvue/media/play/*"},
+                      HeldOpenCase{"fileQualityList", false, "/hollvue/media/play/U1000/Videos/Sample clip.mkv/index.list"},
+                      HeldOpenCase{"filmQualityList", true, "/hollvue/media/play/U1000/Videos/Sample clip.mkv/index.list"}),
+    [](const ::testing::TestParamInfo<HeldOpenCase> &info) { return std::string(info.param.name); });
 
 struct StepCase
 {
