@@ -13,11 +13,6 @@
 
 namespace {
 
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
 // QNetworkAccessManager reports 4xx and 5xx statuses as errors; they are replies.
 bool isHttpStatusError(QNetworkReply::NetworkError error)
 {
@@ -74,7 +69,7 @@ HttpTransport::HttpTransport(Options options)
     : m_options(options)
 {
     // Loopback and local addresses are reached directly, as the device expects.
-    m_manager.setProxy(QNetworkProxy::NoProxy);
+    m_manager->setProxy(QNetworkProxy::NoProxy);
 }
 
 QNetworkRequest HttpTransport::networkRequest(const NasRequest &request, const QUrl &url)
@@ -93,14 +88,14 @@ QNetworkReply *HttpTransport::open(const NasRequest &request, const QUrl &url)
     // The manager's own verbs where it has them: as a custom verb, HEAD would
     // wait for the announced body, and GET and POST lose connection reuse.
     if (request.method == "HEAD")
-        return m_manager.head(networkRequest);
+        return m_manager->head(networkRequest);
     if (request.method == "GET" && !request.body)
-        return m_manager.get(networkRequest);
+        return m_manager->get(networkRequest);
     if (request.method == "POST")
-        return m_manager.post(networkRequest, request.body.value_or(QByteArray()));
+        return m_manager->post(networkRequest, request.body.value_or(QByteArray()));
     if (request.body)
-        return m_manager.sendCustomRequest(networkRequest, request.method, *request.body);
-    return m_manager.sendCustomRequest(networkRequest, request.method);
+        return m_manager->sendCustomRequest(networkRequest, request.method, *request.body);
+    return m_manager->sendCustomRequest(networkRequest, request.method);
 }
 
 std::optional<TransportFailure> replyFailure(const QNetworkReply &reply, const ReplyEnding &ending,

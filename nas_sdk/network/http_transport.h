@@ -87,8 +87,16 @@ private:
     std::pair<QNetworkReply *, std::shared_ptr<ReplyEnding>> start(const NasRequest &request, const QUrl &url);
     void requireAcceptedStatus(std::optional<int> status) const;
 
+    // Deleted later, with its replies: a reply's own signal may resume the
+    // request's awaiter, which may end this transport before the reply's
+    // emission has returned.
+    struct DeleteLater
+    {
+        void operator()(QObject *object) const { object->deleteLater(); }
+    };
+
     Options m_options;
-    QNetworkAccessManager m_manager;
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> m_manager{new QNetworkAccessManager};
     ReplyDeadlines m_deadlines;
 };
 

@@ -51,7 +51,9 @@ void ReplyDeadlines::expire()
         late.push_back(std::move(watched));
         return true;
     });
-    // Aborting finishes a reply at once, and whoever awaited it may send the next request.
+    // Aborting finishes a reply at once, and whoever awaited it may send the
+    // next request, or end the transport and with it this.
+    const std::shared_ptr<bool> alive = m_alive;
     for (Watched &watched : late) {
         if (!watched.reply || watched.activity->finished)
             continue;
@@ -60,6 +62,8 @@ void ReplyDeadlines::expire()
                                     .arg(std::chrono::duration_cast<std::chrono::seconds>(watched.limits.idle).count())
                               : QStringLiteral("connection time-out"));
         watched.reply->abort();
+        if (!*alive)
+            return;
     }
     arm();
 }

@@ -19,6 +19,11 @@
 class ReplyDeadlines
 {
 public:
+    ReplyDeadlines() = default;
+    ReplyDeadlines(const ReplyDeadlines &) = delete;
+    ReplyDeadlines &operator=(const ReplyDeadlines &) = delete;
+    ~ReplyDeadlines() { *m_alive = false; }
+
     struct Limits
     {
         std::chrono::milliseconds connect;
@@ -52,4 +57,7 @@ private:
     std::vector<Watched> m_watched;
     std::optional<Clock::TimePoint> m_armedFor;
     QObject m_timerContext;
+    // An abort resumes whoever awaited the reply, at once; that may end the
+    // transport that owns this.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
