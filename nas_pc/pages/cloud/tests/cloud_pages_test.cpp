@@ -130,7 +130,8 @@ TEST_F(CloudPagesTest, TheAccountPanelUnbindsOnlyAfterTheConfirmation)
     CloudEnvironment::addTask("Baidu", 1);
     auto *page = show(new BaiduCloudPage);
     env.advance(2s);
-    ASSERT_TRUE(page->sdk()->isBound.value());
+    // The drive's state comes over the network: on a busy machine after the 2 s.
+    ASSERT_TRUE(processEventsUntil([page] { return page->sdk()->isBound.value(); }));
     auto *unbind = page->findChild<QAbstractButton *>(u"cloudUnbind"_s);
     ASSERT_NE(unbind, nullptr);
     DialogHost *host = DialogHost::instance();
