@@ -4,6 +4,7 @@
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/poster/dialog_add_scrape_widget.h"
+#include "nas_pc/pages/poster/poster_add_storage_cloud.h"
 #include "nas_pc/pages/poster/poster_style.h"
 
 #include <QHBoxLayout>
@@ -22,13 +23,29 @@ PosterAddAndRemoveSource::PosterAddAndRemoveSource(std::function<void()> callbac
     auto *entry = new PosterSourceEntry(QStringLiteral("poster/icon_local_file"), this);
     m_localDir = entry;
     column()->addWidget(entry);
+    // The cloud dialog is otherwise reached only from the player, after a
+    // cloud login ran out: here a user adds a China Mobile folder first.
+    auto *cloudSection = posterPanelSection(this);
+    column()->addWidget(cloudSection);
+    auto *cloud = new PosterSourceEntry(QStringLiteral("poster/icon_mobile_cloud"), this);
+    m_cloud = cloud;
+    column()->addWidget(cloud);
     column()->addStretch();
     connect(entry, &HoverTile::clicked, this, &PosterAddAndRemoveSource::openLocalDir);
-    bindTexts(this, [this, section, entry] {
+    connect(cloud, &HoverTile::clicked, this, &PosterAddAndRemoveSource::openCloudStorage);
+    bindTexts(this, [this, section, entry, cloudSection, cloud] {
         title()->setText(t().poster().addChangeSource());
         section->setText(t().poster().nasStorage());
         entry->text()->setText(t().poster().addLocalDir());
+        cloudSection->setText(t().poster().cloudStorage());
+        cloud->text()->setText(t().poster().addChinaMobileCloudStorage());
     });
+}
+
+void PosterAddAndRemoveSource::openCloudStorage()
+{
+    closeWith(std::nullopt);
+    openPosterAddStorageCloud();
 }
 
 QFuture<DialogResult> PosterAddAndRemoveSource::show(DialogHost &host, std::function<void()> callback)

@@ -1,8 +1,9 @@
 #pragma once
 
-// The source chooser of the scrape-sources page: its one entry, "Add local
-// Directory", closes it and opens the add-folder dialog. When that dialog is
-// closed with its close icon the chooser opens again.
+// The source chooser of the scrape-sources page: "Add local Directory"
+// closes it and opens the add-folder dialog (when that dialog is closed with
+// its close icon the chooser opens again); the China Mobile entry closes it
+// and opens the add-cloud-storage dialog.
 #include "nas_pc/pages/poster/hover_tile.h"
 #include "nas_pc/pages/poster/poster_dialog_panel.h"
 
@@ -21,9 +22,12 @@ public:
     static QFuture<DialogResult> show(DialogHost &host, std::function<void()> callback);
 
     HoverTile *localDirEntry() const { return m_localDir; }
+    HoverTile *cloudEntry() const { return m_cloud; }
     void openLocalDir();
+    void openCloudStorage();
 
 private:
     std::function<void()> m_callback;
     HoverTile *m_localDir;
+    HoverTile *m_cloud;
 };

@@ -8,6 +8,7 @@
 #include "nas_pc/pages/poster/dialog_add_scrape_widget.h"
 #include "nas_pc/pages/poster/dialog_file_item_widget.h"
 #include "nas_pc/pages/poster/poster_add_and_remove_source.h"
+#include "nas_pc/pages/poster/poster_add_storage_cloud.h"
 #include "nas_pc/pages/poster/poster_add_scrape_item.h"
 #include "nas_pc/pages/poster/poster_add_scrape_page.h"
 #include "nas_pc/pages/poster/poster_mobile_cloud_sdk.h"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -230,6 +232,18 @@ TEST_F(PosterSources, TheCloseIconBringsTheChooserBackButCancelDoesNot)
     drainEvents();
     EXPECT_EQ(host().openCount(DialogAddScrapeWidget::kTag), 0);
     EXPECT_EQ(host().openCount(PosterAddAndRemoveSource::kTag), 0);
+}
+
+TEST_F(PosterSources, TheChinaMobileEntryOpensTheCloudStorageDialog)
+{
+    PosterAddAndRemoveSource::show(host(), [] {});
+    auto *chooser = static_cast<PosterAddAndRemoveSource *>(host().content(PosterAddAndRemoveSource::kTag));
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->cloudEntry(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([] { return host().openCount(PosterAddStorageCloud::kTag) == 1; }));
+    EXPECT_EQ(host().openCount(PosterAddAndRemoveSource::kTag), 0);
+    host().dismiss(PosterAddStorageCloud::kTag);
+    drainEvents();
 }
 
 TEST_F(PosterSources, ConfirmedRemovalDropsTheSourceAndThePartnersFolderStays)
