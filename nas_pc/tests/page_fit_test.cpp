@@ -1,5 +1,5 @@
-// Every built page fits the window at its minimum size (1080 × 720) in both
-// languages: no scroll bar where the page does not scroll by design, no
+// Every built page fits the window at its minimum size (1080 × 720), some at
+// larger sizes too, in both languages: no scroll bar where the page does not scroll by design, no
 // widget outside the window or cut by its parent, no text cut without "…".
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
@@ -7,6 +7,8 @@
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/app/my_app.h"
+#include "nas_pc/home/home_page.h"
+#include "nas_pc/home/side_menu.h"
 #include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
 #include "nas_pc/pages/cloud/cloud_page.h"
 #include "nas_pc/pages/device/device_manager_page.h"
@@ -17,8 +19,11 @@
 #include "nas_pc/pages/setting/network_sdk.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/setting/user_control_page.h"
+#include "nas_pc/pages/sync/sync_page.h"
+#include "nas_pc/pages/sync/sync_sdk.h"
 #include "nas_sdk/server/server_manager_io.h"
 #include "nas_sdk/tests/connected_sdk_support.h"
+#include "testing/demo/demo_sync.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
@@ -26,6 +31,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -131,6 +137,7 @@ public:
         fixture::FakeDevice &device = sdk.nas().device();
         device.state().profile().model = fixture::DeviceProfile().model;
         device.services() = fixture::DeviceServices();
+        device.syncEngine() = fixture::SyncEngine();
         app.navigator().clearAndPush(u"/login"_s);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Locator::instance().remove<HeaderServices>();
@@ -168,6 +175,21 @@ public:
         sdk.clock().advance(ServerManagerBaseImpl::userRefreshInterval);
         if (!processEventsUntil([this] { return sdk.repository().nasModel() == QLatin1String(NetworkSdk::kDualPortModel); }))
             throw std::runtime_error("the user record was not read again");
+    }
+
+    // The main page's sync section listing the demo's folders.
+    void openSyncSection()
+    {
+        fixture::FakeDevice &device = sdk.nas().device();
+        device.syncEngine() = fixture::SyncEngine();
+        seedDemoSync(device);
+        const qsizetype folders = qsizetype(device.syncEngine().folders().size());
+        app.navigator().clearAndPush(u"/home"_s);
+        auto *home = qobject_cast<Home *>(app.navigator().current()->page());
+        QTest::mouseClick(home->sideMenu()->entry(SideMenu::kSyncEntry), Qt::LeftButton);
+        auto *sync = qobject_cast<Sync *>(home->sections()->currentWidget());
+        if (!sync || !processEventsUntil([sync, folders] { return sync->sdk().folderList.size() == folders; }))
+            throw std::runtime_error("the sync folders were not listed");
     }
 
     Login *openSignIn(int tab)
@@ -216,13 +238,15 @@ void showAfterTheOthers(QTabBar *tabs, int tab)
     tabs->setCurrentIndex(tab);
 }
 
-// One view of a built page: how to open it, and whether its Part makes it
-// longer than any window (its vertical scroll bar is then allowed).
+// One view of a built page: how to open it, whether its Part makes it longer
+// than any window (its vertical scroll bar is then allowed), and the window
+// sizes it is tried at.
 struct View
 {
     QString name;
     std::function<void(PageFitTest &)> open;
     bool verticalScroll = false;
+    std::vector<QSize> sizes{MyApp::kMinimumSize};
 };
 
 // Each tab of a tabbed page, pushed over the main page and in the settings
@@ -262,6 +286,9 @@ std::vector<View> views()
              processEventsUntil([list] { return !list->cards().isEmpty(); });
          }},
         {u"main page"_s, [](PageFitTest &f) { f.app.navigator().clearAndPush(u"/home"_s); }},
+        // Also at a common laptop size, where the section is a little narrower than its table would like.
+        {u"main page, sync"_s, [](PageFitTest &f) { f.openSyncSection(); }, false,
+         {MyApp::kMinimumSize, QSize(1280, 800)}},
         {u"user management"_s, [](PageFitTest &f) { f.open<UserControlPage>(u"/home/userControl"_s); }},
         {u"messages"_s, [](PageFitTest &f) { f.open<QWidget>(u"/home/mineMsg"_s); }},
         {u"settings: user management"_s, [](PageFitTest &f) { f.openSetting<UserControlPage>(kUserEntry); }},
@@ -292,12 +319,17 @@ std::vector<View> views()
 TEST_P(PageFitTest, EveryBuiltPageFitsTheSmallestWindow)
 {
     for (const View &view : views()) {
-        SCOPED_TRACE(view.name.toStdString());
-        view.open(*this);
-        settle();
-        const QStringList faults = fitFaults(&app, view.verticalScroll);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        for (const QSize &size : view.sizes) {
+            SCOPED_TRACE((view.name + u" at "_s + QString::number(size.width()) + u'x' + QString::number(size.height()))
+                             .toStdString());
+            app.resize(size);
+            view.open(*this);
+            settle();
+            const QStringList faults = fitFaults(&app, view.verticalScroll);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
     }
+    app.resize(MyApp::kMinimumSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PageFitTest, ::testing::Values(u"en"_s, u"zh_CN"_s),

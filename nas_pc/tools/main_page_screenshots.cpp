@@ -1,5 +1,6 @@
 // Renders the main page (expanded and collapsed menu, app-download popup, the
-// transfer page with its band while the device cannot be reached, the pushed
+// transfer page with its band while the device cannot be reached, the sync
+// section with the demo's folders, the pushed
 // page of a section not built yet) and the pages pushed over it in both
 // languages and at both window sizes into PNG files, signed in to the fake
 // device on loopback. Run it with a throw-away HOME: it stores the signed-in
@@ -14,8 +15,11 @@
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
+#include "nas_pc/pages/sync/sync_page.h"
+#include "nas_pc/pages/sync/sync_sdk.h"
 #include "nas_pc/widget/download_application_widget.h"
 #include "nas_task/src/net_connection_widget.h"
+#include "testing/demo/demo_sync.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -102,6 +106,7 @@ int main(int argc, char **argv)
     }
     UserRepository &users = sdk.repository();
     registerHeaderServices(users);
+    seedDemoSync(sdk.nas().device());
 
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
@@ -135,6 +140,11 @@ int main(int argc, char **argv)
         shoot("main_page_device_unreachable");
         setDeviceReachable(sdk, true);
         processEventsUntil([band] { return !band->isVisible(); });
+
+        QTest::mouseClick(home->sideMenu()->entry(SideMenu::kSyncEntry), Qt::LeftButton);
+        auto *sync = qobject_cast<Sync *>(home->sections()->currentWidget());
+        processEventsUntil([sync] { return !sync->sdk().folderList.isEmpty(); });
+        shoot("main_page_sync");
 
         // A page that is not built yet, pushed by its menu entry.
         QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);

@@ -46,6 +46,18 @@ QString seedDemoSync(fixture::FakeDevice &device)
     content.addFolder(u"U1000"_s, u"/Studio projects"_s);
     addFolder(engine, engine.checkSecret(studio), u"/Studio projects"_s, u"to"_s);
 
+    // Long names in the other states: not yet joined by the second device, paused, and gone from the disk.
+    const QString archive = u"/Family photo archive of the summer holidays by the sea"_s;
+    content.addFolder(u"U1000"_s, archive);
+    addFolder(engine, engine.newSecret(), archive, u"from"_s);
+    const QString documents = u"/Documents shared with the studio team for the yearly review"_s;
+    const Json shared = engine.newSecret();
+    content.addFolder(u"U1000"_s, documents);
+    addFolder(engine, shared, documents, u"from"_s);
+    engine.peerJoin(QString::fromStdString(shared["readOnlySecret"]), QString());
+    engine.setPaused(QString::fromStdString(shared["id"]), true);
+    addFolder(engine, engine.newSecret(), u"/Old backups of the laptop that were moved to another disk"_s, u"from"_s);
+
     addPeerFiles(engine, u"/Mixes"_s, {u"album master.flac"_s, u"cover.png"_s}, 2 * 1024 * 1024);
     return engine.offerPeerFolder(u"/Mixes"_s);
 }

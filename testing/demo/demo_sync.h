@@ -7,6 +7,7 @@ class FakeDevice;
 }
 
 // The demo's sync folders: "/Photos" sent to the second device, "/Studio
-// projects" received from it (copying on the device's clock), and a folder
+// projects" received from it (copying on the device's clock), folders with
+// long names not yet joined, paused and missing from the disk, and a folder
 // the second device offers for joining; its read-only key.
 QString seedDemoSync(fixture::FakeDevice &device);

@@ -28,6 +28,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 using nas_file_manager::i18n::t;
 
@@ -36,8 +38,16 @@ namespace {
 constexpr int kRowHeight = 48;
 // The folder that a tap on a row's icon or name opens.
 constexpr const char *kFolderPathProperty = "syncFolderPath";
-// Columns: name, status (flex 4 and 2), then fixed widths.
+// Columns: name, status (flex 4 and 2), then columns of set widths. In a narrow
+// window the name column gives its room first, down to its least width; then
+// the set columns narrow towards their least widths, their texts ending in "…".
 constexpr int kFixedWidths[] = {100, 100, 100, 100, 100, 50, 50, 50};
+constexpr int kLeastFixedWidths[] = {56, 56, 56, 56, 56, 50, 50, 50};
+constexpr int kLeastNameWidth = 120;
+constexpr int kRowPadding = 16;
+constexpr auto kFixedColumnName = "syncFixedColumn";
+constexpr std::size_t kFirstActionColumn = 5;
+constexpr int kTextColumnGap = 6;
 // The status column widens to its widest cell up to this; longer texts wrap, then end in "…".
 constexpr int kWidestStatusColumn = 240;
 // Keeps a status text off the next column.
@@ -63,13 +73,16 @@ QFrame *tableLine(int height, const char *color)
 QWidget *tableRow(QWidget *name, QWidget *status, const std::array<QWidget *, 8> &fixed)
 {
     auto *row = new QWidget;
+    // The table sets its columns' widths and its own least width: a row asks for no width of its own.
+    row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->setFixedHeight(kRowHeight);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
     layout->setSpacing(0);
     // The flex columns share their room by their flex alone, whatever they hold, so that every row lines up.
     QWidget *nameBox = name ? name : new QWidget;
     nameBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    nameBox->setMinimumWidth(kLeastNameWidth);
     layout->addWidget(nameBox, 4);
     auto *statusBox = new QWidget;
     statusBox->setObjectName(QLatin1String(SyncDataTableWidget::kStatusColumn));
@@ -81,11 +94,14 @@ QWidget *tableRow(QWidget *name, QWidget *status, const std::array<QWidget *, 8>
     layout->addWidget(statusBox, 2);
     for (std::size_t i = 0; i < fixed.size(); ++i) {
         auto *box = new QWidget;
+        box->setObjectName(QLatin1String(kFixedColumnName) + QString::number(i));
         box->setFixedWidth(kFixedWidths[i]);
         auto *boxLayout = new QHBoxLayout(box);
-        boxLayout->setContentsMargins(0, 0, 0, 0);
+        const bool action = i >= kFirstActionColumn;
+        // A gap after each text, so that one cut short does not run into the next column.
+        boxLayout->setContentsMargins(0, 0, action ? 0 : kTextColumnGap, 0);
         if (fixed[i])
-            boxLayout->addWidget(fixed[i], 0, i >= 5 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            boxLayout->addWidget(fixed[i], 0, action ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         layout->addWidget(box);
     }
     return row;
@@ -243,8 +259,37 @@ void SyncDataTableWidget::sizeStatusColumn()
     for (const QWidget *cell : column)
         widest = std::max(widest, cell->layout()->sizeHint().width());
     // The header and every row get the same least width, so their columns stay in line.
+    m_statusWidth = std::min(widest, kWidestStatusColumn);
     for (QWidget *cell : column)
-        cell->setMinimumWidth(std::min(widest, kWidestStatusColumn));
+        cell->setMinimumWidth(m_statusWidth);
+    const int leastFixed = std::accumulate(std::begin(kLeastFixedWidths), std::end(kLeastFixedWidths), 0);
+    setMinimumWidth(2 * kRowPadding + kLeastNameWidth + m_statusWidth + leastFixed);
+    fitColumns();
+}
+
+void SyncDataTableWidget::fitColumns()
+{
+    // What the set columns must give up once the name column is at its least,
+    // taken from each in proportion to what it can give.
+    const int full = std::accumulate(std::begin(kFixedWidths), std::end(kFixedWidths), 0);
+    const int shortfall = std::max(0, 2 * kRowPadding + kLeastNameWidth + m_statusWidth + full - width());
+    int slack = 0;
+    for (std::size_t i = 0; i < std::size(kFixedWidths); ++i)
+        slack += kFixedWidths[i] - kLeastFixedWidths[i];
+    const int taken = std::min(shortfall, slack);
+    for (std::size_t i = 0; i < std::size(kFixedWidths); ++i) {
+        const int share = slack ? (taken * (kFixedWidths[i] - kLeastFixedWidths[i]) + slack - 1) / slack : 0;
+        const int columnWidth = std::max(kLeastFixedWidths[i], kFixedWidths[i] - share);
+        const QString name = QLatin1String(kFixedColumnName) + QString::number(i);
+        for (QWidget *box : findChildren<QWidget *>(name))
+            box->setFixedWidth(columnWidth);
+    }
+}
+
+void SyncDataTableWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
 }
 
 QWidget *SyncDataTableWidget::newRow(int index)

@@ -31,6 +31,7 @@ public:
     QWidget *rowAt(int index) const;
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -38,7 +39,10 @@ private:
     QWidget *newRow(int index);
     // The status column fits the widest status cell, within bounds.
     void sizeStatusColumn();
+    // The set columns at their widths, or narrower where the table is narrow.
+    void fitColumns();
 
     SyncSdk &m_sdk;
     QVBoxLayout *m_rows;
+    int m_statusWidth = 0;
 };

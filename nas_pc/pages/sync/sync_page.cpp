@@ -51,7 +51,9 @@ Sync::Sync(QWidget *parent)
     clearStyle.padding = {2, 0, 2, 0};
     m_clear = new MyButton(QString(), [this] { clearAll(); }, clearStyle);
     m_clear->setObjectName(QStringLiteral("syncClearAll"));
-    m_clear->setFixedSize(102, 45);
+    // 102 wide, or as wide as a longer text needs.
+    m_clear->setFixedHeight(45);
+    m_clear->setMinimumWidth(102);
     titleRow->addWidget(m_clear);
     titleRow->addStretch(1);
     column->addWidget(new TopHeaderWidget({.title = titleArea, .padding = QMargins(24, 16, 24, 0)}));
@@ -80,7 +82,8 @@ Sync::Sync(QWidget *parent)
     column->addWidget(m_states, 1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new MinSize(page, 1080));
+    // As narrow as its table allows, so that it fits beside the side menu in the smallest window.
+    outer->addWidget(new MinSize(page, 0));
 
     bindTexts(this, [this, hintText, hintLink] {
         m_clear->setText(t().onlineDownload().oneClickClear());

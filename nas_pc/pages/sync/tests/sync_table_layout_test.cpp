@@ -1,5 +1,6 @@
-// The folder table at the window's smallest and at a large size, in both
-// languages: every status text stays inside its column, whole, and the
+// The folder table in the room the main page gives it in the smallest window,
+// in a 1280 × 800 one and at a large size, in both languages: every column lies
+// inside the table, every status text stays inside its column, whole, and the
 // columns of the header and of every row line up.
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_i18n/locale_runtime.h"
@@ -15,8 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The room the sync page leaves its table: the page keeps at least the smallest window's width.
-constexpr int kSmallestPageWidth = 1080;
+// The room the sync section has beside the side menu (240) and its handle (8) in the smallest window.
+constexpr int kSmallestSectionWidth = 1080 - 240 - 8;
 
 // One folder for each kind of status cell, some with a long name.
 std::vector<SdkVerySyncListItem> foldersOfEveryStatus()
@@ -60,7 +61,7 @@ TEST(SyncTableLayout, StatusTextsStayWholeInTheirColumnInLineWithTheHeader)
 {
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        for (const int width : {kSmallestPageWidth, 1600}) {
+        for (const int width : {kSmallestSectionWidth, 1280 - 240 - 8, 1600}) {
             SCOPED_TRACE((language + u' ' + QString::number(width)).toStdString());
             SyncSdk sdk;
             sdk.folderList.assign(foldersOfEveryStatus());
@@ -76,18 +77,26 @@ TEST(SyncTableLayout, StatusTextsStayWholeInTheirColumnInLineWithTheHeader)
             const QList<QWidget *> statusColumn = table->findChildren<QWidget *>(QLatin1String(SyncDataTableWidget::kStatusColumn));
             ASSERT_EQ(statusColumn.size(), sdk.folderList.size() + 1) << "the header and each row";
             const QRect headerCell = inTable(statusColumn.first(), table);
+            const QList<QWidget *> headerBoxes = statusColumn.first()->parentWidget()->findChildren<QWidget *>(
+                Qt::FindDirectChildrenOnly);
             for (int row = 0; row < sdk.folderList.size(); ++row) {
                 QWidget *rowWidget = table->rowAt(row);
                 ASSERT_NE(rowWidget, nullptr);
                 // Each cell's box: beside the others, with all it shows inside it.
                 QRect previous;
-                for (QWidget *box : rowWidget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                    const QRect boxRect = inTable(box, table);
+                const QList<QWidget *> boxes = rowWidget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+                ASSERT_EQ(boxes.size(), headerBoxes.size()) << "row " << row;
+                for (qsizetype cell = 0; cell < boxes.size(); ++cell) {
+                    const QRect boxRect = inTable(boxes.at(cell), table);
                     if (!previous.isNull()) {
                         EXPECT_GE(boxRect.left(), previous.right() + 1) << "row " << row;
                     }
                     previous = boxRect;
-                    for (const QWidget *inside : box->findChildren<QWidget *>()) {
+                    EXPECT_LE(boxRect.right(), width - 1) << "row " << row << ", column " << cell;
+                    const QRect headerBox = inTable(headerBoxes.at(cell), table);
+                    EXPECT_EQ(boxRect.left(), headerBox.left()) << "row " << row << ", column " << cell;
+                    EXPECT_EQ(boxRect.width(), headerBox.width()) << "row " << row << ", column " << cell;
+                    for (const QWidget *inside : boxes.at(cell)->findChildren<QWidget *>()) {
                         if (inside->isVisible() && !inside->size().isEmpty()) {
                             EXPECT_TRUE(boxRect.contains(inTable(inside, table)))
                                 << "row " << row << ": " << inside->metaObject()->className();
