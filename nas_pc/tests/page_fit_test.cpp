@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -112,6 +113,28 @@ QStringList fitFaults(QWidget *window, bool verticalScroll)
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
         if (button && !button->text().isEmpty() && button->minimumSizeHint().width() > button->width())
             faults << describe(widget) + u" cuts \""_s + button->text() + u'"';
+    }
+    return faults;
+}
+
+// The vertical scroll bars of areas whose content would fit without them: its
+// layout's natural height at the area's width is no more than the area's height.
+QStringList needlessScrollBars(QWidget *window)
+{
+    QStringList faults;
+    for (const QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        if (bar->orientation() != Qt::Vertical || !bar->isVisibleTo(window) || bar->maximum() == 0)
+            continue;
+        const auto *area = qobject_cast<const QScrollArea *>(bar->parentWidget()->parentWidget());
+        const QLayout *content = area && area->widget() ? area->widget()->layout() : nullptr;
+        if (!content)
+            continue;
+        const QSize room = area->viewport()->size();
+        const int natural = content->hasHeightForWidth() ? content->totalHeightForWidth(room.width())
+                                                         : content->totalSizeHint().height();
+        if (natural <= room.height())
+            faults << u"scroll bar in "_s + describe(bar) + u" over "_s + QString::number(natural) + u" high content in "_s
+                          + QString::number(room.height());
     }
     return faults;
 }
@@ -293,8 +316,8 @@ std::vector<View> views()
         {u"messages"_s, [](PageFitTest &f) { f.open<QWidget>(u"/home/mineMsg"_s); }},
         {u"settings: user management"_s, [](PageFitTest &f) { f.openSetting<UserControlPage>(kUserEntry); }},
         {u"settings: language"_s, [](PageFitTest &f) { f.openSetting<QWidget>(kLanguageEntry); }},
-        // The Samba tab is kept taller than any window; the network tab taller than the smallest.
-        {u"settings: Samba"_s, [](PageFitTest &f) { f.openSetting<QWidget>(kSambaEntry); }, true},
+        // The network tab's cards are taller than the smallest window.
+        {u"settings: Samba"_s, [](PageFitTest &f) { f.openSetting<QWidget>(kSambaEntry); }},
         {u"settings: network"_s, [](PageFitTest &f) { f.openSetting<QWidget>(kNetworkEntry); }, true},
         {u"Samba page"_s, [](PageFitTest &f) { f.open<QWidget>(u"/home/sambaPage"_s); }},
         {u"cloud drives"_s, [](PageFitTest &f) { f.open<CloudPage>(u"/home/cloud"_s); }},
@@ -326,6 +349,26 @@ TEST_P(PageFitTest, EveryBuiltPageFitsTheSmallestWindow)
             view.open(*this);
             settle();
             const QStringList faults = fitFaults(&app, view.verticalScroll);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
+    }
+    app.resize(MyApp::kMinimumSize);
+}
+
+// A tab of the settings window shows a vertical scroll bar only when its content
+// is taller than the room the window gives it, small or large.
+TEST_P(PageFitTest, SettingsTabsScrollOnlyWhenTheirContentIsTaller)
+{
+    for (const View &view : views()) {
+        if (!view.name.startsWith(u"settings: "_s))
+            continue;
+        for (const QSize size : {MyApp::kMinimumSize, QSize(1600, 1000)}) {
+            SCOPED_TRACE((view.name + u" at "_s + QString::number(size.width()) + u'x' + QString::number(size.height()))
+                             .toStdString());
+            app.resize(size);
+            view.open(*this);
+            settle();
+            const QStringList faults = needlessScrollBars(&app);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         }
     }

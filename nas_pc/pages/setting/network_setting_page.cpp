@@ -24,7 +24,6 @@ using nas_file_manager::i18n::t;
 namespace {
 
 constexpr int kMinWidth = 720;
-constexpr int kMinHeight = 850;
 
 // The controller registered during this visit of the settings, or a new one.
 NetworkSdk *registeredNetworkSdk(UserRepository &users)
@@ -76,7 +75,8 @@ NetworkSettingPage::NetworkSettingPage(UserRepository &users, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     // As narrow as the settings home leaves it in the smallest window; the cards' column gaps give way.
-    outer->addWidget(new MinSize(content, kMinWidth, kMinHeight, this));
+    // As tall as its cards: it scrolls only when they are taller than the window.
+    outer->addWidget(new MinSize(content, kMinWidth, std::nullopt, this));
 
     connect(&m_sdk->isLoading, &ObservableSignals::changed, this, &NetworkSettingPage::showBody);
     connect(&m_sdk->wifiInfo, &ObservableSignals::changed, this, &NetworkSettingPage::showBody);

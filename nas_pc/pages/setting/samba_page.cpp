@@ -132,7 +132,8 @@ SambaPage::SambaPage(UserRepository &users, SambaCopy copy, QWidget *parent)
         outer->addWidget(new MinSize(buildAccountCopy(), 1080, 400, this), 1);
         m_sdk->getSambaStatus();
     } else {
-        outer->addWidget(new MinSize(buildSettingsCopy(), 720, 1080, this), 1);
+        // As tall as its panel: a short tab shows no scroll bar.
+        outer->addWidget(new MinSize(buildSettingsCopy(), 720, std::nullopt, this), 1);
         // Loaded once the first frame is up, as the tab keeps its state afterwards.
         QTimer::singleShot(0, m_sdk, [sdk = m_sdk] { sdk->getSambaStatus(); });
     }
