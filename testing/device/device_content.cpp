@@ -65,7 +65,8 @@ QList<DeviceFile> DeviceContent::children(const QString &owner, const QString &f
     QList<DeviceFile> result;
     const auto collect = [&](const QString &space) {
         for (const DeviceFile &file : m_spaces.value(space)) {
-            if (parentFolder(file.path) == folder && file.path != folder && spaceOf(owner, file.path) == space)
+            if (parentFolder(file.path) == folder && file.path != folder && spaceOf(owner, file.path) == space
+                && !isMotionPart(owner, file.path))
                 result.append(file);
         }
     };
@@ -73,6 +74,11 @@ QList<DeviceFile> DeviceContent::children(const QString &owner, const QString &f
     if (folder == u"/")
         collect(usbSpace);
     return result;
+}
+
+bool DeviceContent::isMotionPart(const QString &owner, const QString &path) const
+{
+    return path.endsWith(motionSuffix) && m_spaces.value(spaceOf(owner, path)).contains(path.chopped(motionSuffix.size()));
 }
 
 QString DeviceContent::spaceOf(const QString &owner, const QString &path) const
@@ -107,7 +113,7 @@ QList<DeviceFile> DeviceContent::take(const QString &owner, const QString &path)
     QList<DeviceFile> taken;
     QMap<QString, DeviceFile> &files = m_spaces[owner];
     for (auto it = files.begin(); it != files.end();) {
-        if (it.key() == path || it.key().startsWith(path + u'/')) {
+        if (it.key() == path || it.key().startsWith(path + u'/') || it.key() == path + motionSuffix) {
             taken.append(it.value());
             it = files.erase(it);
         } else {
@@ -129,7 +135,7 @@ DeviceContent::Json DeviceContent::fileRecord(const QString &owner, const Device
                 {"is_usb", spaceOf(owner, file.path) == usbSpace},
                 {"uname", owner.toStdString()},
                 {"file_type", file.isDir ? "" : fileType(file.path).toStdString()},
-                {"has_livp", !file.isDir && m_spaces.value(spaceOf(owner, file.path)).contains(file.path + QStringLiteral(".livp.mov"))},
+                {"has_livp", !file.isDir && m_spaces.value(spaceOf(owner, file.path)).contains(file.path + motionSuffix)},
                 {"is_file", !file.isDir},
                 {"is_shared", shared},
                 {"create_time", file.modifyTime.toStdString()},

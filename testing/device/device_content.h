@@ -57,13 +57,20 @@ public:
     bool hasSpace(const QString &owner) const { return m_spaces.contains(owner); }
     void addFolder(const QString &owner, const QString &path);
     void addFile(const QString &owner, const QString &path, QByteArray content);
-    // The entries directly inside folder, in path order; the root also lists
-    // the partitions of the plugged USB drives.
+    // The entries directly inside folder, in path order, as the device lists
+    // them: the root also lists the partitions of the plugged USB drives, and
+    // a live photo's motion part is left out (its picture stands for it).
     QList<DeviceFile> children(const QString &owner, const QString &folder) const;
+    // A live photo's motion part is stored beside its picture, at the
+    // picture's path with this appended; it goes wherever its picture goes.
+    static inline const QString motionSuffix = QStringLiteral(".livp.mov");
+    // True for the motion part of a live photo whose picture is there.
+    bool isMotionPart(const QString &owner, const QString &path) const;
     // The space that holds `path` for `owner`: usbSpace when the path lies on
     // a plugged partition, else the owner's.
     QString spaceOf(const QString &owner, const QString &path) const;
-    // The entry and everything under it, removed from the space.
+    // The entry and everything under it (a picture with its motion part),
+    // removed from the space.
     QList<DeviceFile> take(const QString &owner, const QString &path);
     // The device's record of one entry.
     Json fileRecord(const QString &owner, const DeviceFile &file) const;

@@ -192,6 +192,8 @@ FilmLibrary FilmLibrary::generated(int films, int series, quint32 seed)
             episode["tags"] = entry["tags"];
             episode["overview"] = "Episode " + std::to_string(e) + " of " + name + ": the story takes another turn.";
             episode["poster"] = Json::array();
+            // A still of the episode, taken by the device from the video.
+            episode["thumbnail"] = "/" + FilmLibrary::pictureSpace.toStdString() + "/thumbnail/" + std::to_string(id) + ".jpg";
             if (e <= watched) {
                 episode["play_pos"] = 120 + e;
                 episode["play_time"] = timeText(series * 200 + s * 17 + e);
@@ -383,6 +385,9 @@ QList<FilmLibrary::Picture> FilmLibrary::pictures() const
             for (const Json &image : record.value(backdrop ? "backdrop" : "poster", Json::array()))
                 pictures.append({QString::fromStdString(image.value("file", "")).mid(pictureSpace.size() + 1), title,
                                  backdrop});
+        const QString still = QString::fromStdString(record.value("thumbnail", ""));
+        if (!still.isEmpty())
+            pictures.append({still.mid(pictureSpace.size() + 1), title, true});
     }
     return pictures;
 }

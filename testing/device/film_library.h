@@ -46,13 +46,13 @@ public:
     // Every record of a file under `folder` removed.
     void removeUnder(const QString &folder);
 
-    // Picture paths within pictureSpace, with the record's title and whether
-    // it is a backdrop, for the demo to draw.
+    // Picture paths within pictureSpace (posters, backdrops and episode
+    // stills), with the record's title, for the demo to draw.
     struct Picture
     {
         QString path;
         QString title;
-        bool backdrop = false;
+        bool backdrop = false; // wide: a backdrop or an episode still
     };
     QList<Picture> pictures() const;
 

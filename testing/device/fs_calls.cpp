@@ -276,7 +276,8 @@ void registerSearchAndBinCalls(FakeDevice &device, DeviceContent &content)
         const QStringList extensions = queryText(call, "ext").split(u',', Qt::SkipEmptyParts);
         QList<Json> hits;
         for (const DeviceFile &file : content.space(call.user->name)) {
-            if (text.isEmpty() || !baseName(file.path).contains(text, Qt::CaseInsensitive))
+            if (text.isEmpty() || !baseName(file.path).contains(text, Qt::CaseInsensitive)
+                || content.isMotionPart(call.user->name, file.path))
                 continue;
             if (!dir.isEmpty() && dir != u"/" && !file.path.startsWith(dir + u'/'))
                 continue;

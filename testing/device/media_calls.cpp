@@ -24,7 +24,7 @@ QString compressed(const QString &text, const QString &previous)
 // `model` "ALL" or the name of the phone whose backup folder is listed.
 Json album(DeviceContent &content, const QString &owner, const QString &ftype, const QString &model, qint64 size)
 {
-    static const QString motion = QStringLiteral(".livp.mov");
+    const QString &motion = DeviceContent::motionSuffix;
     QString folder;
     bool known = model == u"ALL";
     for (const Json &terminal : content.terminals) {

@@ -167,6 +167,32 @@ TEST_F(FileTasks, CopyMoveDeleteRenameAndNewFolderChangeTheContent)
     EXPECT_EQ(device.content().recycleBin.first().files.size(), 3);
 }
 
+TEST_F(FileTasks, ALivePhotosMotionPartIsListedOnlyThroughItsPictureAndGoesWithIt)
+{
+    device.content().addFile(owner, u"/Photos/live.jpg"_s, "picture");
+    device.content().addFile(owner, u"/Photos/live.jpg.livp.mov"_s, "motion");
+    device.content().addFile(owner, u"/Photos/lost.jpg.livp.mov"_s, "motion without its picture");
+    const auto listed = [this](const Json &entries) {
+        QStringList names;
+        for (const Json &entry : entries)
+            names.append(QString::fromStdString(entry["file_name"].get<std::string>()) + (entry["has_livp"].get<bool>() ? u"*"_s : u""_s));
+        return names;
+    };
+    EXPECT_EQ(listed(call(u"fs/file/Photos"_s, {}, u"page=0&size=100"_s)["data"]),
+              QStringList({u"a.jpg"_s, u"b.jpg"_s, u"live.jpg*"_s, u"lost.jpg.livp.mov"_s}));
+    EXPECT_EQ(listed(call(u"es/file"_s, {}, u"q=live&page=0&size=50"_s)["data"]["list"]), QStringList({u"live.jpg*"_s}));
+    EXPECT_EQ(call(u"fs/getFileListWithExclude"_s, R"({"dir":"/Photos","excludeL":[]})")["data"]["count"].get<int>(), 4);
+
+    EXPECT_TRUE(call(u"fs/rename"_s, R"({"path":"/Photos/live.jpg","new_name":"kept.jpg"})")["status"].get<bool>());
+    EXPECT_TRUE(call(u"fs/mv"_s, R"({"dst_dir":"/Documents","pathL":["/Photos/kept.jpg"]})")["status"].get<bool>());
+    EXPECT_TRUE(has(u"/Documents/kept.jpg.livp.mov"_s));
+    EXPECT_FALSE(has(u"/Photos/live.jpg.livp.mov"_s) || has(u"/Photos/kept.jpg.livp.mov"_s));
+    EXPECT_TRUE(call(u"fs/rm"_s, R"({"pathL":["/Documents/kept.jpg"]})")["status"].get<bool>());
+    EXPECT_FALSE(has(u"/Documents/kept.jpg.livp.mov"_s));
+    ASSERT_EQ(device.content().recycleBin.size(), 1);
+    EXPECT_EQ(device.content().recycleBin.first().files.size(), 2);
+}
+
 TEST_F(FileTasks, PluggedDrivesAreListedAtTheRootAndHoldTheirFiles)
 {
     const auto rootNames = [this] {

@@ -2,6 +2,7 @@
 
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_pc/pages/poster/poster_style.h"
+#include "nas_pc/pages/preview/picture_source.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/struct/string_extension.h"
@@ -10,21 +11,6 @@
 #include <QPainterPath>
 
 namespace poster {
-
-std::optional<ImageRequest> devicePicture(const QString &file, QSize size)
-{
-    if (file.isEmpty())
-        return std::nullopt;
-    return ImageRequest{QUrl(Thumbnail::movieWallPosterUrl(file)), QStringLiteral("moviewall:") + file, size};
-}
-
-std::optional<ImageRequest> webPicture(const QString &url, QSize size)
-{
-    const QUrl address(url);
-    if (!address.isValid() || address.scheme() != u"https" || address.host().isEmpty())
-        return std::nullopt;
-    return ImageRequest{address, address.toString(QUrl::RemoveUserInfo), size};
-}
 
 std::optional<ImageRequest> fileThumbnail(const QString &path, const QString &uname, QSize size)
 {
@@ -52,8 +38,8 @@ std::vector<ImageRequest> posterChain(const SdkFilmsDetailList &film, QSize size
         appendSource(chain, fileThumbnail(film.absolutePath(), users ? users->uname() : QString(), size));
         return chain;
     }
-    appendSource(chain, devicePicture(posters.first().file(), size));
-    appendSource(chain, webPicture(posters.first().oriUrl(), size));
+    appendSource(chain, picture_source::movieWallRequest(posters.first().file(), size));
+    appendSource(chain, picture_source::webRequest(posters.first().oriUrl(), size));
     return chain;
 }
 
@@ -62,8 +48,8 @@ std::vector<ImageRequest> backdropChain(const SdkFilmsDetailList &film, QSize si
     std::vector<ImageRequest> chain;
     const QList<SdkFilmDetailImages> backdrops = film.backdrop();
     if (!backdrops.isEmpty()) {
-        appendSource(chain, devicePicture(backdrops.first().file(), size));
-        appendSource(chain, webPicture(backdrops.first().oriUrl(), size));
+        appendSource(chain, picture_source::movieWallRequest(backdrops.first().file(), size));
+        appendSource(chain, picture_source::webRequest(backdrops.first().oriUrl(), size));
     }
     return chain;
 }

@@ -16,10 +16,6 @@ class QPainter;
 
 namespace poster {
 
-// The device's copy of a poster-wall picture; none for an empty path.
-std::optional<ImageRequest> devicePicture(const QString &file, QSize size);
-// A picture at the metadata source: https addresses only.
-std::optional<ImageRequest> webPicture(const QString &url, QSize size);
 // The device's large thumbnail of a video file of `uname`.
 std::optional<ImageRequest> fileThumbnail(const QString &path, const QString &uname, QSize size);
 

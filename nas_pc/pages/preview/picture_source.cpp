@@ -30,4 +30,24 @@ ImageRequest originRequest(const QString &path, const QString &uname, QSize size
     return {QUrl(Thumbnail::origin(path, uname)), QStringLiteral("origin:") + uname + u':' + path, size};
 }
 
+ImageRequest smallThumbnailRequest(const QString &path, const QString &uname, QSize size)
+{
+    return {QUrl(Thumbnail::thumbnail(path, uname)), QStringLiteral("thumb:") + uname + u':' + path, size};
+}
+
+std::optional<ImageRequest> movieWallRequest(const QString &file, QSize size)
+{
+    if (file.isEmpty())
+        return std::nullopt;
+    return ImageRequest{QUrl(Thumbnail::movieWallPosterUrl(file)), QStringLiteral("moviewall:") + file, size};
+}
+
+std::optional<ImageRequest> webRequest(const QString &url, QSize size)
+{
+    const QUrl address(url);
+    if (!address.isValid() || address.scheme() != u"https" || address.host().isEmpty())
+        return std::nullopt;
+    return ImageRequest{address, address.toString(QUrl::RemoveUserInfo), size};
+}
+
 } // namespace picture_source

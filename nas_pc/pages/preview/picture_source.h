@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Pictures below this size are shown full-size from the start.
 inline constexpr qint64 kSmallPictureBytes = 1'024'000;
 
@@ -23,5 +25,12 @@ bool startsFullSize(qint64 size);
 // decoded to cover `size` (device pixels; empty: the full resolution).
 ImageRequest thumbnailRequest(const QString &path, const QString &uname, QSize size);
 ImageRequest originRequest(const QString &path, const QString &uname, QSize size);
+// The small thumbnail of `path` in `uname`'s space.
+ImageRequest smallThumbnailRequest(const QString &path, const QString &uname, QSize size);
+// A poster-wall picture the device keeps (poster, backdrop, episode still);
+// none for an empty path.
+std::optional<ImageRequest> movieWallRequest(const QString &file, QSize size);
+// A picture at a film's metadata source: https addresses only.
+std::optional<ImageRequest> webRequest(const QString &url, QSize size);
 
 } // namespace picture_source

@@ -10,6 +10,7 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/preview/image_zoom.h"
 #include "nas_pc/pages/preview/livp_sdk.h"
+#include "nas_pc/pages/preview/viewer_top_scrim.h"
 #include "nas_pc/pages/preview/picture_source.h"
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/preview/preview_bottom_bar.h"
@@ -34,6 +35,8 @@ using nas_file_manager::i18n::t;
 constexpr int kArrowSize = 48;
 constexpr int kEdgeMargin = 24;
 constexpr QRgb kViewerLayer = 0xF0101010;
+// The top band behind the title and close button: twice their depth.
+constexpr int kScrimHeight = 2 * (kEdgeMargin + 24) + 24;
 
 PreviewVideoOpener &videoOpener()
 {
@@ -66,6 +69,7 @@ PreviewPage::PreviewPage(std::vector<PlayerItem> items, int index, bool fromFile
     , m_player(PlayerSdk::put(locator))
     , m_livp(LivpSdk::put(locator))
     , m_fromFileList(fromFileList)
+    , m_scrim(new ViewerTopScrim(this))
     , m_titleLabel(new QLabel(this))
     , m_close(chromeButton(QStringLiteral("login/icon_close_forgot_pwd"), 24, this))
     , m_previous(chromeButton(QStringLiteral("preview/icon_previous_arrow"), kArrowSize, this))
@@ -299,11 +303,13 @@ void PreviewPage::layoutChildren()
     m_titleLabel->setGeometry((area.width() - titleWidth) / 2, kEdgeMargin, titleWidth, m_close->height());
     const QFontMetrics metrics(m_titleLabel->font());
     m_titleLabel->setText(metrics.elidedText(shownTitle(), Qt::ElideMiddle, titleWidth));
+    m_scrim->setGeometry(0, 0, area.width(), kScrimHeight);
     const int middle = area.height() / 2 - m_previous->height() / 2;
     m_previous->move(kEdgeMargin, middle);
     m_next->move(area.right() - kEdgeMargin - m_next->width(), middle);
     m_bar->adjustSize();
     m_bar->move((area.width() - m_bar->width()) / 2, area.height() - m_bar->height() - 36);
+    m_scrim->raise();
     m_titleLabel->raise();
     m_close->raise();
     m_previous->raise();

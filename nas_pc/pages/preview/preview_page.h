@@ -20,6 +20,7 @@ class PreviewBottomActionBarWidget;
 class PreviewPictureView;
 class QLabel;
 class QPushButton;
+class ViewerTopScrim;
 
 // Opens the video player on the viewer's current item; `start` is the
 // position a history entry asks for. Set by the video player's package.
@@ -77,6 +78,7 @@ private:
     bool m_closing = false;
     QString m_title;
     QPointer<PreviewPictureView> m_view;
+    ViewerTopScrim *m_scrim;
     QLabel *m_titleLabel;
     QPushButton *m_close;
     QPushButton *m_previous;

@@ -9,6 +9,7 @@
 #include "nas_core/utils/regexp_util.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/video_player/episode_thumbnail.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/video_player/stream_link_dialog.h"
 #include "nas_pc/pages/video_player/spu_select.h"
@@ -425,14 +426,28 @@ void MediaKitPlayerPage::showEpisodes()
 {
     m_state->autoHideControlBar = false;
     QMenu *menu = newMenu();
+    menu->setStyleSheet(menu->styleSheet() + u"QMenu { font-size: 14px; } QMenu::item { padding: 4px 24px 4px 8px; }"_s);
+    auto *style = new EpisodeMenuStyle;
+    style->setParent(menu);
+    menu->setStyle(style);
     PlayerSdk &list = m_state->playerSdk();
     const std::vector<PlayerItem> videos = list.videoItems();
     const std::optional<PlayerItem> current = list.currentItem();
+    const QIcon loading = episodeThumbnailIcon(QImage());
+    const QSize thumbnailPixels = QSize(kEpisodeThumbnailSize, kEpisodeThumbnailSize) * devicePixelRatio();
     for (int index = 0; index < int(videos.size()); ++index) {
         const PlayerItem &video = videos[std::size_t(index)];
-        QAction *row = menu->addAction(PlayerSdk::itemTitle(video));
+        QAction *row = menu->addAction(loading, PlayerSdk::itemTitle(video));
         row->setCheckable(true);
         row->setChecked(current && video == *current);
+        // The row keeps the default icon when the picture cannot be had; the
+        // load ends with the menu.
+        if (const std::optional<ImageRequest> source = episodeThumbnailSource(video, thumbnailPixels)) {
+            ImageCache::instance().request(*source, row, [row](const QImage &picture) {
+                if (!picture.isNull())
+                    row->setIcon(episodeThumbnailIcon(picture));
+            });
+        }
         connect(row, &QAction::triggered, this, [this, index, video] {
             PlayerSdk &items = m_state->playerSdk();
             // The viewer behind the player moves to the item; a poster-wall

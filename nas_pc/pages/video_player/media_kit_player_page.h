@@ -40,6 +40,7 @@ public:
     QWidget *topBar() const { return m_top; }
     QWidget *footer() const { return m_footer; }
     QToolButton *qualityButton() const { return m_quality; }
+    QToolButton *episodesButton() const { return m_episodes; }
     QToolButton *speedButton() const { return m_speed; }
     QToolButton *fullScreenButton() const { return m_fullScreen; }
     QToolButton *audioTrackButton() const { return m_audioTrack; }

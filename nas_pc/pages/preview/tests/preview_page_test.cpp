@@ -37,9 +37,9 @@ const QString kOwner = u"U1000"_s;
 
 // A small JPEG; `padding` bytes after its end make the file as large as a
 // photo without slowing the decoding down.
-QByteArray jpeg(QColor colour, qsizetype padding = 0)
+QByteArray jpeg(QColor colour, qsizetype padding = 0, QSize size = QSize(64, 48))
 {
-    QImage image(64, 48, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -225,6 +225,20 @@ TEST_F(PreviewPageTest, ClosingReportsTheViewedPicturesInOrderWithRepeats)
     EXPECT_EQ(body["pictureL"][0]["absolute_path"], "/Seen/a.jpg");
     EXPECT_EQ(body["pictureL"][2]["absolute_path"], "/Seen/a.jpg");
     EXPECT_EQ(page->player().previewIndex(), 0);
+}
+
+TEST_F(PreviewPageTest, ABandDarkensTheTopOfABrightPictureUnderTheTitleOnly)
+{
+    env.content().addFile(kOwner, u"/Bright/snow.jpg"_s, jpeg(Qt::white, 0, QSize(1600, 1200)));
+    auto page = open(listed({u"/Bright/snow.jpg"_s}));
+    ASSERT_TRUE(shown(*page));
+    drainEvents();
+    const QImage shot = page->grab().toImage();
+    const int left = 300; // off the title and the buttons, over the picture
+    EXPECT_LT(qGray(shot.pixel(left, 12)), 170) << "under the title";
+    EXPECT_LT(qGray(shot.pixel(left, 48)), qGray(shot.pixel(left, 100))) << "fading out";
+    EXPECT_GT(qGray(shot.pixel(left, shot.height() / 2)), 240) << "the picture itself";
+    EXPECT_GT(qGray(shot.pixel(left, 140)), 240) << "below the band";
 }
 
 TEST_F(PreviewPageTest, ALivePhotoPlaysItsMotionPartFromItsOwnersSpace)

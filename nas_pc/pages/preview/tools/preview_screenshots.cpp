@@ -1,6 +1,6 @@
 // Renders the picture viewer in both languages and at both window sizes into
 // PNG files, signed in to the fake device on loopback: a picture with its
-// action bar, a live photo, the more menu, a picture still loading and one
+// action bar, a bright picture under the title, a live photo, the more menu, a picture still loading and one
 // that cannot be shown. Run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
@@ -108,6 +108,7 @@ int main(int argc, char **argv)
     content.addFolder(kOwner, u"/Pictures"_s);
     content.addFile(kOwner, u"/Pictures/Lake at dawn.jpg"_s, landscape({1600, 1000}, QColor(90, 150, 210)));
     content.addFile(kOwner, u"/Pictures/Evening hills.jpg"_s, landscape({1200, 900}, QColor(200, 120, 90)));
+    content.addFile(kOwner, u"/Pictures/Snow field at noon.jpg"_s, landscape({1600, 1000}, QColor(236, 242, 250)));
     content.addFile(kOwner, u"/Pictures/Garden.jpg"_s, landscape({900, 1200}, QColor(120, 180, 200)));
     content.addFile(kOwner, u"/Pictures/Garden.jpg.livp.mov"_s, QByteArray("motion"));
     content.addFile(kOwner, u"/Pictures/broken photo with a rather long name that needs eliding at the top.jpg"_s,
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
         saved = shoot(folder, u"preview_picture"_s, language, all) && saved;
+        saved = shoot(folder, u"preview_bright"_s, language, {u"/Pictures/Snow field at noon.jpg"_s}) && saved;
         saved = shoot(folder, u"preview_live_photo"_s, language, {u"/Pictures/Garden.jpg"_s}) && saved;
         saved = shoot(folder, u"preview_more_menu"_s, language, all, true) && saved;
         saved = shoot(folder, u"preview_error"_s, language,

@@ -1,7 +1,7 @@
 // The player page over the fake device: its keyboard controls with their
 // hints, the footer's quality button and first-item guard, the track tables
 // of the track panels, the subtitle-file picker and the horizontal volume
-// button.
+// button, and the pictures of the episode rows.
 #include "file_test_support.h"
 #include "nas_core/tests/language_switch_support.h"
 #include "nas_core/router/locator.h"
@@ -9,6 +9,7 @@
 #include "nas_core/utils/sp_util.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_pc/pages/video_player/episode_thumbnail.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/video_player/spu_select.h"
@@ -17,7 +18,9 @@
 #include "nas_sdk/struct/strategy_model.h"
 #include "testing/device/test_media.h"
 
+#include <QBuffer>
 #include <QLabel>
+#include <QMenu>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -222,6 +225,38 @@ TEST_F(MediaKitPlayerPageTest, TheAudioPanelListsTheClipsTracksAndSwitches)
 
     emit panel->list()->itemClicked(panel->list()->item(3));
     EXPECT_TRUE(processEventsUntil([&] { return state().currentAudioTrack && state().currentAudioTrack->id == u"2"; }));
+}
+
+TEST_F(MediaKitPlayerPageTest, EpisodeRowsShowTheirPictureOrTheDefaultIcon)
+{
+    waitPlaying();
+    QImage still(160, 90, QImage::Format_RGB32);
+    still.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    still.save(&buffer, "JPEG");
+    FileBrowserEnvironment::content().addFile(FilmLibrary::pictureSpace, u"/thumbnail/2.jpg"_s, bytes);
+    PlayerSdk &list = state().playerSdk();
+    // The clip (a video: the device has no picture of it) and an episode with its still.
+    std::vector<PlayerItem> items = list.items.items();
+    items.push_back(SdkFilmsDetailList(nlohmann::ordered_json{
+        {"title", "Episode 2"}, {"ftype", 2}, {"thumbnail", "/.moviewall/thumbnail/2.jpg"}}));
+    list.items.assign(items);
+
+    page->episodesButton()->click();
+    auto *menu = page->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    const auto middle = [](const QAction *row) {
+        return row->icon().pixmap(kEpisodeThumbnailSize, kEpisodeThumbnailSize).toImage().scaled(6, 6).pixel(3, 3);
+    };
+    const QRgb placeholder = middle(menu->actions()[0]);
+    EXPECT_TRUE(processEventsUntil([&] { return qRed(middle(menu->actions()[1])) > 200; }));
+    EXPECT_LT(qGreen(middle(menu->actions()[1])), 80);
+    drainEvents();
+    EXPECT_EQ(middle(menu->actions()[0]), placeholder) << "no picture of the clip: the default icon stays";
+    EXPECT_EQ(menu->actions()[1]->text(), u"Episode 2"_s);
 }
 
 TEST_F(MediaKitPlayerPageTest, TheFooterAndTheAudioPanelFollowALanguageSwitch)

@@ -1,7 +1,8 @@
 // Renders the video player while the fake device's clip plays (headless the
 // picture stays black under the controls), with its audio-track panel, the
-// subtitle-file picker, the stream-link note and the error of a missing file, in both languages and at
-// both window sizes into PNG files. Run it with a throw-away HOME.
+// subtitle-file picker, the stream-link note, the episode list with its
+// pictures and the error of a missing file, in both languages and at both
+// window sizes into PNG files. Run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
 
@@ -20,13 +21,18 @@
 #include "testing/device/test_media.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Shot { playing, audioTracks, subtitleFiles, streamLink, missingFile };
+enum class Shot { playing, audioTracks, subtitleFiles, streamLink, episodes, missingFile };
 
 SdkFileItem videoItem(const QString &path)
 {
@@ -36,11 +42,62 @@ SdkFileItem videoItem(const QString &path)
                                               {"uname", "U1000"}});
 }
 
+// A still of an episode: a dusk sky over a dark shore, in the colours of `hue`.
+QByteArray episodeStill(int hue)
+{
+    QImage image(320, 180, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, image.height());
+    sky.setColorAt(0, QColor::fromHsv(hue, 160, 110));
+    sky.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 120, 230));
+    painter.fillRect(image.rect(), sky);
+    painter.fillRect(QRect(0, 130, 320, 50), QColor::fromHsv(hue, 80, 50));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+// The clip, then episodes of a series: most with a still, the last without
+// any picture (the default icon).
+std::vector<PlayerItem> episodeList(const PlayerItem &clip)
+{
+    std::vector<PlayerItem> items{clip};
+    for (int episode = 2; episode <= 6; ++episode) {
+        nlohmann::ordered_json film{{"title", u"The Long Harbour · Episode %1"_s.arg(episode).toStdString()}, {"ftype", 2}};
+        if (episode < 6)
+            film["thumbnail"] = u"/%1/thumbnail/%2.jpg"_s.arg(fixture::FilmLibrary::pictureSpace).arg(episode).toStdString();
+        items.push_back(SdkFilmsDetailList(film));
+    }
+    return items;
+}
+
+// The episode menu is a window of its own: shot beside the player at each size.
+bool shootEpisodes(MediaKitPlayerPage &page, QWidget &window, const QString &folder, const QString &language)
+{
+    bool saved = true;
+    for (const QSize &size : shotSizes()) {
+        window.resize(size);
+        settle(300);
+        page.episodesButton()->click();
+        settle(600);
+        QMenu *menu = page.findChild<QMenu *>();
+        const QString path = u"%1/video_episodes_%2x%3_%4.png"_s.arg(folder).arg(size.width()).arg(size.height()).arg(language);
+        saved = menu && save(*menu, path) && saved;
+        if (menu)
+            menu->close();
+        settle(100);
+    }
+    return saved;
+}
+
 bool shoot(Shot shot, const QString &folder, const QString &language)
 {
     const QString clip = fixture::test_media::videoFolder + u'/' + fixture::test_media::clipName;
-    PlayerSdk::put(Locator::instance())
-        .initPlayer(0, {videoItem(shot == Shot::missingFile ? u"/Videos/Missing film.mkv"_s : clip)});
+    const PlayerItem first = videoItem(shot == Shot::missingFile ? u"/Videos/Missing film.mkv"_s : clip);
+    PlayerSdk::put(Locator::instance()).initPlayer(0, shot == Shot::episodes ? episodeList(first) : std::vector{first});
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,8 +115,11 @@ bool shoot(Shot shot, const QString &folder, const QString &language)
         showSpuSelect(page->state(), page);
     if (shot == Shot::streamLink)
         DialogPlayerStreamLinkWidget::show(page);
+    if (shot == Shot::episodes)
+        return shootEpisodes(*page, window, folder, language);
     settle(600);
-    static const char *const names[] = {"video_player", "video_audio_tracks", "video_subtitle_files", "video_stream_link", "video_error"};
+    static const char *const names[] = {"video_player",      "video_audio_tracks", "video_subtitle_files",
+                                        "video_stream_link", "video_episodes",     "video_error"};
     return saveShots(window, folder, QString::fromLatin1(names[int(shot)]), language);
 }
 
@@ -78,13 +138,16 @@ int main(int argc, char **argv)
     fixture::DeviceContent &content = sdk.nas().device().content();
     content.addFile(u"U1000"_s, fixture::test_media::videoFolder + u"/Sample clip.en.srt"_s, "1\n00:00:00,000 --> 00:00:02,000\nHello\n");
     content.addFolder(u"U1000"_s, fixture::test_media::videoFolder + u"/Subtitles"_s);
+    for (int episode = 2; episode < 6; ++episode)
+        content.addFile(fixture::FilmLibrary::pictureSpace, u"/thumbnail/%1.jpg"_s.arg(episode), episodeStill(episode * 47));
     sdk.signIn();
     settle();
     Locator::instance().put(std::make_unique<StrategyModel>());
     bool saved = true;
     for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        for (Shot shot : {Shot::playing, Shot::audioTracks, Shot::subtitleFiles, Shot::streamLink, Shot::missingFile})
+        for (Shot shot : {Shot::playing, Shot::audioTracks, Shot::subtitleFiles, Shot::streamLink, Shot::episodes,
+                          Shot::missingFile})
             saved = shoot(shot, folder, language) && saved;
     }
     Locator::instance().remove<PlayerSdk>();
