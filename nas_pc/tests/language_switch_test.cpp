@@ -3,6 +3,7 @@
 // Chinese and back, and a few of its visible texts are read in each language.
 #include "nas_core/tests/language_switch_support.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/cloud/cloud_sdk.h"
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 #include "nas_pc/pages/cloud/widget/cloud_drive_page.h"
@@ -156,8 +157,9 @@ std::vector<OpenPage> openPages()
          [](LanguageSwitchTest &f) {
              return f.openDialog<DialogCloudHelpWidget>(f.push(u"/home/cloud"_s), u"baiduCardButton"_s);
          },
-         {[] { return t().cloud().baiduCloud() + t().cloud().features(); }, [] { return t().cloud().youNeedAware(); },
-          [] { return t().cloud().noNeedMindMe(); }, [] { return t().cloud().open() + t().cloud().baiduCloud(); }}},
+         {[] { return nas::i18n::joinWords({t().cloud().baiduCloud(), t().cloud().features()}); },
+          [] { return t().cloud().youNeedAware(); }, [] { return t().cloud().noNeedMindMe(); },
+          [] { return nas::i18n::joinWords({t().cloud().open(), t().cloud().baiduCloud()}); }}},
         {u"Baidu sign-in"_s,
          [](LanguageSwitchTest &f) { return f.openDialog<DialogBaiduLoginWidget>(openBaidu(f), u"cloudLoginButton"_s); },
          {[] { return t().cloud().baiduLogin(); }, [] { return t().cloud().enjoyOfflineDownloadService(); },

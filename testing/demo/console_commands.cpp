@@ -1,5 +1,6 @@
 #include "testing/demo/console_commands.h"
 
+#include "testing/demo/demo_cloud_login.h"
 #include "testing/demo/demo_operations.h"
 #include "testing/portal/fake_nas.h"
 
@@ -22,7 +23,8 @@ QString ConsoleCommands::help()
 {
     return QStringLiteral("Commands: accept | reject | expire (the latest QR code), usb plug | unplug (the USB drives), usb TEXT (a bare USB event), "
                           "newdevice on|off (new terminals must prove a device code), copy big [MINUTES] (a long device copy), "
-                          "sync join KEY (the second device joins a sync folder with its key), quit");
+                          "sync join KEY (the second device joins a sync folder with its key), "
+                          "cloud baidu|mobile139 (ends the drive login that the client started, as the browser would), quit");
 }
 
 void ConsoleCommands::readInput()
@@ -103,7 +105,9 @@ void ConsoleCommands::run(const QString &line)
         const QString key = argument.section(u' ', 1, 1);
         const bool joined = m_nas.device().syncEngine().peerJoin(key, QString());
         m_out << (joined ? "Sync: the second device joined the folder\n" : "Sync: no folder of this device has that key\n");
-    } else if (command == u"quit")
+    } else if (command == u"cloud")
+        m_out << completeCloudLogin(m_nas.device().content(), argument, demoClientInstanceName()) << '\n';
+    else if (command == u"quit")
         QCoreApplication::quit();
     else
         m_out << help() << '\n';

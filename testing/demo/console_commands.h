@@ -11,7 +11,8 @@ class FakeNas;
 }
 
 // Reads commands from standard input, one per line, and acts on the fake NAS:
-// decide the latest QR code, plug or unplug the USB drives, or push a USB event.
+// decide the latest QR code, plug or unplug the USB drives, push a USB event,
+// or end a cloud-drive login as the browser would.
 class ConsoleCommands : public QObject
 {
     Q_OBJECT

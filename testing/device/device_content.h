@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -99,6 +100,7 @@ public:
     QList<Json> aria2Tasks;              // aria2 task records
     QList<Json> scrapeSources;           // scrape source records
     QMap<QString, Json> cloudAccounts;   // panType -> account record
+    QSet<QString> cloudLoginsAsked;      // panTypes whose login address a client asked for
     QList<Json> cloudTasks;              // cloud task records, with "panType"
     QMap<QString, QList<Json>> cloudFolders = seededCloudFolders(); // "panType:dir" -> the entries listed there
     QList<Json> m3u8Streams;             // captured streams

@@ -57,7 +57,8 @@ void registerPanCalls(FakeDevice &device)
         return HttpResponse::success(*account);
     });
     // The login page is the device's own loopback page (the host the client called).
-    device.on("GET", QStringLiteral("pan"), QStringLiteral("getLoginUrl"), [](const DeviceCall &call) {
+    device.on("GET", QStringLiteral("pan"), QStringLiteral("getLoginUrl"), [&content](const DeviceCall &call) {
+        content.cloudLoginsAsked.insert(panType(call));
         const QString host = QString::fromUtf8(call.request.header("host").value_or("127.0.0.1"));
         return HttpResponse::success(
             Json{{"LoginUrl", (QStringLiteral("http://") + host + cloudLoginPath(panType(call))).toStdString()},
@@ -68,6 +69,7 @@ void registerPanCalls(FakeDevice &device)
         const QString pan = bodyText(body, "panType");
         if (!body.contains("access_token") && !body.contains("uuid"))
             return HttpResponse::failure(QStringLiteral("MSG_INVALID_PARAMETER"));
+        content.cloudLoginsAsked.remove(pan);
         content.cloudAccounts.insert(pan, Json{{"baidu_name", pan == u"Baidu" ? "baidu-user" : ""},
                                                {"msisdn", pan == u"Mobile139" ? "13900000001" : ""},
                                                {"avatar_url", ""}});

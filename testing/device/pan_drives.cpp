@@ -120,14 +120,18 @@ QString cloudLoginPath(const QString &panType)
     return QStringLiteral("/panlogin/") + panType.toLower();
 }
 
+QByteArray cloudLoginCallback(const QString &panType)
+{
+    return panType == u"Baidu" ? QByteArray("quelbar://baidu#access_token=demo.baidu%2Btoken&expires_in=2592000")
+                               : QByteArray("quelbar://mobile139");
+}
+
 void registerCloudLoginPages(FakeDevice &device)
 {
     for (const char *pan : {"Baidu", "Mobile139"}) {
         const QString panType = QString::fromLatin1(pan);
         device.server().route("GET", cloudLoginPath(panType), [panType](const HttpRequest &) {
-            const QByteArray back = panType == u"Baidu"
-                                        ? QByteArray("quelbar://baidu#access_token=demo.baidu%2Btoken&expires_in=2592000")
-                                        : QByteArray("quelbar://mobile139");
+            const QByteArray back = cloudLoginCallback(panType);
             HttpResponse response{
                 200, {}, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + panType.toUtf8()
                          + " login</title></head><body><p>Signed in to the demo " + panType.toUtf8()

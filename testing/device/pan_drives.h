@@ -28,8 +28,11 @@ void advanceCloudTasks(DeviceContent &content, std::chrono::milliseconds now);
 // The path of a drive's login page on the device's own web server.
 QString cloudLoginPath(const QString &panType);
 
-// Serves the login pages: each one sends the browser to "quelbar://" + the
-// drive's host, Baidu with an access token in the fragment.
+// Where a drive's login page sends the browser: "quelbar://" + the drive's
+// host, Baidu with an access token in the fragment.
+QByteArray cloudLoginCallback(const QString &panType);
+
+// Serves the login pages, which send the browser to their callback.
 void registerCloudLoginPages(FakeDevice &device);
 
 } // namespace fixture

@@ -3,6 +3,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/poster/film_list_rules.h"
+#include "nas_pc/pages/poster/filter_key_navigation.h"
 #include "nas_pc/pages/poster/poster_background.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 #include "nas_pc/pages/poster/tag_item_widget.h"
@@ -22,6 +23,8 @@ using nas_file_manager::i18n::t;
 namespace {
 
 constexpr QSize kFixedEntrySize{200, 55};
+constexpr int kGenreColumns = 2;
+constexpr int kQualityColumns = 3;
 constexpr int kPanelFallbackHeight = 680;
 
 void paintFilterPanel(QWidget *panel)
@@ -33,6 +36,14 @@ void paintFilterPanel(QWidget *panel)
 int panelHeight(const QWidget *panel)
 {
     return panel->parentWidget() ? panel->parentWidget()->height() : kPanelFallbackHeight;
+}
+
+// The tags as the grid shows them, `columns` to a row.
+void addTagRows(FilterKeyNavigation &keys, const std::vector<TagItemWidget *> &tags, int columns)
+{
+    for (std::size_t first = 0; first < tags.size(); first += std::size_t(columns))
+        keys.addRow(std::vector<QWidget *>(tags.begin() + std::ptrdiff_t(first),
+                                           tags.begin() + std::ptrdiff_t(std::min(tags.size(), first + std::size_t(columns)))));
 }
 
 DialogOptions leftPanelOptions(const QString &tag)
@@ -85,9 +96,15 @@ DialogTagListWidget::DialogTagListWidget(PosterWallSdk &sdk, int focusIndex, Cho
     column->setSpacing(12);
     m_scroll->setWidget(list);
 
-    column->addWidget(addFixed(FocusCode::all, 0, [] { return t().poster().all(); }), 0, Qt::AlignHCenter);
-    column->addWidget(addFixed(FocusCode::movies, 1, [] { return t().poster().movies(); }), 0, Qt::AlignHCenter);
-    column->addWidget(addFixed(FocusCode::tvShows, 2, [] { return t().poster().tvShows(); }), 0, Qt::AlignHCenter);
+    auto *keys = new FilterKeyNavigation(this, m_scroll);
+    const auto fixedRow = [this, column, keys](int code, int contentType, std::function<QString()> text) {
+        FilterEntry *entry = addFixed(code, contentType, std::move(text));
+        column->addWidget(entry, 0, Qt::AlignHCenter);
+        keys->addRow({entry});
+    };
+    fixedRow(FocusCode::all, 0, [] { return t().poster().all(); });
+    fixedRow(FocusCode::movies, 1, [] { return t().poster().movies(); });
+    fixedRow(FocusCode::tvShows, 2, [] { return t().poster().tvShows(); });
     auto *genres = new QGridLayout;
     genres->setHorizontalSpacing(20);
     genres->setVerticalSpacing(12);
@@ -97,11 +114,12 @@ DialogTagListWidget::DialogTagListWidget(PosterWallSdk &sdk, int focusIndex, Cho
             m_sdk, i, tags[std::size_t(i)],
             [this](QString name) { handOverTagChoice(-1, name, name, m_onChoice, nullptr); },
             [this] { highlightOnly(nullptr); });
-        genres->addWidget(tag, i / 2, i % 2);
+        genres->addWidget(tag, i / kGenreColumns, i % kGenreColumns);
         m_tags.push_back(tag);
     }
+    addTagRows(*keys, m_tags, kGenreColumns);
     column->addLayout(genres);
-    column->addWidget(addFixed(FocusCode::notMatched, 3, [] { return t().poster().notMatched(); }), 0, Qt::AlignHCenter);
+    fixedRow(FocusCode::notMatched, 3, [] { return t().poster().notMatched(); });
     column->addStretch();
 }
 
@@ -214,9 +232,10 @@ DialogImageQualityWidget::DialogImageQualityWidget(PosterWallSdk &sdk, int focus
     for (int i = 0; i < int(qualities.size()); ++i) {
         auto *tag = new TagItemWidget(m_sdk, i, qualities[std::size_t(i)],
                                       [onChoice](QString name) { handOverQualityChoice(name, onChoice); });
-        grid->addWidget(tag, i / 3, i % 3);
+        grid->addWidget(tag, i / kQualityColumns, i % kQualityColumns);
         m_tags.push_back(tag);
     }
+    addTagRows(*new FilterKeyNavigation(this), m_tags, kQualityColumns);
     column->addLayout(grid);
     column->addStretch();
 }

@@ -97,54 +97,44 @@ QCoro::Task<> PosterWallSdk::getWatchingRecordList()
     co_await std::move(fill);
 }
 
-QCoro::Task<> PosterWallSdk::getRecentAddFileList()
+QCoro::Task<> PosterWallSdk::loadRow(RowQuery query)
 {
     const QPointer<PosterWallSdk> self(this);
-    auto listing = filesOf(25, {.status = 2}, QStringLiteral("recently added"));
+    auto listing = filesOf(query.size, query.filter, query.name);
     auto files = co_await std::move(listing);
     if (self && files) {
-        std::stable_sort(files->begin(), files->end(),
-                         [](const auto &a, const auto &b) { return a.updateTime() > b.updateTime(); });
-        auto fill = fillRow(fileIdsOf(*files), &recentAddFilmList, true, QStringLiteral("recently added"));
+        if (query.newestFirst)
+            std::stable_sort(files->begin(), files->end(),
+                             [](const auto &a, const auto &b) { return a.updateTime() > b.updateTime(); });
+        auto fill = fillRow(fileIdsOf(*files), query.row, query.marked, query.name);
         co_await std::move(fill);
     }
-    if (self)
+    if (self && query.endsLoading)
         isLoading.set(false);
+}
+
+QCoro::Task<> PosterWallSdk::getRecentAddFileList()
+{
+    return loadRow({.name = QStringLiteral("recently added"), .size = 25, .filter = {.status = 2}, .row = &recentAddFilmList,
+                    .marked = true, .newestFirst = true, .endsLoading = true});
 }
 
 QCoro::Task<> PosterWallSdk::getUnknownFilmList()
 {
-    const QPointer<PosterWallSdk> self(this);
-    auto listing = filesOf(5, {.status = 5}, QStringLiteral("not matched"));
-    const auto files = co_await std::move(listing);
-    if (self && files) {
-        auto fill = fillRow(fileIdsOf(*files), &unknownFilmList, false, QStringLiteral("not matched"));
-        co_await std::move(fill);
-    }
-    if (self)
-        isLoading.set(false);
+    return loadRow({.name = QStringLiteral("not matched"), .size = 5, .filter = {.status = 5}, .row = &unknownFilmList,
+                    .marked = false, .endsLoading = true});
 }
 
 QCoro::Task<> PosterWallSdk::getFavoriteFilmList()
 {
-    const QPointer<PosterWallSdk> self(this);
-    auto listing = filesOf(13, {.favorite = 1}, QStringLiteral("favourites"));
-    const auto files = co_await std::move(listing);
-    if (self && files) {
-        auto fill = fillRow(fileIdsOf(*files), &favoriteList, true, QStringLiteral("favourites"));
-        co_await std::move(fill);
-    }
+    return loadRow({.name = QStringLiteral("favourites"), .size = 13, .filter = {.favorite = 1}, .row = &favoriteList,
+                    .marked = true});
 }
 
 QCoro::Task<> PosterWallSdk::getRecommendFilmList()
 {
-    const QPointer<PosterWallSdk> self(this);
-    auto listing = filesOf(13, {.status = 2, .orderby = 1}, QStringLiteral("recommended"));
-    const auto files = co_await std::move(listing);
-    if (self && files) {
-        auto fill = fillRow(fileIdsOf(*files), &recommendList, true, QStringLiteral("recommended"));
-        co_await std::move(fill);
-    }
+    return loadRow({.name = QStringLiteral("recommended"), .size = 13, .filter = {.status = 2, .orderby = 1},
+                    .row = &recommendList, .marked = true});
 }
 
 QCoro::Task<> PosterWallSdk::getContentTagList()

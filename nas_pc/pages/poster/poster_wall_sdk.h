@@ -92,6 +92,18 @@ public:
     Observable<bool> isMetaError{false};
 
 private:
+    // A home row: the first page of a film list query, then the details of its files.
+    struct RowQuery
+    {
+        QString name; // for the log
+        qint64 size = 0;
+        FilmListFilter filter;
+        ObservableList<SdkFilmsDetailList> *row = nullptr;
+        bool marked = false;      // with quality marks
+        bool newestFirst = false; // files sorted by their update time, newest first
+        bool endsLoading = false; // clears `isLoading` when done, whatever came
+    };
+    QCoro::Task<> loadRow(RowQuery query);
     // The details of `ids` in the reply's order; nothing when the query failed.
     QCoro::Task<std::optional<std::vector<SdkFilmsDetailList>>> detailsOf(QList<qint64> ids, QString row);
     // The files of the first page of a film list query; nothing when it failed.

@@ -1,6 +1,7 @@
 // Binding through the browser: the login address opens only when safe, and a
 // callback handed over by a later launch binds only the drive whose login
-// this client started, once and within 10 minutes.
+// this client started, once and within 10 minutes. The demo console ends a
+// started login as the browser would.
 #include "browser_stand_in.h"
 #include "cloud_test_support.h"
 #include "log_capture.h"
@@ -11,6 +12,8 @@
 #include "nas_pc/pages/cloud/cloud_events.h"
 #include "nas_pc/pages/cloud/cloud_login.h"
 #include "nas_pc/pages/cloud/mobile139/mobile_cloud_sdk.h"
+#include "testing/demo/demo_cloud_login.h"
+#include "testing/device/pan_drives.h"
 
 #include <QSignalSpy>
 #include <QUuid>
@@ -77,6 +80,39 @@ TEST_F(CloudLoginTest, TheDevicesLoginPageOpensAndItsCallbackBindsTheDrive)
     const QString lines = log.text();
     EXPECT_TRUE(lines.contains(u"pan/panInit"_s));
     EXPECT_FALSE(lines.contains(u"demo.baidu"_s)); // the token stays out of the log
+}
+
+TEST_F(CloudLoginTest, TheDemoConsoleEndsTheLoginsThisClientStarted)
+{
+    CloudLoginListener baiduListener(baidu, &running);
+    CloudLoginListener mobileListener(mobile, &running);
+    const fixture::DeviceContent &device = CloudEnvironment::content();
+    EXPECT_TRUE(completeCloudLogin(device, u"baidu"_s, instanceName).contains(u"no client has asked"_s));
+    EXPECT_TRUE(completeCloudLogin(device, u"dropbox"_s, instanceName).contains(u"baidu or mobile139"_s));
+
+    for (CloudSdk *sdk : std::initializer_list<CloudSdk *>{baidu, mobile}) {
+        SCOPED_TRACE(sdk->panType().toStdString());
+        env.run(startCloudLogin(sdk));
+        CloudEnvironment::clearLog();
+        QSignalSpy delivered(&running, &ProtocolHandler::urlReceived);
+        EXPECT_TRUE(completeCloudLogin(device, sdk->panType().toLower(), instanceName).contains(u"login is done"_s));
+        processEventsUntil([sdk] { return sdk->isBound.value(); });
+        EXPECT_TRUE(sdk->isBound.value());
+        EXPECT_EQ(CloudEnvironment::requestsTo("pan/panInit"), 1);
+        ASSERT_EQ(delivered.size(), 1);
+        EXPECT_EQ(delivered.first().first().toUrl().toEncoded(), fixture::cloudLoginCallback(sdk->panType()));
+        // Done: the device asks for a new login first.
+        EXPECT_TRUE(completeCloudLogin(device, sdk->panType(), instanceName).contains(u"no client has asked"_s));
+    }
+}
+
+TEST_F(CloudLoginTest, TheDemoConsoleSaysWhenNoClientListens)
+{
+    // Asked by a client that has gone since.
+    CloudEnvironment::content().cloudLoginsAsked.insert(u"Baidu"_s);
+    EXPECT_EQ(completeCloudLogin(CloudEnvironment::content(), u"baidu"_s, instanceName + u"-gone"_s),
+              u"Cloud: no running client listens on "_s + instanceName + u"-gone"_s);
+    CloudEnvironment::content().cloudLoginsAsked.clear();
 }
 
 TEST_F(CloudLoginTest, ChinaMobileBindsWithTheUuidOfItsLoginAddress)

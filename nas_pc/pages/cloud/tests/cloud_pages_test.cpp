@@ -1,12 +1,14 @@
 // The cloud pages along the main road, offscreen against the fake device:
-// the terms on the first visit, the browser login whose callback binds the
-// drive and reloads the folder, and the unbinding from the account panel.
+// the terms on the first visit and their title in each language, the
+// browser login whose callback binds the drive and reloads the folder, and
+// the unbinding from the account panel.
 #include "cloud_test_support.h"
 #include "nas_cloud_drive/cloud_platform.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_core/utils/sp_util.h"
+#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
 #include "nas_pc/pages/cloud/baidu/baidu_sdk.h"
 #include "nas_pc/pages/cloud/cloud_login.h"
@@ -77,6 +79,33 @@ TEST_F(CloudPagesTest, TheFirstVisitShowsTheTermsTickedAndStoresTheAgreement)
     EXPECT_EQ(env.takeToasts(), QStringList{u"Agree to the user terms"_s});
     EXPECT_EQ(DialogHost::instance()->openCount(DialogCloudHelpWidget::kTag), 1);
     EXPECT_FALSE(SpUtil::getBool(u"isBaiduCheck"_s));
+}
+
+TEST_F(CloudPagesTest, TheTermsTitleAndOpenButtonReadAsEachLanguageWritesThem)
+{
+    struct Case
+    {
+        EnumCloudPlatform platform;
+        const char *language;
+        QString title;
+        QString open;
+    };
+    const EnumCloudPlatform selected = CloudPlatform::platform;
+    HelpSdk help;
+    for (const Case &c : {Case{EnumCloudPlatform::baiduCloud, "en", u"Baidu Cloud features"_s, u"Open Baidu Cloud"_s},
+                          Case{EnumCloudPlatform::baiduCloud, "zh_CN", u"百度网盘功能说明"_s, u"开通百度网盘"_s},
+                          Case{EnumCloudPlatform::mobile139, "en", u"Mobile cloud features"_s, u"Open Mobile cloud"_s},
+                          Case{EnumCloudPlatform::mobile139, "zh_CN", u"移动云盘功能说明"_s, u"开通移动云盘"_s}}) {
+        SCOPED_TRACE(c.language);
+        CloudPlatform::platform = c.platform;
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(
+            QString::fromLatin1(c.language));
+        DialogCloudHelpWidget dialog(&help, [] {});
+        EXPECT_EQ(dialog.findChild<QLabel *>(u"cloudHelpTitle"_s)->text(), c.title);
+        EXPECT_EQ(dialog.findChild<QAbstractButton *>(u"cloudHelpOpen"_s)->text(), c.open);
+    }
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
+    CloudPlatform::platform = selected;
 }
 
 TEST_F(CloudPagesTest, ABrowserLoginCallbackBindsTheDriveAndTheFolderReloads)

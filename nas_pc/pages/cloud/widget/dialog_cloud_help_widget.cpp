@@ -8,6 +8,7 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_cloud_drive/cloud_platform.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/text_join.h"
 #include "nas_pc/pages/cloud/help_sdk.h"
 
 #include <QCheckBox>
@@ -34,6 +35,7 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     column->setSpacing(12);
 
     auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("cloudHelpTitle"));
     get2B2929Style(18, 500).applyTo(title);
     column->addWidget(title);
     auto *divider = new QFrame(this);
@@ -110,13 +112,14 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     column->addLayout(buttons);
     bindTexts(this, [this, baidu, title, intro, aware, content, cancel, open] {
         const QString driveName = baidu ? t().cloud().baiduCloud() : t().cloud().mobileCloud();
-        title->setText(driveName + t().cloud().features());
+        // English puts a blank between the two texts, Chinese runs them together.
+        title->setText(nas::i18n::joinWords({driveName, t().cloud().features()}));
         intro->setText(baidu ? t().cloud().baiduTitle() : t().cloud().mobileTitle());
         aware->setText(t().cloud().youNeedAware());
         content->setText(baidu ? t().cloud().baiduContent() : t().cloud().mobileContent());
         m_agreement->setText(t().cloud().noNeedMindMe());
         cancel->setText(t().cloud().cancel());
-        open->setText(t().cloud().open() + driveName);
+        open->setText(nas::i18n::joinWords({t().cloud().open(), driveName}));
     });
 }
 

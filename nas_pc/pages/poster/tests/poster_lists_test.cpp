@@ -1,9 +1,9 @@
 // The poster wall's tag and all-films lists against the fake device: the
 // two ways of reaching the end of the grid load the next page once, each
-// filter-panel choice asks for its selection and shows what came, each home
-// row's full list asks for its films, and the related films' "All" opens
-// their list. The film cards' captions and
-// episode counts.
+// filter-panel choice asks for its selection and shows what came, the
+// panels' keys move, choose and close, each home row's full list asks for
+// its films, and the related films' "All" opens their list. The film cards'
+// captions and episode counts.
 #include "poster_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/navigator.h"
@@ -22,9 +22,12 @@
 #include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -216,6 +219,111 @@ TEST_F(PosterLists, TheContentTypePanelOpensOnTheCurrentSelectionAndBringsItInto
         drainEvents();
     }
 }
+
+// The key pressed in an open filter panel and where the keyboard focus is
+// then: an entry's focus code (a tag's position), or the panel closed.
+constexpr int kPanelClosed = std::numeric_limits<int>::min();
+
+struct PanelKeyStep
+{
+    Qt::Key key;
+    int focus;
+};
+
+struct PanelKeyCase
+{
+    const char *name;
+    int pageType;
+    int openedOn; // the focus code the panel opens on
+    std::vector<PanelKeyStep> steps;
+};
+
+class PosterFilterKeys : public PosterLists, public ::testing::WithParamInterface<PanelKeyCase>
+{
+protected:
+    static int focusedCode()
+    {
+        QWidget *focused = QApplication::focusWidget();
+        if (auto *tag = qobject_cast<TagItemWidget *>(focused))
+            return tag->index();
+        if (focused && focused->property("focusCode").isValid())
+            return focused->property("focusCode").toInt();
+        return kPanelClosed;
+    }
+};
+
+// Five genres (rows of two: 0 1, 2 3, 4) between TV and Not matched; four
+// qualities (rows of three: 0 1 2, 3).
+TEST_P(PosterFilterKeys, ArrowsMoveTheFocusEnterAndSpaceChooseEscCloses)
+{
+    const PanelKeyCase &c = GetParam();
+    env.run(sdk->getContentTagList());
+    ASSERT_GE(sdk->contentTagList.size(), 5);
+    std::vector<SdkContentTagListData> genres = sdk->contentTagList.items();
+    genres.resize(5);
+    sdk->contentTagList.assign(genres);
+    std::vector<SdkContentTagListData> qualities;
+    for (const char *name : {"4K", "8K", "HDR", "10bit"})
+        qualities.emplace_back(Json{{"name", name}, {"type", 2}, {"count", 1}});
+    sdk->imageQualityList.assign(qualities);
+    const QVariantMap opening =
+        c.pageType == 0 ? QVariantMap{{u"tagType"_s, 2}, {u"focusIndex"_s, c.openedOn}}
+                        : QVariantMap{{u"pageType"_s, 1}, {u"focusIndex"_s, c.openedOn}, {u"tagName"_s, u"HDR"_s}};
+    auto *page = show(new TagsListPage(opening));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    processEventsUntil([&] { return !page->pager().isLoading(); });
+    page->openFilter();
+    drainEvents();
+    const QString panelTag = c.pageType == 0 ? DialogTagListWidget::kTag : DialogImageQualityWidget::kTag;
+    ASSERT_EQ(host->openCount(panelTag), 1);
+    ASSERT_EQ(focusedCode(), c.openedOn);
+
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const PanelKeyStep &step = c.steps[i];
+        SCOPED_TRACE(i);
+        const QString shownTitle = page->title.value();
+        const QString focusedText = static_cast<FilterEntry *>(QApplication::focusWidget())->text();
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        if (step.focus != kPanelClosed) {
+            EXPECT_EQ(focusedCode(), step.focus);
+            EXPECT_EQ(host->openCount(panelTag), 1);
+            continue;
+        }
+        // Esc leaves the list as it was; a choice lists the chosen entry.
+        const QString title = step.key == Qt::Key_Escape ? shownTitle : focusedText;
+        EXPECT_TRUE(processEventsUntil([&] { return host->openCount(panelTag) == 0 && page->title.value() == title; }))
+            << page->title.value().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PosterFilterKeys,
+    ::testing::Values(
+        PanelKeyCase{"UpAndDownThroughTheFixedEntriesAndTheGenres",
+                     0,
+                     FocusCode::tvShows,
+                     {{Qt::Key_Up, FocusCode::movies}, {Qt::Key_Up, FocusCode::all}, {Qt::Key_Up, FocusCode::all},
+                      {Qt::Key_Left, FocusCode::all}, {Qt::Key_Right, FocusCode::all}, {Qt::Key_Down, FocusCode::movies},
+                      {Qt::Key_Down, FocusCode::tvShows}, {Qt::Key_Down, 0}, {Qt::Key_Right, 1}, {Qt::Key_Right, 1},
+                      {Qt::Key_Down, 3}, {Qt::Key_Down, 4}, {Qt::Key_Down, FocusCode::notMatched},
+                      {Qt::Key_Down, FocusCode::notMatched}, {Qt::Key_Up, 4}, {Qt::Key_Up, 2}, {Qt::Key_Left, 2},
+                      {Qt::Key_Up, 0}, {Qt::Key_Up, FocusCode::tvShows}}},
+        PanelKeyCase{"EnterChoosesAFixedEntry", 0, FocusCode::tvShows,
+                     {{Qt::Key_Up, FocusCode::movies}, {Qt::Key_Return, kPanelClosed}}},
+        PanelKeyCase{"SpaceChoosesAGenre", 0, FocusCode::notMatched,
+                     {{Qt::Key_Up, 4}, {Qt::Key_Space, kPanelClosed}}},
+        PanelKeyCase{"EscClosesWithoutAChoice", 0, FocusCode::tvShows,
+                     {{Qt::Key_Down, 0}, {Qt::Key_Escape, kPanelClosed}}},
+        PanelKeyCase{"QualitiesInRowsOfThree",
+                     1,
+                     0,
+                     {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Down, 3},
+                      {Qt::Key_Right, 3}, {Qt::Key_Up, 0}, {Qt::Key_Left, 0}, {Qt::Key_Down, 3},
+                      {Qt::Key_Enter, kPanelClosed}}},
+        PanelKeyCase{"EscClosesTheQualityPanel", 1, 2, {{Qt::Key_Escape, kPanelClosed}}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct AllListCase
 {

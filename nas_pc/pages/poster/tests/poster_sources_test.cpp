@@ -20,6 +20,8 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -294,6 +296,50 @@ TEST_F(PosterSources, ThePageListsTheSourcesAndAsksTheCloudDrivesState)
         return !env.bodiesOf("pan/getUserInfo").isEmpty() && !env.bodiesOf("pan/panList").isEmpty();
     }));
     Locator::instance().remove<PosterMobileCloudSdk>();
+}
+
+TEST_F(PosterSources, AddingToAListLongerThanTheViewBringsTheNewSourceIntoView)
+{
+    for (int i = 0; i < 12; ++i)
+        FileBrowserEnvironment::content().scrapeSources.append(
+            Json{{"task_id", 100 + i}, {"absolute_path", "/Films " + std::to_string(i)}, {"name", "Films " + std::to_string(i)},
+                 {"status", 3}, {"storage_type", "local"}});
+    QWidget window;
+    window.resize(1080, 720);
+    DialogHost *windowHost = new DialogHost(&window);
+    auto *page = new PosterAddScrapePage(&window);
+    page->resize(window.size());
+    window.show();
+    ASSERT_TRUE(processEventsUntil([page] { return page->rows().size() == 12; }));
+    drainEvents();
+    QScrollBar *bar = page->sourceList()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+
+    page->openSourceChooser();
+    auto *chooser = static_cast<PosterAddAndRemoveSource *>(windowHost->content(PosterAddAndRemoveSource::kTag));
+    ASSERT_NE(chooser, nullptr);
+    chooser->openLocalDir();
+    auto *dialog = static_cast<DialogAddScrapeWidget *>(windowHost->content(DialogAddScrapeWidget::kTag));
+    ASSERT_NE(dialog, nullptr);
+    waitForListing(dialog);
+    openFolder(dialog, u"a"_s);
+    emit dialog->confirmButton()->clicked();
+    ASSERT_TRUE(processEventsUntil([page] { return page->rows().size() == 13; }));
+    drainEvents();
+    PosterAddScrapeItemWidget *added = page->rows().back();
+    EXPECT_EQ(added->texts().first(), u"a"_s);
+    const QRect shown = page->sourceList()->viewport()->rect();
+    const auto rowShown = [&] { return QRect(added->mapTo(page->sourceList()->viewport(), QPoint(0, 0)), added->size()); };
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(shown.intersects(rowShown()));
+
+    FileBrowserEnvironment::clock().advance(PosterAddScrapePage::kJumpDelay);
+    processEventsUntil([bar] { return bar->value() > 0; });
+    drainEvents();
+    EXPECT_TRUE(shown.contains(rowShown())) << rowShown().y() << " + " << added->height() << " in " << shown.height();
+    while (windowHost->openCount() > 0)
+        windowHost->dismiss();
 }
 
 struct SourceRowCase
