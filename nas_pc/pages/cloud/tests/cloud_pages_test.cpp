@@ -23,6 +23,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -149,6 +153,52 @@ TEST_F(CloudPagesTest, OpeningFoldersOfTheSameNameKeepsBothInTheBreadcrumb)
     EXPECT_EQ(path.count(u"crumb:"_s), 2);
     page->popUntil(u"/Films"_s);
     EXPECT_EQ(page->routeNames(), (QStringList{u"/"_s, u"/Films"_s}));
+}
+
+// Where a click on a listed entry lands decides what it does: its box only
+// ticks it, and elsewhere on the row a file is ticked and a folder opened.
+TEST_F(CloudPagesTest, AClickOnAnEntrysBoxTicksItAndTheRestOfTheRowTicksAFileOrOpensAFolder)
+{
+    struct Case
+    {
+        const char *name;
+        bool onBox;
+        bool ticked;
+        const char *route;
+    };
+    const Case cases[] = {
+        {"Reading list.pdf", true, true, "/"},
+        {"Reading list.pdf", false, true, "/"},
+        {"Photos", true, true, "/"},
+        {"Photos", false, false, "/Photos"},
+    };
+    CloudEnvironment::bind("Baidu");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.onBox ? " on its box" : " beside its box"));
+        auto *page = show(new BaiduCloudPage);
+        env.advance(2s);
+        auto *body = page->findChildren<CloudBodyWidget *>().constLast();
+        auto *table = body->findChild<QTableView *>();
+        auto *model = table->model();
+        int row = 0;
+        while (row < model->rowCount() && model->index(row, 0).data().toString() != QLatin1String(c.name))
+            ++row;
+        ASSERT_LT(row, model->rowCount());
+        const QModelIndex index = model->index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.rect = table->visualRect(index);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay
+                          | QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = table->iconSize();
+        const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+        const QPoint at = c.onBox ? box.center() : QPoint(option.rect.center().x(), box.center().y());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        env.advance(1s);
+        EXPECT_EQ(body->state()->selection.value().size(), c.ticked ? 1 : 0);
+        EXPECT_EQ(page->routeNames().constLast(), QLatin1String(c.route));
+        delete page;
+    }
 }
 
 TEST_F(CloudPagesTest, TheAccountPanelUnbindsOnlyAfterTheConfirmation)

@@ -118,7 +118,13 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_table), static_cast<QAbstractItemView *>(m_grid)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { tapItem(index.row()); });
+        // A click on a row's box is the box's own: the view has ticked it by the time the click
+        // arrives, and the row's tap would tick it back or open the folder.
+        connect(view, &QAbstractItemView::pressed, this, [this] { m_selectionAtPress = m_state->selection.value(); });
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+            if (m_state->selection.value() == m_selectionAtPress)
+                tapItem(index.row());
+        });
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint &position) { openMenu(view, position); });
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this,

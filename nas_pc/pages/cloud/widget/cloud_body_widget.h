@@ -46,6 +46,7 @@ private:
 
     QPointer<CloudSdk> m_sdk;
     std::shared_ptr<BaiduState> m_state;
+    QSet<QString> m_selectionAtPress;
     std::function<void(QString)> m_openFolder;
     EventSubscription m_bindings;
     QStackedLayout *m_faces;
