@@ -11,8 +11,10 @@
 #include <atomic>
 #include <malloc.h>
 
-// Every heap allocation of the program is counted, so that the peak of one
-// decoding can be read: the C allocator's entry points forward to glibc.
+// Every heap allocation made while an album is decoded is counted, so that the
+// peak of one decoding can be read: the C allocator's entry points forward to
+// glibc. Counting is off for the other figures, whose many small allocations
+// it would slow down by more than a tenth.
 extern "C" {
 void *__libc_malloc(size_t);
 void *__libc_calloc(size_t, size_t);
@@ -23,12 +25,13 @@ void *__libc_memalign(size_t, size_t);
 
 namespace {
 
+std::atomic<bool> countingHeap{false};
 std::atomic<qint64> heapInUse{0};
 std::atomic<qint64> heapPeak{0};
 
 void noteAllocated(void *pointer)
 {
-    if (!pointer)
+    if (!pointer || !countingHeap.load(std::memory_order_relaxed))
         return;
     const qint64 now = heapInUse += qint64(malloc_usable_size(pointer));
     qint64 peak = heapPeak.load();
@@ -38,7 +41,7 @@ void noteAllocated(void *pointer)
 
 void noteFreed(void *pointer)
 {
-    if (pointer)
+    if (pointer && countingHeap.load(std::memory_order_relaxed))
         heapInUse -= qint64(malloc_usable_size(pointer));
 }
 
@@ -167,6 +170,7 @@ void BM_DecodeAlbum(benchmark::State &state)
     const QByteArray body = albumReply(int(state.range(0)));
     qint64 peakGrowth = 0;
     qint64 kept = 0;
+    countingHeap = true;
     for (auto _ : state) {
         const qint64 before = heapInUse.load();
         heapPeak = before;
@@ -177,6 +181,7 @@ void BM_DecodeAlbum(benchmark::State &state)
         }
         peakGrowth = std::max(peakGrowth, heapPeak.load() - before);
     }
+    countingHeap = false;
     state.counters["reply_MB"] = double(body.size()) / 1e6;
     // Heap above what held the reply, at its highest during the decoding and
     // what the decoded album keeps, as multiples of the reply's size.

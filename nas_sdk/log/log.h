@@ -22,7 +22,7 @@ enum class LogRoute {
     // Console and file; warning and worse reach the file at once.
     standard,
     // Console and file, with the next batch whatever the level: a line written
-    // for every request must not cost a file write on the caller's thread.
+    // for every request must not cost a console or file write on the caller's thread.
     batched,
     // Console only: what the user types, one line per keystroke.
     consoleOnly,

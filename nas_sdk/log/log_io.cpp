@@ -42,13 +42,6 @@ bool holdsFolderInUse(const QString &path, const QString &keepFolder)
     return keepFolder == path || keepFolder.startsWith(path + QLatin1Char('/'));
 }
 
-void printToConsole(const QString &line)
-{
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 LogImpl::Location LogImpl::Location::forCurrentThread()
@@ -101,6 +94,8 @@ QCoro::Task<> LogImpl::init()
         std::fprintf(stderr, "log: cannot create %s, lines are kept in memory\n", folder.toUtf8().constData());
         co_return;
     }
+    m_console = std::make_unique<LogConsoleOutput>();
+    m_console->start();
     m_file = std::make_unique<LogFileOutput>(folder);
     m_file->start();
     markReady();
@@ -145,7 +140,7 @@ void LogImpl::write(LogLevel level, const LogMsg &message, LogRoute route)
         text = QStringLiteral("(message failed: %1)").arg(describeError(std::current_exception()));
     }
     const QString line = formatLogLine(level, Clock::current()->now(), scrubSecrets(text));
-    printToConsole(line);
+    m_console->write(line, route == LogRoute::batched);
     if (m_file && route != LogRoute::consoleOnly)
         m_file->write(line, level >= LogLevel::warning && route == LogRoute::standard);
 }

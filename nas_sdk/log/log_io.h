@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/log/log_console_output.h"
 #include "nas_sdk/log/log_file_output.h"
 
 #include <qcoro/qcorotask.h>
@@ -55,5 +56,6 @@ protected:
 
 private:
     Location m_location;
+    std::unique_ptr<LogConsoleOutput> m_console;
     std::unique_ptr<LogFileOutput> m_file;
 };

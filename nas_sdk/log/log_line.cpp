@@ -1,5 +1,7 @@
 #include "nas_sdk/log/log_line.h"
 
+#include <optional>
+
 QString logLevelLabel(LogLevel level)
 {
     switch (level) {
@@ -21,11 +23,22 @@ QString logLevelLabel(LogLevel level)
 
 QString formatLogTime(Clock::TimePoint time)
 {
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch());
-    const qint64 micros = sinceEpoch.count() % 1000;
-    QString text = toLocalDateTime(time).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
-    if (micros != 0)
-        text += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
+    // The local date and time to the second are formatted once a second: that
+    // costs more than all the rest of a line.
+    thread_local std::optional<qint64> formattedSecond;
+    thread_local QString formatted;
+    const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
+    const qint64 second = micros >= 0 ? micros / 1000000 : (micros + 1) / 1000000 - 1;
+    if (formattedSecond != second) {
+        formatted = toLocalDateTime(Clock::TimePoint(std::chrono::seconds(second)))
+                        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss."));
+        formattedSecond = second;
+    }
+    const qint64 withinSecond = micros - second * 1000000;
+    QString text = formatted;
+    text += QStringLiteral("%1").arg(withinSecond / 1000, 3, 10, QLatin1Char('0'));
+    if (withinSecond % 1000 != 0)
+        text += QStringLiteral("%1").arg(withinSecond % 1000, 3, 10, QLatin1Char('0'));
     return text;
 }
 

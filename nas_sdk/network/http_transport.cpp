@@ -159,7 +159,7 @@ QCoro::Task<NasReply> HttpTransport::send(NasRequest request, QUrl url)
         throw HttpError(std::move(*failure));
     requireAcceptedStatus(result.statusCode);
     if (result.request.options.responseType == ResponseType::json && isJsonContentType(contentType)
-        && !result.body.trimmed().isEmpty() && !parseJson(result.body))
+        && !result.body.trimmed().isEmpty() && !isJsonText(result.body))
         throw HttpError({TransportFailure::Kind::undecodableBody, QStringLiteral("the reply is not valid JSON"),
                          result.statusCode});
     co_return result;

@@ -99,7 +99,7 @@ QCoro::Task<QUrl> NasInterceptor::onRequest(NasRequest request)
     if (!request.isAbsolute()) {
         QCoro::Task<QUrl> current = currentServer(keys.encoded());
         base = co_await std::move(current);
-        Log::i(QStringLiteral("directUri :") + base.toString());
+        Log::i(QStringLiteral("directUri :") + base.toString(), LogRoute::batched);
         base.setPath(base.path().append(QStringView(deviceRootSegment)));
     }
     co_return requestUrl(request, base, query);

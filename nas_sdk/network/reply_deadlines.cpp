@@ -12,6 +12,11 @@ bool bufferFull(const QNetworkReply &reply)
 
 } // namespace
 
+bool ReplyDeadlines::Watched::ended() const
+{
+    return !reply || activity->finished;
+}
+
 Clock::TimePoint ReplyDeadlines::Watched::deadline() const
 {
     return activity->since + (activity->connected ? limits.idle : limits.connect);
@@ -34,6 +39,10 @@ void ReplyDeadlines::watch(QNetworkReply *reply, Limits limits, std::function<vo
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [activity] { activity->finished = true; });
 
+    // Ended replies go now rather than when the timer fires: a burst of short
+    // requests within one time-out would otherwise pile up and be walked at
+    // every arming.
+    std::erase_if(m_watched, [](const Watched &watched) { return watched.ended(); });
     m_watched.push_back({reply, limits, std::move(activity), std::move(onTimeout)});
     arm();
 }
@@ -41,7 +50,7 @@ void ReplyDeadlines::watch(QNetworkReply *reply, Limits limits, std::function<vo
 void ReplyDeadlines::expire()
 {
     const Clock::TimePoint now = Clock::current()->now();
-    std::erase_if(m_watched, [](const Watched &watched) { return !watched.reply || watched.activity->finished; });
+    std::erase_if(m_watched, [](const Watched &watched) { return watched.ended(); });
     std::vector<Watched> late;
     std::erase_if(m_watched, [&](Watched &watched) {
         if (bufferFull(*watched.reply))
@@ -55,7 +64,7 @@ void ReplyDeadlines::expire()
     // next request, or end the transport and with it this.
     const std::shared_ptr<bool> alive = m_alive;
     for (Watched &watched : late) {
-        if (!watched.reply || watched.activity->finished)
+        if (watched.ended())
             continue;
         watched.onTimeout(watched.activity->connected
                               ? QStringLiteral("no data for %1 s")
@@ -72,7 +81,7 @@ void ReplyDeadlines::arm()
 {
     std::optional<Clock::TimePoint> earliest;
     for (const Watched &watched : m_watched) {
-        if (watched.reply && !watched.activity->finished)
+        if (!watched.ended())
             earliest = std::min(earliest.value_or(watched.deadline()), watched.deadline());
     }
     // A timer armed for an earlier time re-arms for the rest when it fires.

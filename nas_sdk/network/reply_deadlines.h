@@ -34,6 +34,9 @@ public:
     // onTimeout with what it missed, then aborts it.
     void watch(QNetworkReply *reply, Limits limits, std::function<void(QString missed)> onTimeout);
 
+    // The replies held, finished ones not yet let go included.
+    std::size_t heldCount() const { return m_watched.size(); }
+
 private:
     struct Activity
     {
@@ -48,6 +51,7 @@ private:
         std::shared_ptr<Activity> activity;
         std::function<void(QString)> onTimeout;
 
+        bool ended() const;
         Clock::TimePoint deadline() const;
     };
 

@@ -177,6 +177,13 @@ std::optional<double> parseDecimalReal(QStringView text)
     return value;
 }
 
+bool isJsonText(QByteArrayView bytes)
+{
+    if (simdAcceptsJson(bytes, maxJsonDepth))
+        return true;
+    return !nestsTooDeep(bytes) && Json::accept(bytes.begin(), bytes.end());
+}
+
 std::optional<Json> parseJson(QByteArrayView bytes)
 {
     if (std::optional<Json> json = simdParseJson(bytes, maxJsonDepth))

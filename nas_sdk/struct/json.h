@@ -74,6 +74,9 @@ std::optional<double> parseDecimalReal(QStringView text);
 // deeper than any reply needs).
 std::optional<Json> parseJson(QByteArrayView bytes);
 
+// parseJson(bytes).has_value(), without making the tree.
+bool isJsonText(QByteArrayView bytes);
+
 // QString <-> JSON text, so that models write `Json{{"key", text}}` and read
 // `value.get<QString>()`.
 namespace nlohmann {

@@ -3,6 +3,8 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -18,12 +20,20 @@ Json simdElementToJson(element value)
         Json map = Json::object();
         Json::object_t &stored = map.get_ref<Json::object_t &>();
         stored.reserve(members.size());
+        // One bit per key seen, by its length and ends: a key whose bit is
+        // not yet set is new, and goes in without a search of the others.
+        uint64_t seen = 0;
         for (const simdjson::dom::key_value_pair member : members) {
             Json item = simdElementToJson(member.value);
+            const std::string_view key = member.key;
+            const uint64_t bit = key.empty() ? 1 : uint64_t(1) << ((key.size() * 7 + uint8_t(key.front()) * 3
+                                                                    + uint8_t(key.back())) % 64);
+            const bool maybeSeen = (seen & bit) != 0;
+            seen |= bit;
             // A repeated key keeps its first place and takes the last value, as in the library's parser.
-            const auto slot = stored.find(member.key);
+            const auto slot = maybeSeen ? stored.find(key) : stored.end();
             if (slot == stored.end())
-                stored.emplace_back(std::string(member.key), std::move(item));
+                stored.emplace_back(std::string(key), std::move(item));
             else
                 slot->second = std::move(item);
         }
@@ -59,7 +69,10 @@ Json simdElementToJson(element value)
 
 } // namespace
 
-std::optional<Json> simdParseJson(QByteArrayView bytes, size_t maxDepth)
+namespace {
+
+// Runs `use` on the root of the text when simdjson reads it; false when it refuses it.
+bool simdRead(QByteArrayView bytes, size_t maxDepth, const std::function<void(element)> &use)
 {
     // Fresh buffers cost more than the parse itself (the kernel maps and zeroes
     // every page), so each thread keeps one parser, sized by the largest reply
@@ -71,10 +84,25 @@ std::optional<Json> simdParseJson(QByteArrayView bytes, size_t maxDepth)
     simdjson::dom::parser &parser = size <= reusedCapacity ? reused : own;
     if (parser.capacity() < size || parser.max_depth() != maxDepth) {
         if (parser.allocate(std::max(size, parser.capacity()), maxDepth) != simdjson::SUCCESS)
-            return std::nullopt;
+            return false;
     }
     const simdjson::simdjson_result<element> root = parser.parse(bytes.data(), size);
     if (root.error() != simdjson::SUCCESS)
-        return std::nullopt;
-    return simdElementToJson(root.value_unsafe());
+        return false;
+    use(root.value_unsafe());
+    return true;
+}
+
+} // namespace
+
+std::optional<Json> simdParseJson(QByteArrayView bytes, size_t maxDepth)
+{
+    std::optional<Json> json;
+    simdRead(bytes, maxDepth, [&json](element root) { json = simdElementToJson(root); });
+    return json;
+}
+
+bool simdAcceptsJson(QByteArrayView bytes, size_t maxDepth)
+{
+    return simdRead(bytes, maxDepth, [](element) {});
 }

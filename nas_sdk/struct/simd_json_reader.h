@@ -13,3 +13,6 @@
 // values inside more than maxDepth open maps and lists), which the slower
 // parser then decides on.
 std::optional<Json> simdParseJson(QByteArrayView bytes, size_t maxDepth);
+
+// Whether simdjson reads the text, without making its tree.
+bool simdAcceptsJson(QByteArrayView bytes, size_t maxDepth);

@@ -31,6 +31,8 @@ bool shallow(QByteArrayView body)
 void checkParser(QByteArrayView body)
 {
     const std::optional<Json> parsed = parseJson(body);
+    if (parsed.has_value() != isJsonText(body))
+        std::abort();
     if (!shallow(body))
         return;
     if (parsed.has_value() != Json::accept(body.begin(), body.end()))

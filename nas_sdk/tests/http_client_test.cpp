@@ -9,11 +9,14 @@
 #include "nas_sdk/database/local_storage.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/network/netutil.h"
+#include "nas_sdk/network/reply_deadlines.h"
 #include "nas_sdk/tests/log_capture.h"
 #include "nas_sdk/tests/qstring_printer.h"
 #include "nas_sdk/util/sdk_settings.h"
 #include "testing/portal/portal_signature.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -123,6 +127,22 @@ TEST_F(HttpClient, ReplyLineWaitsForTheLogBatchInsteadOfAFileWriteOnTheCaller)
     const QString lines = log.text();
     EXPECT_EQ(lines.count(u"response.requestOptions.uri :"_s), 2) << "the last batch is written at the end";
     EXPECT_FALSE(lines.contains(user.sessionId));
+}
+
+TEST_F(HttpClient, DeadlinesLetGoOfFinishedRepliesAtTheNextWatchRatherThanAtTheirTimer)
+{
+    signInOnWired();
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy::NoProxy);
+    ReplyDeadlines deadlines;
+    std::vector<std::unique_ptr<QNetworkReply>> replies; // kept alive: finished is what counts
+    for (int i = 0; i < 4; ++i) {
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(wiredUrl(diskListPath))));
+        replies.emplace_back(reply);
+        deadlines.watch(reply, {30s, 30s}, [](const QString &) {});
+        ASSERT_TRUE(processEventsUntil([reply] { return reply->isFinished(); }));
+    }
+    EXPECT_EQ(deadlines.heldCount(), 1u) << "only the last reply, finished since its watch began";
 }
 
 TEST_F(HttpClient, PathSegmentsArePercentEncodedAndEveryStatusIsAReply)

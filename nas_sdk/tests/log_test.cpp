@@ -1,5 +1,6 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/log_io.h"
+#include "nas_sdk/log/log_line.h"
 #include "nas_sdk/tests/runtime_test_support.h"
 #include "nas_sdk/worker/worker_thread.h"
 
@@ -87,6 +88,25 @@ TEST_F(LogFiles, LinesCarryLabelLocalTimeAndText)
     EXPECT_EQ(QByteArray::fromStdString(console), expected);
 }
 
+TEST(LogTime, EachTimeReadsItsOwnSecondAcrossSecondMinuteAndDayChanges)
+{
+    const QDateTime lastOfDay(QDate(2024, 5, 6), QTime(23, 59, 59, 999));
+    const struct
+    {
+        Clock::TimePoint time;
+        const char *text;
+    } cases[] = {
+        {toTimePoint(lastOfDay) + 999us, "2024-05-06T23:59:59.999999"},
+        {toTimePoint(lastOfDay), "2024-05-06T23:59:59.999"},
+        {toTimePoint(lastOfDay) + 1ms, "2024-05-07T00:00:00.000"},
+        {toTimePoint(lastOfDay) + 1ms + 7us, "2024-05-07T00:00:00.000007"},
+        {toTimePoint(lastOfDay) + 61s, "2024-05-07T00:01:00.999"},
+        {toTimePoint(lastOfDay), "2024-05-06T23:59:59.999"},
+    };
+    for (const auto &[time, text] : cases)
+        EXPECT_EQ(formatLogTime(time).toStdString(), text);
+}
+
 TEST_F(LogFiles, BufferIsWrittenEveryTwoSecondsAtWarningsAndBeyond2000Lines)
 {
     LogImpl log(location(QStringLiteral("Buffered")));
@@ -120,17 +140,26 @@ TEST_F(LogFiles, BatchedErrorLineWaitsForTheTimerOrTheEndOfTheLogger)
 
     testing::internal::CaptureStdout();
     log->log(LogLevel::error, "every reply", LogRoute::batched);
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(console, "[E] TIME: 2024-05-06T07:08:09.123456 every reply\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no console write on the caller's thread";
     EXPECT_TRUE(readFile(file).isEmpty()) << "no file write on the caller's thread";
+    testing::internal::CaptureStdout();
     time.clock->advance(2s);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[E] TIME: 2024-05-06T07:08:09.123456 every reply\n");
     EXPECT_EQ(readFile(file), "[E] TIME: 2024-05-06T07:08:09.123456 every reply\n");
+
+    // A line written at once takes the waiting ones with it, in order.
+    testing::internal::CaptureStdout();
+    log->log(LogLevel::error, "next reply", LogRoute::batched);
+    log->log(LogLevel::info, "a page opened");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[E] TIME: 2024-05-06T07:08:11.123456 next reply\n"
+                                                      "[I] TIME: 2024-05-06T07:08:11.123456 a page opened\n");
 
     testing::internal::CaptureStdout();
     log->log(LogLevel::error, "last reply", LogRoute::batched);
-    testing::internal::GetCapturedStdout();
     EXPECT_FALSE(readFile(file).contains("last reply"));
     log.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[E] TIME: 2024-05-06T07:08:11.123456 last reply\n")
+        << "written when the logger goes";
     EXPECT_TRUE(readFile(file).endsWith(" last reply\n")) << "written when the logger goes";
 }
 

@@ -100,8 +100,10 @@ TEST(ParseJson, RefusesValuesInsideMoreThan256OpenMapsOrLists)
         {"an escaped quote inside a text", nestedLists(256, R"("\"[[")"), true},
         {"an escaped backslash before the closing quote", nestedLists(256, R"("x\\",[1])"), false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(parseJson(c.text).has_value(), c.accepted) << c.name;
+        EXPECT_EQ(isJsonText(c.text), c.accepted) << c.name;
+    }
 }
 
 // Same kinds all the way down: dump() hides whether an integer is signed.
@@ -151,6 +153,7 @@ TEST(ParseJson, TakesAndRefusesWhatTheLibrarysParserDoesAndGivesItsTree)
         "[.5]",
         "[+1]",
         "[1e]",
+        "[1e400]",
         "[NaN]",
         "[tru]",
         "{\"a\":1",
@@ -161,6 +164,7 @@ TEST(ParseJson, TakesAndRefusesWhatTheLibrarysParserDoesAndGivesItsTree)
     for (const QByteArray &text : texts) {
         const std::optional<Json> parsed = parseJson(text);
         ASSERT_EQ(parsed.has_value(), Json::accept(text.begin(), text.end())) << text.constData();
+        EXPECT_EQ(isJsonText(text), parsed.has_value()) << text.constData();
         if (!parsed)
             continue;
         const Json expected = Json::parse(text.begin(), text.end());
