@@ -45,7 +45,7 @@ private:
     // A connect to the device on the local network failed: new connections
     // take the tunnel or the portal, and the probe thread checks again.
     void leaveLocalNetwork();
-    bool waitReady();
+    bool waitReady(uint32_t now);
     bool readable(int fd) const { return fd >= 0 && (revents(fd) & (POLLIN | POLLHUP | POLLERR)) != 0; }
     bool writable(int fd) const { return fd >= 0 && (revents(fd) & (POLLOUT | POLLHUP | POLLERR)) != 0; }
     short revents(int fd) const
@@ -83,7 +83,7 @@ void SessionLoop::run()
             continue;
         transport.runTransportTimers(now);
         s.publishRouteFigures(now);
-        if (!waitReady())
+        if (!waitReady(now))
             continue;
         if (s.m_status == CBaseSession::RouteUp && s.m_udpConn && readable(s.m_udpConn->socket()))
             transport.receiveBurst(now);
@@ -175,7 +175,7 @@ void SessionLoop::leaveLocalNetwork()
     logConsole("set isIntraNet=false set pProbeThd->curIdx = 0\n");
 }
 
-bool SessionLoop::waitReady()
+bool SessionLoop::waitReady(uint32_t now)
 {
     polled.clear();
     {
@@ -191,7 +191,9 @@ bool SessionLoop::waitReady()
         }
     }
     ready.clear();
-    const int count = ::poll(polled.data(), polled.size(), kSelectTimeoutMs);
+    // Up to the transport's next deadline: a timer due in 5 ms must not wait out the whole time-out.
+    const auto timeout = static_cast<int>(std::min<uint32_t>(kSelectTimeoutMs, transport.msUntilDue(now)));
+    const int count = ::poll(polled.data(), polled.size(), timeout);
     if (count <= 0)
         return false;
     for (const pollfd &p : polled)

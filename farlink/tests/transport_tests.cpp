@@ -8,6 +8,7 @@
 #include "farlink/transport/receiver.h"
 #include "farlink/transport/sender.h"
 #include "farlink/transport/stall_watch.h"
+#include "farlink/transport/transport_loop.h"
 #include "testing/tunnel/tunnel_endpoint.h"
 #include "testing/tunnel/virtual_clock.h"
 
@@ -807,4 +808,33 @@ TEST(StallWatch, OwedDataWithoutProgressStallsTheRouteAfterItsBound)
                    "abc", 3);
         rig.session->onChannelChunk(carrier.payload, carrier);
     }
+}
+
+TEST(TransportLoop, WaitEndsAtTheNextTimerOrGroupDeadline)
+{
+    Rig rig;
+    rig.unlimitedBudget();
+    TransportLoop loop(*rig.session);
+    auto passAfter = [&](uint32_t ms) {
+        rig.clock.advance(ms);
+        loop.beginPass();
+        loop.runTransportTimers(rig.clock.tickMs());
+        return loop.msUntilDue(rig.clock.tickMs());
+    };
+    // Transport tick at 30 ms, status tick at 50 ms: never the whole time-out when a tick is nearer.
+    EXPECT_EQ(loop.msUntilDue(rig.clock.tickMs()), TransportLoop::kTransportMs);
+    EXPECT_EQ(passAfter(12), 18u);
+    EXPECT_EQ(passAfter(18), 20u);
+    EXPECT_EQ(passAfter(20), 10u);
+
+    // An incomplete parity group is completed once it has waited its limit.
+    rig.session->MaxGroupNullTick = 6;
+    rig.sender().appendChannelData(rig.dataChunk(1320), rig.clock.tickMs());
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    EXPECT_EQ(loop.msUntilDue(rig.clock.tickMs()), 7u);
+    EXPECT_EQ(passAfter(3), 4u);
+    passAfter(4);
+    EXPECT_EQ(rig.sender().nextSequence() % 16, 0u);
+    // Completed: the transport tick at 60 ms is next again.
+    EXPECT_EQ(loop.msUntilDue(rig.clock.tickMs()), 3u);
 }

@@ -72,6 +72,22 @@ void TransportLoop::runTransportTimers(uint32_t now)
     }
 }
 
+uint32_t TransportLoop::msUntilDue(uint32_t now) const
+{
+    uint32_t wait = std::min({m_timers.remaining(kHousekeepingTimer), m_timers.remaining(kTransportTimer),
+                              m_timers.remaining(kStatusTimer)});
+    if (!routeUp())
+        return wait;
+    const CSenderMgr *sender = m_session.sender();
+    const bool groupIncomplete = sender->groupOpen() && m_session.parityInUse > 0
+                                 && sender->nextSequence() % static_cast<uint32_t>(m_session.groupSize) != 0;
+    const uint32_t open = now - sender->groupStartTick();
+    const auto limit = static_cast<uint32_t>(m_session.MaxGroupNullTick);
+    if (groupIncomplete && open <= limit)
+        wait = std::min(wait, limit + 1 - open);
+    return wait;
+}
+
 void TransportLoop::sendStatusFrame(uint32_t now)
 {
     m_session.sender()->sendStatusFrame(now, 0, 0);
