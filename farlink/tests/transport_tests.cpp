@@ -838,3 +838,55 @@ TEST(TransportLoop, WaitEndsAtTheNextTimerOrGroupDeadline)
     // Completed: the transport tick at 60 ms is next again.
     EXPECT_EQ(loop.msUntilDue(rig.clock.tickMs()), 3u);
 }
+
+TEST(TransportLoop, AMissingPacketIsAcknowledgedOnceItOutwaitsTheReorderAllowance)
+{
+    Rig rig;
+    rig.receiverUp();
+    TransportLoop loop(*rig.session);
+    auto pass = [&] {
+        loop.beginPass();
+        loop.runTransportTimers(rig.clock.tickMs());
+    };
+    auto accept = [&](uint32_t offset) {
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + offset, rig.chunkPayload(static_cast<uint16_t>(101 + offset))),
+                                        rig.clock.tickMs(), false);
+    };
+    EXPECT_EQ(rig.receiver().msUntilLossAck(rig.clock.tickMs()), CRecverMgr::kNoLossAck);
+    // At 5 ms a group arrives without its second packet.
+    rig.clock.advance(5);
+    pass();
+    for (uint32_t offset = 0; offset < 16; ++offset)
+        if (offset != 1)
+            accept(offset);
+    EXPECT_EQ(rig.receiver().msUntilLossAck(rig.clock.tickMs()), rig.session->ackDelay);
+    rig.clock.advance(25);
+    pass(); // the 30 ms tick: the hole is too young to report
+    EXPECT_EQ(loop.msUntilDue(rig.clock.tickMs()), 5u);
+
+    // At 36 ms the next group shows packets sent more than the allowance after the hole:
+    // reported at once rather than at the 60 ms tick.
+    rig.clock.advance(6);
+    for (uint32_t offset = 16; offset < 32; ++offset)
+        accept(offset);
+    rig.socket.sent.clear();
+    pass();
+    auto acks = rig.socket.framesOfType(0x60);
+    ASSERT_EQ(acks.size(), 1u);
+    AckFrame ack = decodeAckFrame(acks[0].data(), static_cast<int>(acks[0].size()));
+    EXPECT_EQ(ack.nextExpected, kStartSeq + 1);
+    EXPECT_GT(ack.bitmapBytes, 0);
+    EXPECT_FALSE(ack.received(kStartSeq + 1));
+    EXPECT_TRUE(ack.received(kStartSeq + 2));
+
+    // Spaced while the packet stays missing; none once it has come.
+    rig.socket.sent.clear();
+    rig.clock.advance(CRecverMgr::kLossAckIntervalMs - 1);
+    pass();
+    EXPECT_TRUE(rig.socket.framesOfType(0x60).empty());
+    rig.clock.advance(1);
+    pass();
+    EXPECT_EQ(rig.socket.framesOfType(0x60).size(), 1u);
+    accept(1);
+    EXPECT_EQ(rig.receiver().msUntilLossAck(rig.clock.tickMs()), CRecverMgr::kNoLossAck);
+}

@@ -154,6 +154,8 @@ void CRecverMgr::noteHighest(uint32_t seq, uint16_t sendStamp, uint32_t tick)
 {
     if (!seqAtOrAfter(seq, m_highest))
         return;
+    if (m_nextExpected == m_highest + 1 && seqAfter(seq, m_nextExpected))
+        m_holeSince = tick;
     m_highest = seq;
     m_highestStamp = sendStamp;
     m_highestTick = tick;
@@ -582,6 +584,15 @@ void CRecverMgr::sendAck(uint8_t *frame, uint32_t tick)
     ack.bitmapBytes = 0;
     encodeAckFrame(frame, ack, m_session.CrcCheck != 0);
     sender->sendControlFrame(frame);
+}
+
+uint32_t CRecverMgr::msUntilLossAck(uint32_t tick) const
+{
+    if (m_status != 5 || m_nextExpected == m_highest + 1)
+        return kNoLossAck;
+    const auto reportable = static_cast<int32_t>(m_holeSince + m_session.ackDelay - tick);
+    const auto spaced = static_cast<int32_t>(m_lastAckTick + kLossAckIntervalMs - tick);
+    return static_cast<uint32_t>(std::max({reportable, spaced, 0}));
 }
 
 bool CRecverMgr::isIdle(uint32_t tick) const
