@@ -21,6 +21,10 @@ namespace farlink {
 
 namespace {
 constexpr int kSelectTimeoutMs = 30;
+// Connections one listener takes per pass: every one waiting in a burst (a
+// page's requests), within a bound that keeps the pass short. The listen
+// queue holds only a few, and a client whose SYN it drops waits a second.
+constexpr int kAcceptsPerPass = 32;
 // About 21 KB written: a small share of the device's per-channel window, so
 // a download is not held to one window per status tick.
 constexpr uint32_t kEarlyStatusChunks = 16;
@@ -75,8 +79,12 @@ void SessionLoop::run()
 {
     transport.setEarlyStatusChunks(kEarlyStatusChunks);
     s.addSelectFd(s.m_webListen->socket());
-    if (s.pSambaListen)
+    // Accepted until none waits, so the listeners must not block.
+    platform::setNonBlocking(s.m_webListen->socket(), true);
+    if (s.pSambaListen) {
         s.addSelectFd(s.pSambaListen->socket());
+        platform::setNonBlocking(s.pSambaListen->socket(), true);
+    }
     while (!s.quit) {
         const uint32_t now = platform::tickNow();
         if (transport.beginPass() && housekeeping())
@@ -206,10 +214,16 @@ void SessionLoop::acceptOn(CTcpProxyListen *listener, const char *message)
 {
     if (!listener || !readable(listener->socket()))
         return;
-    const int fd = ::accept(listener->socket(), nullptr, nullptr);
-    logConsole("%s%d\n", message, fd);
-    if (fd > 0)
+    for (int accepted = 0; accepted < kAcceptsPerPass; ++accepted) {
+        const int fd = ::accept(listener->socket(), nullptr, nullptr);
+        // Past the first, a failure only means that none is left.
+        if (fd < 0 && accepted > 0)
+            return;
+        logConsole("%s%d\n", message, fd);
+        if (fd <= 0)
+            return;
         s.onAccept(listener, fd);
+    }
 }
 
 void SessionLoop::serviceConnections(uint32_t /*now*/)
