@@ -236,21 +236,24 @@ TEST(TunnelEndToEnd, ABurstOfConnectionsBeyondTheListenQueueIsServedAtOnce)
     // Far more than a listen queue of 5 would hold, as fast as the client can open them.
     constexpr int kBurst = 48;
     const std::string request = "GET /hollvue/misc/getNasSN HTTP/1.0\r\n\r\n";
-    const auto start = Clock::now();
+    double slowestConnect = 0;
     std::vector<int> clients;
     for (int i = 0; i < kBurst; ++i) {
+        const auto start = Clock::now();
         clients.push_back(connectLoopback(port));
+        slowestConnect = std::max(slowestConnect, secondsSince(start));
         ASSERT_GE(clients.back(), 0);
         ::send(clients.back(), request.data(), request.size(), MSG_NOSIGNAL);
     }
+    // The system completes a connection in the queue at once; one whose SYN
+    // the full queue dropped waits a second for it to go again.
+    EXPECT_LT(slowestConnect, 0.9);
     int answered = 0;
     for (const int fd : clients) {
         answered += readAnswer(fd, false).body == kSerialPage ? 1 : 0;
         ::close(fd);
     }
     EXPECT_EQ(answered, kBurst);
-    // A connection the queue had dropped would have waited a second for its SYN to go again.
-    EXPECT_LT(secondsSince(start), 0.9);
 }
 
 class PortalFault : public ::testing::TestWithParam<FakePortal::Fault>
