@@ -890,3 +890,35 @@ TEST(TransportLoop, AMissingPacketIsAcknowledgedOnceItOutwaitsTheReorderAllowanc
     accept(1);
     EXPECT_EQ(rig.receiver().msUntilLossAck(rig.clock.tickMs()), CRecverMgr::kNoLossAck);
 }
+
+TEST(Sender, WhatWentBeforeThePeerFirstEchoedUsIsSentAgain)
+{
+    Rig rig;
+    rig.unlimitedBudget();
+    // The peer's first status frames stamp 0: it has not seen one of ours yet.
+    std::vector<uint8_t> frame = rig.statusFrame();
+    putBe32(frame.data() + 9, 0);
+    sealFrameChecksum(frame.data(), true);
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+
+    const uint32_t ourStatusStamp = rig.clock.tickMs() + 10;
+    rig.sender().appendChannelData(rig.dataChunk(1320, 1, 101), rig.clock.tickMs());
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    rig.clock.advance(15);
+    rig.sender().appendChannelData(rig.dataChunk(1320, 1, 102), rig.clock.tickMs());
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    ASSERT_EQ(rig.socket.packets().size(), 2u);
+
+    // It echoes our status frame of 10 ms: the first packet may have come before it took data.
+    rig.clock.advance(15);
+    putBe32(frame.data() + 9, ourStatusStamp);
+    sealFrameChecksum(frame.data(), true);
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+    auto packets = rig.socket.packets();
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_EQ(packets[2].seq, kStartSeq);
+    // Only the first echo does so.
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+    EXPECT_EQ(rig.socket.packets().size(), 3u);
+}

@@ -99,6 +99,7 @@ bool CRecverMgr::init()
     m_startTick = now;
     m_upTime = platform::secondsNow();
     m_lastStatusTime = 0;
+    m_peerHeardUs = false;
     return true;
 }
 
@@ -486,8 +487,16 @@ bool CRecverMgr::onStatusFrame(const uint8_t *frame, int length)
     const uint32_t stamp = getBe32(frame + 9);
     // Only an echo of one of this route's own frames measures the round trip:
     // the device stamps 0 until it has seen one.
-    if (stamp - m_startTick <= now - m_startTick)
+    if (stamp - m_startTick <= now - m_startTick) {
         m_session.roundTrip = std::max<uint32_t>(now - stamp, 1);
+        // The peer takes data only once it has seen a status frame of ours:
+        // what went before the one it echoes first may have been dropped
+        // unacknowledged, and would otherwise wait for a group's completion.
+        CSenderMgr *sender = m_session.sender();
+        if (!m_peerHeardUs && sender)
+            sender->resendSentBefore(stamp, now);
+        m_peerHeardUs = true;
+    }
     onPeerTimeStamp(stamp);
     if (m_status != 5) {
         m_status = 5;

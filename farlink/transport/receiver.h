@@ -120,6 +120,8 @@ private:
     uint16_t m_echoStamp = 0;
     uint32_t m_echoTick = 0;
     bool m_dataSeen = false;
+    // A status frame of the peer has echoed one of this route's.
+    bool m_peerHeardUs = false;
     bool m_allReceived = true;
     uint32_t m_allReceivedSince = 0;
     uint32_t m_lastAckTick = 0;
