@@ -22,8 +22,7 @@ namespace farlink {
 namespace {
 constexpr int kSelectTimeoutMs = 30;
 // Connections one listener takes per pass: every one waiting in a burst (a
-// page's requests), within a bound that keeps the pass short. The listen
-// queue holds only a few, and a client whose SYN it drops waits a second.
+// page's requests), within a bound that keeps the pass short.
 constexpr int kAcceptsPerPass = 32;
 // About 21 KB written: a small share of the device's per-channel window, so
 // a download is not held to one window per status tick.
