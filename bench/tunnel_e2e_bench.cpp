@@ -5,7 +5,8 @@
 // blackhole. kcptun (fast2, no encryption, no compression) downloads the
 // same file from the same HTTP server over the same impairment, as the
 // reference; its columns read n/a when it is not installed.
-//   TUNNEL_BENCH_BYTES  size of each download (default 64 MiB)
+//   TUNNEL_BENCH_BYTES   size of each download (default 64 MiB)
+//   TUNNEL_BENCH_LOSSES  comma-separated loss levels (default 0,0.01,0.05,0.10)
 #include "bench/kcptun_reference.h"
 #include "farlink/service/tun_service.h"
 #include "testing/tunnel/loopback_http.h"
@@ -25,6 +26,7 @@ using namespace tunnel_testing;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr uint32_t kRoundTripMs = 20;
 
 double secondsSince(Clock::time_point start)
 {
@@ -35,7 +37,7 @@ LinkImpairment relayPath(double loss)
 {
     LinkImpairment impairment = FakeRelay::noImpairment();
     // Each direction crosses the relay once: 10 ms each way.
-    impairment.oneWayDelayMs = 10;
+    impairment.oneWayDelayMs = kRoundTripMs / 2;
     impairment.randomLoss = loss;
     impairment.seed = 11;
     return impairment;
@@ -98,8 +100,10 @@ void goodput(double loss, uint64_t bytes)
     for (int i = 0; i < 40; ++i)
         samples.push_back(firstByteMs(port));
     std::sort(samples.begin(), samples.end());
-    std::printf("e2e_latency loss=%.2f first_byte_ms_median=%.1f p90=%.1f max=%.1f (new channel, 20 ms round trip)\n",
-                loss, samples[samples.size() / 2], samples[samples.size() * 9 / 10], samples.back());
+    const double median = samples[samples.size() / 2];
+    std::printf("e2e_latency loss=%.2f first_byte_ms_median=%.1f (%.2f round trips) p90=%.1f max=%.1f "
+                "(new channel, %u ms round trip)\n",
+                loss, median, median / kRoundTripMs, samples[samples.size() * 9 / 10], samples.back(), kRoundTripMs);
 }
 
 void routeSetup()
@@ -135,8 +139,13 @@ int main()
 {
     const char *configured = std::getenv("TUNNEL_BENCH_BYTES");
     const uint64_t bytes = configured ? std::strtoull(configured, nullptr, 10) : 64ull << 20;
-    for (const double loss : {0.0, 0.01, 0.05, 0.10})
-        goodput(loss, bytes);
+    const char *losses = std::getenv("TUNNEL_BENCH_LOSSES");
+    std::string levels = losses ? losses : "0,0.01,0.05,0.10";
+    for (size_t start = 0; start < levels.size();) {
+        const size_t end = std::min(levels.find(',', start), levels.size());
+        goodput(std::strtod(levels.substr(start, end - start).c_str(), nullptr), bytes);
+        start = end + 1;
+    }
     routeSetup();
     return 0;
 }

@@ -26,7 +26,9 @@ namespace farlink {
 
 namespace {
 
-constexpr int kBacklog = 5;
+// A browser opens a page's connections at once; a SYN that a short listen
+// queue drops costs its client a second before it is sent again.
+constexpr int kBacklog = 128;
 constexpr int32_t kDefaultWebPort = 1000;
 constexpr const char *kWebDestination = "tcp://127.0.0.1:80";
 constexpr const char *kSambaDestination = "tcp://127.0.0.1:445";

@@ -21,6 +21,9 @@ namespace farlink {
 
 namespace {
 constexpr int kSelectTimeoutMs = 30;
+// Connections one listener takes per pass: every one waiting in a burst (a
+// page's requests), within a bound that keeps the pass short.
+constexpr int kAcceptsPerPass = 32;
 // About 21 KB written: a small share of the device's per-channel window, so
 // a download is not held to one window per status tick.
 constexpr uint32_t kEarlyStatusChunks = 16;
@@ -45,7 +48,7 @@ private:
     // A connect to the device on the local network failed: new connections
     // take the tunnel or the portal, and the probe thread checks again.
     void leaveLocalNetwork();
-    bool waitReady();
+    bool waitReady(uint32_t now);
     bool readable(int fd) const { return fd >= 0 && (revents(fd) & (POLLIN | POLLHUP | POLLERR)) != 0; }
     bool writable(int fd) const { return fd >= 0 && (revents(fd) & (POLLOUT | POLLHUP | POLLERR)) != 0; }
     short revents(int fd) const
@@ -75,15 +78,19 @@ void SessionLoop::run()
 {
     transport.setEarlyStatusChunks(kEarlyStatusChunks);
     s.addSelectFd(s.m_webListen->socket());
-    if (s.pSambaListen)
+    // Accepted until none waits, so the listeners must not block.
+    platform::setNonBlocking(s.m_webListen->socket(), true);
+    if (s.pSambaListen) {
         s.addSelectFd(s.pSambaListen->socket());
+        platform::setNonBlocking(s.pSambaListen->socket(), true);
+    }
     while (!s.quit) {
         const uint32_t now = platform::tickNow();
         if (transport.beginPass() && housekeeping())
             continue;
         transport.runTransportTimers(now);
         s.publishRouteFigures(now);
-        if (!waitReady())
+        if (!waitReady(now))
             continue;
         if (s.m_status == CBaseSession::RouteUp && s.m_udpConn && readable(s.m_udpConn->socket()))
             transport.receiveBurst(now);
@@ -175,7 +182,7 @@ void SessionLoop::leaveLocalNetwork()
     logConsole("set isIntraNet=false set pProbeThd->curIdx = 0\n");
 }
 
-bool SessionLoop::waitReady()
+bool SessionLoop::waitReady(uint32_t now)
 {
     polled.clear();
     {
@@ -191,7 +198,9 @@ bool SessionLoop::waitReady()
         }
     }
     ready.clear();
-    const int count = ::poll(polled.data(), polled.size(), kSelectTimeoutMs);
+    // Up to the transport's next deadline: a timer due in 5 ms must not wait out the whole time-out.
+    const auto timeout = static_cast<int>(std::min<uint32_t>(kSelectTimeoutMs, transport.msUntilDue(now)));
+    const int count = ::poll(polled.data(), polled.size(), timeout);
     if (count <= 0)
         return false;
     for (const pollfd &p : polled)
@@ -204,10 +213,16 @@ void SessionLoop::acceptOn(CTcpProxyListen *listener, const char *message)
 {
     if (!listener || !readable(listener->socket()))
         return;
-    const int fd = ::accept(listener->socket(), nullptr, nullptr);
-    logConsole("%s%d\n", message, fd);
-    if (fd > 0)
+    for (int accepted = 0; accepted < kAcceptsPerPass; ++accepted) {
+        const int fd = ::accept(listener->socket(), nullptr, nullptr);
+        // Past the first, a failure only means that none is left.
+        if (fd < 0 && accepted > 0)
+            return;
+        logConsole("%s%d\n", message, fd);
+        if (fd <= 0)
+            return;
         s.onAccept(listener, fd);
+    }
 }
 
 void SessionLoop::serviceConnections(uint32_t /*now*/)

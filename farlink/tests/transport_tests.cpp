@@ -8,6 +8,7 @@
 #include "farlink/transport/receiver.h"
 #include "farlink/transport/sender.h"
 #include "farlink/transport/stall_watch.h"
+#include "farlink/transport/transport_loop.h"
 #include "testing/tunnel/tunnel_endpoint.h"
 #include "testing/tunnel/virtual_clock.h"
 
@@ -807,4 +808,117 @@ TEST(StallWatch, OwedDataWithoutProgressStallsTheRouteAfterItsBound)
                    "abc", 3);
         rig.session->onChannelChunk(carrier.payload, carrier);
     }
+}
+
+TEST(TransportLoop, WaitEndsAtTheNextTimerOrGroupDeadline)
+{
+    Rig rig;
+    rig.unlimitedBudget();
+    TransportLoop loop(*rig.session);
+    auto passAfter = [&](uint32_t ms) {
+        rig.clock.advance(ms);
+        loop.beginPass();
+        loop.runTransportTimers(rig.clock.tickMs());
+        return loop.msUntilDue(rig.clock.tickMs());
+    };
+    // Transport tick at 30 ms, status tick at 50 ms: never the whole time-out when a tick is nearer.
+    EXPECT_EQ(loop.msUntilDue(rig.clock.tickMs()), TransportLoop::kTransportMs);
+    EXPECT_EQ(passAfter(12), 18u);
+    EXPECT_EQ(passAfter(18), 20u);
+    EXPECT_EQ(passAfter(20), 10u);
+
+    // An incomplete parity group is completed once it has waited its limit.
+    rig.session->MaxGroupNullTick = 6;
+    rig.sender().appendChannelData(rig.dataChunk(1320), rig.clock.tickMs());
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    EXPECT_EQ(loop.msUntilDue(rig.clock.tickMs()), 7u);
+    EXPECT_EQ(passAfter(3), 4u);
+    passAfter(4);
+    EXPECT_EQ(rig.sender().nextSequence() % 16, 0u);
+    // Completed: the transport tick at 60 ms is next again.
+    EXPECT_EQ(loop.msUntilDue(rig.clock.tickMs()), 3u);
+}
+
+TEST(TransportLoop, AMissingPacketIsAcknowledgedOnceItOutwaitsTheReorderAllowance)
+{
+    Rig rig;
+    rig.receiverUp();
+    TransportLoop loop(*rig.session);
+    auto pass = [&] {
+        loop.beginPass();
+        loop.runTransportTimers(rig.clock.tickMs());
+    };
+    auto accept = [&](uint32_t offset) {
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + offset, rig.chunkPayload(static_cast<uint16_t>(101 + offset))),
+                                        rig.clock.tickMs(), false);
+    };
+    EXPECT_EQ(rig.receiver().msUntilLossAck(rig.clock.tickMs()), CRecverMgr::kNoLossAck);
+    // At 5 ms a group arrives without its second packet.
+    rig.clock.advance(5);
+    pass();
+    for (uint32_t offset = 0; offset < 16; ++offset)
+        if (offset != 1)
+            accept(offset);
+    EXPECT_EQ(rig.receiver().msUntilLossAck(rig.clock.tickMs()), rig.session->ackDelay);
+    rig.clock.advance(25);
+    pass(); // the 30 ms tick: the hole is too young to report
+    EXPECT_EQ(loop.msUntilDue(rig.clock.tickMs()), 5u);
+
+    // At 36 ms the next group shows packets sent more than the allowance after the hole:
+    // reported at once rather than at the 60 ms tick.
+    rig.clock.advance(6);
+    for (uint32_t offset = 16; offset < 32; ++offset)
+        accept(offset);
+    rig.socket.sent.clear();
+    pass();
+    auto acks = rig.socket.framesOfType(0x60);
+    ASSERT_EQ(acks.size(), 1u);
+    AckFrame ack = decodeAckFrame(acks[0].data(), static_cast<int>(acks[0].size()));
+    EXPECT_EQ(ack.nextExpected, kStartSeq + 1);
+    EXPECT_GT(ack.bitmapBytes, 0);
+    EXPECT_FALSE(ack.received(kStartSeq + 1));
+    EXPECT_TRUE(ack.received(kStartSeq + 2));
+
+    // Spaced while the packet stays missing; none once it has come.
+    rig.socket.sent.clear();
+    rig.clock.advance(CRecverMgr::kLossAckIntervalMs - 1);
+    pass();
+    EXPECT_TRUE(rig.socket.framesOfType(0x60).empty());
+    rig.clock.advance(1);
+    pass();
+    EXPECT_EQ(rig.socket.framesOfType(0x60).size(), 1u);
+    accept(1);
+    EXPECT_EQ(rig.receiver().msUntilLossAck(rig.clock.tickMs()), CRecverMgr::kNoLossAck);
+}
+
+TEST(Sender, WhatWentBeforeThePeerFirstEchoedUsIsSentAgain)
+{
+    Rig rig;
+    rig.unlimitedBudget();
+    // The peer's first status frames stamp 0: it has not seen one of ours yet.
+    std::vector<uint8_t> frame = rig.statusFrame();
+    putBe32(frame.data() + 9, 0);
+    sealFrameChecksum(frame.data(), true);
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+
+    const uint32_t ourStatusStamp = rig.clock.tickMs() + 10;
+    rig.sender().appendChannelData(rig.dataChunk(1320, 1, 101), rig.clock.tickMs());
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    rig.clock.advance(15);
+    rig.sender().appendChannelData(rig.dataChunk(1320, 1, 102), rig.clock.tickMs());
+    rig.sender().appendChannelData(nullptr, rig.clock.tickMs());
+    ASSERT_EQ(rig.socket.packets().size(), 2u);
+
+    // It echoes our status frame of 10 ms: the first packet may have come before it took data.
+    rig.clock.advance(15);
+    putBe32(frame.data() + 9, ourStatusStamp);
+    sealFrameChecksum(frame.data(), true);
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+    auto packets = rig.socket.packets();
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_EQ(packets[2].seq, kStartSeq);
+    // Only the first echo does so.
+    rig.receiver().onStatusFrame(frame.data(), static_cast<int>(frame.size()));
+    EXPECT_EQ(rig.socket.packets().size(), 3u);
 }

@@ -197,7 +197,7 @@ TEST(TunnelEndToEnd, TwoHundredFiftyFiveChannelsAndNoMore)
     const int32_t port = rig.start();
     ASSERT_GT(port, 0);
     ASSERT_TRUE(rig.waitForRoute(3));
-    // A few at a time: the listener's backlog is 5, and a dropped SYN costs the client a second.
+    // A few at a time, so that each channel is seen connected on the device.
     std::vector<int> clients;
     while (clients.size() < 255) {
         for (int i = 0; i < 4 && clients.size() < 255; ++i) {
@@ -223,6 +223,37 @@ TEST(TunnelEndToEnd, TwoHundredFiftyFiveChannelsAndNoMore)
         ::close(fd);
     }
     EXPECT_EQ(answered, 255);
+}
+
+TEST(TunnelEndToEnd, ABurstOfConnectionsBeyondTheListenQueueIsServedAtOnce)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(rig.waitForRoute(3));
+    ASSERT_EQ(fetch(port, "/hollvue/misc/getNasSN", false).body, kSerialPage);
+    // Far more than a listen queue of 5 would hold, as fast as the client can open them.
+    constexpr int kBurst = 48;
+    const std::string request = "GET /hollvue/misc/getNasSN HTTP/1.0\r\n\r\n";
+    double slowestConnect = 0;
+    std::vector<int> clients;
+    for (int i = 0; i < kBurst; ++i) {
+        const auto start = Clock::now();
+        clients.push_back(connectLoopback(port));
+        slowestConnect = std::max(slowestConnect, secondsSince(start));
+        ASSERT_GE(clients.back(), 0);
+        ::send(clients.back(), request.data(), request.size(), MSG_NOSIGNAL);
+    }
+    // The system completes a connection in the queue at once; one whose SYN
+    // the full queue dropped waits a second for it to go again.
+    EXPECT_LT(slowestConnect, 0.9);
+    int answered = 0;
+    for (const int fd : clients) {
+        answered += readAnswer(fd, false).body == kSerialPage ? 1 : 0;
+        ::close(fd);
+    }
+    EXPECT_EQ(answered, kBurst);
 }
 
 class PortalFault : public ::testing::TestWithParam<FakePortal::Fault>

@@ -3,6 +3,7 @@
 #include "farlink/platform/socket_api.h"
 #include "farlink/session/session_codec.h"
 #include "testing/tunnel/fake_portal.h"
+#include "testing/tunnel/idle_poll.h"
 #include "testing/tunnel/impaired_udp.h"
 #include "testing/tunnel/impairment.h"
 #include "testing/tunnel/udp_impair_forwarder.h"
@@ -94,6 +95,18 @@ TEST(UdpImpairForwarder, CarriesBothWaysAndBlackholes)
     forwarder.stop();
     farlink::platform::closeSocket(server);
     farlink::platform::closeSocket(client);
+}
+
+TEST(ImpairedUdpSender, WaitsToTheMicrosecondForTheNextDatagram)
+{
+    // Rounded up to whole milliseconds, every datagram came up to one late.
+    struct Case { int64_t dueUs; long waitNs; };
+    for (const Case &c : {Case{1500, 1500000}, Case{0, 0}, Case{999, 999000}, Case{-1, kIdlePollMs * 1000000L},
+                          Case{int64_t{kIdlePollMs} * 1000 + 1, kIdlePollMs * 1000000L}}) {
+        const timespec wait = ImpairedUdpSender::waitBefore(c.dueUs);
+        EXPECT_EQ(wait.tv_sec, 0) << c.dueUs;
+        EXPECT_EQ(wait.tv_nsec, c.waitNs) << c.dueUs;
+    }
 }
 
 TEST(FakePortal, ScramblingMatchesTheClientsBothWays)

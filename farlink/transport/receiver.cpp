@@ -99,6 +99,7 @@ bool CRecverMgr::init()
     m_startTick = now;
     m_upTime = platform::secondsNow();
     m_lastStatusTime = 0;
+    m_peerHeardUs = false;
     return true;
 }
 
@@ -154,6 +155,8 @@ void CRecverMgr::noteHighest(uint32_t seq, uint16_t sendStamp, uint32_t tick)
 {
     if (!seqAtOrAfter(seq, m_highest))
         return;
+    if (m_nextExpected == m_highest + 1 && seqAfter(seq, m_nextExpected))
+        m_holeSince = tick;
     m_highest = seq;
     m_highestStamp = sendStamp;
     m_highestTick = tick;
@@ -484,8 +487,16 @@ bool CRecverMgr::onStatusFrame(const uint8_t *frame, int length)
     const uint32_t stamp = getBe32(frame + 9);
     // Only an echo of one of this route's own frames measures the round trip:
     // the device stamps 0 until it has seen one.
-    if (stamp - m_startTick <= now - m_startTick)
+    if (stamp - m_startTick <= now - m_startTick) {
         m_session.roundTrip = std::max<uint32_t>(now - stamp, 1);
+        // The peer takes data only once it has seen a status frame of ours:
+        // what went before the one it echoes first may have been dropped
+        // unacknowledged, and would otherwise wait for a group's completion.
+        CSenderMgr *sender = m_session.sender();
+        if (!m_peerHeardUs && sender)
+            sender->resendSentBefore(stamp, now);
+        m_peerHeardUs = true;
+    }
     onPeerTimeStamp(stamp);
     if (m_status != 5) {
         m_status = 5;
@@ -582,6 +593,15 @@ void CRecverMgr::sendAck(uint8_t *frame, uint32_t tick)
     ack.bitmapBytes = 0;
     encodeAckFrame(frame, ack, m_session.CrcCheck != 0);
     sender->sendControlFrame(frame);
+}
+
+uint32_t CRecverMgr::msUntilLossAck(uint32_t tick) const
+{
+    if (m_status != 5 || m_nextExpected == m_highest + 1)
+        return kNoLossAck;
+    const auto reportable = static_cast<int32_t>(m_holeSince + m_session.ackDelay - tick);
+    const auto spaced = static_cast<int32_t>(m_lastAckTick + kLossAckIntervalMs - tick);
+    return static_cast<uint32_t>(std::max({reportable, spaced, 0}));
 }
 
 bool CRecverMgr::isIdle(uint32_t tick) const

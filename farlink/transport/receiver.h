@@ -35,6 +35,14 @@ public:
     // `frame` has 25 bytes of room before it and space for the largest ACK frame.
     void sendAck(uint8_t *frame, uint32_t tick);
     bool tryRecoverFec(uint32_t seq, uint32_t tick);
+    // Milliseconds until a missing packet has outwaited the reorder allowance
+    // and is due for an acknowledgement of its own (0: now), or kNoLossAck
+    // while nothing is missing. Sent at once rather than at the next transport
+    // tick, it lets the peer resend up to a tick sooner.
+    uint32_t msUntilLossAck(uint32_t tick) const;
+    static constexpr uint32_t kNoLossAck = 0xFFFFFFFFu;
+    // Spacing of those acknowledgements while packets stay missing.
+    static constexpr uint32_t kLossAckIntervalMs = 5;
     bool isIdle(uint32_t tick) const;
     bool copyReceivedBits(uint8_t *destination, uint32_t first, int count) const;
 
@@ -112,9 +120,13 @@ private:
     uint16_t m_echoStamp = 0;
     uint32_t m_echoTick = 0;
     bool m_dataSeen = false;
+    // A status frame of the peer has echoed one of this route's.
+    bool m_peerHeardUs = false;
     bool m_allReceived = true;
     uint32_t m_allReceivedSince = 0;
     uint32_t m_lastAckTick = 0;
+    // When a number went missing while everything before had arrived.
+    uint32_t m_holeSince = 0;
     uint32_t m_startTick = 0;
     int64_t m_upTime = 0;
     int64_t m_lastStatusTime = 0;

@@ -382,6 +382,13 @@ void CSenderMgr::onAck(const AckFrame &frame, uint32_t tick)
     }
 }
 
+void CSenderMgr::resendSentBefore(uint32_t stamp, uint32_t tick)
+{
+    for (TunPacket *packet : m_resendList)
+        if (!packet->acknowledged && !tick16AtOrAfter(packet->lastTransmitTick, low16(stamp)))
+            resend(*packet, tick);
+}
+
 void CSenderMgr::sendStatusFrame(uint32_t tick, uint32_t first, uint32_t second)
 {
     CRecverMgr *receiver = m_session.receiver();

@@ -47,6 +47,8 @@ public:
     int sendParity(uint32_t tick, TunPacket *packet);
     void fillGroup(uint32_t tick);
     void onAck(const AckFrame &frame, uint32_t tick);
+    // Sends again every packet not yet acknowledged that was last sent before `stamp`.
+    void resendSentBefore(uint32_t stamp, uint32_t tick);
     void sendStatusFrame(uint32_t tick, uint32_t first, uint32_t second);
     // An ACK frame built by the receiver, with 25 bytes of room before it.
     void sendControlFrame(uint8_t *frame);

@@ -58,6 +58,8 @@ void TransportLoop::runTransportTimers(uint32_t now)
         m_session.congestion()->updatePacing(now);
         m_session.drainPendingChunks(now);
         m_session.sender()->appendChannelData(nullptr, now);
+    } else if (routeUp() && m_session.receiver()->msUntilLossAck(now) == 0) {
+        m_session.receiver()->sendAck(m_ackBuffer.data() + kAckFrameOffset, now);
     }
     if (m_timers.fireAndRearm(kStatusTimer) && routeUp()) {
         const bool quiet = m_session.sender()->isIdle(now) && m_session.receiver()->isIdle(now)
@@ -70,6 +72,24 @@ void TransportLoop::runTransportTimers(uint32_t now)
         if (sender->groupOpen() && now - sender->groupStartTick() > static_cast<uint32_t>(m_session.MaxGroupNullTick))
             sender->fillGroup(now);
     }
+}
+
+uint32_t TransportLoop::msUntilDue(uint32_t now) const
+{
+    uint32_t wait = std::min({m_timers.remaining(kHousekeepingTimer), m_timers.remaining(kTransportTimer),
+                              m_timers.remaining(kStatusTimer)});
+    if (!routeUp())
+        return wait;
+    // This pass has just sent what was due; at least a millisecond keeps the wait from spinning.
+    wait = std::min(wait, std::max<uint32_t>(m_session.receiver()->msUntilLossAck(now), 1));
+    const CSenderMgr *sender = m_session.sender();
+    const bool groupIncomplete = sender->groupOpen() && m_session.parityInUse > 0
+                                 && sender->nextSequence() % static_cast<uint32_t>(m_session.groupSize) != 0;
+    const uint32_t open = now - sender->groupStartTick();
+    const auto limit = static_cast<uint32_t>(m_session.MaxGroupNullTick);
+    if (groupIncomplete && open <= limit)
+        wait = std::min(wait, limit + 1 - open);
+    return wait;
 }
 
 void TransportLoop::sendStatusFrame(uint32_t now)

@@ -37,8 +37,12 @@ public:
 
     // Charges the elapsed time to the timers; true when housekeeping is due.
     bool beginPass();
-    // The transport and status ticks that have come due, and group completion.
+    // The transport and status ticks that have come due, an acknowledgement
+    // for packets gone missing, and group completion.
     void runTransportTimers(uint32_t now);
+    // Milliseconds until runTransportTimers has work (0: now): how long the
+    // loop may wait for its sockets.
+    uint32_t msUntilDue(uint32_t now) const;
     // Reads datagrams until none is waiting or the burst limit is reached;
     // the number of data packets taken.
     int receiveBurst(uint32_t now);

@@ -1,11 +1,8 @@
 #include "testing/tunnel/fake_relay.h"
 
-#include "testing/tunnel/idle_poll.h"
-
 #include "farlink/config/wire_settings.h"
 #include "farlink/platform/socket_api.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
 #include <poll.h>
@@ -63,9 +60,8 @@ void FakeRelay::run()
 {
     uint8_t datagram[wire::kLargestDatagram + 64];
     while (!m_stop) {
-        const int due = m_sender.sendDue();
         pollfd polled{m_fd, POLLIN, 0};
-        ::poll(&polled, 1, due < 0 ? kIdlePollMs : std::min(due, kIdlePollMs));
+        m_sender.sendDueAndWait(&polled, 1);
         for (;;) {
             sockaddr_in from{};
             const ssize_t length = platform::receiveDatagram(m_fd, datagram, sizeof datagram, from);

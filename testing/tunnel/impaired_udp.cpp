@@ -1,7 +1,9 @@
 #include "testing/tunnel/impaired_udp.h"
 
 #include "farlink/platform/socket_api.h"
+#include "testing/tunnel/idle_poll.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sys/socket.h>
 
@@ -70,7 +72,7 @@ void ImpairedUdpSender::send(int fd, const sockaddr_in &to, const uint8_t *data,
     }
 }
 
-int ImpairedUdpSender::sendDue()
+int64_t ImpairedUdpSender::sendDue()
 {
     std::lock_guard lock(m_lock);
     const uint64_t now = monotonicUs();
@@ -82,7 +84,20 @@ int ImpairedUdpSender::sendDue()
     }
     if (m_held.empty())
         return -1;
-    return static_cast<int>((m_held.top().dueUs - now + 999) / 1000);
+    return static_cast<int64_t>(m_held.top().dueUs - now);
+}
+
+timespec ImpairedUdpSender::waitBefore(int64_t dueUs)
+{
+    constexpr int64_t kIdleUs = int64_t{kIdlePollMs} * 1000;
+    const int64_t waitUs = dueUs < 0 ? kIdleUs : std::min(dueUs, kIdleUs);
+    return timespec{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000 * 1000)};
+}
+
+int ImpairedUdpSender::sendDueAndWait(pollfd *fds, size_t count)
+{
+    const timespec timeout = waitBefore(sendDue());
+    return ::ppoll(fds, count, &timeout, nullptr);
 }
 
 } // namespace tunnel_testing

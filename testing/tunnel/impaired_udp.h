@@ -8,7 +8,9 @@
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <queue>
+#include <time.h>
 #include <vector>
 
 namespace tunnel_testing {
@@ -30,10 +32,18 @@ public:
     LinkCounters counters() const;
 
     void send(int fd, const sockaddr_in &to, const uint8_t *data, size_t length);
-    // Sends what has come due; milliseconds until the next datagram is due, or -1.
-    int sendDue();
+    // Sends what has come due, then waits for input on `fds` until the next
+    // held datagram is due or kIdlePollMs have passed; poll's result. The
+    // wait is timed to the microsecond: rounded up to whole milliseconds it
+    // would add up to one to every datagram's delay.
+    int sendDueAndWait(pollfd *fds, size_t count);
+    // The wait for a datagram due in dueUs microseconds (-1: none held).
+    static timespec waitBefore(int64_t dueUs);
 
 private:
+    // Sends what has come due; microseconds until the next datagram is due, or -1.
+    int64_t sendDue();
+
     struct Held
     {
         uint64_t dueUs;

@@ -1,10 +1,7 @@
 #include "testing/tunnel/udp_impair_forwarder.h"
 
-#include "testing/tunnel/idle_poll.h"
-
 #include "farlink/platform/socket_api.h"
 
-#include <algorithm>
 #include <poll.h>
 #include <sys/socket.h>
 #include <vector>
@@ -65,11 +62,10 @@ void UdpImpairForwarder::run()
     std::vector<uint8_t> datagram(65536);
     std::vector<pollfd> polled;
     while (!m_stop) {
-        const int due = m_sender.sendDue();
         polled.assign(1, pollfd{m_listenFd, POLLIN, 0});
         for (const auto &[key, upstream] : m_upstream)
             polled.push_back(pollfd{upstream.first, POLLIN, 0});
-        if (::poll(polled.data(), polled.size(), due < 0 ? kIdlePollMs : std::min(due, kIdlePollMs)) <= 0)
+        if (m_sender.sendDueAndWait(polled.data(), polled.size()) <= 0)
             continue;
         for (;;) {
             sockaddr_in from{};
