@@ -69,8 +69,12 @@ Client &threadClient()
     ThreadContext &context = ThreadContext::current();
     if (Client *existing = context.find<Client>())
         return *existing;
-    if (ThreadContext::isMainThread())
-        qAddPostRoutine([] { ThreadContext::current().set<Client>(nullptr); });
+    if (ThreadContext::isMainThread()) {
+        qAddPostRoutine([] {
+            ThreadContext::current().set<Client>(nullptr);
+            ThreadContext::deleteWhatWasLeftForLater();
+        });
+    }
     return context.set(std::make_unique<Client>());
 }
 

@@ -229,4 +229,23 @@ TEST(ThreadContext, EachThreadHasItsOwnInstances)
     EXPECT_EQ(ThreadContext::current().instance<Counter>().value, 7);
 }
 
+TEST(ThreadContext, WhatItsInstancesLeaveForLaterGoesWithTheThread)
+{
+    // As a network manager does: handed to deleteLater by its owner's
+    // destructor, after the thread's event loop has ended.
+    struct LeavesForLater
+    {
+        QObject *left = new QObject;
+        ~LeavesForLater() { left->deleteLater(); }
+    };
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<QThread> thread(QThread::create([deleted] {
+        LeavesForLater &owner = ThreadContext::current().instance<LeavesForLater>();
+        QObject::connect(owner.left, &QObject::destroyed, [deleted] { deleted->store(true); });
+    }));
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(10000)));
+    EXPECT_TRUE(deleted->load());
+}
+
 } // namespace

@@ -14,8 +14,15 @@ QThreadStorage<ThreadContext *> &storage()
 
 ThreadContext::~ThreadContext()
 {
-    while (!m_entries.empty())
+    while (!m_entries.empty()) {
         m_entries.pop_back();
+        deleteWhatWasLeftForLater();
+    }
+}
+
+void ThreadContext::deleteWhatWasLeftForLater()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 ThreadContext &ThreadContext::current()

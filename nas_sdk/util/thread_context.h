@@ -28,6 +28,11 @@ public:
     // The calling thread's debugging name: its objectName(), empty when unnamed.
     static QString threadName();
 
+    // Deletes now what the calling thread handed to deleteLater. For a thread
+    // whose event loop has ended, where nothing else would: a network manager
+    // left behind keeps its connection thread working past the application.
+    static void deleteWhatWasLeftForLater();
+
     // The instance of T kept in this context, or nullptr.
     template<class T>
     T *find() const
