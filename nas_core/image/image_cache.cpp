@@ -7,7 +7,6 @@
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/thread_context.h"
 
-#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -64,9 +63,8 @@ ImageCache &ImageCache::instance()
     ThreadContext &context = ThreadContext::current();
     if (ImageCache *existing = context.find<ImageCache>())
         return *existing;
-    // Its network connections and threads end while the application object still exists.
     if (ThreadContext::isMainThread())
-        qAddPostRoutine([] { ThreadContext::current().set<ImageCache>(nullptr); });
+        ThreadContext::endWithApplication<ImageCache>();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
     return context.set(std::make_unique<ImageCache>(folder));
 }

@@ -16,7 +16,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <QCoreApplication>
 
 #include <exception>
 #include <memory>
@@ -69,12 +68,8 @@ Client &threadClient()
     ThreadContext &context = ThreadContext::current();
     if (Client *existing = context.find<Client>())
         return *existing;
-    if (ThreadContext::isMainThread()) {
-        qAddPostRoutine([] {
-            ThreadContext::current().set<Client>(nullptr);
-            ThreadContext::deleteWhatWasLeftForLater();
-        });
-    }
+    if (ThreadContext::isMainThread())
+        ThreadContext::endWithApplication<Client>();
     return context.set(std::make_unique<Client>());
 }
 

@@ -20,6 +20,11 @@ ThreadContext::~ThreadContext()
     }
 }
 
+void ThreadContext::runAtApplicationExit(void (*routine)())
+{
+    qAddPostRoutine(routine);
+}
+
 void ThreadContext::deleteWhatWasLeftForLater()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

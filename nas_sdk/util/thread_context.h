@@ -33,6 +33,17 @@ public:
     // left behind keeps its connection thread working past the application.
     static void deleteWhatWasLeftForLater();
 
+    // For an instance of the main thread: ends it while the application object
+    // still exists, so that its network connections and threads close first.
+    template<class T>
+    static void endWithApplication()
+    {
+        runAtApplicationExit([] {
+            current().set<T>(nullptr);
+            deleteWhatWasLeftForLater();
+        });
+    }
+
     // The instance of T kept in this context, or nullptr.
     template<class T>
     T *find() const
@@ -77,6 +88,8 @@ public:
     }
 
 private:
+    static void runAtApplicationExit(void (*routine)());
+
     struct Entry
     {
         std::type_index type;
