@@ -16,6 +16,9 @@ QCoro::Task<> NasSdk::initialize()
     co_await repository->init();
     Thumbnail::setUserRepository(repository.get());
     ThreadContext::current().set(std::move(repository));
+    // Its event socket is a TLS connection.
+    if (ThreadContext::isMainThread())
+        ThreadContext::endWithApplication<UserRepository>();
 }
 
 UserRepository *NasSdk::userRepository()

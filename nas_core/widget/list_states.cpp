@@ -12,6 +12,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using nas_file_manager::i18n::t;
@@ -60,7 +62,8 @@ ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retr
         m_retry->setText(t().login().retry());
         m_emptyText->setText(text());
         // Centred in its column, a wrapped text asks for the height of its lines itself.
-        m_emptyText->setFixedHeight(m_emptyText->heightForWidth(m_emptyText->width()));
+        // An empty text has no height of its own (-1), which Qt would warn of.
+        m_emptyText->setFixedHeight(std::max(0, m_emptyText->heightForWidth(m_emptyText->width())));
     });
     m_stack->setCurrentWidget(m_pages[int(m_state)]);
 }

@@ -81,7 +81,9 @@ int runHost(QApplication &app)
 QCoro::Task<> appMain(MyApp *window, ShellSettings settings)
 {
     registerUrlScheme(kScheme, settings.applicationsFolder, QCoreApplication::applicationFilePath());
-    auto *updater = new AutoUpdater(qApp);
+    // Goes with the window, before the application object, so that its
+    // network manager's TLS connections close while Qt can still close them.
+    auto *updater = new AutoUpdater(window);
     Clock::current()->singleShot(0ms, updater, [updater, feedHost = settings.updateFeedHost] {
         update(updater, feedHost);
     });
