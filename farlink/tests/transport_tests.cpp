@@ -9,6 +9,7 @@
 #include "farlink/transport/sender.h"
 #include "farlink/transport/stall_watch.h"
 #include "farlink/transport/transport_loop.h"
+#include "farlink/util/seq_compare.h"
 #include "testing/tunnel/tunnel_endpoint.h"
 #include "testing/tunnel/virtual_clock.h"
 
@@ -889,6 +890,46 @@ TEST(TransportLoop, AMissingPacketIsAcknowledgedOnceItOutwaitsTheReorderAllowanc
     EXPECT_EQ(rig.socket.framesOfType(0x60).size(), 1u);
     accept(1);
     EXPECT_EQ(rig.receiver().msUntilLossAck(rig.clock.tickMs()), CRecverMgr::kNoLossAck);
+}
+
+// The peer sends a packet every millisecond, 10 ms away, and two go missing:
+// the later one must be reported in the very millisecond in which the peer's
+// resend test (a packet sent at least the acknowledgement delay after it has
+// arrived, less the time it was held) first lets it go again.
+TEST(TransportLoop, ALaterMissingPacketIsReportedAsSoonAsThePeerMayResendIt)
+{
+    constexpr uint32_t kOneWayMs = 10;
+    constexpr uint32_t kFirstLost = 2;
+    for (const uint32_t laterLost : {9u, 11u, 14u}) {
+        SCOPED_TRACE(laterLost);
+        Rig rig;
+        rig.receiverUp();
+        TransportLoop loop(*rig.session);
+        const uint32_t start = rig.clock.tickMs();
+        const auto stampOf = [&](uint32_t offset) { return static_cast<uint16_t>(start + offset); };
+        uint32_t firstResendAt = 0;
+        for (uint32_t offset = 0; offset < 80 && firstResendAt == 0; ++offset) {
+            rig.clock.advance(offset == 0 ? kOneWayMs : 1);
+            if (offset != kFirstLost && offset != laterLost) {
+                TunPacket *packet = rig.peerPacket(kStartSeq + offset, rig.chunkPayload(static_cast<uint16_t>(101 + offset)));
+                packet->sendStamp = packet->echoStamp = stampOf(offset);
+                rig.receiver().acceptDataPacket(packet, rig.clock.tickMs(), false);
+            }
+            rig.socket.sent.clear();
+            loop.beginPass();
+            loop.runTransportTimers(rig.clock.tickMs());
+            for (const auto &bytes : rig.socket.framesOfType(0x60)) {
+                const AckFrame ack = decodeAckFrame(bytes.data(), static_cast<int>(bytes.size()));
+                const uint32_t seq = kStartSeq + laterLost;
+                const bool reported = ack.bitmapBytes > 0 && seq >= ack.first && seq <= ack.last && !ack.received(seq);
+                const auto due = static_cast<uint16_t>(rig.session->ackDelay + stampOf(laterLost) - ack.holdTime);
+                if (reported && tick16AtOrAfter(ack.echoStamp, due))
+                    firstResendAt = rig.clock.tickMs() - start;
+            }
+        }
+        // Sent at `laterLost`, its test holds from the acknowledgement delay and a one-way trip later.
+        EXPECT_EQ(firstResendAt, laterLost + rig.session->ackDelay + kOneWayMs);
+    }
 }
 
 TEST(Sender, WhatWentBeforeThePeerFirstEchoedUsIsSentAgain)

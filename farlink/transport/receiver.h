@@ -41,8 +41,10 @@ public:
     // tick, it lets the peer resend up to a tick sooner.
     uint32_t msUntilLossAck(uint32_t tick) const;
     static constexpr uint32_t kNoLossAck = 0xFFFFFFFFu;
-    // Spacing of those acknowledgements while packets stay missing.
-    static constexpr uint32_t kLossAckIntervalMs = 5;
+    // Spacing of those acknowledgements while packets stay missing: the
+    // peer's resend test counts whole milliseconds of the hold time, so each
+    // millisecond may let another of them go again.
+    static constexpr uint32_t kLossAckIntervalMs = 1;
     bool isIdle(uint32_t tick) const;
     bool copyReceivedBits(uint8_t *destination, uint32_t first, int count) const;
 
