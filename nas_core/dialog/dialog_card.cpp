@@ -69,6 +69,8 @@ QToolButton *newCloseIcon(QWidget *parent, int size, std::function<void()> onTap
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
     bindTexts(button, [button] { button->setAccessibleName(nas_file_manager::i18n::t().common().cancel()); });
-    QObject::connect(button, &QToolButton::clicked, parent, std::move(onTap));
+    // The button itself is the context: a button made without a parent (and
+    // put into a layout later) would otherwise never answer.
+    QObject::connect(button, &QToolButton::clicked, button, std::move(onTap));
     return button;
 }

@@ -46,18 +46,9 @@ QFuture<std::optional<T>> nothing()
 
 QToolButton *closeIcon(QWidget *parent, std::function<void()> onTap)
 {
-    auto *button = new QToolButton(parent);
-    button->setIcon(assetIcon(QStringLiteral("login/icon_close_forgot_pwd")));
-    button->setIconSize(QSize(16, 16));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
+    QToolButton *button = newCloseIcon(parent, 16, std::move(onTap));
     button->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;padding:4px;}"));
-    QObject::connect(button, &QToolButton::clicked, parent, std::move(onTap));
-    bindTexts(button, [button] {
-        const QString label = nas_file_manager::i18n::t().common().cancel();
-        button->setAccessibleName(label);
-        button->setToolTip(label);
-    });
+    bindTexts(button, [button] { button->setToolTip(nas_file_manager::i18n::t().common().cancel()); });
     return button;
 }
 

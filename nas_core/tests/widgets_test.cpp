@@ -1,3 +1,4 @@
+#include "nas_core/dialog/dialog_card.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/language/translation_select.h"
@@ -354,6 +355,14 @@ TEST(PageStateTest, TheNextPageIsFetchedAlone)
     EXPECT_EQ(state.fetched, (std::vector<int>{0, 1, 1, 2, 3}));
     EXPECT_EQ(state.dataList.size(), 330);
     EXPECT_TRUE(state.noMore.value());
+}
+
+TEST(DialogCardTest, ACloseIconMadeWithoutAParentAnswersItsClick)
+{
+    int taps = 0;
+    std::unique_ptr<QToolButton> close(newCloseIcon(nullptr, 16, [&taps] { ++taps; }));
+    close->click();
+    EXPECT_EQ(taps, 1);
 }
 
 TEST(LayoutTest, GroupedGridAndMenuPlacement)
