@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,8 +19,14 @@ int runTestsInFreshHome(int argc, char **argv)
     const QByteArray path = home.path().toUtf8();
     setenv("HOME", path.constData(), 1);
     for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                            "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"})
+                            "XDG_DOCUMENTS_DIR"})
         unsetenv(var);
+    // A runtime folder of the run's own, the owner's alone as Qt expects.
+    const QString runtime = home.path() + QStringLiteral("/runtime");
+    if (!QDir().mkpath(runtime)
+        || !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return 2;
+    setenv("XDG_RUNTIME_DIR", runtime.toUtf8().constData(), 1);
     // Never touch a developer's keyring; never open a window.
     setenv("NAS_SDK_SECURE_STORE", "file", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
