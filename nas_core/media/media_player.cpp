@@ -159,7 +159,12 @@ QCoro::Task<bool> MediaPlayer::openAt(QUrl address, double startSeconds, bool pl
     }
     if (!co_await loaded->future())
         co_return false;
-    co_await seek(startSeconds);
+    // A start the medium does not reach (a stored position of a file since
+    // made shorter) would end it at once: it plays from its beginning instead.
+    double length = 0;
+    const bool known = mpv_get_property(m_engine, "duration", MPV_FORMAT_DOUBLE, &length) >= 0 && length > 0;
+    if (!known || startSeconds < length)
+        co_await seek(startSeconds);
     co_return true;
 }
 

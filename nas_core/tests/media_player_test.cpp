@@ -150,6 +150,25 @@ TEST_F(MediaPlayerDeviceTest, PlaysASongFromTheDeviceToItsEnd)
     EXPECT_FALSE(player.playing.value());
 }
 
+TEST_F(MediaPlayerDeviceTest, AStartPastTheEndPlaysTheMediumFromItsBeginning)
+{
+    MediaPlayer player;
+    QSignalSpy completed(&player, &MediaPlayer::completed);
+    bool passedTheMiddle = false;
+    QObject::connect(&player.position, &ObservableSignals::changed, &player, [&] {
+        const double at = player.position.value();
+        passedTheMiddle |= !completed.contains(QVariantList{true}) && at > 0.5 && at < 1.5;
+    });
+
+    // The song lasts 2 s.
+    ASSERT_TRUE(QCoro::waitFor(player.openAt(playUrl(QStringLiteral("/Music/River Song.mp3")), 600)));
+    for (int turn = 0; turn < 40 && !completed.contains(QVariantList{true}); ++turn)
+        completed.wait(500);
+
+    EXPECT_TRUE(completed.contains(QVariantList{true}));
+    EXPECT_TRUE(passedTheMiddle);
+}
+
 TEST_F(MediaPlayerDeviceTest, PlaysATranscodeOfTheClipThroughItsHlsPlaylist)
 {
     MediaPlayer player(MediaPlayer::Options{.video = true});
