@@ -6,6 +6,13 @@
 
 #include <QList>
 
+// Empties an array whose elements were moved into models, so that its
+// destruction does not first copy thousands of moved-from values aside.
+inline void releaseMovedElements(Json &array)
+{
+    array.get_ref<Json::array_t &>().clear();
+}
+
 // Every element that is a JSON object becomes one model, in order; other
 // elements are skipped. Any value that is not an array gives an empty list.
 template <class T>
@@ -19,6 +26,7 @@ QList<T> objectList(Json json)
         if (element.is_object())
             items.emplace_back(std::move(element));
     }
+    releaseMovedElements(json);
     return items;
 }
 
@@ -34,6 +42,7 @@ QList<T> everyElementList(Json json)
     items.reserve(qsizetype(json.size()));
     for (Json &element : json)
         items.emplace_back(std::move(element));
+    releaseMovedElements(json);
     return items;
 }
 
