@@ -37,6 +37,27 @@ const Json *member(const Json &json, std::string_view key)
     return &*it;
 }
 
+// A record's map that lets go of its members before the map itself: the
+// library's destructor would first move every member of a map aside onto a
+// stack of its own, an allocation and two moves per member of every record.
+struct SharedRecordMap
+{
+    Json map;
+
+    explicit SharedRecordMap(Json json) : map(std::move(json)) {}
+    ~SharedRecordMap()
+    {
+        if (map.is_object())
+            map.get_ref<Json::object_t &>().clear();
+    }
+};
+
+std::shared_ptr<Json> sharedRecordMap(Json map)
+{
+    auto holder = std::make_shared<SharedRecordMap>(std::move(map));
+    return std::shared_ptr<Json>(holder, &holder->map);
+}
+
 QString textFormOf(const Json *value)
 {
     return value ? jsonTextForm(*value) : QStringLiteral("null");
@@ -73,7 +94,7 @@ SdkObject::SdkObject(Json json)
     // Null members read as missing. Most maps have none and are taken whole:
     // rebuilding them costs a key copy and a search per member.
     if (std::none_of(json.begin(), json.end(), [](const Json &value) { return value.is_null(); })) {
-        m_map = std::make_shared<Json>(std::move(json));
+        m_map = sharedRecordMap(std::move(json));
         return;
     }
     Json map = Json::object();
@@ -81,7 +102,7 @@ SdkObject::SdkObject(Json json)
         if (!value.is_null())
             map.emplace(key, std::move(value));
     }
-    m_map = std::make_shared<Json>(std::move(map));
+    m_map = sharedRecordMap(std::move(map));
 }
 
 const Json &SdkObject::toJson() const
@@ -142,7 +163,7 @@ const Json &SdkObject::set(std::string_view key, Json value)
 {
     // The map is copied only while another object shares it.
     std::shared_ptr<Json> own = m_map.use_count() == 1 ? std::const_pointer_cast<Json>(m_map)
-                                                        : std::make_shared<Json>(toJson());
+                                                        : sharedRecordMap(toJson());
     Json &slot = (*own)[std::string(key)];
     slot = std::move(value);
     m_map = std::move(own);
