@@ -9,6 +9,7 @@
 #include "nas_pc/pages/poster/poster_images.h"
 #include "nas_pc/pages/poster/poster_picture.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
+#include "nas_pc/pages/preview/picture_source.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -68,7 +69,7 @@ int reportPosterHomeFigures(int argc, char **argv, int films)
                              ImageCache::kDiskBytes);
         for (int i = 0; i < kPictures; ++i) {
             const QString file = QStringLiteral("/.moviewall/poster/%1.jpg").arg(i);
-            store.write(poster::devicePicture(file, {}).value().key, posterBytes(i),
+            store.write(picture_source::movieWallRequest(file, {}).value().key, posterBytes(i),
                         QDateTime::currentDateTime().addDays(1))
                 .waitForFinished();
         }

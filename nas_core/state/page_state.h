@@ -45,6 +45,10 @@ public:
     // The items of page `page`, or nothing when the fetch failed.
     virtual QCoro::Task<std::optional<std::vector<T>>> loadData(int page) = 0;
 
+    // False once the state is gone: a loadData that touches the state after
+    // its own co_await checks it first.
+    std::shared_ptr<bool> aliveFlag() const { return m_alive; }
+
     // Keeps pages 0..page and fetches them all again, or appends one new page
     // when `page` is past the end, then fetches every page in order.
     QCoro::Task<> reload(int page)

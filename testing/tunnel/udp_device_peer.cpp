@@ -203,8 +203,9 @@ void UdpDevicePeer::buildRoute(const ChosenRoute &route)
         std::lock_guard lock(m_lock);
         params = m_session;
     }
-    // The route-chosen frame comes three times.
-    if (m_endpoint && m_endpointStartSeq == params.startSeq && m_routeKind == route.kind)
+    // The route-chosen frame comes three times per session; a new session may
+    // draw the same start sequence, so the session's request number tells them apart.
+    if (m_endpoint && m_endpointRequest == params.request && m_routeKind == route.kind)
         return;
     m_endpoint.reset();
     DestinationResolver resolve = m_options.resolveDestination;
@@ -230,7 +231,7 @@ void UdpDevicePeer::buildRoute(const ChosenRoute &route)
     }
     endpoint->start(candidate);
     m_endpoint = std::move(endpoint);
-    m_endpointStartSeq = params.startSeq;
+    m_endpointRequest = params.request;
     m_routeKind = route.kind;
     ++m_routesBuilt;
 }

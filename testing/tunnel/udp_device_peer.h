@@ -106,7 +106,7 @@ private:
     FilteringSocket m_socket{*this};
     std::unique_ptr<farlink::CGlobalInfoCnt> m_global;
     std::unique_ptr<DevicePeer> m_endpoint;
-    uint16_t m_endpointStartSeq = 0;
+    int m_endpointRequest = 0;
     bool m_routePending = false;
     ChosenRoute m_pendingRoute;
 

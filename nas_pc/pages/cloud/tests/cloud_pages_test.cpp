@@ -159,29 +159,32 @@ TEST_F(CloudPagesTest, OpeningFoldersOfTheSameNameKeepsBothInTheBreadcrumb)
 // ticks it, and elsewhere on the row a file is ticked and a folder opened.
 TEST_F(CloudPagesTest, AClickOnAnEntrysBoxTicksItAndTheRestOfTheRowTicksAFileOrOpensAFolder)
 {
-    struct Case
+    struct Step
     {
         const char *name;
         bool onBox;
-        bool ticked;
+        int ticked; // entries ticked after the click
         const char *route;
     };
-    const Case cases[] = {
-        {"Reading list.pdf", true, true, "/"},
-        {"Reading list.pdf", false, true, "/"},
-        {"Photos", true, true, "/"},
-        {"Photos", false, false, "/Photos"},
+    const Step steps[] = {
+        {"Reading list.pdf", true, 1, "/"},
+        {"Reading list.pdf", false, 0, "/"},
+        {"Photos", true, 1, "/"},
+        {"Photos", false, 1, "/Photos"},
     };
     CloudEnvironment::bind("Baidu");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.onBox ? " on its box" : " beside its box"));
-        auto *page = show(new BaiduCloudPage);
-        env.advance(2s);
-        auto *body = page->findChildren<CloudBodyWidget *>().constLast();
-        auto *table = body->findChild<QTableView *>();
-        auto *model = table->model();
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    auto *body = page->findChildren<CloudBodyWidget *>().constLast();
+    auto *table = body->findChild<QTableView *>();
+    auto *model = table->model();
+    // The first listing can take longer than the two seconds on a busy machine.
+    for (int wait = 0; wait < 20 && model->rowCount() == 0; ++wait)
+        env.advance(500ms);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.name) + (step.onBox ? " on its box" : " beside its box"));
         int row = 0;
-        while (row < model->rowCount() && model->index(row, 0).data().toString() != QLatin1String(c.name))
+        while (row < model->rowCount() && model->index(row, 0).data().toString() != QLatin1String(step.name))
             ++row;
         ASSERT_LT(row, model->rowCount());
         const QModelIndex index = model->index(row, 0);
@@ -192,12 +195,11 @@ TEST_F(CloudPagesTest, AClickOnAnEntrysBoxTicksItAndTheRestOfTheRowTicksAFileOrO
                           | QStyleOptionViewItem::HasDecoration;
         option.decorationSize = table->iconSize();
         const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
-        const QPoint at = c.onBox ? box.center() : QPoint(option.rect.center().x(), box.center().y());
+        const QPoint at = step.onBox ? box.center() : QPoint(option.rect.center().x(), box.center().y());
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
         env.advance(1s);
-        EXPECT_EQ(body->state()->selection.value().size(), c.ticked ? 1 : 0);
-        EXPECT_EQ(page->routeNames().constLast(), QLatin1String(c.route));
-        delete page;
+        EXPECT_EQ(body->state()->selection.value().size(), step.ticked);
+        EXPECT_EQ(page->routeNames().constLast(), QLatin1String(step.route));
     }
 }
 

@@ -7,7 +7,10 @@ BaiduState::BaiduState(QString panType, QString path) : panType(std::move(panTyp
 
 QCoro::Task<std::optional<std::vector<SdkPanListData>>> BaiduState::loadData(int page)
 {
+    const auto alive = aliveFlag();
     const auto reply = co_await NasCloud::getDirList(path, panType, page);
+    if (!*alive)
+        co_return std::nullopt;
     const QList<SdkPanListData> entries = reply.status() ? reply.data().list() : QList<SdkPanListData>();
     Log::i(QStringLiteral("resp.data.list:") + QString::number(entries.size()));
     accessInvalid.set(reply.msg() == u"INVALID_THIRD_PARTY_ACCESS");
