@@ -211,13 +211,23 @@ qint64 intReader(const Json &json, std::string_view key)
     return intRule(&number);
 }
 
-Json replyBodyToJson(QByteArrayView body)
+void readReplyBody(QByteArrayView body, const HeldJsonUse &use)
 {
     if (body.trimmed().isEmpty())
-        return Json();
-    if (auto json = parseJson(body))
-        return std::move(*json);
-    return QString::fromUtf8(body);
+        return use(Json(), nullptr);
+    if (!readJsonHolding(body, "data", use))
+        use(QString::fromUtf8(body), nullptr);
+}
+
+Json replyBodyToJson(QByteArrayView body)
+{
+    Json json;
+    readReplyBody(body, [&json](Json tree, const SimdValue *data) {
+        json = std::move(tree);
+        if (data)
+            json["data"] = simdToJson(*data);
+    });
+    return json;
 }
 
 void logReplyDecodingFailure(const char *what)
