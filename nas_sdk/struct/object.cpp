@@ -92,8 +92,10 @@ SdkObject::SdkObject(Json json)
     if (!json.is_object())
         return;
     // Null members read as missing. Most maps have none and are taken whole:
-    // rebuilding them costs a key copy and a search per member.
-    if (std::none_of(json.begin(), json.end(), [](const Json &value) { return value.is_null(); })) {
+    // rebuilding them costs a key copy and a search per member. The members
+    // are scanned as stored, without the library's iterators.
+    const Json::object_t &members = json.get_ref<const Json::object_t &>();
+    if (std::none_of(members.begin(), members.end(), [](const auto &member) { return member.second.is_null(); })) {
         m_map = sharedRecordMap(std::move(json));
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -35,8 +36,10 @@ Json simdMapToJson(simdjson::dom::object members, std::string_view heldKey = {},
         const bool maybeSeen = (seen & bit) != 0;
         seen |= bit;
         const auto slot = maybeSeen ? stored.find(key) : stored.end();
+        // The key is made in its place: one made first and moved in is copied twice.
         if (slot == stored.end())
-            stored.emplace_back(std::string(key), std::move(item));
+            stored.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                std::forward_as_tuple(std::move(item)));
         else
             slot->second = std::move(item);
     }
