@@ -3,8 +3,8 @@
 // client's peak memory during the large transfers, and a folder of many small
 // files. Reports figures; asserts nothing.
 //
-//     upload_1GiB ratio_vs_curl=0.91 mib_s=812
-//     download_1GiB ratio_vs_curl=0.93 mib_s=850
+//     upload_1GiB ratio_vs_curl=0.91 mib_s=812 curl_mib_s=739
+//     download_1GiB ratio_vs_curl=0.93 mib_s=850 curl_mib_s=790
 //     peak_rss_mib=96
 //     upload_small_files files_per_s=420
 #include "nas_sdk/api/user.h"
@@ -227,10 +227,14 @@ int main(int argc, char **argv)
                                           .name = QStringLiteral("small"), .size = 0, .src = files});
 
     const double mib = double(largeBytes) / (1024 * 1024);
-    report("upload_1GiB ratio_vs_curl=" + figure(curlUploadSeconds / uploadSeconds)
-           + " mib_s=" + QByteArray::number(qRound64(mib / uploadSeconds)));
-    report("download_1GiB ratio_vs_curl=" + figure(curlDownloadSeconds / downloadSeconds)
-           + " mib_s=" + QByteArray::number(qRound64(mib / downloadSeconds)));
+    // Curl's own rate beside ours tells a slow run of ours from a loaded machine.
+    const auto reportAgainstCurl = [mib](const QByteArray &name, double seconds, double curlSeconds) {
+        report(name + " ratio_vs_curl=" + figure(curlSeconds / seconds) + " mib_s="
+               + QByteArray::number(qRound64(mib / seconds)) + " curl_mib_s="
+               + QByteArray::number(qRound64(mib / curlSeconds)));
+    };
+    reportAgainstCurl("upload_1GiB", uploadSeconds, curlUploadSeconds);
+    reportAgainstCurl("download_1GiB", downloadSeconds, curlDownloadSeconds);
     report("upload_small_files files_per_s=" + QByteArray::number(qRound64(smallFiles / smallSeconds)));
     report("peak_rss_mib=" + QByteArray::number(peak));
     device.closeWriteChannel();

@@ -184,12 +184,12 @@ bool isJsonText(QByteArrayView bytes)
     return !nestsTooDeep(bytes) && Json::accept(bytes.begin(), bytes.end());
 }
 
-std::optional<Json> parseJson(QByteArrayView bytes)
+namespace {
+
+// What the fast reader refused, the library decides on: it reads integers
+// beyond 64 bits as reals, and refuses everything else simdjson refused.
+std::optional<Json> libraryParseJson(QByteArrayView bytes)
 {
-    if (std::optional<Json> json = simdParseJson(bytes, maxJsonDepth))
-        return json;
-    // What the fast reader refused, the library decides on: it reads integers
-    // beyond 64 bits as reals, and refuses everything else simdjson refused.
     if (nestsTooDeep(bytes))
         return std::nullopt;
     try {
@@ -197,4 +197,24 @@ std::optional<Json> parseJson(QByteArrayView bytes)
     } catch (const Json::exception &) {
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<Json> parseJson(QByteArrayView bytes)
+{
+    if (std::optional<Json> json = simdParseJson(bytes, maxJsonDepth))
+        return json;
+    return libraryParseJson(bytes);
+}
+
+bool readJsonHolding(QByteArrayView bytes, std::string_view heldKey, const HeldJsonUse &use)
+{
+    if (simdReadHolding(bytes, maxJsonDepth, heldKey, use))
+        return true;
+    std::optional<Json> json = libraryParseJson(bytes);
+    if (!json)
+        return false;
+    use(std::move(*json), nullptr);
+    return true;
 }

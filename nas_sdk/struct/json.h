@@ -8,8 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 using Json = nlohmann::ordered_json;
 
@@ -76,6 +78,19 @@ std::optional<Json> parseJson(QByteArrayView bytes);
 
 // parseJson(bytes).has_value(), without making the tree.
 bool isJsonText(QByteArrayView bytes);
+
+// One value of simdjson's reading of a text (simd_json_reader.h).
+class SimdValue;
+
+// What the reader of a reply is given: the tree of the text and, where
+// simdjson read a map with a member under the held key, that member's value
+// as simdjson read it, a null keeping its place in the tree (a repeated key
+// keeps its first place and takes the last value, as in the tree).
+using HeldJsonUse = std::function<void(Json tree, const SimdValue *held)>;
+
+// parseJson for a reply, whose payload a reader may take without making its
+// tree; false, without calling use, for any text parseJson refuses.
+bool readJsonHolding(QByteArrayView bytes, std::string_view heldKey, const HeldJsonUse &use);
 
 // QString <-> JSON text, so that models write `Json{{"key", text}}` and read
 // `value.get<QString>()`.

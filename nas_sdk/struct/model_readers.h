@@ -6,21 +6,45 @@
 
 #include <QList>
 
+// Empties an array whose elements were moved into models, so that its
+// destruction does not first copy thousands of moved-from values aside.
+inline void releaseMovedElements(Json &array)
+{
+    array.get_ref<Json::array_t &>().clear();
+}
+
 // Every element that is a JSON object becomes one model, in order; other
 // elements are skipped. Any value that is not an array gives an empty list.
+// A reply's list is read straight from simdjson's reading where there is one,
+// without a tree of the whole list.
 template <class T>
-QList<T> objectList(Json json)
+struct ObjectListReader
 {
-    QList<T> items;
-    if (!json.is_array())
+    QList<T> operator()(Json json) const
+    {
+        QList<T> items;
+        if (!json.is_array())
+            return items;
+        items.reserve(qsizetype(json.size()));
+        for (Json &element : json) {
+            if (element.is_object())
+                items.emplace_back(std::move(element));
+        }
+        releaseMovedElements(json);
         return items;
-    items.reserve(qsizetype(json.size()));
-    for (Json &element : json) {
-        if (element.is_object())
-            items.emplace_back(std::move(element));
     }
-    return items;
-}
+
+    QList<T> operator()(const SimdValue &list) const
+    {
+        QList<T> items;
+        items.reserve(qsizetype(simdListSize(list)));
+        simdForEachMap(list, [&items](Json map) { items.emplace_back(std::move(map)); });
+        return items;
+    }
+};
+
+template <class T>
+inline constexpr ObjectListReader<T> objectList{};
 
 // Every element becomes one model, in order: an element that is not a JSON
 // object gives an empty model in its place. Any value that is not an array
@@ -34,6 +58,7 @@ QList<T> everyElementList(Json json)
     items.reserve(qsizetype(json.size()));
     for (Json &element : json)
         items.emplace_back(std::move(element));
+    releaseMovedElements(json);
     return items;
 }
 

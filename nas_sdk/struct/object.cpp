@@ -37,6 +37,27 @@ const Json *member(const Json &json, std::string_view key)
     return &*it;
 }
 
+// A record's map that lets go of its members before the map itself: the
+// library's destructor would first move every member of a map aside onto a
+// stack of its own, an allocation and two moves per member of every record.
+struct SharedRecordMap
+{
+    Json map;
+
+    explicit SharedRecordMap(Json json) : map(std::move(json)) {}
+    ~SharedRecordMap()
+    {
+        if (map.is_object())
+            map.get_ref<Json::object_t &>().clear();
+    }
+};
+
+std::shared_ptr<Json> sharedRecordMap(Json map)
+{
+    auto holder = std::make_shared<SharedRecordMap>(std::move(map));
+    return std::shared_ptr<Json>(holder, &holder->map);
+}
+
 QString textFormOf(const Json *value)
 {
     return value ? jsonTextForm(*value) : QStringLiteral("null");
@@ -71,9 +92,11 @@ SdkObject::SdkObject(Json json)
     if (!json.is_object())
         return;
     // Null members read as missing. Most maps have none and are taken whole:
-    // rebuilding them costs a key copy and a search per member.
-    if (std::none_of(json.begin(), json.end(), [](const Json &value) { return value.is_null(); })) {
-        m_map = std::make_shared<Json>(std::move(json));
+    // rebuilding them costs a key copy and a search per member. The members
+    // are scanned as stored, without the library's iterators.
+    const Json::object_t &members = json.get_ref<const Json::object_t &>();
+    if (std::none_of(members.begin(), members.end(), [](const auto &member) { return member.second.is_null(); })) {
+        m_map = sharedRecordMap(std::move(json));
         return;
     }
     Json map = Json::object();
@@ -81,7 +104,7 @@ SdkObject::SdkObject(Json json)
         if (!value.is_null())
             map.emplace(key, std::move(value));
     }
-    m_map = std::make_shared<Json>(std::move(map));
+    m_map = sharedRecordMap(std::move(map));
 }
 
 const Json &SdkObject::toJson() const
@@ -142,7 +165,7 @@ const Json &SdkObject::set(std::string_view key, Json value)
 {
     // The map is copied only while another object shares it.
     std::shared_ptr<Json> own = m_map.use_count() == 1 ? std::const_pointer_cast<Json>(m_map)
-                                                        : std::make_shared<Json>(toJson());
+                                                        : sharedRecordMap(toJson());
     Json &slot = (*own)[std::string(key)];
     slot = std::move(value);
     m_map = std::move(own);
@@ -190,13 +213,23 @@ qint64 intReader(const Json &json, std::string_view key)
     return intRule(&number);
 }
 
-Json replyBodyToJson(QByteArrayView body)
+void readReplyBody(QByteArrayView body, const HeldJsonUse &use)
 {
     if (body.trimmed().isEmpty())
-        return Json();
-    if (auto json = parseJson(body))
-        return std::move(*json);
-    return QString::fromUtf8(body);
+        return use(Json(), nullptr);
+    if (!readJsonHolding(body, "data", use))
+        use(QString::fromUtf8(body), nullptr);
+}
+
+Json replyBodyToJson(QByteArrayView body)
+{
+    Json json;
+    readReplyBody(body, [&json](Json tree, const SimdValue *data) {
+        json = std::move(tree);
+        if (data)
+            json["data"] = simdToJson(*data);
+    });
+    return json;
 }
 
 void logReplyDecodingFailure(const char *what)

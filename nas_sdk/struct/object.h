@@ -2,6 +2,7 @@
 
 // The model base of device records, the reply envelope and their read hooks.
 #include "nas_sdk/struct/json.h"
+#include "nas_sdk/struct/simd_json_reader.h"
 #include "nas_sdk/util/nas_error.h"
 
 #include <QByteArrayView>
@@ -12,6 +13,7 @@
 
 #include <concepts>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -77,6 +79,15 @@ qint64 intReader(const Json &json, std::string_view key);
 Json replyBodyToJson(QByteArrayView body);
 void logReplyDecodingFailure(const char *what);
 
+// replyBodyToJson given to use, except that where simdjson read the envelope,
+// its "data" comes as simdjson's reading (see readJsonHolding), for a reader
+// that takes its records straight from it.
+void readReplyBody(QByteArrayView body, const HeldJsonUse &use);
+
+// A reader of a reply's data that also takes simdjson's reading of it.
+template <class Converter, class T>
+concept SimdDataReader = std::is_invocable_r_v<T, Converter &, const SimdValue &>;
+
 // Text form of a payload, for the envelope's toString.
 template <class T>
 QString payloadTextForm(const T &value)
@@ -135,42 +146,25 @@ public:
     template <class Converter>
     static SdkResponse fromJson(Json json, Converter &&fromJsonT)
     {
-        if (!json.is_object())
-            return SdkResponse(false, QString(), fromJsonT(std::move(json)));
-        const auto status = json.find("status");
-        if (status == json.end() || !status->is_boolean())
-            throw JsonTypeError("reply \"status\" is not a boolean");
-        const auto msg = json.find("msg");
-        if (msg == json.end() || !msg->is_string())
-            throw JsonTypeError("reply \"msg\" is not a text");
-        const auto data = json.find("data");
-        return SdkResponse(status->template get<bool>(), msg->template get<QString>(),
-                           fromJsonT(data == json.end() ? Json() : std::move(*data)));
+        return fromEnvelope(std::move(json), nullptr, fromJsonT);
     }
 
     // fromJson that reports every failure as a failed reply.
     template <class Converter>
     static SdkResponse tryFromJson(Json json, Converter &&fromJsonT) noexcept
     {
-        try {
-            return fromJson(std::move(json), fromJsonT);
-        } catch (const std::exception &error) {
-            logReplyDecodingFailure(error.what());
-        } catch (...) {
-            logReplyDecodingFailure("unknown error");
-        }
-        try {
-            return SdkResponse(false, QString(), fromJsonT(Json::object()));
-        } catch (...) {
-            return SdkResponse(false, QString(), T{});
-        }
+        return tryFromEnvelope(std::move(json), nullptr, fromJsonT);
     }
 
     // Decodes a reply body; see the class comment.
     template <class Converter>
     static SdkResponse decode(QByteArrayView body, Converter &&fromJsonT) noexcept
     {
-        return tryFromJson(replyBodyToJson(body), fromJsonT);
+        std::optional<SdkResponse> response;
+        readReplyBody(body, [&response, &fromJsonT](Json json, const SimdValue *data) {
+            response.emplace(tryFromEnvelope(std::move(json), data, fromJsonT));
+        });
+        return std::move(*response);
     }
 
     // A reply whose payload is the text form of its "data" ("null" when missing).
@@ -202,6 +196,52 @@ public:
     }
 
 private:
+    // fromJson, where heldData, when given, is the value of "data" as simdjson
+    // read it (the tree holds a null in its place).
+    template <class Converter>
+    static SdkResponse fromEnvelope(Json json, const SimdValue *heldData, Converter &fromJsonT)
+    {
+        if (!json.is_object())
+            return SdkResponse(false, QString(), fromJsonT(std::move(json)));
+        const auto status = json.find("status");
+        if (status == json.end() || !status->is_boolean())
+            throw JsonTypeError("reply \"status\" is not a boolean");
+        const auto msg = json.find("msg");
+        if (msg == json.end() || !msg->is_string())
+            throw JsonTypeError("reply \"msg\" is not a text");
+        const auto data = json.find("data");
+        return SdkResponse(status->template get<bool>(), msg->template get<QString>(),
+                           payload(data == json.end() ? Json() : std::move(*data), heldData, fromJsonT));
+    }
+
+    template <class Converter>
+    static T payload(Json data, const SimdValue *heldData, Converter &fromJsonT)
+    {
+        if (!heldData)
+            return fromJsonT(std::move(data));
+        if constexpr (SimdDataReader<Converter, T>)
+            return fromJsonT(*heldData);
+        else
+            return fromJsonT(simdToJson(*heldData));
+    }
+
+    template <class Converter>
+    static SdkResponse tryFromEnvelope(Json json, const SimdValue *heldData, Converter &fromJsonT) noexcept
+    {
+        try {
+            return fromEnvelope(std::move(json), heldData, fromJsonT);
+        } catch (const std::exception &error) {
+            logReplyDecodingFailure(error.what());
+        } catch (...) {
+            logReplyDecodingFailure("unknown error");
+        }
+        try {
+            return SdkResponse(false, QString(), fromJsonT(Json::object()));
+        } catch (...) {
+            return SdkResponse(false, QString(), T{});
+        }
+    }
+
     static QString payloadTypeName()
     {
         // "... [with T = Name; ...]" in GCC and Clang alike.

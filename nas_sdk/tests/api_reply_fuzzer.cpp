@@ -1,7 +1,7 @@
 // libFuzzer target over the JSON parser, the reply envelope and the album
 // decoders: no input may crash them, the parser must agree with the JSON
-// library's own, and the streamed album decoder must agree with the one that
-// reads a JSON tree.
+// library's own, and the streamed album decoder and the listing read from
+// simdjson must agree with the ones that read a JSON tree.
 #include "nas_sdk/api/strategy.h"
 #include "nas_sdk/struct/file_item.h"
 #include "nas_sdk/struct/model_readers.h"
@@ -53,13 +53,27 @@ void checkAlbum(QByteArrayView body)
         std::abort();
 }
 
-void checkEnvelopes(QByteArrayView body)
+// A listing read from simdjson's reading has the records, member order
+// included, of one read from the tree.
+void checkListing(QByteArrayView body)
 {
     const auto files = SdkResponse<QList<SdkFileItem>>::decode(body, objectList<SdkFileItem>);
-    for (const SdkFileItem &file : files.data()) {
+    const auto fromTree = [](Json data) { return objectList<SdkFileItem>(std::move(data)); };
+    const auto treeFiles = SdkResponse<QList<SdkFileItem>>::decode(body, fromTree);
+    if (files.status() != treeFiles.status() || files.data().size() != treeFiles.data().size())
+        std::abort();
+    for (qsizetype i = 0; i < files.data().size(); ++i) {
+        const SdkFileItem &file = files.data()[i];
         (void)file.fileType();
         (void)file.stopPath();
+        if (file.toString() != treeFiles.data()[i].toString())
+            std::abort();
     }
+}
+
+void checkEnvelopes(QByteArrayView body)
+{
+    checkListing(body);
     const auto bin = SdkResponse<SdkTotalList<SdkRecycleAllItem>>::decode(
         body, [](const Json &value) { return SdkTotalList<SdkRecycleAllItem>(value); });
     for (const SdkRecycleAllItem &entry : bin.data().list())

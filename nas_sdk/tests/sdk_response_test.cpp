@@ -1,5 +1,7 @@
 // Reply envelope decoding and the paged list.
+#include "nas_sdk/struct/model_readers.h"
 #include "nas_sdk/struct/object.h"
+#include "nas_sdk/struct/simd_json_reader.h"
 #include "nas_sdk/struct/total_list.h"
 #include "nas_sdk/tests/qstring_printer.h"
 
@@ -50,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeRow{"FailureWithoutData", R"({"status":false,"msg":"MSG_NOTFOUND"})", false, u"MSG_NOTFOUND"_s,
                   u"null"_s},
         DecodeRow{"NullData", R"({"status":true,"msg":"","data":null})", true, u""_s, u"null"_s},
+        DecodeRow{"RepeatedData", R"({"data":[1],"status":true,"msg":"","data":{"a":null}})", true, u""_s,
+                  uR"({"a":null})"_s},
         DecodeRow{"HtmlPage", "<html>502</html>", false, u""_s, u"<html>502</html>"_s},
         DecodeRow{"BareList", "[1, 2]", false, u""_s, u"[1,2]"_s},
         DecodeRow{"BareText", R"("just text")", false, u""_s, u"just text"_s},
@@ -206,6 +210,75 @@ TEST(SdkResponse, EqualityIsDeepAndIgnoresMemberOrder)
     EXPECT_EQ(qHash(a), qHash(b));
     EXPECT_NE(a, c);
     EXPECT_NE(a, SdkResponse<Json>(false, u""_s, a.data()));
+}
+
+// The records of a list as JSON texts, member order included.
+QStringList recordTexts(const QList<SdkObject> &records)
+{
+    QStringList texts;
+    for (const SdkObject &record : records)
+        texts.append(record.toString());
+    return texts;
+}
+
+TEST(ObjectList, ReadsAReplysListFromSimdjsonAsFromItsTree)
+{
+    const QByteArray dataValues[] = {
+        R"([{"b":1,"a":"x"},{"a":2}])",
+        R"([{"a":1,"b":2,"a":3}])",
+        R"([{"a":null,"b":1},{"a":null}])",
+        R"([{"a":null,"b":1,"a":2}])",
+        R"([{"a":1,"b":2,"a":null}])",
+        R"([1,"x",null,true,[{"a":1}],{"a":1},{}])",
+        R"([{"l":[1,{"m":null}],"o":{"x":1.5,"y":null},"n":-3,"u":18446744073709551615}])",
+        R"([{"absolute_path_parent":"/a long key and a long text","file_name":"\u00e9\n"}])",
+        R"([{"big":123456789012345678901234567890}])",
+        R"({"a":1})",
+        R"("text")",
+        "null",
+        "[]",
+    };
+    const auto fromTree = [](Json data) { return objectList<SdkObject>(std::move(data)); };
+    for (const QByteArray &data : dataValues) {
+        const QByteArray body = R"({"status":true,"msg":"","data":)" + data + '}';
+        const auto read = SdkResponse<QList<SdkObject>>::decode(body, objectList<SdkObject>);
+        const auto expected = SdkResponse<QList<SdkObject>>::decode(body, fromTree);
+        EXPECT_TRUE(read.status()) << data.constData();
+        EXPECT_EQ(recordTexts(read.data()), recordTexts(expected.data())) << data.constData();
+        EXPECT_EQ(read.data(), expected.data()) << data.constData();
+    }
+}
+
+// Reports which reading of the data it was given; a reading of simdjson's
+// parses another text before it reads its records.
+struct ReadingReporter
+{
+    QString operator()(const Json &data) const { return u"tree "_s + jsonTextForm(data); }
+    QString operator()(const SimdValue &data) const
+    {
+        const std::optional<Json> other = parseJson(R"({"other":["text",{"x":[1,2,3]}]})");
+        const QStringList records = recordTexts(objectList<SdkObject>(data));
+        return u"simdjson "_s + records.join(u',') + u' ' + jsonTextForm(*other);
+    }
+};
+
+TEST(SdkResponse, GivesAReaderOfSimdjsonsReadingTheDataWithoutItsTree)
+{
+    const auto read = [](const char *body) { return SdkResponse<QString>::decode(body, ReadingReporter()).data(); };
+    EXPECT_EQ(read(R"({"status":true,"msg":"","data":[{"a":1},{"b":[2]}]})"),
+              uR"(simdjson {"a":1},{"b":[2]} {"other":["text",{"x":[1,2,3]}]})"_s);
+    // What simdjson refuses, the tree gives; so does a reply that is not an envelope.
+    EXPECT_EQ(read(R"({"status":true,"msg":"","data":[{"a":123456789012345678901234567890}]})"),
+              uR"(tree [{"a":1.2345678901234568e+29}])"_s);
+    EXPECT_EQ(read(R"([{"a":1}])"), uR"(tree [{"a":1}])"_s);
+    EXPECT_EQ(read(R"({"status":true,"msg":""})"), u"tree null"_s);
+    EXPECT_EQ(read(R"({"status":1,"msg":"","data":[{"a":1}]})"), u"tree {}"_s);
+}
+
+TEST(ReplyBodyToJson, KeepsDataInItsPlaceWithItsLastValue)
+{
+    const Json json = replyBodyToJson(R"({"data":[1],"status":true,"msg":"","data":{"a":[null,2]}})");
+    EXPECT_EQ(json.dump(), R"({"data":{"a":[null,2]},"status":true,"msg":""})");
 }
 
 TEST(SdkTotalList, KeepsMapItemsAndReadsTotalAndResult)
