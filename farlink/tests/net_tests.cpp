@@ -416,6 +416,11 @@ TEST(DnsCache, LiteralsQueueingAndLimits)
     EXPECT_EQ(address, "10.0.0.2");
     EXPECT_FALSE(cache.lookupCachedAddress("beta", address));
     EXPECT_FALSE(cache.resolveName("zero", address));
+    EXPECT_EQ(cache.pendingCount(), 3u); // gamma twice and beta: a blocking miss queues nothing
+    const int lookupsSoFar = lookups;
+    EXPECT_TRUE(cache.resolveName("alpha", address)); // cached: the resolver is not asked
+    EXPECT_EQ(address, "10.0.0.1");
+    EXPECT_EQ(lookups, lookupsSoFar);
     cache.resolverPass(lastRefresh);
     EXPECT_TRUE(cache.lookupCachedAddress("beta", address)); // the background path has no limit
 
