@@ -76,20 +76,28 @@ bool CDnsCache::addPendingName(const std::string &name)
     return true;
 }
 
-bool CDnsCache::resolveName(const std::string &name, std::string &address)
+bool CDnsCache::knownAddress(const std::string &name, std::string &address, OnMiss onMiss)
 {
     if (isLiteralAddress(name)) {
         address = name;
         return true;
     }
-    {
-        std::lock_guard guard(m_lock);
-        const auto hit = m_cache.find(name);
-        if (hit != m_cache.end()) {
-            address = hit->second;
-            return true;
-        }
+    std::lock_guard guard(m_lock);
+    const auto hit = m_cache.find(name);
+    if (hit != m_cache.end()) {
+        address = hit->second;
+        return true;
     }
+    if (onMiss == OnMiss::Queue
+        && std::find(m_pendingNames.begin(), m_pendingNames.end(), name) == m_pendingNames.end())
+        m_pendingNames.push_back(name);
+    return false;
+}
+
+bool CDnsCache::resolveName(const std::string &name, std::string &address)
+{
+    if (knownAddress(name, address, OnMiss::Nothing))
+        return true;
     std::string resolved;
     if (!m_resolver(name, resolved))
         return false;
@@ -104,19 +112,7 @@ bool CDnsCache::resolveName(const std::string &name, std::string &address)
 
 bool CDnsCache::lookupCachedAddress(const std::string &name, std::string &address)
 {
-    if (isLiteralAddress(name)) {
-        address = name;
-        return true;
-    }
-    std::lock_guard guard(m_lock);
-    const auto hit = m_cache.find(name);
-    if (hit != m_cache.end()) {
-        address = hit->second;
-        return true;
-    }
-    if (std::find(m_pendingNames.begin(), m_pendingNames.end(), name) == m_pendingNames.end())
-        m_pendingNames.push_back(name);
-    return false;
+    return knownAddress(name, address, OnMiss::Queue);
 }
 
 void CDnsCache::run()

@@ -51,6 +51,10 @@ public:
     size_t knownCount() const;
 
 private:
+    enum class OnMiss { Nothing, Queue };
+    // The name itself when it is a literal, else its cached address; on a
+    // miss, Queue adds the name (once) under the same lock, then it fails.
+    bool knownAddress(const std::string &name, std::string &address, OnMiss onMiss);
     void refreshKnownNames();
 
     Resolver m_resolver;

@@ -122,6 +122,22 @@ bool openConnection(const std::string &url, CSockTcp &socket, std::string &host,
     return true;
 }
 
+// Connects, then sends the request head: `method`'s request line, the fixed
+// headers and `extraHeaders` (each ending in CRLF), cut to 4 KiB.
+bool sendRequestHead(const char *method, const std::string &extraHeaders, const std::string &url, CSockTcp &socket,
+                     char *out, int32_t size, const RequestTimes &times, const std::atomic<bool> *cancel)
+{
+    std::string host, path;
+    if (!openConnection(url, socket, host, path, out, size, times, cancel))
+        return false;
+    char request[4096];
+    std::snprintf(request, sizeof request,
+                  "%s %s HTTP/1.0\r\nHost: %s\r\nUser-Agent: Mozilla/4.0\r\nConnection: Keep-Alive\r\n"
+                  "%sAccept: */*\r\n\r\n",
+                  method, path.c_str(), host.c_str(), extraHeaders.c_str());
+    return socket.sendAll(request, std::strlen(request));
+}
+
 // Reads until the head's empty line has arrived, the peer stops, a read
 // waits timeoutMs in vain or the deadline passes.
 int32_t readResponseHead(CSockTcp &socket, char *out, int32_t size, uint32_t timeoutMs, const RequestTimes &times)
@@ -243,15 +259,7 @@ bool httpGet(const std::string &url, char *out, int32_t size, HttpHead &head, ui
 {
     const RequestTimes times(connectTimeoutMs, readTimeoutMs);
     CSockTcp socket;
-    std::string host, path;
-    if (!openConnection(url, socket, host, path, out, size, times, cancel))
-        return false;
-    char request[4096];
-    std::snprintf(request, sizeof request,
-                  "GET %s HTTP/1.0\r\nHost: %s\r\nUser-Agent: Mozilla/4.0\r\nConnection: Keep-Alive\r\n"
-                  "Accept: */*\r\n\r\n",
-                  path.c_str(), host.c_str());
-    if (!socket.sendAll(request, std::strlen(request)))
+    if (!sendRequestHead("GET", {}, url, socket, out, size, times, cancel))
         return false;
     std::memset(out, 0, static_cast<size_t>(size));
     const int32_t received = readResponseHead(socket, out, size, times.readMs, times);
@@ -272,15 +280,10 @@ bool httpPost(const std::string &url, const char *body, int32_t length, char *ou
 {
     const RequestTimes times(connectTimeoutMs, readTimeoutMs);
     CSockTcp socket;
-    std::string host, path;
-    if (!openConnection(url, socket, host, path, out, size, times, cancel))
-        return false;
-    char request[4096];
-    std::snprintf(request, sizeof request,
-                  "POST %s HTTP/1.0\r\nHost: %s\r\nUser-Agent: Mozilla/4.0\r\nConnection: Keep-Alive\r\n"
-                  "Content-Length: %d\r\nContent-Type: text/plain\r\nAccept: */*\r\n\r\n",
-                  path.c_str(), host.c_str(), length);
-    if (!socket.sendAll(request, std::strlen(request)) || !socket.sendAll(body, static_cast<size_t>(length)))
+    const std::string bodyHeaders =
+        "Content-Length: " + std::to_string(length) + "\r\nContent-Type: text/plain\r\n";
+    if (!sendRequestHead("POST", bodyHeaders, url, socket, out, size, times, cancel)
+        || !socket.sendAll(body, static_cast<size_t>(length)))
         return false;
     std::memset(out, 0, static_cast<size_t>(size));
     const int32_t received =

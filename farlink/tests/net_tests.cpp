@@ -213,7 +213,8 @@ TEST(HttpClient, GetAcceptsAnExactResponseSplitAcrossSends)
     HttpHead head;
     ASSERT_TRUE(httpGet(server.url("/sn"), out, sizeof out, head, 2000)) << out;
     EXPECT_EQ(std::string(out + head.headLength), "hello");
-    EXPECT_EQ(server.request().rfind("GET /sn HTTP/1.0\r\nHost: 127.0.0.1\r\n", 0), 0u);
+    EXPECT_EQ(server.request(), "GET /sn HTTP/1.0\r\nHost: 127.0.0.1\r\nUser-Agent: Mozilla/4.0\r\n"
+                                "Connection: Keep-Alive\r\nAccept: */*\r\n\r\n");
 }
 
 TEST(HttpClient, GetFailures)
@@ -312,8 +313,9 @@ TEST(HttpClient, PostSendsBodyAndReadsReply)
                          static_cast<int32_t>(body.size()), out, sizeof out, head, 2000))
         << out;
     EXPECT_EQ(std::string(out + head.headLength), "pong");
-    EXPECT_NE(server.request().find("Content-Length: 9\r\nContent-Type: text/plain\r\n"), std::string::npos);
-    EXPECT_EQ(server.request().substr(server.request().size() - body.size()), body);
+    EXPECT_EQ(server.request(), "POST /hollvue/network/createSession?nas=SN1 HTTP/1.0\r\nHost: 127.0.0.1\r\n"
+                                "User-Agent: Mozilla/4.0\r\nConnection: Keep-Alive\r\nContent-Length: 9\r\n"
+                                "Content-Type: text/plain\r\nAccept: */*\r\n\r\nping-body");
 
     OneShotHttpServer silent({});
     EXPECT_FALSE(httpPost(silent.url("/"), body.data(), static_cast<int32_t>(body.size()), out, sizeof out, head, 2000, 50));
@@ -416,6 +418,11 @@ TEST(DnsCache, LiteralsQueueingAndLimits)
     EXPECT_EQ(address, "10.0.0.2");
     EXPECT_FALSE(cache.lookupCachedAddress("beta", address));
     EXPECT_FALSE(cache.resolveName("zero", address));
+    EXPECT_EQ(cache.pendingCount(), 3u); // gamma twice and beta: a blocking miss queues nothing
+    const int lookupsSoFar = lookups;
+    EXPECT_TRUE(cache.resolveName("alpha", address)); // cached: the resolver is not asked
+    EXPECT_EQ(address, "10.0.0.1");
+    EXPECT_EQ(lookups, lookupsSoFar);
     cache.resolverPass(lastRefresh);
     EXPECT_TRUE(cache.lookupCachedAddress("beta", address)); // the background path has no limit
 

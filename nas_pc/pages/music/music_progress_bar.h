@@ -3,14 +3,12 @@
 // The music seek bar: the played part and the handle over the track, drawn
 // from the music player's position and duration; a tap seeks there, a drag
 // shows the pointer's position and seeks when it ends.
+#include "nas_core/widget/seek_bar.h"
 #include "nas_core/widget/seek_bar_paint.h"
-
-#include <QColor>
-#include <QWidget>
 
 class MusicPlayManager;
 
-class MusicProgressBar : public QWidget
+class MusicProgressBar : public SeekBar
 {
     Q_OBJECT
 
@@ -23,12 +21,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void seekToPointer(QPoint windowPoint) override;
 
 private:
     MusicPlayManager &m_manager;
     ProgressColors m_colors;
-    QPoint m_pressPoint;
 };

@@ -21,6 +21,22 @@ void logFailure(const QString &what, const QString &msg)
     Log::e(what + QStringLiteral(" failed: ") + ErrorExtension::getErrorCode(msg));
 }
 
+// The data of a reply to `self`; nothing when the call failed (logged as
+// `what`) or when `self` has gone meanwhile (not logged).
+template <typename T>
+QCoro::Task<std::optional<T>> posterReplyData(QPointer<PosterWallSdk> self, QCoro::Task<SdkResponse<T>> call,
+                                              QString what)
+{
+    const auto reply = co_await std::move(call);
+    if (!self)
+        co_return std::nullopt;
+    if (!reply.status()) {
+        logFailure(what, reply.msg());
+        co_return std::nullopt;
+    }
+    co_return reply.data();
+}
+
 QList<qint64> fileIdsOf(const QList<SdkFilmFilesItem> &files)
 {
     QList<qint64> ids;
@@ -139,39 +155,33 @@ QCoro::Task<> PosterWallSdk::getRecommendFilmList()
 
 QCoro::Task<> PosterWallSdk::getContentTagList()
 {
-    const QPointer<PosterWallSdk> self(this);
-    auto call = NasPoster::getTagList();
-    const auto reply = co_await std::move(call);
-    if (!self)
+    auto call = posterReplyData(this, NasPoster::getTagList(), QStringLiteral("tags"));
+    const auto tags = co_await std::move(call);
+    if (!tags)
         co_return;
-    if (!reply.status()) {
-        logFailure(QStringLiteral("tags"), reply.msg());
-        co_return;
-    }
-    contentTagList.assign(poster::genresOf(reply.data()));
-    imageQualityList.assign(poster::qualitiesOf(reply.data()));
+    contentTagList.assign(poster::genresOf(*tags));
+    imageQualityList.assign(poster::qualitiesOf(*tags));
 }
 
 QCoro::Task<> PosterWallSdk::getVideoClipsRandomList(qint64 fileId)
 {
-    const QPointer<PosterWallSdk> self(this);
-    auto listing = filesOf(25, {.status = 2}, QStringLiteral("related films"));
-    const auto files = co_await std::move(listing);
-    if (!self || !files || files->isEmpty())
-        co_return;
-    auto fill = fillRow(poster::bestRatedIdsWithout(*files, fileId), &videoClips, true, QStringLiteral("related films"));
-    co_await std::move(fill);
+    return loadVideoClips({.status = 2}, fileId, false);
 }
 
 QCoro::Task<> PosterWallSdk::getVideoClipsFilmList(QString tag, qint64 fileId)
 {
+    return loadVideoClips({.status = 2, .tag = tag}, fileId, true);
+}
+
+QCoro::Task<> PosterWallSdk::loadVideoClips(FilmListFilter filter, qint64 fileId, bool recommendedWhenNone)
+{
     const QPointer<PosterWallSdk> self(this);
-    auto listing = filesOf(25, {.status = 2, .tag = tag}, QStringLiteral("related films"));
+    auto listing = filesOf(25, filter, QStringLiteral("related films"));
     const auto files = co_await std::move(listing);
     if (!self || !files || files->isEmpty())
         co_return;
     const QList<qint64> ids = poster::bestRatedIdsWithout(*files, fileId);
-    if (!ids.isEmpty()) {
+    if (!ids.isEmpty() || !recommendedWhenNone) {
         auto fill = fillRow(ids, &videoClips, true, QStringLiteral("related films"));
         co_await std::move(fill);
         co_return;
@@ -225,19 +235,12 @@ QCoro::Task<> PosterWallSdk::getFilmMetaData(QString path)
 
 QCoro::Task<> PosterWallSdk::getPackInfoList(qint64 packId, QString oriUrl)
 {
-    const QPointer<PosterWallSdk> self(this);
-    auto call = NasPoster::getPackInfoList(packId);
-    const auto reply = co_await std::move(call);
-    if (!self)
+    auto call = posterReplyData(this, NasPoster::getPackInfoList(packId), QStringLiteral("episodes"));
+    const auto episodes = co_await std::move(call);
+    if (!episodes || episodes->isEmpty())
         co_return;
-    if (!reply.status()) {
-        logFailure(QStringLiteral("episodes"), reply.msg());
-        co_return;
-    }
-    if (reply.data().isEmpty())
-        co_return;
-    packInfoList.assign(poster::episodesOf(reply.data(), oriUrl));
-    packList = poster::seriesEntriesOf(reply.data());
+    packInfoList.assign(poster::episodesOf(*episodes, oriUrl));
+    packList = poster::seriesEntriesOf(*episodes);
 }
 
 std::vector<SdkFilmsDetailList> PosterWallSdk::getFilms(std::vector<SdkFilmsDetailList> films)
@@ -263,28 +266,25 @@ QString PosterWallSdk::getMarkImage(const QString &ultraTag)
     return poster::markImageOf(ultraTag);
 }
 
-void PosterWallSdk::keepShownSources(const QList<SdkScrapeListData> &sources)
+QCoro::Task<bool> PosterWallSdk::refreshScrapeList(QString what)
 {
+    auto call = posterReplyData(this, NasPoster::getScrapeList(), what);
+    const auto sources = co_await std::move(call);
+    if (!sources)
+        co_return false;
     std::vector<SdkScrapeListData> shown;
     // The partner video-content folder is not the user's to see.
-    std::copy_if(sources.begin(), sources.end(), std::back_inserter(shown),
+    std::copy_if(sources->begin(), sources->end(), std::back_inserter(shown),
                  [](const auto &source) { return source.absolute_path() != u"/m3u8"; });
     scrapeList.assign(std::move(shown));
+    co_return true;
 }
 
 QCoro::Task<> PosterWallSdk::getScrapeList()
 {
-    const QPointer<PosterWallSdk> self(this);
-    auto call = NasPoster::getScrapeList();
-    const auto reply = co_await std::move(call);
-    if (!self)
-        co_return;
-    if (!reply.status()) {
-        logFailure(QStringLiteral("scrape sources"), reply.msg());
-        co_return;
-    }
-    keepShownSources(reply.data());
-    startLoopScrape();
+    auto refresh = refreshScrapeList(QStringLiteral("scrape sources"));
+    if (co_await std::move(refresh))
+        startLoopScrape();
 }
 
 void PosterWallSdk::startLoopScrape()
@@ -298,16 +298,9 @@ void PosterWallSdk::startLoopScrape()
 
 QCoro::Task<> PosterWallSdk::loopScrapeList()
 {
-    const QPointer<PosterWallSdk> self(this);
-    auto call = NasPoster::getScrapeList();
-    const auto reply = co_await std::move(call);
-    if (!self)
+    auto refresh = refreshScrapeList(QStringLiteral("scrape poll"));
+    if (!co_await std::move(refresh))
         co_return;
-    if (!reply.status()) {
-        logFailure(QStringLiteral("scrape poll"), reply.msg());
-        co_return;
-    }
-    keepShownSources(reply.data());
     getRecentAddFileList();
     getUnknownFilmList();
     scrapingList.clear();

@@ -111,5 +111,10 @@ private:
     // The details of `files` into `row` (marked with their quality when
     // asked), the row emptied when there are none.
     QCoro::Task<> fillRow(QList<qint64> ids, ObservableList<SdkFilmsDetailList> *row, bool marked, QString name);
-    void keepShownSources(const QList<SdkScrapeListData> &sources);
+    // The best rated films of a related-films query, without `fileId`, into
+    // `videoClips`; when there are none, the recommended films if asked.
+    QCoro::Task<> loadVideoClips(FilmListFilter filter, qint64 fileId, bool recommendedWhenNone);
+    // The sources the user may see into `scrapeList`; false when the query
+    // failed (logged as `what`) or this controller has gone meanwhile.
+    QCoro::Task<bool> refreshScrapeList(QString what);
 };

@@ -4,15 +4,14 @@
 // gated on the engine being ready (until then only the track is drawn and
 // taps and drags do nothing); a tap seeks, a drag shows the pointer's
 // position and seeks when it ends.
+#include "nas_core/widget/seek_bar.h"
 #include "nas_core/widget/seek_bar_paint.h"
-
-#include <QWidget>
 
 #include <chrono>
 
 class PlayerKitState;
 
-class JVideoProgressBar : public QWidget
+class JVideoProgressBar : public SeekBar
 {
     Q_OBJECT
 
@@ -25,12 +24,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool canSeek() const override;
+    void seekToPointer(QPoint windowPoint) override;
 
 private:
     PlayerKitState &m_state;
     ProgressColors m_colors;
-    QPoint m_pressPoint;
 };

@@ -190,3 +190,62 @@ TEST_F(PosterWall, EpisodesOfASeriesInOrder)
     ASSERT_EQ(sdk.packList.size(), 1u);
     EXPECT_EQ(sdk.packList.front().ftype(), 10);
 }
+
+TEST_F(PosterWall, RelatedFilmsAtRandomHaveNoStandIn)
+{
+    PosterWallSdk sdk;
+    fixture::FilmLibrary &library = FileBrowserEnvironment::content().filmLibrary;
+    const qint64 shown = library.records.first()["file_id"].get<qint64>();
+    env.run(sdk.getVideoClipsRandomList(shown));
+    ASSERT_FALSE(sdk.videoClips.isEmpty());
+    EXPECT_FALSE(idsOf(sdk.videoClips).contains(shown));
+
+    library.records = {library.records.first()};
+    env.run(sdk.getVideoClipsRandomList(shown));
+    EXPECT_TRUE(sdk.videoClips.isEmpty());
+    EXPECT_TRUE(sdk.recommendList.isEmpty());
+}
+
+TEST_F(PosterWall, AFailedReplyKeepsWhatTheListsHeld)
+{
+    const auto failOnce = [](const char *call) {
+        FileBrowserEnvironment::device().server().faults().inject(
+            u"/hollvue/moviewall/"_s + QString::fromLatin1(call),
+            fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_SERVER_ERROR"_s)).once());
+    };
+    const auto &records = FileBrowserEnvironment::content().filmLibrary.records;
+    const auto series = std::find_if(records.begin(), records.end(), [](const Json &r) { return r["ftype"] == 10; });
+    ASSERT_NE(series, records.end());
+    const qint64 seriesId = (*series)["file_id"].get<qint64>();
+    FileBrowserEnvironment::content().scrapeSources = {
+        Json{{"task_id", 2}, {"absolute_path", "/Movies"}, {"status", 1}, {"video_count", 10}}};
+    PosterWallSdk sdk;
+
+    failOnce("getScrapeList");
+    env.run(sdk.getScrapeList());
+    EXPECT_TRUE(sdk.scrapeList.isEmpty());
+    EXPECT_FALSE(sdk.isPolling());
+
+    env.run(sdk.getContentTagList());
+    env.run(sdk.getPackInfoList(seriesId, u"/poster.jpg"_s));
+    env.run(sdk.getScrapeList());
+    const int genres = sdk.contentTagList.size();
+    const int episodes = sdk.packInfoList.size();
+    ASSERT_GT(genres, 0);
+    ASSERT_GT(episodes, 0);
+    ASSERT_EQ(sdk.scrapeList.size(), 1);
+
+    failOnce("getTagList");
+    failOnce("getPackInfoList");
+    failOnce("getScrapeList");
+    FileBrowserEnvironment::content().scrapeSources.clear();
+    const int listings = requestsOf("moviewall/getFilmList");
+    env.run(sdk.getContentTagList());
+    env.run(sdk.getPackInfoList(seriesId, u"/poster.jpg"_s));
+    env.run(sdk.loopScrapeList());
+    EXPECT_EQ(sdk.contentTagList.size(), genres);
+    EXPECT_EQ(sdk.packInfoList.size(), episodes);
+    EXPECT_EQ(sdk.scrapeList.size(), 1);
+    EXPECT_EQ(requestsOf("moviewall/getFilmList"), listings); // a failed poll reloads no row
+    sdk.stopLoopScrape();
+}

@@ -14,6 +14,7 @@
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/video_player/spu_select.h"
 #include "nas_pc/pages/video_player/track_select.h"
+#include "nas_pc/pages/video_player/video_progress_bar.h"
 #include "nas_pc/pages/video_player/volume_horizontal_button.h"
 #include "nas_sdk/struct/strategy_model.h"
 #include "testing/device/test_media.h"
@@ -176,6 +177,25 @@ TEST_F(MediaKitPlayerPageTest, ArrowKeysShowTheValueBeforeTheStepThenStep)
     // The hint goes 2 s after the last key.
     FileBrowserEnvironment::clock().advance(std::chrono::milliseconds(2100));
     EXPECT_FALSE(page->oscLabel()->isVisible());
+}
+
+TEST_F(MediaKitPlayerPageTest, ATapOnTheSeekBarSeeksToThatPartOfTheFilm)
+{
+    waitPlaying();
+    await(state().pause());
+    JVideoProgressBar *bar = page->findChild<JVideoProgressBar *>();
+    ASSERT_NE(bar, nullptr);
+    const QRect content = bar->contentsRect();
+    const QPointF point(content.left() + content.width() * 0.75, content.center().y());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, point, bar->mapToGlobal(point), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    }
+    const double expected = 0.75 * double(state().totalDuration().count()) / 1000;
+    EXPECT_TRUE(processEventsUntil([&] { return std::abs(state().player().position() - expected) < 0.1; }))
+        << state().player().position() << " instead of " << expected;
+    EXPECT_FALSE(state().isDragging());
 }
 
 TEST_F(MediaKitPlayerPageTest, SpacePausesAndEnterOrFTogglesFullScreen)
