@@ -24,13 +24,13 @@ using nas_file_manager::i18n::t;
 
 constexpr int kEntryMenuPadding = 8;
 
-QCoro::Task<> moveEntryThen(QString path, std::function<void()> after)
+QCoro::Task<> moveThenUnselect(SdkFileItem item, std::function<void(const SdkFileItem &)> unselect)
 {
     // Built before the await: GCC cannot keep a braced list across it.
     QStringList paths;
-    paths.append(path);
+    paths.append(item.absolutePath());
     co_await fileMove(paths);
-    after();
+    unselect(item);
 }
 
 // Runs a device call on one entry, then loads the list again.
@@ -92,7 +92,7 @@ void EntryRowActions::click(const SdkFileItem &item)
 void EntryRowActions::open(const SdkFileItem &item)
 {
     if (item.isFile()) {
-        openFileByKind(item, rowList());
+        openFileByKind(item, list().opening);
         return;
     }
     if (item.is_doveri()) {
@@ -116,8 +116,8 @@ void EntryRowActions::showContextMenu(const SdkFileItem &item, QPoint position, 
         }
         return entries;
     }, kEntryMenuPadding, m_look.menuWidth);
-    if (secondaryTap)
-        selectOnly(item);
+    if (secondaryTap && selectsOnRightClick(item))
+        list().opening.selectOnly(item);
 }
 
 QString EntryRowActions::actionLabel(FileRowAction action, const SdkFileItem &item)
@@ -143,31 +143,30 @@ void EntryRowActions::run(FileRowAction action, const SdkFileItem &item)
 {
     if (runListedEntryAction(action, item))
         return;
-    const QString path = item.absolutePath();
     switch (action) {
     case FileRowAction::open:
         open(item);
         return;
     case FileRowAction::delete_:
-        fileRemove(QStringList{path}, {.needConfirm = true, .dialogContent = deleteWarning()});
-        unselecter(item)();
+        fileRemove(QStringList{item.absolutePath()}, {.needConfirm = true, .dialogContent = deleteWarning()});
+        list().unselect(item);
         return;
     case FileRowAction::move:
-        moveEntryThen(path, unselecter(item));
+        moveThenUnselect(item, list().unselect);
         return;
     case FileRowAction::rename:
         FileRename::show(item);
-        unselecter(item)();
+        list().unselect(item);
         return;
     case FileRowAction::share:
-        runThenReload(toggleFileShare(item), reloader());
+        runThenReload(toggleFileShare(item), list().reload);
         return;
     case FileRowAction::dualBackup:
-        runThenReload(toggleFileDual(item), reloader());
+        runThenReload(toggleFileDual(item), list().reload);
         return;
     case FileRowAction::shortcut:
         if (m_look.reloadsAfterShortcut)
-            runThenReload(addFileShortcut(item), reloader());
+            runThenReload(addFileShortcut(item), list().reload);
         else
             addFileShortcut(item);
         return;

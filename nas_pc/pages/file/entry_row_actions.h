@@ -21,6 +21,15 @@ class QWidget;
 // Opens the local download folder with the system; a toast when it cannot.
 void openDownloadFolder();
 
+// What the row actions read and change of the list that shows the entries.
+// Each function may be called after the list went; it then does nothing.
+struct EntryRowList
+{
+    FileRowList opening; // what opening a file reads and changes
+    std::function<void(const SdkFileItem &)> unselect;
+    std::function<QCoro::Task<>()> reload;
+};
+
 // How the lists differ beyond their hooks.
 struct EntryRowLook
 {
@@ -48,17 +57,12 @@ protected:
 
     QWidget *view() const { return m_view; }
 
-    // What opening a file reads and changes of the list.
-    virtual FileRowList rowList() const = 0;
+    virtual EntryRowList list() const = 0;
     // Opens a folder other than the robot's.
     virtual void openFolder(const SdkFileItem &item) = 0;
     virtual std::vector<FileRowAction> menuActions(const SdkFileItem &item) const = 0;
-    // After a right click: `item` alone is selected, where it can be.
-    virtual void selectOnly(const SdkFileItem &item) = 0;
-    // A call that unselects `item`; it does nothing once the list went.
-    virtual std::function<void()> unselecter(const SdkFileItem &item) const = 0;
-    // A call that loads the list again; it does nothing once the list went.
-    virtual std::function<QCoro::Task<>()> reloader() const = 0;
+    // Whether a right click makes `item` the only selected row.
+    virtual bool selectsOnRightClick(const SdkFileItem &item) const = 0;
     // The delete confirmation's text; "" for the default warning.
     virtual QString deleteWarning() const { return {}; }
 

@@ -36,10 +36,10 @@ void FileListItem::openFolder(const SdkFileItem &item)
         navigator->push(path, args);
 }
 
-FileRowList FileListItem::rowList() const
+EntryRowList FileListItem::list() const
 {
     const QPointer<FileState> state = m_state;
-    return {
+    FileRowList opening{
         [state] { return state ? state->dataList.items() : std::vector<SdkFileItem>{}; },
         [state](const SdkFileItem &item) {
             if (!state)
@@ -56,32 +56,22 @@ FileRowList FileListItem::rowList() const
                 setRowStatus(state->dataList, path, status);
         },
     };
-}
-
-void FileListItem::selectOnly(const SdkFileItem &item)
-{
-    if (!m_state || !FileState::isSelectable(item))
-        return;
-    m_state->unselectAll();
-    m_state->setSelected(item, true);
-}
-
-std::function<void()> FileListItem::unselecter(const SdkFileItem &item) const
-{
-    const QPointer<FileState> state = m_state;
-    return [state, item] {
-        if (state)
-            state->setSelected(item, false);
+    return {
+        std::move(opening),
+        [state](const SdkFileItem &item) {
+            if (state)
+                state->setSelected(item, false);
+        },
+        [state]() -> QCoro::Task<> {
+            if (state)
+                co_await state->reloadAll();
+        },
     };
 }
 
-std::function<QCoro::Task<>()> FileListItem::reloader() const
+bool FileListItem::selectsOnRightClick(const SdkFileItem &item) const
 {
-    const QPointer<FileState> state = m_state;
-    return [state]() -> QCoro::Task<> {
-        if (state)
-            co_await state->reloadAll();
-    };
+    return FileState::isSelectable(item);
 }
 
 QString FileListItem::deleteWarning() const

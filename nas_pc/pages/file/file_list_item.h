@@ -19,13 +19,11 @@ public:
     FileMenuContext menuContext() const;
 
 protected:
-    // The folder state as the list that opening reads and changes.
-    FileRowList rowList() const override;
+    // The folder state as the list that the rows read and change.
+    EntryRowList list() const override;
     void openFolder(const SdkFileItem &item) override;
     std::vector<FileRowAction> menuActions(const SdkFileItem &item) const override;
-    void selectOnly(const SdkFileItem &item) override;
-    std::function<void()> unselecter(const SdkFileItem &item) const override;
-    std::function<QCoro::Task<>()> reloader() const override;
+    bool selectsOnRightClick(const SdkFileItem &item) const override;
     QString deleteWarning() const override;
 
 private:

@@ -22,10 +22,10 @@ std::vector<FileRowAction> SearchItem::menuActions(const SdkFileItem &item) cons
     return searchRowMenuActions(item, DeviceKind::current().isK7);
 }
 
-FileRowList SearchItem::rowList() const
+EntryRowList SearchItem::list() const
 {
     const QPointer<SearchSdk> search = m_search;
-    return {
+    FileRowList opening{
         [search] { return search ? search->results.items() : std::vector<SdkFileItem>{}; },
         [search](const SdkFileItem &item) {
             if (search)
@@ -40,28 +40,21 @@ FileRowList SearchItem::rowList() const
                 search->setStatus(path, status);
         },
     };
-}
-
-void SearchItem::selectOnly(const SdkFileItem &item)
-{
-    if (m_search && !item.isSystem())
-        m_search->selectOnly(item.absolutePath());
-}
-
-std::function<void()> SearchItem::unselecter(const SdkFileItem &item) const
-{
-    const QPointer<SearchSdk> search = m_search;
-    return [search, path = item.absolutePath()] {
-        if (search)
-            search->setSelected(path, false);
+    return {
+        std::move(opening),
+        [search](const SdkFileItem &item) {
+            if (search)
+                search->setSelected(item.absolutePath(), false);
+        },
+        [search]() -> QCoro::Task<> {
+            if (search)
+                co_await search->reloadAll();
+        },
     };
 }
 
-std::function<QCoro::Task<>()> SearchItem::reloader() const
+// A right click selects any hit but a system entry.
+bool SearchItem::selectsOnRightClick(const SdkFileItem &item) const
 {
-    const QPointer<SearchSdk> search = m_search;
-    return [search]() -> QCoro::Task<> {
-        if (search)
-            co_await search->reloadAll();
-    };
+    return !item.isSystem();
 }

@@ -14,12 +14,10 @@ public:
     SearchItem(SearchSdk &search, QWidget *view);
 
 protected:
-    FileRowList rowList() const override;
+    EntryRowList list() const override;
     void openFolder(const SdkFileItem &item) override;
     std::vector<FileRowAction> menuActions(const SdkFileItem &item) const override;
-    void selectOnly(const SdkFileItem &item) override;
-    std::function<void()> unselecter(const SdkFileItem &item) const override;
-    std::function<QCoro::Task<>()> reloader() const override;
+    bool selectsOnRightClick(const SdkFileItem &item) const override;
 
 private:
     QPointer<SearchSdk> m_search;
