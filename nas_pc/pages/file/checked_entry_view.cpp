@@ -2,12 +2,10 @@
 
 #include "nas_pc/pages/file/entry_row_actions.h"
 #include "nas_pc/pages/file/file_list_model.h"
-#include "nas_pc/pages/file/file_thumbnails.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QScrollBar>
 
 void setUpEntryList(QListView *view)
@@ -24,9 +22,8 @@ void setUpEntryList(QListView *view)
 
 CheckedEntryView::CheckedEntryView(const ObservableList<SdkFileItem> &rows, Observable<QStringList> &selection,
                                    QWidget *parent)
-    : QListView(parent)
+    : EntryListView(parent)
     , m_model(new FileListModel(rows, this))
-    , m_thumbnails(new FileThumbnails([this] { viewport()->update(); }, this))
 {
     setModel(m_model);
     setUpEntryList(this);
@@ -96,10 +93,5 @@ void CheckedEntryView::keyPressEvent(QKeyEvent *event)
         toggle(m_model->item(currentIndex()));
         return;
     }
-    QListView::keyPressEvent(event);
-}
-
-void CheckedEntryView::paintEvent(QPaintEvent *event)
-{
-    m_thumbnails->paintPass(event->rect().contains(viewport()->rect()), [&] { QListView::paintEvent(event); });
+    EntryListView::keyPressEvent(event);
 }

@@ -9,18 +9,18 @@
 #include "nas_core/observable/observable_list.h"
 #include "nas_sdk/struct/file_item.h"
 
-#include <QListView>
+#include "nas_pc/pages/file/entry_list_view.h"
+
 #include <QSet>
 
 class EntryRowActions;
 class FileListModel;
-class FileThumbnails;
 
 // The settings every list of device entries shares: uniform rows, no
 // item selection or editing, hover tracking, smooth scrolling.
 void setUpEntryList(QListView *view);
 
-class CheckedEntryView : public QListView
+class CheckedEntryView : public EntryListView
 {
     Q_OBJECT
 
@@ -33,7 +33,6 @@ protected:
     // Lists `rows`, ticked as `selection` (absolute paths) says.
     CheckedEntryView(const ObservableList<SdkFileItem> &rows, Observable<QStringList> &selection, QWidget *parent);
 
-    FileThumbnails &thumbnails() const { return *m_thumbnails; }
     bool isTicked(const SdkFileItem &item) const { return m_selected.contains(item.absolutePath()); }
     bool anyTicked() const { return !m_selected.isEmpty(); }
 
@@ -47,11 +46,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     FileListModel *m_model;
-    FileThumbnails *m_thumbnails;
     QSet<QString> m_selected;
     QPersistentModelIndex m_pressed;
 };
