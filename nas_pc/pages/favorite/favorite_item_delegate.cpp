@@ -61,16 +61,14 @@ QSize FavoriteItemDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
 
 void FavoriteItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto *model = qobject_cast<const FileListModel *>(index.model());
-    if (!model || index.row() >= model->rowCount())
+    const SdkFileItem *entry = FileListModel::entryAt(index);
+    if (!entry)
         return;
-    const SdkFileItem &item = model->item(index);
+    const SdkFileItem &item = *entry;
     QPainter &p = *painter;
     p.save();
     const QRect rect = option.rect;
-    if (option.state & QStyle::State_MouseOver)
-        p.fillRect(rect, hoverRow());
-    p.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line());
+    drawRowGround(p, rect, option.state.testFlag(QStyle::State_MouseOver));
 
     const QRect iconBox(rect.left() + kLeftPadding, rect.center().y() - kIconSize / 2 + 1, kIconSize, kIconSize);
     const FileImage image = imageOf(item);

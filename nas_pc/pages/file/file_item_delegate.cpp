@@ -18,14 +18,6 @@ constexpr int kCheckSize = 16;
 constexpr int kTileCheckSize = 24;
 constexpr int kRowIconBox = 40;
 
-const SdkFileItem *entryOf(const QModelIndex &index)
-{
-    const auto *model = qobject_cast<const FileListModel *>(index.model());
-    if (!model || index.row() >= model->rowCount())
-        return nullptr;
-    return &model->item(index);
-}
-
 } // namespace
 
 FileItemDelegate::FileItemDelegate(FileViewMode mode, Selection selection, FileThumbnails &thumbnails, QObject *parent)
@@ -57,7 +49,7 @@ bool FileItemDelegate::showsCheck(const SdkFileItem &item, bool hovered) const
 
 void FileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const SdkFileItem *item = entryOf(index);
+    const SdkFileItem *item = FileListModel::entryAt(index);
     if (!item)
         return;
     painter->save();
@@ -77,13 +69,8 @@ void FileItemDelegate::paintRow(QPainter &painter, const QStyleOptionViewItem &o
 {
     const QRect rect = option.rect;
     const bool selected = m_selection.isSelected(item);
-    if (selected || option.state & QStyle::State_MouseOver)
-        painter.fillRect(rect, hoverRow());
-    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line());
-
-    const bool selectable = FileState::isSelectable(item);
-    drawCheckBox(painter, checkRect(rect),
-                 !selectable ? CheckState::disabled : selected ? CheckState::checked : CheckState::unchecked);
+    drawRowGround(painter, rect, selected || option.state & QStyle::State_MouseOver);
+    drawCheckBox(painter, checkRect(rect), checkStateOf(FileState::isSelectable(item), selected));
 
     const QRect iconBox(rect.left() + 48, rect.center().y() - kRowIconBox / 2 + 1, kRowIconBox, kRowIconBox);
     paintIcon(painter, iconBox, item);

@@ -117,4 +117,16 @@ void drawEntryIcon(QPainter &painter, const QRect &box, const SdkFileItem &item,
     drawAsset(painter, target, image.asset);
 }
 
+CheckState checkStateOf(bool selectable, bool selected)
+{
+    return !selectable ? CheckState::disabled : selected ? CheckState::checked : CheckState::unchecked;
+}
+
+void drawRowGround(QPainter &painter, const QRect &rect, bool highlighted)
+{
+    if (highlighted)
+        painter.fillRect(rect, hoverRow());
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line());
+}
+
 } // namespace FileItemLook

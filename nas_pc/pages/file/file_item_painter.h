@@ -34,5 +34,9 @@ void drawEntryIcon(QPainter &painter, const QRect &box, const SdkFileItem &item,
 
 enum class CheckState { unchecked, checked, disabled };
 void drawCheckBox(QPainter &painter, const QRect &rect, CheckState state);
+CheckState checkStateOf(bool selectable, bool selected);
+
+// The ground of a table row: light blue when `highlighted`, a line along its bottom.
+void drawRowGround(QPainter &painter, const QRect &rect, bool highlighted);
 
 } // namespace FileItemLook

@@ -1,27 +1,13 @@
 #pragma once
 
-// What one entry of a folder view does: a click opens it by its kind (an
-// archive asks to be extracted), a right click opens its context menu and
-// makes it the only selected row.
-#include "nas_pc/pages/file/file_menu_rules.h"
-#include "nas_pc/pages/file/file_row_open.h"
-#include "nas_sdk/struct/file_item.h"
-
-#include <QPointer>
-#include <qcoro/qcorotask.h>
-
-#include <functional>
+// What one entry of a folder view does: a folder opens in the folder view's
+// navigator, the menu follows the folder's kind, and a right click makes the
+// entry the only selected row.
+#include "nas_pc/pages/file/entry_row_actions.h"
 
 class FileState;
 
-// Opens the local download folder with the system; a toast when it cannot.
-void openDownloadFolder();
-// Runs a menu entry that does the same wherever the entry is listed (show in
-// folder, copy, download, decompression, details); false for the others.
-bool runListedEntryAction(FileRowAction action, const SdkFileItem &item);
-class QWidget;
-
-class FileListItem
+class FileListItem : public EntryRowActions
 {
 public:
     using Previewer = FilePreviewer;
@@ -30,20 +16,16 @@ public:
     // `view` is the folder view that shows the entry.
     FileListItem(FileState &state, QWidget *view);
 
-    void click(const SdkFileItem &item);
-    void open(const SdkFileItem &item);
-    // The menu at `position` (window coordinates); a right click also selects the row.
-    void showContextMenu(const SdkFileItem &item, QPoint position, bool secondaryTap = true);
-    void run(FileRowAction action, const SdkFileItem &item);
-
     FileMenuContext menuContext() const;
-    static QString actionLabel(FileRowAction action, const SdkFileItem &item);
+
+protected:
+    // The folder state as the list that the rows read and change.
+    EntryRowList list() const override;
+    void openFolder(const SdkFileItem &item) override;
+    std::vector<FileRowAction> menuActions(const SdkFileItem &item) const override;
+    bool selectsOnRightClick(const SdkFileItem &item) const override;
+    QString deleteWarning() const override;
 
 private:
-    void openFolder(const SdkFileItem &item);
-    // The folder state as the list that opening reads and changes.
-    FileRowList rowList() const;
-
     QPointer<FileState> m_state;
-    QPointer<QWidget> m_view;
 };

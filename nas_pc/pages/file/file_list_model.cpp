@@ -158,3 +158,11 @@ void FileListModel::moveRows(const QList<int> &order)
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
+
+const SdkFileItem *FileListModel::entryAt(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const FileListModel *>(index.model());
+    if (!model || index.row() >= model->rowCount())
+        return nullptr;
+    return &model->item(index);
+}

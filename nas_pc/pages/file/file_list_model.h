@@ -24,6 +24,8 @@ public:
 
     const SdkFileItem &item(int row) const { return m_rows.at(std::size_t(row)); }
     const SdkFileItem &item(const QModelIndex &index) const { return item(index.row()); }
+    // The entry of `index` when it is a row of a FileListModel, else null.
+    static const SdkFileItem *entryAt(const QModelIndex &index);
 
 private:
     void follow();

@@ -1,32 +1,24 @@
 #pragma once
 
-// What one search hit does: a click extracts an archive (after asking) or
-// opens the hit by its kind, a right click opens its context menu and makes
-// it the only selected hit.
-#include "nas_pc/pages/file/file_menu_rules.h"
-#include "nas_pc/pages/file/file_row_open.h"
-
-#include <QPoint>
-#include <QPointer>
+// What one search hit does: a folder opens the file section there (and the
+// search ends), the menu is the search's own, and a right click makes the
+// hit the only selected one.
+#include "nas_pc/pages/file/entry_row_actions.h"
 
 class SearchSdk;
-class QWidget;
 
-class SearchItem
+class SearchItem : public EntryRowActions
 {
 public:
     // `view` is the result list that shows the hits.
     SearchItem(SearchSdk &search, QWidget *view);
 
-    void click(const SdkFileItem &item);
-    void open(const SdkFileItem &item);
-    // The menu at `position` (window coordinates); a right click also selects the hit.
-    void showContextMenu(const SdkFileItem &item, QPoint position, bool secondaryTap = true);
-    void run(FileRowAction action, const SdkFileItem &item);
+protected:
+    EntryRowList list() const override;
+    void openFolder(const SdkFileItem &item) override;
+    std::vector<FileRowAction> menuActions(const SdkFileItem &item) const override;
+    bool selectsOnRightClick(const SdkFileItem &item) const override;
 
 private:
-    FileRowList rowList() const;
-
     QPointer<SearchSdk> m_search;
-    QPointer<QWidget> m_view;
 };

@@ -20,14 +20,6 @@ constexpr int kIconBox = 40;
 constexpr int kIconGap = 16;
 constexpr int kSpinnerSize = 17;
 
-const SdkFileItem *hitOf(const QModelIndex &index)
-{
-    const auto *model = qobject_cast<const FileListModel *>(index.model());
-    if (!model || index.row() >= model->rowCount())
-        return nullptr;
-    return &model->item(index);
-}
-
 // USB entries show the drive whatever they hold; the rest as in the folders.
 FileImage hitImage(const SdkFileItem &item)
 {
@@ -76,7 +68,7 @@ void SearchItemDelegate::paintIcon(QPainter &painter, const QRect &box, const Sd
 
 void SearchItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const SdkFileItem *hit = hitOf(index);
+    const SdkFileItem *hit = FileListModel::entryAt(index);
     if (!hit)
         return;
     const SdkFileItem &item = *hit;
@@ -84,14 +76,8 @@ void SearchItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     p.save();
     const QRect rect = option.rect;
     const bool selected = m_reading.isSelected(item);
-    if (selected || option.state & QStyle::State_MouseOver)
-        p.fillRect(rect, hoverRow());
-    p.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line());
-
-    drawCheckBox(p, checkRect(rect),
-                 !SearchSdk::isSelectable(item) ? CheckState::disabled
-                 : selected                     ? CheckState::checked
-                                                : CheckState::unchecked);
+    drawRowGround(p, rect, selected || option.state & QStyle::State_MouseOver);
+    drawCheckBox(p, checkRect(rect), checkStateOf(SearchSdk::isSelectable(item), selected));
     const QRect iconBox(rect.left() + 48, rect.center().y() - kIconBox / 2 + 1, kIconBox, kIconBox);
     paintIcon(p, iconBox, item);
 

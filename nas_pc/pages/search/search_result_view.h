@@ -1,45 +1,30 @@
 #pragma once
 
-// The list of search hits: a click on the check box ticks the hit, a click
-// elsewhere opens it, a right click opens its menu, Ctrl+A selects all.
+// The list of search hits; Ctrl+A selects all hits unless some are ticked.
+#include "nas_pc/pages/file/checked_entry_view.h"
 #include "nas_pc/pages/search/search_item.h"
 
-#include <QListView>
-#include <QSet>
-
-class FileListModel;
-class FileThumbnails;
 class SearchItemDelegate;
 class SearchSdk;
 
-class SearchResultView : public QListView
+class SearchResultView : public CheckedEntryView
 {
     Q_OBJECT
 
 public:
     explicit SearchResultView(SearchSdk &search, QWidget *parent = nullptr);
 
-    FileListModel *hitModel() const { return m_model; }
+    FileListModel *hitModel() const { return entryModel(); }
     SearchItem &rowActions() { return m_rowActions; }
-    // The rectangle of the check box of `row`, in viewport coordinates.
-    QRect checkRectOf(int row) const;
+    QRect checkRectOf(int row) const override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    EntryRowActions &entryActions() override { return m_rowActions; }
+    void toggle(const SdkFileItem &item) override;
+    void selectAll() override;
 
 private:
-    void toggle(const SdkFileItem &item);
-
     SearchSdk &m_search;
-    FileListModel *m_model;
-    FileThumbnails *m_thumbnails;
     SearchItemDelegate *m_delegate;
     SearchItem m_rowActions;
-    QSet<QString> m_selected;
-    QPersistentModelIndex m_pressed;
 };
