@@ -1,10 +1,12 @@
 // The connection class of every worker, driven by a scripted connectivity service.
 #include "nas_sdk/network/network.h"
+#include "nas_sdk/util/thread_context.h"
 #include "nas_sdk/worker/worker_thread.h"
 #include "runtime_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,10 +38,27 @@ TEST(NetworkManagerClass, OfEachConnectionList)
 class MainNetworkManager : public ::testing::Test
 {
 protected:
+    // An earlier test of the program may have made the main thread's manager
+    // over another service: it is made again over the scripted one, and again
+    // over the service it had once the suite is done.
     static void SetUpTestSuite()
     {
+        before = ConnectivityService::current();
         service = std::make_shared<ScriptedConnectivityService>(ConnectionList{K::none});
         ConnectivityService::install(service);
+        renewMainManager();
+    }
+
+    static void TearDownTestSuite()
+    {
+        ConnectivityService::install(std::exchange(before, nullptr));
+        renewMainManager();
+        service.reset();
+    }
+
+    static void renewMainManager()
+    {
+        ThreadContext::current().set<NetworkManager>(nullptr);
         NetworkManager::instance();
     }
 
@@ -52,6 +71,7 @@ protected:
     }
     void TearDown() override { QObject::disconnect(subscription); }
 
+    static inline std::shared_ptr<ConnectivityService> before;
     static inline std::shared_ptr<ScriptedConnectivityService> service;
     std::vector<NetworkConnectivity> published;
     QMetaObject::Connection subscription;

@@ -57,10 +57,12 @@ TEST_P(TempTaskPolling, FollowsTheDeviceTaskToItsEnd)
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(FileBrowserEnvironment::clock().now() - started);
     EXPECT_LE(progress.size(), elapsed.count() + 1);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    if (c.outcome == TempTaskOutcome::finished)
+    if (c.outcome == TempTaskOutcome::finished) {
         EXPECT_EQ(progress.last(), 100);
-    if (c.outcome == TempTaskOutcome::timedOut)
+    }
+    if (c.outcome == TempTaskOutcome::timedOut) {
         EXPECT_GE(elapsed, 10s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

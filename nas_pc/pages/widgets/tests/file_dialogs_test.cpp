@@ -54,18 +54,29 @@ const QString owner = u"U1000"_s;
 class FileDialogs : public ::testing::Test
 {
 protected:
+    // One signed-in window for the suite; it goes with the suite, so that its
+    // dialog host is not the first one the program's later tests find.
+    static void SetUpTestSuite()
+    {
+        ConnectedSdk &connected = ConnectedSdk::instance();
+        connected.reset();
+        connected.signIn();
+        window = new QWidget;
+        window->resize(1280, 800);
+        new DialogHost(window);
+        window->show();
+        installFileDialogViews();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete std::exchange(window, nullptr);
+        drainEvents();
+    }
+
     void SetUp() override
     {
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
-        if (!window) {
-            sdk.reset();
-            sdk.signIn();
-            window = new QWidget;
-            window->resize(1280, 800);
-            new DialogHost(window);
-            window->show();
-            installFileDialogViews();
-        }
         device().log().clear();
         clearDialogs();
     }
