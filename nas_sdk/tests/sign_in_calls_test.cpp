@@ -31,6 +31,8 @@ protected:
     {
         sdk().reset();
         await(LocalStorage::putMap(Json::object()));
+        // Codes sent by earlier tests of the program count against the resend limits.
+        sdk().nas().portal().phoneCodes() = fixture::PhoneCodeBook();
     }
 
     static ConnectedSdk &sdk() { return ConnectedSdk::instance(); }
@@ -177,16 +179,19 @@ TEST_F(SignInCalls, SessionsDigestsAndCodesNeverReachTheLog)
 TEST_F(SignInCalls, PhoneNumbersSerialsSignaturesQrCodesAndShareKeysNeverReachTheLog)
 {
     CapturedLog log;
+    // The QR code comes first, as on the sign-in page: signed in, the request
+    // would go to whichever server is chosen, and the device on the local
+    // network gives no sign-in codes.
+    const QString wsPath = await(NasUser::getLoginBarcodeInfo()).data().ws_path();
+    const QString qrCode = QUrlQuery(QUrl(wsPath)).queryItemValue(u"code"_s);
+    ASSERT_FALSE(qrCode.isEmpty());
+    Log::i(u"Uri.parse(wsUrl) :"_s + wsPath); // as the QR panel's socket writes it
     sdk().signIn();
     const QString sid = await(database().userDao().getUserInfo())->userInfo.sessionId;
     ASSERT_TRUE(await(NasQuelbarTools::getNasListByPhone(ownerPhone)).status());
     const std::optional<QString> signature =
         portal().log().withPath(u"/tools/getNasListByPhone"_s).last().queryValue(u"sign"_s);
     ASSERT_TRUE(signature.has_value());
-    const QString wsPath = await(NasUser::getLoginBarcodeInfo()).data().ws_path();
-    const QString qrCode = QUrlQuery(QUrl(wsPath)).queryItemValue(u"code"_s);
-    ASSERT_FALSE(qrCode.isEmpty());
-    Log::i(u"Uri.parse(wsUrl) :"_s + wsPath); // as the QR panel's socket writes it
     const QString shareKey = u"RW-share-key-0042"_s;
     await(NasSync::checkSecret(shareKey));
 

@@ -110,10 +110,12 @@ QCoro::Task<> reportSignedInUser(SendPort inbox)
 
 } // namespace
 
-// Runs first: nothing has started the database worker yet.
+// Needs a process in which nothing has started the database worker yet, as
+// CTest gives each test; after other tests of the program it has nothing to show.
 TEST(TaskStoreWorkerTest, WorkerStartedBeforeTheDatabaseWaitsAndConnects)
 {
-    ASSERT_FALSE(PortRegistry::lookup(DatabaseWorker::portName).isValid());
+    if (PortRegistry::lookup(DatabaseWorker::portName).isValid())
+        GTEST_SKIP() << "the database worker of an earlier test runs";
     VirtualTime time(Clock::TimePoint(std::chrono::seconds(1'700'000'000)));
     Inbox inbox;
     startWorkerThread(QStringLiteral("EarlyWorker"), [port = inbox.port()] { reportSignedInUser(port); });

@@ -280,6 +280,7 @@ TEST_F(SessionState, UserListLeavesOutAdministrators)
                                                 Fault::answer(HttpResponse::failure(QStringLiteral("MSG_NOTFOUND"))));
     await(repository.getUserList());
     EXPECT_EQ(repository.userList().size(), 2);
+    sdk.nas().device().state().removeUser(QStringLiteral("13900000002"));
 }
 
 TEST_F(SessionState, DiskListAndItsFailure)
