@@ -60,13 +60,10 @@ ImageCache::~ImageCache()
 
 ImageCache &ImageCache::instance()
 {
-    ThreadContext &context = ThreadContext::current();
-    if (ImageCache *existing = context.find<ImageCache>())
-        return *existing;
-    if (ThreadContext::isMainThread())
-        ThreadContext::endWithApplication<ImageCache>();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
-    return context.set(std::make_unique<ImageCache>(folder));
+    return ThreadContext::current().instanceEndingWithApplication<ImageCache>([] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+        return std::make_unique<ImageCache>(folder);
+    });
 }
 
 ImageCache::Ticket ImageCache::request(const ImageRequest &request, QObject *context, Delivery done)

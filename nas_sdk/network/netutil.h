@@ -59,18 +59,11 @@ private:
 
 namespace netutil {
 
-// The calling thread's instance of a client, made on first use. The main
-// thread's context outlives the application object: its client goes first,
-// while its TLS connections can still close.
+// The calling thread's instance of a client, made on first use.
 template<class Client>
 Client &threadClient()
 {
-    ThreadContext &context = ThreadContext::current();
-    if (Client *existing = context.find<Client>())
-        return *existing;
-    if (ThreadContext::isMainThread())
-        ThreadContext::endWithApplication<Client>();
-    return context.set(std::make_unique<Client>());
+    return ThreadContext::current().instanceEndingWithApplication<Client>([] { return std::make_unique<Client>(); });
 }
 
 // The calling thread's shared client.

@@ -87,6 +87,19 @@ public:
         return instance<T>([] { return std::make_unique<T>(); });
     }
 
+    // instance(make) for an instance that holds network connections: made in
+    // the main thread, whose context outlives the application object, it ends
+    // with the application, while its TLS connections can still close.
+    template<class T, class Make>
+    T &instanceEndingWithApplication(Make make)
+    {
+        if (T *existing = find<T>())
+            return *existing;
+        if (isMainThread())
+            endWithApplication<T>();
+        return set<T>(make());
+    }
+
 private:
     static void runAtApplicationExit(void (*routine)());
 
