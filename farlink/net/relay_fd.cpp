@@ -114,8 +114,8 @@ int32_t CRelayFD::relayRecv(uint8_t *data, int32_t capacity, sockaddr_in &from)
 {
     uint8_t *head = data - kHead;
     const ssize_t received = m_socket->receiveFrom(head, static_cast<size_t>(capacity + kHead), from);
-    if (received <= 0)
-        return 0;
+    if (received < 0)
+        return kNothingWaiting;
     if (received < kHead || received > kHead + capacity)
         return -1;
     const uint8_t type = head[kType];

@@ -24,10 +24,14 @@ public:
     // forged source. 0, the default, answers none.
     void answerQueriesFrom(uint32_t relayAddress) { m_queryingRelay = relayAddress; }
 
+    // relayRecv's result when no datagram is waiting (or the socket failed).
+    static constexpr int32_t kNothingWaiting = -2;
+
     // `data` has 25 writable bytes in front of it. Bytes sent after the head, or -1.
     int32_t relaySend(uint8_t *data, int32_t length, const sockaddr_in &to);
-    // Bytes received after the head; 0 for a relay message handled here, or
-    // when nothing is waiting; -1 for a datagram to drop.
+    // Bytes received after the head; 0 for a relay message handled here; -1
+    // for a datagram to drop; kNothingWaiting. Only the last one means that
+    // the socket has nothing more to read.
     int32_t relayRecv(uint8_t *data, int32_t capacity, sockaddr_in &from);
 
     // Network byte order, as in a socket address.

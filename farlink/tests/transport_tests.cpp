@@ -577,6 +577,63 @@ TEST(ReceivePath, OnlyADatagramThatPassesEveryCheckMovesThePeerAddress)
     }
 }
 
+TEST(ReceivePath, ThePeerAddressMovesOnlyWhenThePeerHasFallenSilentThere)
+{
+    Rig rig;
+    rig.receiverUp();
+    auto arrives = [&rig](const sockaddr_in &from) {
+        rig.socket.inbox.push_back({rig.relayed(rig.statusFrame()), from});
+        rig.session->pass(rig.clock.tickMs());
+    };
+    auto peerIs = [&rig](const sockaddr_in &expected) {
+        const sockaddr_in &peer = rig.sender().peerEndpoint();
+        return peer.sin_addr.s_addr == expected.sin_addr.s_addr && peer.sin_port == expected.sin_port;
+    };
+    arrives(kPeerAddress);
+    // A forger's frames pass every check, between the peer's own.
+    const sockaddr_in forger = platform::makeAddress(htonl(0x7F000007), htons(5555));
+    for (int i = 0; i < 20; ++i) {
+        rig.clock.advance(100);
+        arrives(forger);
+        rig.clock.advance(100);
+        arrives(kPeerAddress);
+    }
+    EXPECT_TRUE(peerIs(kPeerAddress));
+    // A NAT rebinding: the peer's address falls silent and its datagrams come from a new port.
+    const sockaddr_in rebound = platform::makeAddress(kPeerAddress.sin_addr.s_addr, htons(40002));
+    rig.clock.advance(CSenderMgr::kPeerMoveQuietMs - 1);
+    arrives(rebound);
+    EXPECT_TRUE(peerIs(kPeerAddress));
+    rig.clock.advance(1);
+    arrives(rebound);
+    EXPECT_TRUE(peerIs(rebound));
+}
+
+TEST(ReceivePath, ADatagramToDropDoesNotEndTheBurst)
+{
+    Rig rig;
+    rig.receiverUp();
+    const sockaddr_in elsewhere = platform::makeAddress(htonl(0x7F000007), htons(5555));
+    std::vector<uint8_t> otherTerminals = rig.relayed(rig.statusFrame());
+    putBe16(otherTerminals.data() + 11, static_cast<uint16_t>(rig.session->peerTerminal + 1));
+    std::vector<uint8_t> relayQuery(27, 0);
+    relayQuery[0] = 2;
+    relayQuery[26] = 0x20;
+    for (const std::vector<uint8_t> &dropped : {otherTerminals, std::vector<uint8_t>(10, 0xFF), relayQuery})
+        rig.socket.inbox.push_back({dropped, elsewhere});
+    rig.socket.inbox.push_back({rig.relayed(rig.wirePacket(kStartSeq, rig.chunkPayload(101))), kPeerAddress});
+    rig.session->pass(rig.clock.tickMs());
+    EXPECT_TRUE(rig.socket.inbox.empty());
+    EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 1u);
+
+    // A flood of them is still read in bounded bursts, so the pass gets on with its other work.
+    for (int i = 0; i < 1000; ++i)
+        rig.socket.inbox.push_back({otherTerminals, elsewhere});
+    rig.session->pass(rig.clock.tickMs());
+    EXPECT_GT(rig.socket.inbox.size(), 500u);
+    EXPECT_LT(rig.socket.inbox.size(), 1000u);
+}
+
 TEST(ReceivePath, RelayQueriesAreAnsweredToTheSessionsRelayServerOnEveryRoute)
 {
     for (const int kind : {wire::kRouteNatDirect, wire::kRouteRelay}) {

@@ -97,6 +97,16 @@ bool CSenderMgr::init(const RouteCandidate &candidate)
     return true;
 }
 
+void CSenderMgr::followPeer(const sockaddr_in &from, uint32_t tick)
+{
+    const bool same = from.sin_addr.s_addr == m_peer.sin_addr.s_addr && from.sin_port == m_peer.sin_port;
+    if (!same && m_peerHeard && tick - m_peerHeardTick < kPeerMoveQuietMs)
+        return;
+    m_peer = from;
+    m_peerHeard = true;
+    m_peerHeardTick = tick;
+}
+
 TunPacket *CSenderMgr::recordFor(uint32_t seq) const
 {
     if (m_resendList.empty())

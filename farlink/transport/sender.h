@@ -65,6 +65,14 @@ public:
     int32_t status() const { return m_status; }
     CRelayFD *relayEndpoint() const { return m_relay.get(); }
     sockaddr_in &peerEndpoint() { return m_peer; }
+    // A datagram that passed the peer's checks came from `from`. After a NAT
+    // rebinding the peer's datagrams come from a new address, and the sender
+    // follows them there; but the checks prove nothing (anyone on the path
+    // can copy the session's numbers), so it moves only once the address it
+    // has been answering has fallen silent.
+    void followPeer(const sockaddr_in &from, uint32_t tick);
+    // How long the peer's address must have been silent before another takes its place.
+    static constexpr uint32_t kPeerMoveQuietMs = 1000;
     const SenderCounters &counters() const { return m_counters; }
 
 protected:
@@ -85,6 +93,9 @@ private:
     CBaseSession &m_session;
     CRcyTunPacket *m_pool;
     sockaddr_in m_peer{};
+    // A checked datagram has come from m_peer, the latest at m_peerHeardTick.
+    bool m_peerHeard = false;
+    uint32_t m_peerHeardTick = 0;
     platform::DatagramSocket *m_socket = nullptr;
     std::unique_ptr<CRelayFD> m_relay;
     RateMeter m_packetMeter{32, 32, false};

@@ -1,5 +1,6 @@
 #include "farlink/transport/transport_loop.h"
 
+#include "farlink/net/relay_fd.h"
 #include "farlink/platform/clock.h"
 #include "farlink/transport/congestion.h"
 #include "farlink/transport/frames.h"
@@ -18,6 +19,9 @@ constexpr int kAckFrameOffset = 64;
 constexpr uint32_t kIdleStatusMs = 200;
 // More than this many data packets before the current one end the burst.
 constexpr int kBurstCountBefore = TransportLoop::kBurstLimit - 2;
+// Datagrams of any kind one burst reads at most: a flood of frames or of
+// datagrams to drop must not keep the pass from its other work.
+constexpr int kBurstDatagramLimit = 4 * TransportLoop::kBurstLimit;
 } // namespace
 
 TransportLoop::TransportLoop(CBaseSession &session)
@@ -117,11 +121,14 @@ int TransportLoop::receiveBurst(uint32_t now)
         return 0;
     int dataPackets = 0;
     uint32_t burstBytes = 0;
-    for (;;) {
+    for (int read = 0; read < kBurstDatagramLimit; ++read) {
         sockaddr_in from{};
         const int32_t length = endpoint->relayRecv(m_record->head, kReceiveCapacity, from);
-        if (length <= 0)
+        if (length == CRelayFD::kNothingWaiting)
             break;
+        // Dropped (not for this session) or handled by the endpoint: the next may be the peer's.
+        if (length <= 0)
+            continue;
         burstBytes += static_cast<uint32_t>(length + wire::kRelayHeadSize);
         const int before = dataPackets;
         routeDatagram(length, from, platform::tickNow(), dataPackets);
@@ -168,10 +175,8 @@ void TransportLoop::routeDatagram(int32_t length, const sockaddr_in &from, uint3
         fromPeer = m_session.receiver()->acceptDataPacket(packet, arrival, false);
         ++dataPackets;
     }
-    // The peer's datagrams may come from a new port after a NAT rebinding:
-    // answer there, but only once a datagram has proved to be the peer's.
-    if (fromPeer && from.sin_port != sender->peerEndpoint().sin_port)
-        sender->peerEndpoint() = from;
+    if (fromPeer)
+        sender->followPeer(from, arrival);
 }
 
 } // namespace farlink
