@@ -1,14 +1,18 @@
 // The service end to end over real loopback sockets: the exports, the fake
 // relay with its impairment step, the portal, the device's end with its web
 // server, and local clients of the web listener.
+#include "farlink/platform/socket_api.h"
 #include "farlink/service/tun_service.h"
+#include "farlink/transport/stall_watch.h"
 #include "testing/tunnel/device_web.h"
+#include "testing/tunnel/frame_forger.h"
 #include "testing/tunnel/loopback_http.h"
 #include "testing/tunnel/tunnel_rig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -160,6 +165,104 @@ TEST(TunnelEndToEnd, HeartbeatLossTearsDownAndRebuilds)
         EXPECT_EQ(fetch(port, "/hollvue/misc/getNasSN", false).body, kSerialPage);
         std::printf("heartbeat loss detected after %.2f s, new route after %.2f s\n", detected, secondsSince(cut));
     }
+}
+
+TEST(TunnelEndToEnd, AStalledChannelTearsTheRouteDownAndItIsRebuilt)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(rig.waitForRoute(3));
+    // One of the device's data packets never arrives, nor any parity that could
+    // rebuild it: the route stays alive while the channel waits behind the gap.
+    const uint16_t device = htons(rig.device->terminal());
+    std::atomic<uint32_t> withheld{0};
+    rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
+        constexpr size_t kHead = 25;
+        if (length <= kHead + 13 || datagram[kHead] == 0xFF || std::memcmp(datagram + 11, &device, 2) != 0)
+            return true;
+        const uint32_t seq = (uint32_t(datagram[kHead]) << 24) | (uint32_t(datagram[kHead + 1]) << 16)
+                             | (uint32_t(datagram[kHead + 2]) << 8) | datagram[kHead + 3];
+        const bool parity = (datagram[kHead + 4] & 0x0F) == 3;
+        uint32_t first = 0;
+        if (!parity && withheld.compare_exchange_strong(first, seq))
+            return false;
+        return parity ? seq / 16 != withheld / 16 : seq != withheld;
+    });
+    ::testing::internal::CaptureStdout();
+    const auto started = Clock::now();
+    const Fetched stalled = fetch(port, "/file?size=1000000", true);
+    const double tornDown = secondsSince(started);
+    rig.relay.setTap(nullptr);
+    const bool rebuilt = rig.waitForRoute(3, 2, 10000);
+    std::fflush(stdout);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("session stalled"), std::string::npos);
+    EXPECT_EQ(console.find("session hb overtime"), std::string::npos);
+    // Cut at the gap, after the gap bound; nothing wrong was delivered.
+    EXPECT_LT(stalled.bodyBytes, 1000000u);
+    EXPECT_TRUE(stalled.identical);
+    // Tested once a second; real time, so a loaded test machine gets slack.
+    EXPECT_GE(tornDown, farlink::StallWatch::kGapBoundMs / 1000.0);
+    EXPECT_LT(tornDown, farlink::StallWatch::kGapBoundMs / 1000.0 + 4);
+    ASSERT_TRUE(rebuilt);
+    const Fetched file = fetch(port, "/file?size=1000000", true);
+    EXPECT_EQ(file.bodyBytes, 1000000u);
+    EXPECT_TRUE(file.identical);
+    std::printf("stalled channel torn down after %.2f s, route rebuilt after %.2f s\n", tornDown, secondsSince(started));
+}
+
+TEST(TunnelEndToEnd, ForgedFramesLeaveTheSessionServingOnceTheyStop)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(rig.waitForRoute(3));
+    // What the path shows of the session.
+    const Json::Value request = rig.portal.lastRequest();
+    ForgedSession session;
+    session.magic = static_cast<uint16_t>(request["TunMagic"].asUInt());
+    session.clientTerminal = static_cast<uint16_t>(request["Term_ID"].asUInt());
+    session.deviceTerminal = rig.device->terminal();
+    session.client = farlink::platform::makeAddress(htonl(INADDR_LOOPBACK),
+                                                    htons(static_cast<uint16_t>(request["local_port"].asUInt())));
+    session.device = rig.device->address();
+    FrameForger forger(session);
+    rig.relay.setTap([&forger](const uint8_t *datagram, size_t length) {
+        forger.observe(datagram, length);
+        return true;
+    });
+
+    // A download runs while the forger sends; whatever of it arrives must be right.
+    Fetched running;
+    std::thread download([&] { running = fetch(port, "/file?size=" + std::to_string(64 << 20), true); });
+    ASSERT_TRUE(forger.start());
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    forger.stop();
+    rig.relay.setTap(nullptr);
+    const auto stopped = Clock::now();
+
+    // Within the stall bound and one route set-up, new connections are served byte for byte.
+    constexpr double kBoundSeconds = farlink::StallWatch::kUnconfirmedBoundMs / 1000.0 + 5;
+    Fetched file;
+    while (secondsSince(stopped) < kBoundSeconds) {
+        file = fetch(port, "/file?size=1000000", true);
+        if (file.bodyBytes == 1000000u)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const double recovered = secondsSince(stopped);
+    download.join();
+    std::printf("forged %llu datagrams; running download got %llu bytes; served again after %.2f s\n",
+                static_cast<unsigned long long>(forger.sent()), static_cast<unsigned long long>(running.bodyBytes),
+                recovered);
+    EXPECT_EQ(file.bodyBytes, 1000000u);
+    EXPECT_TRUE(file.identical);
+    EXPECT_LT(recovered, kBoundSeconds);
+    EXPECT_TRUE(running.identical);
+    EXPECT_EQ(fetch(port, "/file?size=1000000", true).bodyBytes, 1000000u);
 }
 
 TEST(TunnelEndToEnd, BetterRouteReplacesTheRelay)

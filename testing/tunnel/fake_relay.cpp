@@ -56,6 +56,12 @@ void FakeRelay::stop()
     m_fd = -1;
 }
 
+void FakeRelay::setTap(Tap tap)
+{
+    std::lock_guard lock(m_tapLock);
+    m_tap = std::move(tap);
+}
+
 void FakeRelay::run()
 {
     uint8_t datagram[wire::kLargestDatagram + 64];
@@ -104,6 +110,11 @@ void FakeRelay::handle(uint8_t *datagram, size_t length, const sockaddr_in &from
     datagram[0] = wire::kRelayTypeForwarded;
     std::memcpy(datagram + 1, &from.sin_addr.s_addr, 4);
     std::memcpy(datagram + 5, &from.sin_port, 2);
+    {
+        std::lock_guard lock(m_tapLock);
+        if (m_tap && !m_tap(datagram, length))
+            return;
+    }
     m_sender.send(m_fd, to, datagram, length);
 }
 

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,6 +37,10 @@ public:
     void setImpairment(const LinkImpairment &forwarding) { m_sender.setImpairment(forwarding); }
     LinkCounters counters() const { return m_sender.counters(); }
     uint64_t natQueries() const { return m_natQueries; }
+    // Shown every datagram to forward, as it would go out: what the path
+    // sees. False withholds it. Null forwards everything.
+    using Tap = std::function<bool(const uint8_t *datagram, size_t length)>;
+    void setTap(Tap tap);
 
 private:
     void run();
@@ -46,6 +52,8 @@ private:
     int m_fd = -1;
     std::atomic<bool> m_stop{false};
     std::atomic<uint64_t> m_natQueries{0};
+    std::mutex m_tapLock;
+    Tap m_tap;
     std::thread m_thread;
 };
 

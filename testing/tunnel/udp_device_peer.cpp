@@ -266,8 +266,11 @@ void UdpDevicePeer::run()
 {
     uint8_t scratch[wire::kLargestDatagram];
     while (!m_stop) {
-        pollSockets(m_endpoint ? kBusyPollMs : kIdlePollMs);
-        if (m_endpoint) {
+        // A route torn down (stalled) reads nothing more: the socket is still
+        // read, so that the client's next session is answered.
+        const bool routeUp = m_endpoint && m_endpoint->m_status == CBaseSession::RouteUp;
+        pollSockets(routeUp ? kBusyPollMs : kIdlePollMs);
+        if (routeUp) {
             m_endpoint->pass(platform::tickNow());
         } else {
             sockaddr_in from{};

@@ -58,6 +58,9 @@ public:
     // Drops every datagram and sends nothing.
     void setSilent(bool silent) { m_silent = silent; }
 
+    // The device's terminal number and its socket's address.
+    uint16_t terminal() const { return m_terminal; }
+    const sockaddr_in &address() const { return m_address; }
     uint32_t routesBuilt() const { return m_routesBuilt; }
     int routeKind() const { return m_routeKind; }
     // Channels with a TCP connection on the device at the end of the last pass.
