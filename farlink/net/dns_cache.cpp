@@ -134,19 +134,32 @@ void CDnsCache::resolverPass(int64_t &lastRefresh)
     for (const std::string &name : batch) {
         if (m_stopRequested)
             return;
+        // A name that could not be kept is not looked up.
+        if (!canKeep(name))
+            continue;
         std::string resolved;
         if (!m_resolver(name, resolved))
             continue;
         std::lock_guard guard(m_lock);
-        if (m_cache.erase(name) == 0)
+        const auto known = m_cache.find(name);
+        if (known != m_cache.end()) {
+            known->second = resolved;
+        } else if (static_cast<int>(m_knownNames.size()) < m_knownNamesLimit) {
             m_knownNames.push_back(name);
-        m_cache.emplace(name, resolved);
+            m_cache.emplace(name, resolved);
+        }
     }
     const int64_t now = platform::secondsNow();
     if (static_cast<uint32_t>(now - lastRefresh) >= kRefreshSeconds) {
         lastRefresh = now;
         refreshKnownNames();
     }
+}
+
+bool CDnsCache::canKeep(const std::string &name) const
+{
+    std::lock_guard guard(m_lock);
+    return m_cache.contains(name) || static_cast<int>(m_knownNames.size()) < m_knownNamesLimit;
 }
 
 void CDnsCache::refreshKnownNames()

@@ -55,6 +55,9 @@ private:
     // The name itself when it is a literal, else its cached address; on a
     // miss, Queue adds the name (once) under the same lock, then it fails.
     bool knownAddress(const std::string &name, std::string &address, OnMiss onMiss);
+    // Cached already, or there is room for one more known name: the limit
+    // holds on every path, so the list of names to refresh stays bounded.
+    bool canKeep(const std::string &name) const;
     void refreshKnownNames();
 
     Resolver m_resolver;

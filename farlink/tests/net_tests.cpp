@@ -424,7 +424,11 @@ TEST(DnsCache, LiteralsQueueingAndLimits)
     EXPECT_EQ(address, "10.0.0.1");
     EXPECT_EQ(lookups, lookupsSoFar);
     cache.resolverPass(lastRefresh);
-    EXPECT_TRUE(cache.lookupCachedAddress("beta", address)); // the background path has no limit
+    // The limit holds on the background path too, so the names refreshed stay
+    // bounded; a queued name that could not be kept is not even looked up.
+    EXPECT_FALSE(cache.lookupCachedAddress("beta", address));
+    EXPECT_EQ(cache.knownCount(), 1u);
+    EXPECT_EQ(lookups, lookupsSoFar);
 
     // A changed record is seen at the first refresh a minute later; a failing one keeps its address.
     records["alpha"] = "10.0.0.9";
@@ -437,8 +441,6 @@ TEST(DnsCache, LiteralsQueueingAndLimits)
     cache.resolverPass(lastRefresh);
     cache.lookupCachedAddress("alpha", address);
     EXPECT_EQ(address, "10.0.0.9");
-    EXPECT_TRUE(cache.lookupCachedAddress("beta", address));
-    EXPECT_EQ(address, "10.0.0.2");
 }
 
 TEST(DnsCache, SystemLookupAndThreadStop)
