@@ -15,7 +15,16 @@ namespace farlink {
 
 namespace {
 
+// Held only while the current session is read or replaced, so that a status
+// query never waits for a start's set-up (which may wait on the name server).
 std::mutex &serviceLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// One start or stop at a time, each from beginning to end.
+std::mutex &startStopLock()
 {
     static std::mutex lock;
     return lock;
@@ -25,6 +34,14 @@ std::unique_ptr<CSessionCnt> &currentSession()
 {
     static std::unique_ptr<CSessionCnt> session;
     return session;
+}
+
+// The current session, taken out under the service lock: from then on no
+// export sees it.
+std::unique_ptr<CSessionCnt> takeSession()
+{
+    std::lock_guard lock(serviceLock());
+    return std::move(currentSession());
 }
 
 std::string dataFolder()
@@ -71,15 +88,16 @@ extern "C" int32_t StartTunService(const char *pJson, const char *pIniPath)
             CDnsCache::setInstance(cache);
             cache->startThread();
         }
-        std::lock_guard lock(serviceLock());
-        std::unique_ptr<CSessionCnt> &session = currentSession();
-        session.reset();
-        session = std::make_unique<CSessionCnt>(pIniPath ? pIniPath : defaultIniPath());
+        std::lock_guard order(startStopLock());
+        // The old session is gone completely, its listeners closed, before the new one binds.
+        takeSession().reset();
+        auto session = std::make_unique<CSessionCnt>(pIniPath ? pIniPath : defaultIniPath());
         const int32_t result = session->init(pJson);
         if (result < 1)
-            session.reset();
-        else
-            session->startThread();
+            return result;
+        session->startThread();
+        std::lock_guard lock(serviceLock());
+        currentSession() = std::move(session);
         return result;
     } catch (...) {
         return -2;
@@ -89,8 +107,8 @@ extern "C" int32_t StartTunService(const char *pJson, const char *pIniPath)
 extern "C" bool StopTunService()
 {
     try {
-        std::lock_guard lock(serviceLock());
-        std::unique_ptr<CSessionCnt> &session = currentSession();
+        std::lock_guard order(startStopLock());
+        std::unique_ptr<CSessionCnt> session = takeSession();
         if (!session)
             return false;
         session->quit = true;

@@ -1,4 +1,5 @@
 #include "farlink/config/wire_settings.h"
+#include "farlink/net/dns_cache.h"
 #include "farlink/net/sock.h"
 #include "farlink/platform/socket_api.h"
 #include "farlink/service/tun_service.h"
@@ -10,14 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <json/json.h>
 #include <sstream>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -207,6 +212,33 @@ TEST_F(ServiceTest, StartReportsAndStops)
     EXPECT_TRUE(StopTunService());
     EXPECT_FALSE(StopTunService());
     EXPECT_EQ(status(), "{}");
+}
+
+TEST_F(ServiceTest, StatusIsAnsweredWhileAStartWaitsForTheNameServer)
+{
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<bool> asked{false};
+    // Stopping the service deletes the cache.
+    CDnsCache::setInstance(new CDnsCache([&](const std::string &, std::string &address) {
+        asked = true;
+        answered.wait();
+        address = "127.0.0.1";
+        return true;
+    }));
+    auto starting = std::async(std::launch::async, [this] {
+        return StartTunService(R"({"nas_sn":"AB12","uroute":"relay.test:9"})", ini.c_str());
+    });
+    for (int waited = 0; !asked && waited < 500; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(asked);
+    auto report = std::async(std::launch::async, [] { return status(); });
+    const bool prompt = report.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    answer.set_value();
+    EXPECT_TRUE(prompt);
+    EXPECT_EQ(report.get(), "{}");
+    EXPECT_GT(starting.get(), 0);
+    EXPECT_TRUE(StopTunService());
 }
 
 TEST_F(ServiceTest, SerialIsShownMaskedOnly)
