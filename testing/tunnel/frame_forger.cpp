@@ -118,7 +118,7 @@ void FrameForger::forgeTo(const sockaddr_in &victim, uint16_t fromTerminal, uint
     ack.first = ack.last = ack.nextExpected & ~7u;
     send(encodeAckFrame(frame, ack, true));
 
-    // A data packet near those numbers: a data chunk of junk on a low channel.
+    // A data packet near those numbers: a data chunk of zeros on a low channel.
     TunPacket packet{};
     writeChunk(packet, wire::kChunkData, static_cast<uint16_t>(1 + next() % 4), static_cast<uint16_t>(next()),
                datagram.data() + 1000, 200);
