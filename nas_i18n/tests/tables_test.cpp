@@ -90,7 +90,7 @@ TEST(StringTables, CountsPerModuleAndNamespace)
         keys += shape.keys;
         parameterised += shape.parameterised;
     }
-    EXPECT_EQ(keys, 2919);
+    EXPECT_EQ(keys, 2940);
     EXPECT_EQ(parameterised, 100);
 }
 
