@@ -42,7 +42,8 @@ const std::vector<ModuleShape> &shapes()
         {StringModule::music, 1, 0, {{u""_s, 1}}},
         {StringModule::photo, 20, 0, {{u""_s, 1}, {u"photo"_s, 9}, {u"common"_s, 10}}},
         {StringModule::picture, 10, 0, {{u""_s, 1}, {u"FileActionType"_s, 9}}},
-        {StringModule::poster, 118, 10, {{u""_s, 5}, {u"poster"_s, 110}, {u"cloud"_s, 3}}},
+        // poster has the labels of the media information of our own (media).
+        {StringModule::poster, 139, 10, {{u""_s, 5}, {u"poster"_s, 110}, {u"cloud"_s, 3}, {u"media"_s, 21}}},
         {StringModule::samba, 23, 0, {{u""_s, 1}, {u"mine"_s, 19}, {u"login"_s, 1}, {u"common"_s, 2}}},
         {StringModule::setting, 659, 13, {{u""_s, 1}, {u"mine"_s, 655}, {u"login"_s, 1}, {u"common"_s, 2}}},
         {StringModule::task, 41, 3, {{u""_s, 1}, {u"mine"_s, 23}, {u"task"_s, 17}}},
@@ -89,7 +90,7 @@ TEST(StringTables, CountsPerModuleAndNamespace)
         keys += shape.keys;
         parameterised += shape.parameterised;
     }
-    EXPECT_EQ(keys, 2919);
+    EXPECT_EQ(keys, 2940);
     EXPECT_EQ(parameterised, 100);
 }
 

@@ -17,6 +17,7 @@
 #include "nas_pc/pages/poster/all_list_page.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
+#include "nas_pc/pages/poster/help_page.h"
 #include "nas_pc/pages/poster/poster_add_scrape_page.h"
 #include "nas_pc/pages/poster/poster_language_page.h"
 #include "nas_pc/pages/poster/poster_page.h"
@@ -35,14 +36,6 @@
 namespace {
 
 using nas_file_manager::i18n::t;
-
-// A pushed page that is not built yet.
-PageBuilder placeholder(std::function<QString()> title)
-{
-    return [title = std::move(title)](const RouteSettings &) {
-        return newUnbuiltPage({.title = title, .pushed = true});
-    };
-}
 
 // The pages of the settings home that other packages build.
 SettingHostedPages settingPages(UserRepository &users)
@@ -85,9 +78,6 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
         return RouteEntry{QString::fromLatin1(name), std::move(page), std::move(guards), {}, std::move(children),
                           RouteTransition::slideFromRight};
     };
-    const auto posterChild = [&](const char *name, std::function<QString()> title = [] { return t().menu().poster(); }) {
-        return child(name, placeholder(std::move(title)), guard());
-    };
 
     std::vector<RouteEntry> homeChildren{
         child("/mineAccount", settingPage([] { return new MineAccountPage; })),
@@ -111,7 +101,7 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
         child("/posterPage", [](const RouteSettings &) { return new PosterPage; }, {},
               {
                   child("/addScrape", [](const RouteSettings &) { return new PosterAddScrapePage; }, guard()),
-                  posterChild("/scrapeHelp", [] { return t().poster().tipsAndTricks(); }),
+                  child("/scrapeHelp", [](const RouteSettings &) { return new HelpPage; }, guard()),
                   child("/posterLanguage", [](const RouteSettings &) { return new PosterLanguagePage; }, guard()),
                   child("/filmDetail", [](const RouteSettings &s) { return new FilmDetailPage(s.arguments); }, guard()),
                   child("/metaPage", [](const RouteSettings &s) { return new FilmMetaDataPage(s.arguments); }, guard()),

@@ -324,12 +324,11 @@ TEST_F(AppShellTest, EscapeAltLeftAndTheMouseBackButtonCloseTheTopRoute)
     EXPECT_EQ(app.navigator().names(), QStringList{u"/home"_s});
 }
 
-TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
+TEST_F(AppShellTest, SectionsAndPosterPagesAreBuilt)
 {
     signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
     Home *home = openHome();
     ASSERT_NE(home, nullptr);
-    const QString notice = u"This section is not available yet."_s;
     const auto noticeOf = [](QWidget *page) {
         auto *line = page->findChild<QLabel *>(u"unbuiltNoticeText"_s);
         return line && line->isVisible() ? line->text() : QString();
@@ -350,12 +349,12 @@ TEST_F(AppShellTest, UnbuiltSectionsAndPagesShowOneNotice)
     QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
     EXPECT_TRUE(app.navigator().current()->page()->inherits("PosterPage"));
     EXPECT_NE(app.navigator().current()->page()->findChild<BackArrowButton *>(), nullptr);
-    // A poster-wall page not built yet shows the notice under its title, with a way back.
+    // The tips page is built too: no notice, a way back.
     app.navigator().push(u"/home/posterPage/scrapeHelp"_s);
-    QWidget *unbuilt = app.navigator().current()->page();
-    EXPECT_EQ(unbuilt->findChild<QLabel *>(u"pageTitle"_s)->text(), u"Tips and tricks"_s);
-    EXPECT_EQ(noticeOf(unbuilt), notice);
-    EXPECT_NE(unbuilt->findChild<BackArrowButton *>(), nullptr);
+    QWidget *tips = app.navigator().current()->page();
+    EXPECT_TRUE(tips->inherits("HelpPage"));
+    EXPECT_TRUE(noticeOf(tips).isEmpty());
+    EXPECT_NE(tips->findChild<BackArrowButton *>(), nullptr);
     app.navigator().pop();
     app.navigator().pop();
 }

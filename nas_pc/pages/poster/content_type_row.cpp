@@ -85,7 +85,7 @@ void ContentTypeWidget::rebuild()
     const auto &genres = m_sdk.contentTagList.items();
     for (int i = 0; i < std::min<int>(kGenreTiles, int(genres.size())); ++i) {
         const QString name = genres[std::size_t(i)].name();
-        addTile(poster::genreImage(name), [name] { return name; },
+        addTile(poster::genreImage(name), [name] { return poster::genreLabel(name); },
                 {{QStringLiteral("tagName"), name}, {QStringLiteral("focusIndex"), i}});
     }
     m_all->setVisible(genres.size() > std::size_t(kGenreTiles));

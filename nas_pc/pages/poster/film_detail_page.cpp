@@ -105,8 +105,13 @@ FilmDetailPage::FilmDetailPage(const QVariant &arguments, QWidget *parent)
     , m_sdk(PosterWallSdk::put(Locator::instance()))
 {
     loadPosterImages();
-    if (const std::optional<FilmRouteArgs> args = filmRouteArgs(arguments))
-        m_args = *args;
+    const std::optional<FilmRouteArgs> args = filmRouteArgs(arguments);
+    if (!args) {
+        Log::e(QStringLiteral("film detail opened without a film"));
+        goBackSoon(this);
+        return;
+    }
+    m_args = *args;
     // The related films on show when this page opened: a related tile plays through them.
     m_related = m_sdk.videoClips.items();
     const SdkFilmsDetailList &film = m_args.data;
@@ -120,7 +125,10 @@ FilmDetailPage::FilmDetailPage(const QVariant &arguments, QWidget *parent)
         m_sdk.getVideoClipsRandomList(film.file_id());
     }
     m_subscriptions.push_back(eventBus().on<EventPosterWallRefresh>(
-        [this](const EventPosterWallRefresh &event) { m_args.data.set("play_pos", event.position); }));
+        [this](const EventPosterWallRefresh &event) {
+            m_args.data.set("play_pos", event.position);
+            shareFilm();
+        }));
     build();
     getFilmData();
 }
@@ -275,9 +283,18 @@ void FilmDetailPage::open(const QString &route, const QVariant &arguments)
         navigator->push(route, arguments);
 }
 
+void FilmDetailPage::shareFilm()
+{
+    if (ObservableList<SdkFilmsDetailList> *opener = poster::openerList(m_args.status, m_sdk, m_args.allList))
+        poster::shareFilmState(*opener, m_args.data);
+    else
+        poster::shareFilmState(m_related, m_args.data);
+}
+
 void FilmDetailPage::play()
 {
-    const auto list = poster::playListFor(m_args.status, m_sdk, m_related, m_args.allList);
+    const ObservableList<SdkFilmsDetailList> *opener = poster::openerList(m_args.status, m_sdk, m_args.allList);
+    const std::vector<SdkFilmsDetailList> &list = opener ? opener->items() : m_related;
     poster::playFilms(m_sdk, poster::singleVideosFrom(list, m_args.data, m_args.index), this);
 }
 
@@ -291,6 +308,7 @@ QCoro::Task<> FilmDetailPage::getFilmData()
     const SdkFilmsDetailList &fresh = reply.data().first();
     m_args.data.setFavorite(fresh.favorite());
     m_args.data.set("play_pos", fresh.playPos());
+    shareFilm();
     showFavorite();
 }
 
@@ -311,6 +329,7 @@ QCoro::Task<> FilmDetailPage::handleFavorite()
     if (!self)
         co_return;
     m_args.data.setFavorite(collected ? 0 : 1);
+    shareFilm();
     showFavorite();
     if (collected)
         NasEventBus::fire(FilmCollectEvent(fileId));
@@ -321,7 +340,8 @@ QCoro::Task<> FilmDetailPage::handlePackMetaData()
     const QPointer<FilmDetailPage> self(this);
     const QPointer<PosterWallSdk> sdk(&m_sdk);
     auto pendingCall = sdk->getPackInfoList(m_args.data.file_id(), sdk->getPosterUrl(m_args.data));
-    co_await std::move(pendingCall);
-    if (self && sdk && !sdk->packInfoList.isEmpty())
+    // Failed: the list still holds another series' episodes.
+    const bool loaded = co_await std::move(pendingCall);
+    if (loaded && self && sdk && !sdk->packInfoList.isEmpty())
         open(PosterRoutes::metaPage, QVariant::fromValue(FilmRouteArgs{sdk->packInfoList.at(0)}));
 }

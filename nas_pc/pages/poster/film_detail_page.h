@@ -48,6 +48,8 @@ public:
 private:
     void build();
     void showFavorite();
+    // The film's record changed: the opener's list gets the change.
+    void shareFilm();
     void open(const QString &route, const QVariant &arguments);
 
     PosterWallSdk &m_sdk;

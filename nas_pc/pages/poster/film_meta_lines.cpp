@@ -2,51 +2,62 @@
 
 #include "nas_core/utils/filesize.h"
 #include "nas_pc/pages/poster/poster_film_rules.h"
+#include "nas_poster/src/i18n/strings.h"
 
 namespace poster {
 
 namespace {
 
-QString line(const char *label, const QString &value)
+const nas_poster::i18n::TranslationsMedia &labels()
 {
-    return QString::fromLatin1(label) + QStringLiteral("  ") + value;
+    return nas_poster::i18n::t().media();
+}
+
+QString line(const QString &label, const QString &value)
+{
+    return label + QStringLiteral("  ") + value;
 }
 
 } // namespace
 
 QStringList generalLines(const SdkMetaFormat &format, int videoCount, int audioCount, const QString &extension)
 {
-    return {line("VideoCount", QString::number(videoCount)),
-            line("AudioCount", QString::number(audioCount)),
-            line("FileExtension", extension),
-            line("Format", format.format_name()),
-            line("FileSize", filesize(format.getInt("size"))),
-            line("BitRate", formatBitRate(format.bit_rate()))};
+    const auto &l = labels();
+    return {l.general(),
+            line(l.videoCount(), QString::number(videoCount)),
+            line(l.audioCount(), QString::number(audioCount)),
+            line(l.fileExtension(), extension),
+            line(l.format(), format.format_name()),
+            line(l.fileSize(), filesize(format.getInt("size"))),
+            line(l.bitRate(), formatBitRate(format.bit_rate()))};
 }
 
 QStringList videoLines(const SdkMetaSteamsItem &video, const SdkMetaFormat &format, const QStringList &hdrFormats)
 {
-    QStringList lines{line("Format", video.codec_name()), line("Format level", QString::number(video.level()))};
+    const auto &l = labels();
+    QStringList lines{l.video(), line(l.format(), video.codec_name()), line(l.formatLevel(), QString::number(video.level()))};
     if (!hdrFormats.isEmpty())
-        lines.append(line("HDR Format", hdrFormats.join(u',')));
-    lines += {line("Duration", formatDuration(format.duration())),
-              line("Width", QString::number(video.width())),
-              line("Height", QString::number(video.height())),
-              line("BitRate", formatBitRate(format.bit_rate())),
-              line("ColorSpace", video.color_space()),
-              line("BitDepth", video.bits_per_raw_sample())};
+        lines.append(line(l.hdrFormat(), hdrFormats.join(u',')));
+    lines += {line(l.duration(), formatDuration(format.duration())),
+              line(l.width(), QString::number(video.width())),
+              line(l.height(), QString::number(video.height())),
+              line(l.bitRate(), formatBitRate(format.bit_rate())),
+              line(l.colorSpace(), video.color_space()),
+              line(l.bitDepth(), video.bits_per_raw_sample())};
     return lines;
 }
 
 QStringList audioLines(const SdkMetaSteamsItem &audio, const SdkMetaFormat &format)
 {
-    return {line("Format", audio.codec_name()),
-            line("ChannelLayout", audio.channel_layout()),
-            line("Duration", formatDuration(format.duration())),
-            line("CodecID", audio.codec_long_name()),
-            line("SamplingRate", audio.sample_rate()),
-            line("Title", audio.tags().title()),
-            line("Language", audio.tags().language())};
+    const auto &l = labels();
+    return {l.audio(),
+            line(l.format(), audio.codec_name()),
+            line(l.channelLayout(), audio.channel_layout()),
+            line(l.duration(), formatDuration(format.duration())),
+            line(l.codec(), audio.codec_long_name()),
+            line(l.samplingRate(), audio.sample_rate()),
+            line(l.title(), audio.tags().title()),
+            line(l.language(), audio.tags().language())};
 }
 
 } // namespace poster

@@ -87,6 +87,7 @@ DetailContentPage::DetailContentPage(const QVariant &arguments, QWidget *parent)
     const std::optional<FilmRouteArgs> args = filmRouteArgs(arguments);
     if (!args) {
         Log::e(QStringLiteral("film content opened without a film"));
+        goBackSoon(this);
         return;
     }
     backdrop->setFilm(args->data);
@@ -112,8 +113,13 @@ FilmMetaDataPage::FilmMetaDataPage(const QVariant &arguments, QWidget *parent)
 {
     BackdropImageWidget *backdrop = nullptr;
     QVBoxLayout *column = filmPageFrame(this, backdrop, 0.7);
-    if (const std::optional<FilmRouteArgs> args = filmRouteArgs(arguments))
-        m_film = args->data;
+    const std::optional<FilmRouteArgs> args = filmRouteArgs(arguments);
+    if (!args) {
+        Log::e(QStringLiteral("media information opened without a film"));
+        goBackSoon(this);
+        return;
+    }
+    m_film = args->data;
     if (m_film.absolutePath().isEmpty())
         return;
     m_extension = poster::fileExtensionOf(m_film.absolutePath());
@@ -148,7 +154,10 @@ FilmMetaDataPage::FilmMetaDataPage(const QVariant &arguments, QWidget *parent)
     inner->addWidget(m_state);
     column->addWidget(panel, 1);
 
-    bindTexts(this, [this, path] { path->setText(t().poster().path() + wrappable(m_film.absolutePath())); });
+    bindTexts(this, [this, path] {
+        path->setText(t().poster().path() + wrappable(m_film.absolutePath()));
+        showPanels();
+    });
     m_sdk.isMetaLoading.bind(this, [this](bool) { showPanels(); });
     m_sdk.isMetaError.bind(this, [this](bool) { showPanels(); });
     m_sdk.getFilmMetaData(m_film.absolutePath());
@@ -172,14 +181,13 @@ void FilmMetaDataPage::showPanels()
     if (loading || m_sdk.isMetaError.value() || m_sdk.audioStreams.isEmpty())
         return;
     const SdkMetaFormat format = m_sdk.metaFormat.value();
-    m_shown.append(QStringList{QStringLiteral("General")}
-                   + poster::generalLines(format, m_sdk.videoStreams.size(), m_sdk.audioStreams.size(), m_extension));
+    m_shown.append(poster::generalLines(format, m_sdk.videoStreams.size(), m_sdk.audioStreams.size(), m_extension));
     if (!m_sdk.videoStreams.isEmpty())
-        m_shown.append(QStringList{QStringLiteral("Video")}
-                       + poster::videoLines(m_sdk.videoStreams.at(0), format, m_sdk.metaTags));
+        m_shown.append(poster::videoLines(m_sdk.videoStreams.at(0), format, m_sdk.metaTags));
     for (const SdkMetaSteamsItem &audio : m_sdk.audioStreams.items())
-        m_shown.append(QStringList{QStringLiteral("Audio")} + poster::audioLines(audio, format));
+        m_shown.append(poster::audioLines(audio, format));
     for (const QStringList &lines : m_shown) {
+        const bool general = m_panels->count() == 1;
         auto *panel = new QWidget;
         auto *panelColumn = new QVBoxLayout(panel);
         panelColumn->setContentsMargins(0, 0, 0, 0);
@@ -187,7 +195,7 @@ void FilmMetaDataPage::showPanels()
         auto *heading = panelText(panel, 16, true);
         heading->setText(lines.first());
         panelColumn->addWidget(heading);
-        panelColumn->addSpacing(lines.first() == u"General" ? 16 : 12);
+        panelColumn->addSpacing(general ? 16 : 12);
         for (const QString &text : lines.mid(1)) {
             auto *line = panelText(panel, 14, true);
             line->setWordWrap(false);
@@ -241,10 +249,11 @@ PackInfoListPage::PackInfoListPage(const QVariant &arguments, QWidget *parent)
     QVBoxLayout *column = filmPageFrame(this, backdrop, 0.7);
     if (const std::optional<FilmRouteArgs> args = filmRouteArgs(arguments))
         m_series = args->data;
-    else
+    if (!m_series) {
         Log::e(QStringLiteral("episodes opened without a series"));
-    if (!m_series)
+        goBackSoon(this);
         return;
+    }
     backdrop->setFilm(*m_series);
     column->addSpacing(61 - kFilmPageMargin);
     auto *title = panelText(backdrop, 30);

@@ -86,6 +86,8 @@ void FilmRow::rebuild()
         const SdkFilmsDetailList &film = m_films.at(i);
         const QString caption = m_style.caption ? m_style.caption(i, film) : filmCaption(film);
         auto *tile = new FilmTile(film, caption, m_style.picture, m_style.marks, m_grid);
+        if (m_style.captionScrolls)
+            tile->setCaptionScrolls(m_style.captionScrolls(i, film));
         connect(tile, &FilmTile::clicked, this, [this, i] { emit tileClicked(i); });
         tile->show();
         m_tiles.push_back(tile);

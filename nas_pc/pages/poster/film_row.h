@@ -31,6 +31,8 @@ struct FilmRowStyle
     std::function<QString()> notice; // for WhenEmpty::notice
     // The caption of the tile at a position; the title, else the name, by default.
     std::function<QString(int, const SdkFilmsDetailList &)> caption;
+    // Whether that caption scrolls while hovered; longer than 9 characters by default.
+    std::function<bool(int, const SdkFilmsDetailList &)> captionScrolls;
 };
 
 class FilmRow : public QWidget

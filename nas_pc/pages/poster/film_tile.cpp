@@ -1,6 +1,7 @@
 #include "nas_pc/pages/poster/film_tile.h"
 
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/marquee_text.h"
 #include "nas_pc/pages/poster/poster_style.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 
@@ -28,11 +29,27 @@ FilmTile::FilmTile(SdkFilmsDetailList film, QString caption, Picture picture, bo
     setCaption(std::move(caption));
 }
 
+std::vector<ImageRequest> FilmTile::pictureChain(Picture picture, const SdkFilmsDetailList &film, QSize size)
+{
+    switch (picture) {
+    case Picture::poster: return poster::posterChain(film, size);
+    case Picture::posterOnly: return poster::posterOnlyChain(film, size);
+    case Picture::backdrop: return poster::backdropOrThumbnailChain(film, size);
+    }
+    return {};
+}
+
 void FilmTile::setCaption(QString caption)
 {
     m_caption = std::move(caption);
     setToolTip(m_caption);
     setAccessibleName(m_caption);
+    showCaption();
+}
+
+void FilmTile::setCaptionScrolls(bool scrolls)
+{
+    m_captionScrolls = scrolls;
     showCaption();
 }
 
@@ -50,7 +67,10 @@ QRect FilmTile::captionRect() const
 void FilmTile::showCaption()
 {
     delete m_captionView;
-    m_captionView = Images::getFilmMarqueeText(m_caption, {}, isHover());
+    if (m_captionScrolls && !m_caption.isEmpty())
+        m_captionView = new MarqueeText(m_caption, isHover() && *m_captionScrolls);
+    else
+        m_captionView = Images::getFilmMarqueeText(m_caption, {}, isHover());
     m_captionView->setParent(this);
     m_captionView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_captionView->setGeometry(captionRect());
@@ -69,7 +89,7 @@ void FilmTile::paintEvent(QPaintEvent *)
     if (!m_loader.started()) {
         // Decoded at the drawn size: a third of the window for posters.
         const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize();
-        m_loader.load(m_picture == Picture::poster ? poster::posterChain(m_film, size) : poster::backdropChain(m_film, size));
+        m_loader.load(pictureChain(m_picture, m_film, size));
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -2,8 +2,8 @@
 
 // One film of a poster-wall row: its picture covering the tile, the quality
 // mark at the top left, a caption bar along the bottom (the caption scrolls
-// while the pointer is over the tile and it is longer than 9 characters; a
-// strip above it may show one more line) and an orange frame while the
+// while the pointer is over the tile and it is longer than 9 characters,
+// unless the row has its own rule; a strip above it may show one more line) and an orange frame while the
 // pointer is over it. The picture loads when the tile is first painted and
 // stops loading when the tile goes away.
 #include "nas_pc/pages/poster/poster_picture.h"
@@ -17,14 +17,24 @@ class FilmTile : public HoverTile
     Q_OBJECT
 
 public:
-    enum class Picture { poster, backdrop };
+    // poster: the film's poster, else its file's thumbnail; posterOnly: the
+    // poster, else the default icon; backdrop: the backdrop, else the thumbnail.
+    enum class Picture { poster, posterOnly, backdrop };
 
     FilmTile(SdkFilmsDetailList film, QString caption, Picture picture, bool showMark, QWidget *parent = nullptr);
 
+    // The sources a tile's picture is tried from, in turn.
+    static std::vector<ImageRequest> pictureChain(Picture picture, const SdkFilmsDetailList &film, QSize size);
+
     const SdkFilmsDetailList &film() const { return m_film; }
     QString caption() const { return m_caption; }
+    // Every source of the picture failed: the default film icon is shown.
+    bool pictureFailed() const { return m_loader.failed(); }
     // A new caption, shown at once (a language switch).
     void setCaption(QString caption);
+    // Whether the caption scrolls while hovered, in place of the default rule
+    // (longer than 9 characters).
+    void setCaptionScrolls(bool scrolls);
     // The line over the caption, centred; none when empty.
     void setStrip(const QString &text);
     QString strip() const { return m_strip; }
@@ -44,6 +54,7 @@ private:
     QString m_caption;
     QString m_strip;
     QWidget *m_captionView = nullptr;
+    std::optional<bool> m_captionScrolls;
     Picture m_picture;
     bool m_showMark;
     poster::PictureLoader m_loader;

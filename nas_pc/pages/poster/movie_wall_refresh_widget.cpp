@@ -2,14 +2,12 @@
 
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
-#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/poster/poster_style.h"
+#include "nas_poster/src/i18n/strings.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
-using nas_file_manager::i18n::t;
 
 MovieWallRefreshWidget::MovieWallRefreshWidget(QWidget *parent)
     : QWidget(parent)
@@ -21,7 +19,8 @@ MovieWallRefreshWidget::MovieWallRefreshWidget(QWidget *parent)
     text->setAlignment(Qt::AlignCenter);
     getWhiteStyle(16).applyTo(text);
     column->addWidget(text);
-    bindTexts(this, [text] { text->setText(t().poster().refreshing()); });
+    // The overlay reads the poster module's own table.
+    bindTexts(this, [text] { text->setText(nas_poster::i18n::t().poster().refreshing()); });
 }
 
 void MovieWallRefreshWidget::paintEvent(QPaintEvent *)

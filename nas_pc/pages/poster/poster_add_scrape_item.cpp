@@ -75,6 +75,9 @@ PosterAddScrapeItemWidget::PosterAddScrapeItemWidget(PosterWallSdk &sdk, SdkScra
 
 void PosterAddScrapeItemWidget::showTexts()
 {
+    // A click asks to remove the source (the partner's folder only says it
+    // cannot be): the row tells so, as its icon promises no opening.
+    setToolTip(poster::isPartnerContentSource(m_source) ? QString() : t().mine().removeDir());
     m_name->setText(poster::scrapeSourceName(m_source));
     m_count->setText(poster::scrapeSourceCount(m_source));
     m_content->setText(poster::scrapeSourceContent(m_source));

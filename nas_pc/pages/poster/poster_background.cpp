@@ -1,5 +1,6 @@
 #include "nas_pc/pages/poster/poster_background.h"
 
+#include "nas_core/router/navigator.h"
 #include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_pc/pages/poster/poster_style.h"
@@ -22,6 +23,14 @@ void paintPosterBackground(QWidget *widget)
 QAbstractButton *backWidget(QWidget *parent)
 {
     return new BackArrowButton(parent, QColor::fromRgba(PosterStyle::kText));
+}
+
+void goBackSoon(QWidget *page)
+{
+    QMetaObject::invokeMethod(page, [page] {
+        if (Navigator *navigator = Navigator::of(page))
+            navigator->pop();
+    }, Qt::QueuedConnection);
 }
 
 QPushButton *allLink(QWidget *parent)

@@ -13,6 +13,9 @@ void paintPosterBackground(QWidget *widget);
 
 // A white left arrow that closes the current route.
 QAbstractButton *backWidget(QWidget *parent);
+// Closes `page`'s route once the route has finished opening it (a page opened
+// without what it shows).
+void goBackSoon(QWidget *page);
 
 // The text link with its arrow at the right end of a row's heading.
 QPushButton *allLink(QWidget *parent);

@@ -32,6 +32,12 @@ namespace {
 
 constexpr int kPageMargin = 46;
 
+// The episode watched of the tile at `position`; -1 when there is none.
+qint64 watchedEpisode(const PosterWallSdk &sdk, int position)
+{
+    return position < int(sdk.watchingFileList.size()) ? sdk.watchingFileList[std::size_t(position)].getInt("episode") : -1;
+}
+
 FilmRowStyle watchingStyle(PosterWallSdk &sdk)
 {
     FilmRowStyle style{.columns = 4, .maxTiles = 8, .widthToHeight = 1.9, .columnGap = 15,
@@ -40,18 +46,24 @@ FilmRowStyle watchingStyle(PosterWallSdk &sdk)
     style.heading = [] { return t().poster().currentlyWatching(); };
     style.notice = [] { return t().poster().noViewingHistory(); };
     style.caption = [&sdk](int position, const SdkFilmsDetailList &film) {
-        const qint64 episode = position < int(sdk.watchingFileList.size())
-                                   ? sdk.watchingFileList[std::size_t(position)].getInt("episode")
-                                   : -1;
+        const qint64 episode = watchedEpisode(sdk, position);
         const QString title = film.title().isEmpty() ? film.name() : film.title();
         return episode > 0 && !film.title().isEmpty() ? title + u' ' + t().poster().episode(episode) : title;
+    };
+    // A title scrolls only with its episode; a long title alone stays one cut line.
+    style.captionScrolls = [&sdk](int position, const SdkFilmsDetailList &film) {
+        constexpr int kLongCaption = 12;
+        if (film.title().isEmpty())
+            return film.name().size() >= kLongCaption;
+        return film.title().size() >= kLongCaption && watchedEpisode(sdk, position) >= 1;
     };
     return style;
 }
 
-FilmRowStyle posterStyle(std::function<QString()> heading, FilmRowStyle::WhenEmpty whenEmpty)
+FilmRowStyle posterStyle(std::function<QString()> heading, FilmRowStyle::WhenEmpty whenEmpty,
+                         FilmTile::Picture picture = FilmTile::Picture::poster)
 {
-    FilmRowStyle style{.whenEmpty = whenEmpty};
+    FilmRowStyle style{.picture = picture, .whenEmpty = whenEmpty};
     style.heading = std::move(heading);
     return style;
 }
@@ -89,8 +101,10 @@ PosterPage::PosterPage(QWidget *parent)
     m_header = new PosterHeaderWidget(m_sdk, isAdmin);
     m_watching = new FilmRow(m_sdk.watchingRecordList, watchingStyle(m_sdk));
     m_contentTypes = new ContentTypeWidget(m_sdk);
+    // A recently added film without poster shows the default icon, not its file.
     m_recent = new FilmRow(m_sdk.recentAddFilmList,
-                           posterStyle([] { return t().poster().recentlyAdded(); }, FilmRowStyle::WhenEmpty::blankHeading));
+                           posterStyle([] { return t().poster().recentlyAdded(); }, FilmRowStyle::WhenEmpty::blankHeading,
+                                       FilmTile::Picture::posterOnly));
     m_qualities = new ImageQualityWidget(m_sdk);
     m_favorite = new FilmRow(m_sdk.favoriteList, posterStyle([] { return t().poster().collect(); }, FilmRowStyle::WhenEmpty::hide));
     m_recommend = new FilmRow(m_sdk.recommendList,
@@ -218,7 +232,9 @@ QCoro::Task<> PosterPage::playWatching(int index)
     const SdkFilmsDetailList record = sdk->watchingRecordList.at(index);
     if (record.ftype() == 10) {
         auto episodes = sdk->getPackInfoList(record.pack_id() > 0 ? record.pack_id() : record.file_id(), sdk->getPosterUrl(record));
-        co_await std::move(episodes);
+        // Without its own episodes the search would run on another series'.
+        if (!co_await std::move(episodes))
+            co_return;
     }
     if (!self || !sdk)
         co_return;

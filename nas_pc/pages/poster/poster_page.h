@@ -38,6 +38,8 @@ public:
     int shownState() const;
 
     QCoro::Task<> loadData();
+    // A tap on a watching tile.
+    QCoro::Task<> playWatching(int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -47,7 +49,6 @@ private:
     void showBody();
     void open(const QString &route, const QVariant &arguments = {});
     void openFilm(int index, FilmStatus::Value status);
-    QCoro::Task<> playWatching(int index);
     QCoro::Task<> loadStrategyData();
 
     PosterWallSdk &m_sdk;

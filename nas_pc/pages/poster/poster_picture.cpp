@@ -27,31 +27,45 @@ void appendSource(std::vector<ImageRequest> &chain, std::optional<ImageRequest> 
         chain.push_back(std::move(*source));
 }
 
+std::vector<ImageRequest> thumbnailChain(const SdkFilmsDetailList &film, QSize size)
+{
+    std::vector<ImageRequest> chain;
+    const UserRepository *users = NasSdk::userRepository();
+    appendSource(chain, fileThumbnail(film.absolutePath(), users ? users->uname() : QString(), size));
+    return chain;
+}
+
+// The device's copy of the first image, then its web address.
+std::vector<ImageRequest> firstImageChain(const QList<SdkFilmDetailImages> &images, QSize size)
+{
+    std::vector<ImageRequest> chain;
+    if (!images.isEmpty()) {
+        appendSource(chain, picture_source::movieWallRequest(images.first().file(), size));
+        appendSource(chain, picture_source::webRequest(images.first().oriUrl(), size));
+    }
+    return chain;
+}
+
 } // namespace
+
+std::vector<ImageRequest> posterOnlyChain(const SdkFilmsDetailList &film, QSize size)
+{
+    return firstImageChain(film.poster(), size);
+}
 
 std::vector<ImageRequest> posterChain(const SdkFilmsDetailList &film, QSize size)
 {
-    std::vector<ImageRequest> chain;
-    const QList<SdkFilmDetailImages> posters = film.poster();
-    if (posters.isEmpty()) {
-        const UserRepository *users = NasSdk::userRepository();
-        appendSource(chain, fileThumbnail(film.absolutePath(), users ? users->uname() : QString(), size));
-        return chain;
-    }
-    appendSource(chain, picture_source::movieWallRequest(posters.first().file(), size));
-    appendSource(chain, picture_source::webRequest(posters.first().oriUrl(), size));
-    return chain;
+    return film.poster().isEmpty() ? thumbnailChain(film, size) : posterOnlyChain(film, size);
 }
 
 std::vector<ImageRequest> backdropChain(const SdkFilmsDetailList &film, QSize size)
 {
-    std::vector<ImageRequest> chain;
-    const QList<SdkFilmDetailImages> backdrops = film.backdrop();
-    if (!backdrops.isEmpty()) {
-        appendSource(chain, picture_source::movieWallRequest(backdrops.first().file(), size));
-        appendSource(chain, picture_source::webRequest(backdrops.first().oriUrl(), size));
-    }
-    return chain;
+    return firstImageChain(film.backdrop(), size);
+}
+
+std::vector<ImageRequest> backdropOrThumbnailChain(const SdkFilmsDetailList &film, QSize size)
+{
+    return film.backdrop().isEmpty() ? thumbnailChain(film, size) : backdropChain(film, size);
 }
 
 PictureLoader::PictureLoader(QObject *parent)

@@ -19,10 +19,14 @@ namespace poster {
 // The device's large thumbnail of a video file of `uname`.
 std::optional<ImageRequest> fileThumbnail(const QString &path, const QString &uname, QSize size);
 
-// A film's poster, else its web poster; the file's thumbnail without poster entry.
+// A film's poster, else its web poster; nothing without poster entry.
+std::vector<ImageRequest> posterOnlyChain(const SdkFilmsDetailList &film, QSize size);
+// The poster chain; the file's thumbnail without poster entry.
 std::vector<ImageRequest> posterChain(const SdkFilmsDetailList &film, QSize size);
 // A film's first backdrop, else its web address; nothing without backdrop.
 std::vector<ImageRequest> backdropChain(const SdkFilmsDetailList &film, QSize size);
+// The backdrop chain; the file's thumbnail without backdrop entry.
+std::vector<ImageRequest> backdropOrThumbnailChain(const SdkFilmsDetailList &film, QSize size);
 
 // Loads the first source of a chain that gives a picture.
 class PictureLoader : public QObject

@@ -15,21 +15,20 @@ std::function<void(QWidget *)> &playerOpener()
 
 } // namespace
 
-std::vector<SdkFilmsDetailList> playListFor(FilmStatus status, const PosterWallSdk &sdk,
-                                            const std::vector<SdkFilmsDetailList> &related,
-                                            const ObservableList<SdkFilmsDetailList> *allList)
+ObservableList<SdkFilmsDetailList> *openerList(FilmStatus status, PosterWallSdk &sdk,
+                                               ObservableList<SdkFilmsDetailList> *allList)
 {
     if (allList)
-        return allList->items();
+        return allList;
     switch (status) {
-    case FilmStatus::watching: return sdk.watchingRecordList.items();
-    case FilmStatus::recent: return sdk.recentAddFilmList.items();
-    case FilmStatus::favorite: return sdk.favoriteList.items();
-    case FilmStatus::recommend: return sdk.recommendList.items();
-    case FilmStatus::related: return related;
-    case FilmStatus::allFilm: return sdk.allList.items();
+    case FilmStatus::watching: return &sdk.watchingRecordList;
+    case FilmStatus::recent: return &sdk.recentAddFilmList;
+    case FilmStatus::favorite: return &sdk.favoriteList;
+    case FilmStatus::recommend: return &sdk.recommendList;
+    case FilmStatus::related: return nullptr;
+    case FilmStatus::allFilm: return &sdk.allList;
     }
-    return {};
+    return nullptr;
 }
 
 PlayList singleVideosFrom(const std::vector<SdkFilmsDetailList> &list, const SdkFilmsDetailList &film, int index)
@@ -38,10 +37,42 @@ PlayList singleVideosFrom(const std::vector<SdkFilmsDetailList> &list, const Sdk
     for (const SdkFilmsDetailList &record : list)
         if (record.ftype() == 2)
             play.films.push_back(record);
-    const auto found = std::find(play.films.begin(), play.films.end(), film);
+    // The page's record changes while it is shown (favourite, resume position): the id names the film.
+    const qint64 id = film.file_id();
+    const auto found = std::find_if(play.films.begin(), play.films.end(), [id](const auto &r) { return r.file_id() == id; });
     if (found != play.films.end())
         play.start = int(found - play.films.begin());
     return play;
+}
+
+namespace {
+
+// `record` with `film`'s favourite flag and resume position; none when it is
+// another film or has them already.
+std::optional<SdkFilmsDetailList> withFilmState(const SdkFilmsDetailList &record, const SdkFilmsDetailList &film)
+{
+    if (record.file_id() != film.file_id() || (record.favorite() == film.favorite() && record.playPos() == film.playPos()))
+        return std::nullopt;
+    SdkFilmsDetailList updated = record;
+    updated.setFavorite(film.favorite());
+    updated.set("play_pos", film.playPos());
+    return updated;
+}
+
+} // namespace
+
+void shareFilmState(ObservableList<SdkFilmsDetailList> &list, const SdkFilmsDetailList &film)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (std::optional<SdkFilmsDetailList> updated = withFilmState(list.at(i), film))
+            list.replace(i, std::move(*updated));
+}
+
+void shareFilmState(std::vector<SdkFilmsDetailList> &list, const SdkFilmsDetailList &film)
+{
+    for (SdkFilmsDetailList &record : list)
+        if (std::optional<SdkFilmsDetailList> updated = withFilmState(record, film))
+            record = std::move(*updated);
 }
 
 std::optional<PlayList> watchingPlayList(const PosterWallSdk &sdk, int position)

@@ -20,14 +20,17 @@ struct PlayList
     std::vector<SdkFilmsDetailList> films;
 };
 
-// The list a film opened from `status` plays through: the opener's whole
-// list when it gave one, else the controller's list of that status (the
-// related films: the page's copy taken when it opened).
-std::vector<SdkFilmsDetailList> playListFor(FilmStatus status, const PosterWallSdk &sdk,
-                                            const std::vector<SdkFilmsDetailList> &related,
-                                            const ObservableList<SdkFilmsDetailList> *allList);
-// The single videos of `list`, starting at `film`, else at the opener's `index`.
+// The list that holds the film opened from `status`: the opener's whole
+// list when it gave one, else the controller's list of that status; none for
+// the related films (the page keeps its own copy of them).
+ObservableList<SdkFilmsDetailList> *openerList(FilmStatus status, PosterWallSdk &sdk,
+                                               ObservableList<SdkFilmsDetailList> *allList);
+// The single videos of `list`, starting at the film with `film`'s id, else at the opener's `index`.
 PlayList singleVideosFrom(const std::vector<SdkFilmsDetailList> &list, const SdkFilmsDetailList &film, int index);
+
+// Gives the records of `list` with `film`'s id its favourite flag and resume position.
+void shareFilmState(ObservableList<SdkFilmsDetailList> &list, const SdkFilmsDetailList &film);
+void shareFilmState(std::vector<SdkFilmsDetailList> &list, const SdkFilmsDetailList &film);
 
 // A tap on a watching tile: a series plays its episodes from the episode
 // watched; single films play the watched films that are not series. None

@@ -31,8 +31,9 @@ struct FilmRouteArgs
     SdkFilmsDetailList data;
     int index = 0;
     FilmStatus status = FilmStatus::recent;
-    // The opener's whole list, when it has one of its own.
-    const ObservableList<SdkFilmsDetailList> *allList = nullptr;
+    // The opener's whole list, when it has one of its own; the page keeps its
+    // film's record there up to date.
+    ObservableList<SdkFilmsDetailList> *allList = nullptr;
 };
 Q_DECLARE_METATYPE(FilmRouteArgs)
 

@@ -233,14 +233,15 @@ QCoro::Task<> PosterWallSdk::getFilmMetaData(QString path)
     isMetaLoading.set(false);
 }
 
-QCoro::Task<> PosterWallSdk::getPackInfoList(qint64 packId, QString oriUrl)
+QCoro::Task<bool> PosterWallSdk::getPackInfoList(qint64 packId, QString oriUrl)
 {
     auto call = posterReplyData(this, NasPoster::getPackInfoList(packId), QStringLiteral("episodes"));
     const auto episodes = co_await std::move(call);
     if (!episodes || episodes->isEmpty())
-        co_return;
+        co_return false;
     packInfoList.assign(poster::episodesOf(*episodes, oriUrl));
     packList = poster::seriesEntriesOf(*episodes);
+    co_return true;
 }
 
 std::vector<SdkFilmsDetailList> PosterWallSdk::getFilms(std::vector<SdkFilmsDetailList> films)

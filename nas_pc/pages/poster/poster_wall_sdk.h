@@ -48,7 +48,8 @@ public:
     QCoro::Task<> getVideoClipsRandomList(qint64 fileId);
     QCoro::Task<> getVideoClipsFilmList(QString tag, qint64 fileId);
     QCoro::Task<> getFilmMetaData(QString path);
-    QCoro::Task<> getPackInfoList(qint64 packId, QString oriUrl);
+    // False when the episodes did not load: the lists still hold another series'.
+    QCoro::Task<bool> getPackInfoList(qint64 packId, QString oriUrl);
 
     static std::vector<SdkFilmsDetailList> getFilms(std::vector<SdkFilmsDetailList> films);
     QString getPosterUrl(const SdkFilmsDetailList &film) const;

@@ -1,11 +1,12 @@
 #include "nas_pc/pages/poster/tags_list_page.h"
 
-#include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/poster/film_list_rules.h"
 #include "nas_pc/pages/poster/filter_panels.h"
+#include "nas_pc/pages/poster/poster_background.h"
+#include "nas_pc/pages/poster/poster_tag_images.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 #include "nas_sdk/log/log.h"
 
@@ -47,10 +48,7 @@ TagsListPage::TagsListPage(const QVariant &arguments, QWidget *parent)
     const QVariantMap args = arguments.toMap();
     if (args.isEmpty()) {
         Log::e(QStringLiteral("tag list opened without a selection"));
-        QMetaObject::invokeMethod(this, [this] {
-            if (Navigator *navigator = Navigator::of(this))
-                navigator->pop();
-        }, Qt::QueuedConnection);
+        goBackSoon(this);
         return;
     }
     sdk().focusIndex = args.value(QStringLiteral("focusIndex")).toInt();
@@ -67,7 +65,7 @@ QString TagsListPage::getTagName() const
     case FocusCode::movies: return t().poster().movies();
     case FocusCode::tvShows: return t().poster().tvShows();
     case FocusCode::notMatched: return t().poster().notMatched();
-    default: return m_tagName;
+    default: return poster::genreLabel(m_tagName);
     }
 }
 

@@ -1,8 +1,11 @@
 // The poster wall's pages against the fake device: the home page's content
 // types and its single load, what Play plays from each list, the episode
-// grid and its description box, and the media information panels.
+// grid and its description box, the media information panels, a watched
+// series' tap, and film pages opened without a film.
 #include "poster_test_support.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/router/route_table.h"
 #include "nas_core/tests/language_switch_support.h"
 #include "nas_core/widget/hide_text.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -13,6 +16,8 @@
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 #include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_sdk/notification/notification.h"
+#include "testing/http/fault.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -51,6 +56,17 @@ protected:
     PosterPages() : PosterPageTest(fixture::FilmLibrary::generated(60, 6, 11)) {}
 
     int filmListRequests() const { return int(env.bodiesOf("moviewall/getFilmList").size()); }
+
+    // The media information of a film with a second audio stream (ids divisible by 3), loaded.
+    std::pair<Json, FilmMetaDataPage *> showMediaOfAFilmWithTwoAudioStreams()
+    {
+        const auto &records = FileBrowserEnvironment::content().filmLibrary.records;
+        const auto film = std::find_if(records.begin(), records.end(),
+                                       [](const Json &r) { return r["ftype"] == 2 && r["file_id"].get<qint64>() % 3 == 0; });
+        auto *page = show(new FilmMetaDataPage(QVariant::fromValue(FilmRouteArgs{SdkFilmsDetailList(*film)})));
+        processEventsUntil([&] { return !page->panels().isEmpty(); });
+        return {*film, page};
+    }
 };
 
 } // namespace
@@ -261,20 +277,15 @@ TEST_F(PosterPages, TheDescriptionFollowsThePointerAndTheKeyboardFocus)
 
 TEST_F(PosterPages, TheMediaInformationShowsRatesAndTheContainersDuration)
 {
-    const auto &records = FileBrowserEnvironment::content().filmLibrary.records;
-    // A film with a second audio stream (ids divisible by 3).
-    const auto film = std::find_if(records.begin(), records.end(),
-                                   [](const Json &r) { return r["ftype"] == 2 && r["file_id"].get<qint64>() % 3 == 0; });
-    auto *page = show(new FilmMetaDataPage(QVariant::fromValue(FilmRouteArgs{SdkFilmsDetailList(*film)})));
-    processEventsUntil([&] { return !page->panels().isEmpty(); });
+    const auto [film, page] = showMediaOfAFilmWithTwoAudioStreams();
     const QList<QStringList> panels = page->panels();
     ASSERT_EQ(panels.size(), 4);
     EXPECT_EQ(panels[0].first(), u"General"_s);
     EXPECT_EQ(panels[1].first(), u"Video"_s);
     EXPECT_EQ(panels[2].first(), u"Audio"_s);
     EXPECT_EQ(page->fileExtension(), u"mkv"_s);
-    EXPECT_TRUE(panels[0].contains(u"FileExtension  mkv"_s));
-    const qint64 duration = (*film)["duration"].get<qint64>();
+    EXPECT_TRUE(panels[0].contains(u"File extension  mkv"_s));
+    const qint64 duration = film["duration"].get<qint64>();
     const QString durationLine = u"Duration  "_s + QStringLiteral("%1:%2:%3")
                                                        .arg(duration / 3600, 2, 10, QLatin1Char('0'))
                                                        .arg(duration % 3600 / 60, 2, 10, QLatin1Char('0'))
@@ -282,8 +293,192 @@ TEST_F(PosterPages, TheMediaInformationShowsRatesAndTheContainersDuration)
     EXPECT_TRUE(panels[1].contains(durationLine));
     EXPECT_TRUE(panels[3].contains(durationLine));
     for (const QStringList &panel : panels.mid(0, 2)) {
-        const auto rate = std::find_if(panel.begin(), panel.end(), [](const QString &l) { return l.startsWith(u"BitRate  "); });
+        const auto rate = std::find_if(panel.begin(), panel.end(), [](const QString &l) { return l.startsWith(u"Bit rate  "); });
         ASSERT_NE(rate, panel.end());
         EXPECT_TRUE(rate->endsWith(u" Mb/s"_s)) << rate->toStdString();
     }
+}
+
+struct MediaLabelCase
+{
+    const char *language;
+    QString general;
+    QString videoCount;
+    QString codec;
+};
+
+class PosterMediaLabels : public PosterPages, public ::testing::WithParamInterface<MediaLabelCase>
+{
+protected:
+    ~PosterMediaLabels() override { setFileManagerLanguage(u"en"_s); }
+};
+
+TEST_P(PosterMediaLabels, TheMediaInformationShowsTranslatedLabelsNotTheDevicesKeys)
+{
+    const MediaLabelCase &c = GetParam();
+    setFileManagerLanguage(QString::fromLatin1(c.language));
+    const QList<QStringList> panels = showMediaOfAFilmWithTwoAudioStreams().second->panels();
+    ASSERT_EQ(panels.size(), 4);
+    EXPECT_EQ(panels[0].first(), c.general);
+    EXPECT_TRUE(panels[0].contains(c.videoCount + u"  1"_s)) << panels[0].join(u'|').toStdString();
+    EXPECT_TRUE(std::any_of(panels[2].begin(), panels[2].end(), [&](const QString &l) { return l.startsWith(c.codec + u"  "_s); }))
+        << panels[2].join(u'|').toStdString();
+    for (const QStringList &panel : panels)
+        for (const QString &key : {u"VideoCount"_s, u"AudioCount"_s, u"CodecID"_s, u"SamplingRate"_s, u"ChannelLayout"_s,
+                                   u"FileExtension"_s, u"ColorSpace"_s, u"BitDepth"_s})
+            EXPECT_FALSE(panel.join(u'|').contains(key)) << key.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PosterMediaLabels,
+                         ::testing::Values(MediaLabelCase{"en", u"General"_s, u"Video streams"_s, u"Codec"_s},
+                                           MediaLabelCase{"zh_CN", u"常规"_s, u"视频流数"_s, u"编解码器"_s}),
+                         [](const auto &info) { return std::string(info.param.language); });
+
+TEST_F(PosterPages, GenreTilesShowTheirNamesInTheLanguageOfTheUi)
+{
+    ContentTypeWidget row(*sdk);
+    std::vector<SdkContentTagListData> genres;
+    for (const char *name : {"Comedy", "喜剧", "Kids"})
+        genres.emplace_back(Json{{"name", name}, {"type", 1}, {"count", 3}});
+    sdk->contentTagList.assign(genres);
+    ASSERT_EQ(row.tiles().size(), 4u + 3u);
+    const struct
+    {
+        QString language;
+        QStringList names;
+    } cases[] = {{u"zh_CN"_s, {u"喜剧"_s, u"喜剧"_s, u"Kids"_s}}, {u"en"_s, {u"Comedy"_s, u"Comedy"_s, u"Kids"_s}}};
+    for (const auto &c : cases) {
+        setFileManagerLanguage(c.language);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(row.tiles()[std::size_t(4 + i)]->text(), c.names[i]) << c.language.toStdString();
+    }
+}
+
+// The page's film record changes while it is shown; Play still finds it and
+// the opener's list holds the change.
+enum class FilmChange { deviceRefresh, favourite, playerPosition };
+
+class PosterFilmChanges : public PosterPages, public ::testing::WithParamInterface<FilmChange>
+{
+};
+
+TEST_P(PosterFilmChanges, PlayFindsTheFilmByItsIdAndTheOpenersRecordFollows)
+{
+    const auto &records = FileBrowserEnvironment::content().filmLibrary.records;
+    std::vector<SdkFilmsDetailList> row;
+    for (const Json &record : records)
+        if (record["ftype"] == 2 && row.size() < 3)
+            row.emplace_back(record);
+    ASSERT_EQ(row.size(), 3u);
+    // The opener's copy is older than the device's: a favourite with an old position.
+    if (GetParam() == FilmChange::deviceRefresh) {
+        row[2].setFavorite(1);
+        row[2].set("play_pos", 5);
+    }
+    sdk->recentAddFilmList.assign(row);
+    auto *page = show(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{row[2], 7, FilmStatus::recent})));
+    processEventsUntil([&] { return page->film().favorite() == 0; });
+    switch (GetParam()) {
+    case FilmChange::deviceRefresh: break;
+    case FilmChange::favourite:
+        page->handleFavorite();
+        processEventsUntil([&] { return page->film().favorite() == 1; });
+        break;
+    case FilmChange::playerPosition:
+        eventBus().fire(EventPosterWallRefresh(4321));
+        processEventsUntil([&] { return page->film().playPos() == 4321; });
+        break;
+    }
+    const SdkFilmsDetailList &opener = sdk->recentAddFilmList.at(2);
+    EXPECT_EQ(opener.favorite(), page->film().favorite());
+    EXPECT_EQ(opener.playPos(), page->film().playPos());
+    page->play();
+    EXPECT_EQ(sdk->playerSdk->tempPlayerPosterIndex, 2);
+    EXPECT_EQ(playedIds(*sdk->playerSdk), (QList<qint64>{row[0].file_id(), row[1].file_id(), row[2].file_id()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PosterFilmChanges,
+                         ::testing::Values(FilmChange::deviceRefresh, FilmChange::favourite, FilmChange::playerPosition),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case FilmChange::deviceRefresh: return std::string("DeviceRefresh");
+                             case FilmChange::favourite: return std::string("Favourite");
+                             case FilmChange::playerPosition: return std::string("PlayerPosition");
+                             }
+                             return std::string();
+                         });
+
+class PosterWatchedSeries : public PosterPages, public ::testing::WithParamInterface<bool>
+{
+};
+
+// A watched series plays its own episode, or nothing when its episodes do
+// not load: never an episode of the series loaded before.
+TEST_P(PosterWatchedSeries, ATapPlaysTheSeriesOwnEpisodeOrNothing)
+{
+    const bool episodesLoad = GetParam();
+    auto *page = show(new PosterPage);
+    processEventsUntil([&] { return !sdk->isLoading.value() && !sdk->recommendList.isEmpty(); });
+    int watched = -1;
+    for (int i = 0; i < sdk->watchingRecordList.size() && watched < 0; ++i)
+        if (sdk->watchingRecordList.at(i).ftype() == 10 && sdk->watchingFileList[std::size_t(i)].getInt("episode") >= 1)
+            watched = i;
+    ASSERT_GE(watched, 0);
+    const SdkFilmsDetailList series = sdk->watchingRecordList.at(watched);
+    const qint64 seriesId = series.pack_id() > 0 ? series.pack_id() : series.file_id();
+    const qint64 episode = sdk->watchingFileList[std::size_t(watched)].getInt("episode");
+
+    // Another series' episodes, among them one with the watched number, loaded before.
+    const auto &records = FileBrowserEnvironment::content().filmLibrary.records;
+    for (const Json &record : records) {
+        if (record["ftype"] != 10 || record["file_id"].get<qint64>() == seriesId)
+            continue;
+        env.run(sdk->getPackInfoList(record["file_id"].get<qint64>(), QString()));
+        const auto &others = sdk->packInfoList.items();
+        if (std::any_of(others.begin(), others.end(), [episode](const auto &e) { return e.episode() == episode; }))
+            break;
+    }
+    ASSERT_TRUE(std::any_of(sdk->packInfoList.items().begin(), sdk->packInfoList.items().end(),
+                            [episode](const auto &e) { return e.episode() == episode; }));
+    if (!episodesLoad)
+        FileBrowserEnvironment::device().server().faults().inject(
+            u"/hollvue/moviewall/getPackInfo"_s,
+            fixture::Fault::answer(fixture::HttpResponse::failure(u"UNKNOWN_ERROR"_s)).once());
+
+    env.run(page->playWatching(watched));
+    const PlayerSdk &player = *sdk->playerSdk;
+    if (!episodesLoad) {
+        EXPECT_TRUE(player.items.isEmpty());
+        return;
+    }
+    ASSERT_FALSE(player.items.isEmpty());
+    const auto *started = player.items.at(player.tempPlayerPosterIndex).as<SdkFilmsDetailList>();
+    EXPECT_EQ(started->pack_id(), seriesId);
+    EXPECT_EQ(started->episode(), episode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PosterWatchedSeries, ::testing::Values(true, false),
+                         [](const auto &info) { return std::string(info.param ? "EpisodesLoad" : "EpisodesFail"); });
+
+// A film page opened without its film goes back at once and asks nothing.
+TEST_F(PosterPages, FilmPagesOpenedWithoutArgumentsGoBack)
+{
+    RouteTable table;
+    table.add(RouteEntry{u"/start"_s, [](const RouteSettings &) { return new QWidget; }});
+    table.add(RouteEntry{u"/filmDetail"_s, [](const RouteSettings &s) { return new FilmDetailPage(s.arguments); }});
+    table.add(RouteEntry{u"/contentPage"_s, [](const RouteSettings &s) { return new DetailContentPage(s.arguments); }});
+    table.add(RouteEntry{u"/metaPage"_s, [](const RouteSettings &s) { return new FilmMetaDataPage(s.arguments); }});
+    table.add(RouteEntry{u"/packListPage"_s, [](const RouteSettings &s) { return new PackInfoListPage(s.arguments); }});
+    auto *navigator = show(new Navigator(table, Locator::instance()));
+    navigator->push(u"/start"_s);
+    drainEvents();
+    const int detailRequests = int(env.bodiesOf("moviewall/getFilmsDetail").size());
+    for (const QString &route : {u"/filmDetail"_s, u"/contentPage"_s, u"/metaPage"_s, u"/packListPage"_s}) {
+        navigator->push(route);
+        drainEvents();
+        EXPECT_EQ(navigator->depth(), 1) << route.toStdString();
+        EXPECT_EQ(navigator->current()->name(), u"/start"_s) << route.toStdString();
+    }
+    EXPECT_EQ(int(env.bodiesOf("moviewall/getFilmsDetail").size()), detailRequests);
+    EXPECT_TRUE(env.bodiesOf("moviewall/getPackInfo").isEmpty());
 }

@@ -281,6 +281,20 @@ TEST_F(PosterSources, ConfirmedRemovalDropsTheSourceAndThePartnersFolderStays)
         EXPECT_FALSE(film.value("absolute_path", "").starts_with("/Movies/"));
 }
 
+TEST_F(PosterSources, ARowTellsThatAClickRemovesItsSource)
+{
+    const struct
+    {
+        Json source;
+        QString tip;
+    } cases[] = {{Json{{"task_id", 7}, {"absolute_path", "/Movies"}, {"name", "Movies"}, {"status", 3}}, u"Remove directory"_s},
+                 {Json{{"task_id", 8}, {"absolute_path", "/m3u8/films"}, {"name", "films"}, {"status", 3}}, QString()}};
+    for (const auto &c : cases) {
+        const PosterAddScrapeItemWidget row(*sdk, SdkScrapeListData(c.source));
+        EXPECT_EQ(row.toolTip(), c.tip) << c.source.dump();
+    }
+}
+
 TEST_F(PosterSources, ThePageListsTheSourcesAndAsksTheCloudDrivesState)
 {
     FileBrowserEnvironment::content().scrapeSources = {

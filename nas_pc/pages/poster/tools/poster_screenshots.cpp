@@ -1,5 +1,5 @@
 // Renders the poster wall (home rows, loading, empty library, the refresh
-// box, a film's detail, overview, media information and episodes, the tag
+// box, the tips page, a film's detail, overview, media information and episodes, the tag
 // and all-films lists with their filter panels, the add-cloud-storage dialog
 // and the cloud folder picker) in both
 // languages and at both window sizes into PNG files, signed in to the fake
@@ -22,6 +22,7 @@
 #include "nas_pc/pages/poster/poster_mobile_cloud_sdk.h"
 #include "nas_pc/pages/poster/film_pages.h"
 #include "nas_pc/pages/poster/filter_panels.h"
+#include "nas_pc/pages/poster/help_page.h"
 #include "nas_pc/pages/poster/poster_header.h"
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
@@ -92,6 +93,8 @@ int main(int argc, char **argv)
         settle(600);
         shoot(u"poster_refreshing"_s);
         host->dismiss(PosterHeaderWidget::kRefreshTag);
+        showPage(new HelpPage);
+        shoot(u"poster_tips"_s);
 
         showPage(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{film, 0, FilmStatus::recent})));
         settle(1200);

@@ -1,0 +1,182 @@
+// The home page's rows against the fake device: where their "All" links
+// appear, which captions scroll, what a tile without its picture shows, and
+// the tips page.
+#include "poster_test_support.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/router/route_table.h"
+#include "nas_core/tests/language_switch_support.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/poster/film_row.h"
+#include "nas_pc/pages/poster/help_page.h"
+#include "nas_pc/pages/poster/poster_page.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SdkFilmsDetailList film(qint64 id, const QString &title, const QString &name = {})
+{
+    return SdkFilmsDetailList(Json{{"file_id", id}, {"ftype", 2}, {"title", title.toStdString()},
+                                   {"name", name.toStdString()}, {"absolute_path", "/Movies/f" + std::to_string(id) + ".mkv"}});
+}
+
+std::vector<SdkFilmsDetailList> films(int count)
+{
+    std::vector<SdkFilmsDetailList> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(film(1000 + i, u"Film"_s));
+    return list;
+}
+
+class PosterHomeRows : public PosterPageTest
+{
+protected:
+    PosterHomeRows() : PosterPageTest(fixture::FilmLibrary::generated(30, 3, 5)) {}
+
+    // The home page with its first load done.
+    PosterPage *loadedPage()
+    {
+        auto *page = show(new PosterPage);
+        processEventsUntil([&] { return !sdk->isLoading.value() && !sdk->recommendList.isEmpty(); });
+        return page;
+    }
+
+    static bool scrollsWhileHovered(FilmTile *tile)
+    {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(tile, &enter);
+        drainEvents();
+        const auto *marquee = tile->captionView()->findChild<QVariantAnimation *>();
+        const bool scrolls = marquee && marquee->state() == QAbstractAnimation::Running;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(tile, &leave);
+        return scrolls;
+    }
+};
+
+struct AllLinkCase
+{
+    const char *name;
+    int row; // watching, recently added, favourites, recommended
+    int films;
+    int tiles;
+    bool link;
+};
+
+class PosterAllLinks : public PosterHomeRows, public ::testing::WithParamInterface<AllLinkCase>
+{
+};
+
+} // namespace
+
+TEST_P(PosterAllLinks, TheAllLinkAppearsOnlyBeyondTheTilesARowShows)
+{
+    const AllLinkCase &c = GetParam();
+    PosterPage *page = loadedPage();
+    ObservableList<SdkFilmsDetailList> *lists[] = {&sdk->watchingRecordList, &sdk->recentAddFilmList, &sdk->favoriteList,
+                                                   &sdk->recommendList};
+    FilmRow *rows[] = {page->watchingRow(), page->recentRow(), page->favoriteRow(), page->recommendRow()};
+    lists[c.row]->assign(films(c.films));
+    EXPECT_EQ(rows[c.row]->tileCount(), c.tiles);
+    EXPECT_EQ(rows[c.row]->isAllLinkShown(), c.link);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PosterAllLinks,
+                         ::testing::Values(AllLinkCase{"Watching8", 0, 8, 8, false}, AllLinkCase{"Watching9", 0, 9, 8, true},
+                                           AllLinkCase{"Recent12", 1, 12, 12, false}, AllLinkCase{"Recent13", 1, 13, 12, true},
+                                           AllLinkCase{"Favourites12", 2, 12, 12, false},
+                                           AllLinkCase{"Favourites13", 2, 13, 12, true},
+                                           AllLinkCase{"Recommended12", 3, 12, 12, false},
+                                           AllLinkCase{"Recommended13", 3, 13, 12, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PosterHomeRows, AWatchingCaptionScrollsOnlyForALongTitleWithItsEpisode)
+{
+    PosterPage *page = loadedPage();
+    const struct
+    {
+        QString title;
+        QString name;
+        qint64 episode; // 0: no entry for the tile
+        bool scrolls;
+    } cases[] = {
+        {u"Fifteen letters"_s, {}, 3, true},   // 15 characters with an episode
+        {u"Fifteen letters"_s, {}, -1, false}, // without an episode: one cut line
+        {u"Twelve chars"_s, {}, 1, true},      // exactly 12
+        {u"Eleven char"_s, {}, 2, false},      // 11, though the caption with its episode is long
+        {{}, u"fifteen-name.mkv"_s, -1, true}, // no title: the name scrolls from 12 characters
+        {{}, u"short.mkv"_s, 4, false},
+    };
+    std::vector<SdkFilmFilesItem> entries;
+    std::vector<SdkFilmsDetailList> watched;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        entries.emplace_back(Json{{"file_id", 2000 + i}, {"episode", cases[i].episode}});
+        watched.push_back(film(2000 + i, cases[i].title, cases[i].name));
+    }
+    sdk->watchingFileList = entries;
+    sdk->watchingRecordList.assign(watched);
+    ASSERT_EQ(page->watchingRow()->tileCount(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(scrollsWhileHovered(page->watchingRow()->tile(i)), cases[i].scrolls)
+            << page->watchingRow()->tile(i)->caption().toStdString();
+
+    // The recently added row keeps its own rule: over 9 characters.
+    sdk->recentAddFilmList.assign({film(3000, u"Ten chars!"_s), film(3001, u"Nine char"_s)});
+    EXPECT_TRUE(scrollsWhileHovered(page->recentRow()->tile(0)));
+    EXPECT_FALSE(scrollsWhileHovered(page->recentRow()->tile(1)));
+}
+
+TEST_F(PosterHomeRows, ATileWithoutItsPictureShowsItsRowsFallback)
+{
+    const SdkFilmsDetailList bare = film(4000, u"Bare"_s);
+    const QSize size(330, 200);
+    // Watching: the video file's thumbnail.
+    const std::vector<ImageRequest> watching = FilmTile::pictureChain(FilmTile::Picture::backdrop, bare, size);
+    ASSERT_EQ(watching.size(), 1u);
+    EXPECT_TRUE(watching.front().key.endsWith(bare.absolutePath()));
+    // Recently added: nothing to ask, the default icon.
+    EXPECT_TRUE(FilmTile::pictureChain(FilmTile::Picture::posterOnly, bare, size).empty());
+    // Favourites and recommended: the thumbnail.
+    const std::vector<ImageRequest> favourite = FilmTile::pictureChain(FilmTile::Picture::poster, bare, size);
+    ASSERT_EQ(favourite.size(), 1u);
+    EXPECT_EQ(favourite.front().key, watching.front().key);
+
+    PosterPage *page = loadedPage();
+    sdk->recentAddFilmList.assign({bare});
+    FilmTile *tile = page->recentRow()->tile(0);
+    tile->repaint();
+    EXPECT_TRUE(tile->pictureFailed());
+}
+
+TEST_F(PosterHomeRows, TheTipsPageShowsHowToNameFilmsInAScrollingPanel)
+{
+    window.resize(1080, 720);
+    RouteTable table;
+    table.add(RouteEntry{u"/home/posterPage"_s, [](const RouteSettings &) { return new QWidget; }});
+    table.add(RouteEntry{u"/home/posterPage/scrapeHelp"_s, [](const RouteSettings &) { return new HelpPage; }});
+    auto *navigator = show(new Navigator(table, Locator::instance()));
+    navigator->push(u"/home/posterPage"_s);
+    navigator->push(u"/home/posterPage/scrapeHelp"_s);
+    drainEvents();
+    auto *page = qobject_cast<HelpPage *>(navigator->currentWidget());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->panel()->geometry(),
+              page->rect().adjusted(HelpPage::kPanelSide, HelpPage::kPanelTopBottom, -HelpPage::kPanelSide,
+                                    -HelpPage::kPanelTopBottom));
+    EXPECT_EQ(page->backButton()->pos(), QPoint(50, 40));
+    for (const QString &tag : {u"zh_CN"_s, u"en"_s}) {
+        setFileManagerLanguage(tag);
+        EXPECT_EQ(page->titleText(), nas_file_manager::i18n::t().poster().tipsAndTricks());
+        EXPECT_EQ(page->contentText(), nas_file_manager::i18n::t().poster().tipsAndTricksContent());
+    }
+    EXPECT_TRUE(page->contentText().contains(u"Movie Title.Year.Resolution.VideoCodec.AudioCodec"_s));
+    emit page->backButton()->clicked();
+    drainEvents();
+    EXPECT_EQ(navigator->current()->name(), u"/home/posterPage"_s);
+}
