@@ -3,6 +3,11 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
 
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+
 HoverFillButton::Look HoverFillButton::outlined()
 {
     return {Qt::white, QColor::fromRgb(AppTheme::kPrimary), QColor::fromRgb(AppTheme::kPrimary)};
@@ -22,6 +27,58 @@ HoverFillButton::HoverFillButton(const QString &icon, Look look, std::function<v
     setIconSize({20, 20});
     connect(this, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
     showHover(false);
+}
+
+void HoverFillButton::setLabel(const QString &label)
+{
+    m_label = label;
+    m_elides = true;
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    showLabel();
+    updateGeometry();
+}
+
+int HoverFillButton::chromeWidth() const
+{
+    ensurePolished();
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    // As the button measures itself: the icon and its gap to the label.
+    const QSize contents(option.icon.isNull() ? 0 : option.iconSize.width() + 4, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this).width();
+}
+
+QSize HoverFillButton::sizeHint() const
+{
+    if (!m_elides)
+        return QPushButton::sizeHint();
+    QSize hint = QPushButton::sizeHint();
+    hint.setWidth(chromeWidth() + fontMetrics().horizontalAdvance(m_label));
+    return hint;
+}
+
+QSize HoverFillButton::minimumSizeHint() const
+{
+    if (!m_elides)
+        return QPushButton::minimumSizeHint();
+    return {chromeWidth(), QPushButton::minimumSizeHint().height()};
+}
+
+void HoverFillButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    if (m_elides)
+        showLabel();
+}
+
+void HoverFillButton::showLabel()
+{
+    const int room = width() - chromeWidth();
+    const QString shown = fontMetrics().elidedText(m_label, Qt::ElideRight, std::max(room, 0));
+    // An ellipsis alone says nothing: the icon stands alone then.
+    QPushButton::setText(shown == QStringLiteral("…") ? QString() : shown);
+    setToolTip(shown == m_label ? QString() : m_label);
 }
 
 void HoverFillButton::enterEvent(QEnterEvent *event)
