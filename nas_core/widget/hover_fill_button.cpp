@@ -3,10 +3,12 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
 
+#include <QFontMetricsF>
 #include <QStyle>
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cmath>
 
 HoverFillButton::Look HoverFillButton::outlined()
 {
@@ -53,8 +55,11 @@ QSize HoverFillButton::sizeHint() const
 {
     if (!m_elides)
         return QPushButton::sizeHint();
+    // Measured in the style sheet's font: polished first.
+    const int chrome = chromeWidth();
     QSize hint = QPushButton::sizeHint();
-    hint.setWidth(chromeWidth() + fontMetrics().horizontalAdvance(m_label));
+    // Whole pixels enough for the label's fractional width, as the eliding measures it.
+    hint.setWidth(chrome + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_label))));
     return hint;
 }
 
@@ -74,7 +79,8 @@ void HoverFillButton::resizeEvent(QResizeEvent *event)
 
 void HoverFillButton::showLabel()
 {
-    const int room = width() - chromeWidth();
+    const int chrome = chromeWidth();
+    const int room = width() - chrome;
     const QString shown = fontMetrics().elidedText(m_label, Qt::ElideRight, std::max(room, 0));
     // An ellipsis alone says nothing: the icon stands alone then.
     QPushButton::setText(shown == QStringLiteral("…") ? QString() : shown);
@@ -104,4 +110,6 @@ void HoverFillButton::showHover(bool hovered)
                       .arg(background.name(), border.name(), text.name()));
     if (!m_icon.isEmpty())
         setIcon(assetIcon(m_icon, text));
+    if (m_elides)
+        showLabel();
 }
