@@ -92,7 +92,7 @@ int reportPhotoViewerFigures(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    auto *page = new PreviewPage({record}, 0, false, locator);
+    auto *page = new PreviewPage({record}, 0, PreviewFrom::list, locator);
     layout->addWidget(page);
     const qint64 openMs = untilPainted(*page, false, clock);
 

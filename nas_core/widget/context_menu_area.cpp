@@ -61,6 +61,14 @@ void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder
     const QRect area = contextMenuGeometry(position, host->window()->size(), width, height + 2);
     card->setFixedSize(area.size());
     host->showAt(area, card, {.tag = kContextMenu});
+    // The entries call back into the view that opened the menu: the menu goes
+    // with it, and none of its entries can be chosen any more.
+    QObject::connect(context, &QObject::destroyed, card, [card] {
+        card->setEnabled(false);
+        DialogHost *host = DialogHost::of(card);
+        if (host && host->content(kContextMenu) == card)
+            host->dismiss(kContextMenu);
+    });
 }
 
 void closeContextMenu(QWidget *entry)

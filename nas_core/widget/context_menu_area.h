@@ -40,7 +40,8 @@ private:
 };
 
 // Opens a menu of `builder`'s entries at `position` (window coordinates) over
-// the window that holds `context`; a click outside closes it.
+// the window that holds `context`; a click outside closes it, and so does the
+// end of `context`, into which the entries call back.
 void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder &builder, int verticalPadding,
                      int width);
 // Closes the menu that holds `entry` (the entries call it after their action).

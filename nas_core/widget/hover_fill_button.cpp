@@ -3,6 +3,13 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
 
+#include <QFontMetricsF>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <cmath>
+
 HoverFillButton::Look HoverFillButton::outlined()
 {
     return {Qt::white, QColor::fromRgb(AppTheme::kPrimary), QColor::fromRgb(AppTheme::kPrimary)};
@@ -22,6 +29,62 @@ HoverFillButton::HoverFillButton(const QString &icon, Look look, std::function<v
     setIconSize({20, 20});
     connect(this, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
     showHover(false);
+}
+
+void HoverFillButton::setLabel(const QString &label)
+{
+    m_label = label;
+    m_elides = true;
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    showLabel();
+    updateGeometry();
+}
+
+int HoverFillButton::chromeWidth() const
+{
+    ensurePolished();
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    // As the button measures itself: the icon and its gap to the label.
+    const QSize contents(option.icon.isNull() ? 0 : option.iconSize.width() + 4, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this).width();
+}
+
+QSize HoverFillButton::sizeHint() const
+{
+    if (!m_elides)
+        return QPushButton::sizeHint();
+    // Measured in the style sheet's font: polished first.
+    const int chrome = chromeWidth();
+    QSize hint = QPushButton::sizeHint();
+    // Whole pixels enough for the label's fractional width, as the eliding measures it.
+    hint.setWidth(chrome + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_label))));
+    return hint;
+}
+
+QSize HoverFillButton::minimumSizeHint() const
+{
+    if (!m_elides)
+        return QPushButton::minimumSizeHint();
+    return {chromeWidth(), QPushButton::minimumSizeHint().height()};
+}
+
+void HoverFillButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    if (m_elides)
+        showLabel();
+}
+
+void HoverFillButton::showLabel()
+{
+    const int chrome = chromeWidth();
+    const int room = width() - chrome;
+    const QString shown = fontMetrics().elidedText(m_label, Qt::ElideRight, std::max(room, 0));
+    // An ellipsis alone says nothing: the icon stands alone then.
+    QPushButton::setText(shown == QStringLiteral("…") ? QString() : shown);
+    setToolTip(shown == m_label ? QString() : m_label);
 }
 
 void HoverFillButton::enterEvent(QEnterEvent *event)
@@ -47,4 +110,6 @@ void HoverFillButton::showHover(bool hovered)
                       .arg(background.name(), border.name(), text.name()));
     if (!m_icon.isEmpty())
         setIcon(assetIcon(m_icon, text));
+    if (m_elides)
+        showLabel();
 }

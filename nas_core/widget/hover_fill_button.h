@@ -26,13 +26,28 @@ public:
     // `icon` is an asset name; none when empty.
     HoverFillButton(const QString &icon, Look look, std::function<void()> onTap, QWidget *parent = nullptr);
 
+    // A label that gives way in a narrow row: cut with "…" (whole in the
+    // tooltip) down to the icon alone, instead of pushing the row's buttons
+    // over one another.
+    void setLabel(const QString &label);
+    QString label() const { return m_label; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showHover(bool hovered);
+    void showLabel();
+    // What the frame, the padding and the icon take beside the label.
+    int chromeWidth() const;
 
     QString m_icon;
     Look m_look;
+    QString m_label;
+    bool m_elides = false;
 };

@@ -63,6 +63,8 @@ void FavoriteListView::click(const SdkFileItem &item)
             if (favorites)
                 setRowStatus(favorites->favorites, path, status);
         },
+        std::nullopt,
+        PreviewFrom::shared,
     });
 }
 

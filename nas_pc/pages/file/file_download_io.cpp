@@ -1,5 +1,6 @@
 #include "nas_pc/pages/file/file_download_io.h"
 
+#include "nas_core/router/locator.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_sdk.h"
@@ -9,7 +10,9 @@
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
-#include "nas_core/router/locator.h"
+#include "nas_sdk/download/task/task_exception.h"
+#include "nas_sdk/log/log.h"
+#include "nas_task/src/task_error_description.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +66,21 @@ QCoro::Task<std::optional<qint64>> downloadSize(DownloadItem item)
 
 } // namespace
 
+QCoro::Task<bool> createTasks(QList<TaskCreate> tasks)
+{
+    try {
+        co_await database().taskDao().createTask(std::move(tasks));
+    } catch (const TaskException &refusal) {
+        showToast(description(refusal.error()));
+        co_return false;
+    } catch (const std::exception &error) {
+        Log::e(QStringLiteral("task not created: ") + QString::fromUtf8(error.what()));
+        showToast(description(TaskError(TaskError::unknown)));
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<> download(DownloadItem item, std::optional<QString> target)
 {
     if (!target)
@@ -80,8 +98,8 @@ QCoro::Task<> download(DownloadItem item, std::optional<QString> target)
                                                           .size = *size,
                                                           .src = deviceParentFolder(item.path),
                                                           .uname = item.uname.value_or(QString())})};
-    co_await database().taskDao().createTask(tasks);
-    showToast(t().common().downloadTaskCreatedSuccess());
+    if (co_await createTasks(tasks))
+        showToast(t().common().downloadTaskCreatedSuccess());
 }
 
 QCoro::Task<> downloadBatch(QList<DownloadItem> items)
@@ -132,7 +150,10 @@ QCoro::Task<> upload(QStringList localPaths, QString target)
     FileSdk *fileSdk = Locator::instance().find<FileSdk>();
     if (!fileSdk)
         co_return;
-    const std::optional<DuplicateOperation> duplication = co_await fileSdk->duplicationCheckPass();
+    QStringList names;
+    for (const QString &path : localPaths)
+        names.append(QFileInfo(path).fileName());
+    const std::optional<DuplicateOperation> duplication = co_await fileSdk->duplicationFor(names, target);
     if (!duplication)
         co_return;
     for (const QString &path : localPaths) {
@@ -142,7 +163,8 @@ QCoro::Task<> upload(QStringList localPaths, QString target)
             continue;
         }
         const QList<TaskCreate> tasks{uploadTask(local, target, *duplication)};
-        co_await database().taskDao().createTask(tasks);
+        if (!co_await createTasks(tasks))
+            co_return;
         showToast(t().common().uploadTaskCreatedSuccess());
     }
 }

@@ -22,6 +22,9 @@ struct DownloadItem
     std::optional<QString> uname; // the owner when another user's
 };
 
+// Writes the task rows; a refusal of the task store (nobody signed in, say)
+// is toasted and gives false.
+QCoro::Task<bool> createTasks(QList<TaskCreate> tasks);
 // Creates one download task; `target` is a local folder, asked when none.
 QCoro::Task<> download(DownloadItem item, std::optional<QString> target = std::nullopt);
 // Asks once for a local folder, then downloads each item in turn.

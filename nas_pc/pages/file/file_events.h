@@ -51,6 +51,14 @@ struct FileUnzipEvent : BusEvent
 {
 };
 
+// The uploads into the device folder `target` went down by one: one ended
+// (file page, from the task store).
+struct FileUploadEvent : BusEvent
+{
+    explicit FileUploadEvent(QString target) : target(std::move(target)) {}
+    QString target;
+};
+
 // The device ended the sharing of a folder (shares page).
 struct FileRemoveShare : BusEvent
 {

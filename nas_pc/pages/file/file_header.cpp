@@ -1,6 +1,7 @@
 #include "nas_pc/pages/file/file_header.h"
 
 #include "nas_core/language/retranslate.h"
+#include "nas_core/refresh/refresh_controller.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
@@ -144,9 +145,14 @@ QWidget *FileHeader::newToolbar(FileState &state)
         row->addSpacing(kToolbarGap);
     }
     const QPointer<FileState> folder = &state;
+    // As a pull on the list does: the first page again, not every page loaded.
     row->addWidget(new RefreshButtonWidget([folder] {
-        if (folder)
+        if (!folder)
+            return;
+        if (folder->dataList.isEmpty())
             folder->reloadAll();
+        else
+            folder->refreshController->refresh();
     }));
     keepWholeLabels(row);
     toolbar->setMinimumWidth(toolbar->sizeHint().width());

@@ -173,6 +173,9 @@ void FileList::onEvent(const BusEvent &event)
         const bool here = move->target == m_path || (!move->sources.isEmpty() && parentOf(move->sources.first()) == m_path);
         if (here)
             reload(false);
+    } else if (const auto *upload = dynamic_cast<const FileUploadEvent *>(&event)) {
+        if (upload->target == m_path)
+            reload(false);
     } else if (const auto *rename = dynamic_cast<const FileRenameEvent *>(&event)) {
         if (!rename->sources.isEmpty() && parentOf(rename->sources.first()) == m_path)
             reload(true);

@@ -55,6 +55,8 @@ EntryRowList FileListItem::list() const
             if (state)
                 setRowStatus(state->dataList, path, status);
         },
+        std::nullopt,
+        PreviewFrom::fileList,
     };
     return {
         std::move(opening),

@@ -31,8 +31,12 @@ void FileNavigator::openInitial(const QString &path)
 {
     while (!m_entries.empty())
         removeTop();
-    for (const QString &folder : folderStack(path))
+    // Every folder of the stack gets its view now, as if walked into: the
+    // root's view, under the others, hears a drive being unplugged.
+    for (const QString &folder : folderStack(path)) {
         m_entries.push_back({folder, {}, nullptr});
+        build(m_entries.back());
+    }
     showTop();
 }
 
@@ -80,12 +84,17 @@ QStringList FileNavigator::paths() const
 void FileNavigator::showTop()
 {
     Entry &top = m_entries.back();
-    if (!top.page) {
-        top.page = m_builder(top.path, top.args);
-        addWidget(top.page);
-    }
+    build(top);
     setCurrentWidget(top.page);
     emit currentPathChanged(top.path);
+}
+
+void FileNavigator::build(Entry &entry)
+{
+    if (entry.page)
+        return;
+    entry.page = m_builder(entry.path, entry.args);
+    addWidget(entry.page);
 }
 
 void FileNavigator::removeTop()

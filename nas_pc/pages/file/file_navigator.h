@@ -2,7 +2,7 @@
 
 // The file page's stack of folders: every entry is one device folder, named
 // by its absolute path, so going back walks up the folders the user came
-// through. A folder's view is built when it is first shown.
+// through. Each folder of the stack has its view, shown or not.
 #include <QStackedWidget>
 #include <QStringList>
 
@@ -50,6 +50,7 @@ private:
         QWidget *page = nullptr;
     };
 
+    void build(Entry &entry);
     void showTop();
     void removeTop();
 

@@ -7,11 +7,14 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_breadcrumb.h"
 #include "nas_pc/pages/file/file_download_io.h"
+#include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/file/file_header.h"
 #include "nas_pc/pages/file/file_images.h"
 #include "nas_pc/pages/file/file_list.h"
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_sdk.h"
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/log/log.h"
 
 #include <QDragEnterEvent>
@@ -89,6 +92,20 @@ FilePage::FilePage(QString initialPath, std::function<bool()> isShown, QWidget *
     });
     connect(m_folders, &FileNavigator::currentPathChanged, this, &FilePage::followFolder);
     m_folders->openInitial(initialPath.isEmpty() ? QStringLiteral("/") : initialPath);
+    // A file uploaded shows in its folder once its upload ended, as a copy does.
+    m_uploads = database().taskDao().watchActiveUploads();
+    m_uploads->onValue(this, [this](const QMap<QString, qint64> &active) { noteActiveUploads(active); });
+}
+
+FilePage::~FilePage() = default;
+
+void FilePage::noteActiveUploads(const QMap<QString, qint64> &active)
+{
+    const QMap<QString, qint64> before = std::exchange(m_activeUploads, active);
+    for (auto folder = before.cbegin(); folder != before.cend(); ++folder) {
+        if (active.value(folder.key()) < folder.value())
+            NasEventBus::fire(FileUploadEvent(folder.key()));
+    }
 }
 
 void FilePage::followFolder(const QString &path)

@@ -5,18 +5,25 @@
 // the folder shown.
 #include <QWidget>
 
+#include <QMap>
+
 #include <functional>
+#include <memory>
 
 class FileBreadcrumb;
 class FileHeader;
 class FileNavigator;
 class FileSdk;
+template<typename T>
+class QueryWatch;
 
 class FilePage : public QWidget
 {
     Q_OBJECT
 
 public:
+    ~FilePage() override;
+
     // `initialPath`: the folder shown first ("/" when empty). `isShown`:
     // whether the page is the section the main window shows.
     explicit FilePage(QString initialPath = {}, std::function<bool()> isShown = {}, QWidget *parent = nullptr);
@@ -36,6 +43,8 @@ protected:
 
 private:
     void followFolder(const QString &path);
+    // Fires FileUploadEvent for each folder whose uploads went down.
+    void noteActiveUploads(const QMap<QString, qint64> &active);
 
     FileSdk &m_fileSdk;
     std::function<bool()> m_isShown;
@@ -43,4 +52,6 @@ private:
     FileBreadcrumb *m_breadcrumb;
     FileNavigator *m_folders;
     QString m_currentPath;
+    std::unique_ptr<QueryWatch<QMap<QString, qint64>>> m_uploads;
+    QMap<QString, qint64> m_activeUploads;
 };

@@ -22,7 +22,7 @@ FileRename::FileRename(const SdkFileItem &entry, QWidget *parent)
     m_field->setText(m_oldName);
     const bool isFile = entry.isFile();
     bindTexts(this, [this, isFile] {
-        m_title->setText(t().common().rename() + (isFile ? t().main().documents() : t().file().folder()));
+        m_title->setText(isFile ? t().file().renameFile() : t().file().renameFolder());
     });
 }
 

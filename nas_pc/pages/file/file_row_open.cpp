@@ -13,13 +13,15 @@
 #include <QUrl>
 #include <qcoro/qcorofuture.h>
 
+#include <utility>
+
 namespace {
 
 using nas_file_manager::i18n::t;
 
 FilePreviewer &previewer()
 {
-    static FilePreviewer instance = [](QList<SdkFileItem> items, int index) {
+    static FilePreviewer instance = [](QList<SdkFileItem> items, int index, PreviewFrom) {
         if (Navigator *navigator = Navigator::root())
             navigator->push(QStringLiteral("/home/preview"),
                             QVariantMap{{QStringLiteral("count"), items.size()}, {QStringLiteral("index"), index}});
@@ -37,7 +39,7 @@ bool isAudio(const SdkFileItem &item)
     return FileTypeUtils::isAudioByName(item.absolutePath().toLower());
 }
 
-void openPreview(const SdkFileItem &item, const std::vector<SdkFileItem> &rows)
+void openPreview(const SdkFileItem &item, const std::vector<SdkFileItem> &rows, PreviewFrom from)
 {
     QList<SdkFileItem> shown;
     int index = 0;
@@ -48,7 +50,7 @@ void openPreview(const SdkFileItem &item, const std::vector<SdkFileItem> &rows)
             index = int(shown.size());
         shown.append(entry);
     }
-    previewer()(shown, index);
+    previewer()(shown, index, from);
 }
 
 void openAudio(const SdkFileItem &item, const std::vector<SdkFileItem> &rows)
@@ -104,14 +106,14 @@ QCoro::Task<> offerDownload(SdkFileItem item, std::optional<QString> owner)
 
 } // namespace
 
-void setFilePreviewer(FilePreviewer replacement)
+FilePreviewer setFilePreviewer(FilePreviewer replacement)
 {
-    previewer() = std::move(replacement);
+    return std::exchange(previewer(), std::move(replacement));
 }
 
-void previewFiles(QList<SdkFileItem> items, int index)
+void previewFiles(QList<SdkFileItem> items, int index, PreviewFrom from)
 {
-    previewer()(std::move(items), index);
+    previewer()(std::move(items), index, from);
 }
 
 bool isPreviewable(const SdkFileItem &item, bool filesOnlyByName)
@@ -127,7 +129,7 @@ bool isPreviewable(const SdkFileItem &item, bool filesOnlyByName)
 void openFileByKind(const SdkFileItem &item, FileRowList list)
 {
     if (isPreviewable(item, false)) {
-        openPreview(item, list.rows());
+        openPreview(item, list.rows(), list.previewFrom);
         return;
     }
     if (FileTypeUtils::isDocType(item.getString("file_ext_name"))) {

@@ -16,6 +16,14 @@
 
 struct DownloadItem;
 
+// How the viewer treats the device entries it is opened over.
+enum class PreviewFrom {
+    fileList, // the file page's rows: its more menu adds rename and favourite
+    list,     // another list of entries (search hits): their own actions
+    shared,   // shares, favourites and history: shown as history entries are,
+              // to look at, rotate and download only
+};
+
 // What opening reads and changes of the list that shows the entry. Each
 // function may be called after the list went; it then does nothing.
 struct FileRowList
@@ -25,13 +33,15 @@ struct FileRowList
     std::function<void()> unselectAll;
     std::function<void(const QString &path, qint64 status)> setStatus;
     std::optional<QString> owner; // whose the entries are when another user's
+    PreviewFrom previewFrom = PreviewFrom::list;
 };
 
 // How pictures and videos are shown; replaced where a viewer exists.
-using FilePreviewer = std::function<void(QList<SdkFileItem> items, int index)>;
-void setFilePreviewer(FilePreviewer previewer);
+using FilePreviewer = std::function<void(QList<SdkFileItem> items, int index, PreviewFrom from)>;
+// Gives the one it replaces.
+FilePreviewer setFilePreviewer(FilePreviewer previewer);
 // Opens the viewer over `items` at `index`.
-void previewFiles(QList<SdkFileItem> items, int index);
+void previewFiles(QList<SdkFileItem> items, int index, PreviewFrom from);
 
 // A picture or video by its kind, or a video by its extension; with
 // `filesOnlyByName` a folder never counts by its name.

@@ -7,13 +7,13 @@
 #include "nas_pc/pages/file/file_download_io.h"
 #include "nas_pc/pages/file/local_pickers.h"
 #include "nas_pc/pages/file/usb_model.h"
-#include "nas_sdk/database/dao/task_dao.h"
-#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/api/fs.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/struct/strategy_model.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <qcoro/qcorofuture.h>
 
 using nas_file_manager::i18n::t;
@@ -53,14 +53,17 @@ QCoro::Task<> FileSdk::uploadFile(QString path)
     const QStringList files = co_await LocalPickers::instance().files();
     if (files.isEmpty() || !webUploadSizeCheckPass())
         co_return;
-    const std::optional<DuplicateOperation> duplication = co_await duplicationCheckPass();
+    QStringList names;
+    for (const QString &file : files)
+        names.append(QFileInfo(file).fileName());
+    const std::optional<DuplicateOperation> duplication = co_await duplicationFor(names, path);
     if (!duplication)
         co_return;
     QList<TaskCreate> tasks;
     for (const QString &file : files)
         tasks.append(uploadTask(QFileInfo(file), path, *duplication));
-    co_await database().taskDao().createTask(tasks);
-    showToast(t().common().uploadTaskCreatedSuccess());
+    if (co_await createTasks(tasks))
+        showToast(t().common().uploadTaskCreatedSuccess());
 }
 
 QCoro::Task<> FileSdk::uploadFolder(QString path)
@@ -70,12 +73,13 @@ QCoro::Task<> FileSdk::uploadFolder(QString path)
     const std::optional<QString> folder = co_await LocalPickers::instance().folder();
     if (!folder)
         co_return;
-    const std::optional<DuplicateOperation> duplication = co_await duplicationCheckPass();
+    const QStringList names{QFileInfo(*folder).fileName()};
+    const std::optional<DuplicateOperation> duplication = co_await duplicationFor(names, path);
     if (!duplication)
         co_return;
     const QList<TaskCreate> tasks{uploadTask(QFileInfo(*folder), path, *duplication)};
-    co_await database().taskDao().createTask(tasks);
-    showToast(t().common().uploadTaskCreatedSuccess());
+    if (co_await createTasks(tasks))
+        showToast(t().common().uploadTaskCreatedSuccess());
 }
 
 QCoro::Task<std::optional<DuplicateOperation>> FileSdk::duplicationCheckPass()
@@ -86,6 +90,25 @@ QCoro::Task<std::optional<DuplicateOperation>> FileSdk::duplicationCheckPass()
     if (!answer)
         co_return std::nullopt;
     co_return *answer ? DuplicateOperation::override : DuplicateOperation::skip;
+}
+
+QCoro::Task<std::optional<DuplicateOperation>> FileSdk::duplicationFor(QStringList names, QString target)
+{
+    const QPointer<FileSdk> self(this);
+    QStringList paths;
+    for (const QString &name : names)
+        paths.append(target.endsWith(u'/') ? target + name : target + u'/' + name);
+    const auto reply = co_await NasFS::fileListExist(paths);
+    if (!self)
+        co_return std::nullopt;
+    const Json &existing = reply.data().infoM();
+    const bool clear = reply.status() && std::all_of(paths.cbegin(), paths.cend(), [&existing](const QString &path) {
+        const auto found = existing.find(path.toStdString());
+        return found != existing.end() && found->is_number_integer() && found->get<int>() == 0;
+    });
+    if (clear)
+        co_return DuplicateOperation::none;
+    co_return co_await duplicationCheckPass();
 }
 
 std::shared_ptr<FileState> FileSdk::openFolder(const QString &path)

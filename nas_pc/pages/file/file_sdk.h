@@ -36,6 +36,10 @@ public:
     QCoro::Task<> uploadFolder(QString path);
     // How names that exist at the target are treated; nothing when the dialog was closed.
     QCoro::Task<std::optional<DuplicateOperation>> duplicationCheckPass();
+    // The same question, asked only when one of `names` is in the device
+    // folder `target` already (or the device cannot tell); with none there,
+    // `none`: a clash that comes up later stops its job instead.
+    QCoro::Task<std::optional<DuplicateOperation>> duplicationFor(QStringList names, QString target);
     bool webUploadSizeCheckPass() const { return true; }
 
     // A new folder state for `path`, entered into fileStates (replacing an

@@ -1,5 +1,6 @@
 #include "nas_pc/pages/file/file_state.h"
 
+#include "nas_core/refresh/refresh_controller.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_core/utils/file_sort_util.h"
@@ -96,7 +97,12 @@ bool isListedFileName(const QString &name, bool cameraEnabled, bool countryIsCN)
 }
 
 FileState::FileState(QString path, FileSdk &fileSdk, StrategyModel *strategy, UsbModel *usbModel, QObject *parent)
-    : QObject(parent), path(std::move(path)), m_fileSdk(fileSdk), m_strategy(strategy), m_usbModel(usbModel)
+    : QObject(parent)
+    , path(std::move(path))
+    , refreshController(new RefreshController(this))
+    , m_fileSdk(fileSdk)
+    , m_strategy(strategy)
+    , m_usbModel(usbModel)
 {
     m_sortListeners.append(connect(&fileSdk.orderItem, &ObservableSignals::changed, this, [this] { sortRows(); }));
     m_sortListeners.append(connect(&fileSdk.descending, &ObservableSignals::changed, this, [this] { sortRows(); }));

@@ -13,6 +13,7 @@
 #include <vector>
 
 class FileSdk;
+class RefreshController;
 class StrategyModel;
 class UsbModel;
 
@@ -80,6 +81,9 @@ public:
     Observable<bool> isAllSelect{false};
     Observable<QStringList> selection;       // absolute paths, in the order of selection
     Observable<QStringList> excludeFileName; // names unticked under select-all
+    // The pull-to-refresh and load-more of the folder's list; its view
+    // does the loading and ends both.
+    RefreshController *const refreshController;
 
 protected:
     std::vector<FileSortKeys> keysOf(const std::vector<SdkFileItem> &items) const override;

@@ -33,7 +33,7 @@ QLabel *newFileColumnTitle(int width, Qt::Alignment alignment)
 FileFolderBody::FileFolderBody(FileState &state, FileViewMode mode, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_refresh(new RefreshController(this))
+    , m_refresh(state.refreshController)
     , m_view(new FileItemsView(state, mode, this))
     , m_mode(mode)
 {
@@ -112,14 +112,17 @@ void FileFolderBody::onSelectAllClicked()
     showSelection();
 }
 
+// The first page again: the list starts over at its top, and loads the
+// following pages as it is scrolled.
 void FileFolderBody::refresh()
 {
-    [](QPointer<FileFolderBody> body, FileState *state) -> QCoro::Task<> {
+    m_view->scrollToTop();
+    [](FileState *state) -> QCoro::Task<> {
         const QPointer<FileState> alive = state;
         co_await state->reload(0);
-        if (body && alive)
-            body->m_refresh->finishRefresh();
-    }(this, &m_state);
+        if (alive)
+            alive->refreshController->finishRefresh();
+    }(&m_state);
 }
 
 void FileFolderBody::loadMore()
@@ -128,10 +131,10 @@ void FileFolderBody::loadMore()
         m_refresh->finishLoad(true, true);
         return;
     }
-    [](QPointer<FileFolderBody> body, FileState *state) -> QCoro::Task<> {
+    [](FileState *state) -> QCoro::Task<> {
         const QPointer<FileState> alive = state;
         co_await state->reload(int(state->pages.size()));
-        if (body && alive)
-            body->m_refresh->finishLoad(true, state->noMore.value());
-    }(this, &m_state);
+        if (alive)
+            alive->refreshController->finishLoad(true, alive->noMore.value());
+    }(&m_state);
 }

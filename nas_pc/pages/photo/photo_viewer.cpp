@@ -11,5 +11,5 @@ void openPhotoViewer(const SdkPhotoAlbum &album, int index)
     items.reserve(size_t(album.size()));
     for (const SdkPhotoRemote &photo : album)
         items.emplace_back(photo);
-    openPreview(std::move(items), index, false);
+    openPreview(std::move(items), index, PreviewFrom::list);
 }

@@ -64,17 +64,18 @@ void setPreviewVideoOpener(PreviewVideoOpener opener)
     videoOpener() = std::move(opener);
 }
 
-PreviewPage::PreviewPage(std::vector<PlayerItem> items, int index, bool fromFileList, Locator &locator, QWidget *parent)
+PreviewPage::PreviewPage(std::vector<PlayerItem> items, int index, PreviewFrom from, Locator &locator, QWidget *parent)
     : QWidget(parent)
     , m_player(PlayerSdk::put(locator))
     , m_livp(LivpSdk::put(locator))
-    , m_fromFileList(fromFileList)
+    , m_fromFileList(from == PreviewFrom::fileList)
+    , m_isShared(from == PreviewFrom::shared)
     , m_scrim(new ViewerTopScrim(this))
     , m_titleLabel(new QLabel(this))
     , m_close(chromeButton(QStringLiteral("login/icon_close_forgot_pwd"), 24, this))
     , m_previous(chromeButton(QStringLiteral("preview/icon_previous_arrow"), kArrowSize, this))
     , m_next(chromeButton(QStringLiteral("preview/icon_next_arrow"), kArrowSize, this))
-    , m_bar(new PreviewBottomActionBarWidget(fromFileList, [this](const FileAction &action) { onAction(action); }, this))
+    , m_bar(new PreviewBottomActionBarWidget(m_fromFileList, [this](const FileAction &action) { onAction(action); }, this))
 {
     setObjectName(QStringLiteral("previewPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -237,7 +238,7 @@ std::vector<FileAction> PreviewPage::getActions() const
     if (m_player.items.isEmpty())
         return {};
     const PlayerItem &first = m_player.items.at(0);
-    if (first.as<SdkShortcutItem>() || first.isHistoryPicture() || first.as<SdkRecentHistoryItem>())
+    if (m_isShared || first.as<SdkShortcutItem>() || first.isHistoryPicture() || first.as<SdkRecentHistoryItem>())
         return DataUtils::getHistoryAction();
     const bool showOrigin = showBtn(first);
     if (first.isFileRecord() && !first.as<SdkRecycleAllItem>() && first.object().getBool("is_usb"))

@@ -5,6 +5,7 @@
 // the list, zoom, rotation and live photos. It reports the pictures it
 // showed to the device history when it closes.
 #include "nas_core/utils/file_action.h"
+#include "nas_pc/pages/file/file_row_open.h"
 #include "nas_pc/pages/preview/player_item.h"
 
 #include <QPointer>
@@ -32,8 +33,9 @@ class PreviewPage : public QWidget
     Q_OBJECT
 
 public:
-    // The controllers are registered in `locator` (an existing one is used).
-    PreviewPage(std::vector<PlayerItem> items, int index, bool fromFileList, Locator &locator, QWidget *parent = nullptr);
+    // The controllers are registered in `locator` (an existing one is used);
+    // `from` says what the actions offer.
+    PreviewPage(std::vector<PlayerItem> items, int index, PreviewFrom from, Locator &locator, QWidget *parent = nullptr);
     ~PreviewPage() override;
 
     PlayerSdk &player() const { return m_player; }
@@ -73,6 +75,8 @@ private:
     PlayerSdk &m_player;
     LivpSdk &m_livp;
     bool m_fromFileList;
+    // Device entries shown as history entries are.
+    bool m_isShared;
     bool m_isOwn = true;
     bool m_origin = false;
     bool m_closing = false;

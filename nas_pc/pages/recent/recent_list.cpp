@@ -181,11 +181,11 @@ void RecentList::open(int row, int pictureIndex)
     if (entry.type() == 4) {
         for (const SdkRecentHistoryPicture &picture : entry.pictureL())
             items.append(recentViewerItem(picture.absolutePath(), picture.uname(), picture.livp(), "PIC"));
-        previewFiles(items, std::clamp(pictureIndex, 0, RecentEntryLayout::kMaxTiles - 1));
+        previewFiles(items, std::clamp(pictureIndex, 0, RecentEntryLayout::kMaxTiles - 1), PreviewFrom::shared);
         return;
     }
     items.append(recentViewerItem(entry.absolutePath(), entry.uname(), false, "VIDEO"));
-    previewFiles(items, 0);
+    previewFiles(items, 0, PreviewFrom::shared);
 }
 
 void RecentList::mouseReleaseEvent(QMouseEvent *event)

@@ -58,8 +58,9 @@ QList<HighlightPiece> highlightPieces(const QString &text, const QString &keywor
         }
         if (at > plainFrom)
             pieces.append({text.mid(folded.starts[plainFrom], folded.starts[at] - folded.starts[plainFrom]), false});
-        pieces.append({keyword, true});
-        at += word.letters.size();
+        const qsizetype end = at + word.letters.size();
+        pieces.append({text.mid(folded.starts[at], folded.starts[end] - folded.starts[at]), true});
+        at = end;
         plainFrom = at;
     }
     if (plainFrom < folded.letters.size())

@@ -19,7 +19,7 @@ struct HighlightPiece
 
 // The pieces of `text`: every occurrence of `keyword` from left to right,
 // without overlap, matched ignoring case letter by letter (so that cutting
-// stays inside the text), shown as the keyword was typed.
+// stays inside the text); every piece shows the name's own letters.
 QList<HighlightPiece> highlightPieces(const QString &text, const QString &keyword);
 
 // Draws the pieces in one line at the left of `rect`, cut with "…" where

@@ -3,6 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/widget/back_arrow_button.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_core/widget/top_header_widget.h"
@@ -68,6 +69,8 @@ SearchPage::SearchPage(QWidget *parent)
     m_subscriptions.push_back(NasEventBus::on<FileRemoveEvent>(reload));
     m_subscriptions.push_back(NasEventBus::on<FileCopyEvent>(reload));
     m_subscriptions.push_back(NasEventBus::on<FolderCreateEvent>(reload));
+    // The search box takes the keys as soon as the page shows.
+    focusFirstField(this);
 }
 
 SearchPage::~SearchPage()
@@ -117,6 +120,5 @@ QWidget *SearchPage::newSearchBox()
         m_box->setPlaceholderText(t().mine().enterSearch());
         m_clear->setAccessibleName(t().common().clear());
     });
-    m_box->setFocus();
     return frame;
 }

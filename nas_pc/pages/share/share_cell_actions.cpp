@@ -93,7 +93,8 @@ void ShareCellActions::tapEntry(const SdkFileItem &entry)
                                    if (sdk)
                                        setRowStatus(sdk->fileList, path, status);
                                },
-                           .owner = entry.uname()});
+                           .owner = entry.uname(),
+                           .previewFrom = PreviewFrom::shared});
 }
 
 QCoro::Task<> ShareCellActions::unshare(ShareSdk *sdk, ShareViewModel *shares, SdkShareListItem share)

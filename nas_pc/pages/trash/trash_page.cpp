@@ -109,18 +109,19 @@ QWidget *TrashPage::newActionRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(15);
     TrashViewModel *model = m_model;
-    const auto newAction = [](const char *name, const QString &icon, int width, std::function<void()> onTap) {
+    // The buttons take the width of their labels, which give way with "…"
+    // where the header is narrow, rather than lie over one another.
+    const auto newAction = [](const char *name, const QString &icon, std::function<void()> onTap) {
         auto *button = new HoverFillButton(icon, HoverFillButton::outlined(), std::move(onTap));
         button->setObjectName(QString::fromLatin1(name));
         button->setFixedHeight(45);
-        button->setMinimumWidth(width);
         return button;
     };
-    m_restore = newAction("trashRestore", QStringLiteral("mine/icon_recycle_restore"), 100,
+    m_restore = newAction("trashRestore", QStringLiteral("mine/icon_recycle_restore"),
                           [model] { TrashActions::restoreSelection(model); });
-    m_delete = newAction("trashDelete", QStringLiteral("mine/icon_recycle_del"), 123,
+    m_delete = newAction("trashDelete", QStringLiteral("mine/icon_recycle_del"),
                          [model] { TrashActions::deleteSelection(model); });
-    auto *empty = newAction("trashEmpty", QStringLiteral("mine/icon_trash"), 123, [model] { TrashActions::emptyTrash(model); });
+    auto *empty = newAction("trashEmpty", QStringLiteral("mine/icon_trash"), [model] { TrashActions::emptyTrash(model); });
     auto *refresh = new RefreshButtonWidget([model] { model->refresh.refresh(); });
     layout->addWidget(m_restore);
     layout->addWidget(m_delete);
@@ -128,9 +129,9 @@ QWidget *TrashPage::newActionRow()
     layout->addWidget(refresh);
     layout->addStretch(1);
     bindTexts(row, [this, empty] {
-        m_restore->setText(t().mine().restore());
-        m_delete->setText(t().mine().permanentDeletion());
-        empty->setText(t().mine().emptyRecycleBin());
+        m_restore->setLabel(t().mine().restore());
+        m_delete->setLabel(t().mine().permanentDeletion());
+        empty->setLabel(t().mine().emptyRecycleBin());
     });
     return row;
 }

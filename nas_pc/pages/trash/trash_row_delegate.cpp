@@ -6,6 +6,7 @@
 #include "nas_pc/pages/trash/trash_view_model.h"
 
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -15,23 +16,30 @@ int dateLeft(const QRect &row) { return daysLeft(row) - TrashRowDelegate::kDateW
 int sizeLeft(const QRect &row) { return dateLeft(row) - TrashRowDelegate::kSizeWidth; }
 int pathLeft(const QRect &row) { return sizeLeft(row) - TrashRowDelegate::kPathWidth - 10; }
 
-// Up to two lines of `text`, left aligned, the second cut with "…".
+// Where `text` breaks into its first line within `width`: after the last
+// word that fits; 0 when not even its first word does.
+qsizetype firstLineEnd(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype end = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size(); at = breaks.toNextBoundary()) {
+        if (metrics.horizontalAdvance(text.left(at).trimmed()) > width)
+            break;
+        end = at;
+    }
+    return end;
+}
+
 void drawTwoLines(QPainter &painter, const QRect &rect, const QString &text)
 {
     const QFontMetrics metrics(painter.font());
-    const int oneLine = metrics.horizontalAdvance(text);
-    if (oneLine <= rect.width()) {
-        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
-        return;
-    }
-    int split = 1;
-    while (split < text.size() && metrics.horizontalAdvance(text.left(split + 1)) <= rect.width())
-        ++split;
+    const QStringList lines = TrashRowDelegate::twoLines(text, metrics, rect.width());
     const int height = metrics.height();
-    const int top = rect.center().y() - height;
-    painter.drawText(QRect(rect.left(), top, rect.width(), height), Qt::AlignLeft | Qt::AlignVCenter, text.left(split));
-    painter.drawText(QRect(rect.left(), top + height, rect.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(text.mid(split), Qt::ElideRight, rect.width()));
+    int top = rect.center().y() - height * int(lines.size()) / 2;
+    for (const QString &line : lines) {
+        painter.drawText(QRect(rect.left(), top, rect.width(), height), Qt::AlignLeft | Qt::AlignVCenter, line);
+        top += height;
+    }
 }
 
 } // namespace
@@ -61,6 +69,16 @@ QRect TrashRowDelegate::nameRect(const QRect &row)
 QRect TrashRowDelegate::pathRect(const QRect &row)
 {
     return {pathLeft(row), row.top(), kPathWidth, row.height()};
+}
+
+QStringList TrashRowDelegate::twoLines(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return {text};
+    const qsizetype split = firstLineEnd(text, metrics, width);
+    if (split == 0)
+        return {metrics.elidedText(text, Qt::ElideRight, width)};
+    return {text.left(split).trimmed(), metrics.elidedText(text.mid(split).trimmed(), Qt::ElideRight, width)};
 }
 
 QString TrashRowDelegate::shownName(const QString &name)

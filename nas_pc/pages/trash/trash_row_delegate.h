@@ -4,8 +4,9 @@
 // icon and name, original path, size, deletion date and days left.
 #include <QStyledItemDelegate>
 
-class TrashViewModel;
+class QFontMetrics;
 class SdkRecycleAllItem;
+class TrashViewModel;
 
 class TrashRowDelegate : public QStyledItemDelegate
 {
@@ -30,6 +31,9 @@ public:
     static QRect pathRect(const QRect &row);
     // The name as the row shows it: at most 22 characters, then "...".
     static QString shownName(const QString &name);
+    // The lines a name or path takes in `width`: one, or two broken between
+    // words; what does not fit is cut with "…" (the tooltip shows it whole).
+    static QStringList twoLines(const QString &text, const QFontMetrics &metrics, int width);
     // The size column: "-" for 0.
     static QString shownSize(qint64 size);
 

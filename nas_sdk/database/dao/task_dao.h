@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 
 #include <qcoro/qcorotask.h>
 
@@ -64,6 +65,9 @@ public:
     // The number of the signed-in user's jobs still active (effective status below 8),
     // announced when it changes.
     std::unique_ptr<QueryWatch<qint64>> watchRunningJob();
+    // The signed-in user's upload tasks not yet ended, counted by their device
+    // folder, announced when a count changes.
+    std::unique_ptr<QueryWatch<QMap<QString, qint64>>> watchActiveUploads();
 
     QCoro::Task<int> runJob(qint64 jobId);
     QCoro::Task<int> sentJob(qint64 jobId);

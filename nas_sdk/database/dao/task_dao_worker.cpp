@@ -31,6 +31,11 @@ constexpr const char *filterJobsByStatus =
 constexpr const char *countActiveJobs =
     "SELECT count(*) FROM job WHERE job.r_status < 8 AND job.task_id IN "
     "(SELECT task.id FROM task INNER JOIN user ON user.id = task.user_id WHERE user.current = 1)";
+// The current user's upload tasks (action 0) that still have an unfinished job, by folder.
+constexpr const char *countActiveUploadsByFolder =
+    "SELECT task.dst, count(DISTINCT task.id) FROM task INNER JOIN user ON user.id = task.user_id "
+    "INNER JOIN job ON job.task_id = task.id WHERE user.current = 1 AND task.action = 0 AND job.r_status < 8 "
+    "GROUP BY task.dst";
 constexpr const char *selectJob = "SELECT " NAS_JOB_COLUMNS("job") " FROM job WHERE job.id = ?";
 constexpr const char *setInternalStatus = "UPDATE job SET i_status = ? WHERE id = ?";
 constexpr const char *completeListed =
@@ -144,6 +149,20 @@ std::unique_ptr<QueryWatch<qint64>> TaskDao::watchRunningJob()
             return q.next() ? q.row().int64(0) : qint64(0);
         },
         std::equal_to<qint64>());
+}
+
+std::unique_ptr<QueryWatch<QMap<QString, qint64>>> TaskDao::watchActiveUploads()
+{
+    return m_db.connection().watch<QMap<QString, qint64>>(
+        {"job", "task", "user"},
+        [](SqliteDatabase &db) {
+            QMap<QString, qint64> folders;
+            SqliteQuery q = db.query(countActiveUploadsByFolder);
+            while (q.next())
+                folders.insert(q.row().text(0), q.row().int64(1));
+            return folders;
+        },
+        std::equal_to<QMap<QString, qint64>>());
 }
 
 QCoro::Task<int> TaskDao::runJob(qint64 jobId)

@@ -63,11 +63,7 @@ TEST_F(FilePageDrop, ALocalFolderDroppedOnTheFolderViewArrivesOnTheDevice)
     FilePage &page = openPage();
 
     drop(page, {trip});
-    // Names that exist at the target are overwritten.
-    DialogHost &dialogs = *DialogHost::of(window.get());
-    ASSERT_TRUE(processEventsUntil([&] { return dialogs.openCount(QStringLiteral("normalDialog")) == 1; }));
-    dialogs.dismiss(QStringLiteral("normalDialog"), QVariant(true));
-
+    // No Trip on the device yet: nothing to ask about names that exist.
     ASSERT_TRUE(processEventsUntil([&] { return !await(taskDao().getTaskList({}, {})).isEmpty(); }));
     ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(deviceTree(device(), QStringLiteral("/Trip")), localTree(trip));

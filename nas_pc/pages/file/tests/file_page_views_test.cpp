@@ -3,7 +3,10 @@
 // the toolbar and the selection bar, and the sort popup orders every folder.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/refresh/refresh_controller.h"
+#include "nas_core/widget/refresh_button_widget.h"
 #include "nas_pc/pages/file/file_breadcrumb.h"
+#include "nas_pc/pages/file/file_download_io.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/file/file_header.h"
 #include "nas_pc/pages/file/file_items_view.h"
@@ -14,10 +17,17 @@
 #include "nas_pc/pages/file/file_sdk.h"
 #include "nas_pc/pages/file/file_state.h"
 #include "nas_pc/pages/file/file_table.h"
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/notification/notification.h"
+#include "testing/device/device_content.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +64,21 @@ protected:
     static bool fetching(const FileState &state)
     {
         return std::any_of(state.pages.begin(), state.pages.end(), [](const auto &page) { return page->loading; });
+    }
+
+    // A new page whose first folder is `path` ("/" when empty).
+    void reopenAt(const QString &path)
+    {
+        delete page;
+        page = new FilePage(path, [] { return true; }, &window);
+        page->resize(window.size());
+        page->show();
+        // Every folder of the stack, the ones under the top too.
+        EXPECT_TRUE(processEventsUntil([this] {
+            const QList<FileList *> lists = page->folders()->findChildren<FileList *>();
+            return std::none_of(lists.begin(), lists.end(),
+                                [](FileList *list) { return list->isLoading() || fetching(list->state()); });
+        }));
     }
 
     FileList *open(const QString &path)
@@ -124,21 +149,148 @@ TEST_F(FilePageViews, FileEventsReloadTheOpenFolder)
     }
 }
 
-// The drive unplugged leaves the root listing, and a page inside it goes back to the root.
+// The drive unplugged leaves the root listing, and a page inside it goes back
+// to the root, however the page came to be inside it.
 TEST_F(FilePageViews, AnUnpluggedUsbDriveLeavesTheRootAndItsPage)
 {
-    FileList *root = shownList();
-    ASSERT_TRUE(names(*root).contains(u"FAKEUSB"_s));
-    open(u"/sdb1"_s);
-    ASSERT_EQ(page->currentPath(), u"/sdb1"_s);
+    struct UnplugCase
+    {
+        const char *name;
+        QString initialPath;
+        QStringList walked; // folders opened one after the other
+    };
+    const UnplugCase cases[] = {
+        {"walked into from the root", QString(), {u"/sdb1"_s, u"/sdb1/Music"_s}},
+        {"opened inside the drive", u"/sdb1/Music"_s, {}},
+    };
+    for (const UnplugCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FileBrowserEnvironment::content().plugUsb({u"sdb"_s, u"Fake USB Disk"_s, {{u"sdb1"_s, u"FAKEUSB"_s}}});
+        FileBrowserEnvironment::content().addFolder(fixture::DeviceContent::usbSpace, u"/sdb1/Music"_s);
+        reopenAt(c.initialPath);
+        for (const QString &folder : c.walked)
+            open(folder);
+        ASSERT_EQ(page->currentPath(), u"/sdb1/Music"_s);
 
-    ASSERT_TRUE(FileBrowserEnvironment::content().unplugUsb(u"sdb"_s));
-    NasEventBus::fire(UsbChangedEvent(u"remove_/dev/sdb1"_s));
+        ASSERT_TRUE(FileBrowserEnvironment::content().unplugUsb(u"sdb"_s));
+        NasEventBus::fire(UsbChangedEvent(u"remove_/dev/sdb1"_s));
 
-    EXPECT_EQ(page->currentPath(), u"/"_s);
-    root = shownList();
-    EXPECT_FALSE(names(*root).contains(u"FAKEUSB"_s));
-    EXPECT_TRUE(names(*root).contains(u"Docs"_s));
+        EXPECT_EQ(page->currentPath(), u"/"_s);
+        EXPECT_EQ(page->folders()->paths(), QStringList{u"/"_s});
+        FileList *root = shownList();
+        EXPECT_FALSE(names(*root).contains(u"FAKEUSB"_s));
+        EXPECT_TRUE(names(*root).contains(u"Docs"_s));
+    }
+}
+
+// A row's menu goes with the view that opened it: an entry chosen after the
+// view went does nothing.
+TEST_F(FilePageViews, ARowMenuGoesWithItsView)
+{
+    struct MenuCase
+    {
+        const char *name;
+        QString folder;
+        QString entry; // the menu entry chosen afterwards
+        std::function<void()> dropView;
+    };
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/Other/x.txt"_s, "x");
+    FileBrowserEnvironment::content().addFile(fixture::DeviceContent::usbSpace, u"/sdb1/song.mp3"_s, "s");
+    const MenuCase cases[] = {
+        {"the folder emptied", u"/Other"_s, u"Rename"_s,
+         [] {
+             FileBrowserEnvironment::content().take(u"U1000"_s, u"/Other/x.txt"_s);
+             NasEventBus::fire(FileRemoveEvent({u"/Other/x.txt"_s}));
+         }},
+        {"the drive unplugged", u"/sdb1"_s, u"Details"_s,
+         [] {
+             FileBrowserEnvironment::content().unplugUsb(u"sdb"_s);
+             // Heard from the event loop, as the device's message is.
+             QMetaObject::invokeMethod(
+                 qApp, [] { NasEventBus::fire(UsbChangedEvent(u"remove_/dev/sdb1"_s)); }, Qt::QueuedConnection);
+         }},
+    };
+    DialogHost *host = DialogHost::of(&window);
+    for (const MenuCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *table = qobject_cast<FileTable *>(open(c.folder)->shown());
+        ASSERT_NE(table, nullptr);
+        const QPointer<QWidget> view = table->view();
+        table->view()->rowActions().showContextMenu(table->view()->fileModel()->item(0), QPoint(100, 100));
+        ASSERT_EQ(host->openCount(u"contextMenu"_s), 1);
+        QPointer<QPushButton> entry;
+        for (QPushButton *button : host->content(u"contextMenu"_s)->findChildren<QPushButton *>()) {
+            if (button->accessibleName() == c.entry)
+                entry = button;
+        }
+        ASSERT_FALSE(entry.isNull());
+
+        c.dropView();
+        ASSERT_TRUE(processEventsUntil([&] { return view.isNull(); }));
+        if (entry)
+            entry->click();
+        drainEvents();
+
+        EXPECT_EQ(host->openCount(u"contextMenu"_s), 0);
+        EXPECT_EQ(host->openCount(u"rename"_s), 0);
+        EXPECT_EQ(host->openCount(u"fileDetail"_s), 0);
+    }
+}
+
+// The header's Refresh asks for the first page again, as a pull does, however
+// many pages were loaded; the list starts over at its top.
+TEST_F(FilePageViews, RefreshAsksForTheFirstPageOnly)
+{
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Big"_s);
+    for (int i = 0; i < 250; ++i)
+        FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/Big/f%1.txt"_s.arg(i, 3, 10, QChar(u'0')), "b");
+    FileList *big = open(u"/Big"_s);
+    env.run(big->state().loadAllPages());
+    ASSERT_EQ(big->state().dataList.size(), 250);
+    auto *table = qobject_cast<FileTable *>(big->shown());
+    ASSERT_NE(table, nullptr);
+    table->view()->scrollToBottom();
+    const auto listings = [] { return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/fs/file/Big"_s); };
+    const qsizetype before = listings().size();
+
+    RefreshButtonWidget *refresh = nullptr;
+    for (RefreshButtonWidget *button : page->header()->findChildren<RefreshButtonWidget *>()) {
+        if (button->isVisible())
+            refresh = button;
+    }
+    ASSERT_NE(refresh, nullptr);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !big->state().refreshController->isRefreshing(); }));
+
+    const auto sent = listings().mid(before);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().queryValue(u"page"_s), u"0"_s);
+    EXPECT_EQ(big->state().dataList.size(), 100);
+    EXPECT_EQ(table->view()->verticalScrollBar()->value(), 0);
+}
+
+// An upload that ends shows its file in the open folder, without a refresh.
+TEST_F(FilePageViews, AnEndedUploadShowsInItsFolder)
+{
+    FileList *docs = open(u"/Docs"_s);
+    QTemporaryDir dir;
+    QFile local(dir.filePath(u"new.txt"_s));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write("n");
+    local.close();
+    // Seen by the page as by this watch, made after the page's.
+    const auto active = database().taskDao().watchActiveUploads();
+    env.run(upload({local.fileName()}, u"/Docs"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return active->value() && active->value()->value(u"/Docs"_s) == 1; }));
+    QList<qint64> ids;
+    for (const JobDetail &job : env.run(database().taskDao().getTaskList({JobAction::upload}, {})))
+        ids.append(job.id());
+
+    // What the transfer does: the file reaches the device, then its job ends.
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/Docs/new.txt"_s, "n");
+    env.run(database().taskDao().completeJobs(ids));
+    EXPECT_TRUE(processEventsUntil([&] { return names(*docs).contains(u"new.txt"_s); }));
+    env.run(database().taskDao().deleteJob(ids));
 }
 
 // Each piece of the breadcrumb goes back to its level.

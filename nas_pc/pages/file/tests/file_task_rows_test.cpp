@@ -3,7 +3,9 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_pc/pages/file/file_download_io.h"
 #include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_task/src/task_error_description.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,9 @@ namespace {
 class TaskRows : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { clearRows(); }
+
+    void clearRows()
     {
         QList<qint64> ids;
         for (const JobDetail &job : env.run(database().taskDao().getTaskList({JobAction::download, JobAction::upload}, {})))
@@ -63,8 +67,23 @@ TEST_F(TaskRows, DownloadsOfAFileAFolderAndAnEmptyFile)
     EXPECT_EQ(toasts, QStringList({created, created, created, u"文件不存在"_s}));
 }
 
-TEST_F(TaskRows, UploadsOfAFileAFolderAndAnEmptyFile)
+// The question about names that exist comes only when one of the dropped
+// names is in the folder; without one the rows leave clashes to the transfer.
+TEST_F(TaskRows, UploadsAskAboutExistingNamesOnlyWhenOneIsThere)
 {
+    struct UploadCase
+    {
+        const char *name;
+        QString target;
+        bool asked;
+        DuplicateOperation duplication;
+    };
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Holds"_s);
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/Holds/notes.txt"_s, "old");
+    const UploadCase cases[] = {
+        {"into a folder that holds one of the names", u"/Holds"_s, true, DuplicateOperation::skip},
+        {"into a folder without them", u"/Documents"_s, false, DuplicateOperation::none},
+    };
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"album"_s));
     for (const auto &[name, bytes] : {std::pair{"notes.txt", QByteArray("12345")}, std::pair{"empty.txt", QByteArray()}}) {
@@ -72,18 +91,62 @@ TEST_F(TaskRows, UploadsOfAFileAFolderAndAnEmptyFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    env.run(upload({dir.filePath(u"notes.txt"_s), dir.filePath(u"album"_s), dir.filePath(u"empty.txt"_s)}, u"/Documents"_s),
-            [] {
-                if (DialogHost::instance()->openCount(u"normalDialog"_s) == 0)
-                    return false;
-                DialogHost::instance()->dismiss(u"normalDialog"_s, false); // "Skip"
-                return true;
-            });
     const QString source = QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath());
-    const QString skip = QString::number(int(DuplicateOperation::skip));
-    EXPECT_EQ(rows(), QStringList({u"upload|/Documents|"_s + source + u"|album|0|folder|"_s + skip + u"|"_s,
-                                   u"upload|/Documents|"_s + source + u"|empty.txt|0|file|"_s + skip + u"|"_s,
-                                   u"upload|/Documents|"_s + source + u"|notes.txt|5|file|"_s + skip + u"|"_s}));
+    for (const UploadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearRows();
+        bool asked = false;
+        env.run(upload({dir.filePath(u"notes.txt"_s), dir.filePath(u"album"_s), dir.filePath(u"empty.txt"_s)}, c.target),
+                [&asked] {
+                    if (DialogHost::instance()->openCount(u"normalDialog"_s) == 0)
+                        return false;
+                    asked = true;
+                    DialogHost::instance()->dismiss(u"normalDialog"_s, false); // "Skip"
+                    return true;
+                });
+        EXPECT_EQ(asked, c.asked);
+        const QString rule = QString::number(int(c.duplication));
+        const QString prefix = u"upload|"_s + c.target + u"|"_s + source + u"|"_s;
+        EXPECT_EQ(rows(), QStringList({prefix + u"album|0|folder|"_s + rule + u"|"_s,
+                                       prefix + u"empty.txt|0|file|"_s + rule + u"|"_s,
+                                       prefix + u"notes.txt|5|file|"_s + rule + u"|"_s}));
+    }
+}
+
+// With nobody signed in the task store takes no task: the page says why and
+// claims no success.
+TEST_F(TaskRows, ATaskRefusedForWantOfAUserShowsWhy)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"notes.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("12345");
+    file.close();
+    const QString local = QDir::home().filePath(u"Downloads"_s);
+    struct RefusedCase
+    {
+        const char *name;
+        std::function<QCoro::Task<>()> request;
+    };
+    const RefusedCase cases[] = {
+        {"download", [&] { return download(DownloadItem{u"/Photos/a.jpg"_s, true, 0, std::nullopt}, local); }},
+        {"upload", [&] { return upload({dir.filePath(u"notes.txt"_s)}, u"/Documents"_s); }},
+    };
+    env.run(database().userDao().logout());
+    for (const RefusedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        env.takeToasts();
+        env.run(c.request(), [] {
+            // Asked or not, existing names are skipped.
+            if (DialogHost::instance()->openCount(u"normalDialog"_s) == 0)
+                return false;
+            DialogHost::instance()->dismiss(u"normalDialog"_s, false);
+            return true;
+        });
+        EXPECT_EQ(env.takeToasts(), QStringList{description(TaskError(TaskError::needLogin))});
+    }
+    ConnectedSdk::instance().signIn();
+    EXPECT_TRUE(rows().isEmpty());
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -78,9 +79,10 @@ protected:
         return items;
     }
 
-    std::unique_ptr<PreviewPage> open(std::vector<PlayerItem> items, int index = 0)
+    std::unique_ptr<PreviewPage> open(std::vector<PlayerItem> items, int index = 0,
+                                      PreviewFrom from = PreviewFrom::fileList)
     {
-        auto page = std::make_unique<PreviewPage>(std::move(items), index, true, locator);
+        auto page = std::make_unique<PreviewPage>(std::move(items), index, from, locator);
         page->resize(1080, 720);
         page->show();
         return page;
@@ -282,7 +284,7 @@ TEST_F(PreviewPageTest, AHundredOpeningsLeaveMemoryFlat)
     const auto openAndClose = [&] {
         Locator route;
         {
-            PreviewPage page(items, 0, true, route);
+            PreviewPage page(items, 0, PreviewFrom::fileList, route);
             page.resize(1080, 720);
             page.show();
             shown(page);
@@ -367,6 +369,47 @@ TEST_F(PreviewPageTest, DeletingFromTheViewerTakesThePictureOutAndClosesOnTheLas
     env.run(page->player().doFileAction(FileActionType::delete_), confirm);
     ASSERT_TRUE(processEventsUntil([&] { return !closed.isEmpty(); }));
     EXPECT_EQ(page->player().currentIndex(), -1);
+}
+
+// Where the viewer is opened from decides what it offers: the file page's
+// rows add rename and favourite to the more menu, other lists do not, and
+// shared, favourite and history entries are only looked at and downloaded.
+TEST_F(PreviewPageTest, TheOpenerDecidesWhatTheViewerOffers)
+{
+    struct OpenerCase
+    {
+        const char *name;
+        PreviewFrom from;
+        std::vector<FileActionType> bar;
+        QStringList more; // the more menu's entries
+    };
+    using enum FileActionType;
+    const OpenerCase cases[] = {
+        {"the file page", PreviewFrom::fileList, {zoomIn, zoomOut, rotate, download, lookOrigin, delete_, FileActionType::more},
+         {u"Move"_s, u"Copy"_s, u"Rename"_s, u"Favorite"_s, u"Details"_s}},
+        {"search hits", PreviewFrom::list, {zoomIn, zoomOut, rotate, download, lookOrigin, delete_, FileActionType::more},
+         {u"Move"_s, u"Copy"_s, u"Details"_s}},
+        {"shares, favourites and history", PreviewFrom::shared, {zoomIn, zoomOut, download, rotate}, {}},
+    };
+    env.content().addFile(kOwner, u"/Offer/x.jpg"_s, jpeg(Qt::green));
+    for (const OpenerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = open(listed({u"/Offer/x.jpg"_s}), 0, c.from);
+        ASSERT_TRUE(shown(*page));
+        std::vector<FileActionType> bar;
+        for (const FileAction &action : page->getActions())
+            bar.push_back(action.type);
+        EXPECT_EQ(bar, c.bar);
+        if (c.more.isEmpty())
+            continue;
+        auto *host = new DialogHost(page.get());
+        page->bottomBar()->showMoreDialog();
+        ASSERT_EQ(host->openCount(PreviewBottomActionBarWidget::kMoreTag), 1);
+        QStringList more;
+        for (const QToolButton *entry : host->content(PreviewBottomActionBarWidget::kMoreTag)->findChildren<QToolButton *>())
+            more.append(entry->text());
+        EXPECT_EQ(more, c.more);
+    }
 }
 
 TEST_F(PreviewPageTest, RenameFromTheViewerShowsTheNewName)

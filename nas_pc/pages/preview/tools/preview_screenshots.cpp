@@ -72,7 +72,7 @@ bool shoot(const QString &folder, const QString &name, const QString &language, 
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     new DialogHost(&window);
-    auto *page = new PreviewPage(records(paths), 0, true, locator);
+    auto *page = new PreviewPage(records(paths), 0, PreviewFrom::fileList, locator);
     layout->addWidget(page);
     window.resize(shotSizes().front());
     window.show();

@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         HighlightCase{"fourLetters", u"aaaa"_s, u"aa"_s, {{u"aa"_s, true}, {u"aa"_s, true}}},
         HighlightCase{"threeLetters", u"aaa"_s, u"aa"_s, {{u"aa"_s, true}, {u"a"_s, false}}},
         HighlightCase{"notContained", u"report.pdf"_s, u"xyz"_s, {{u"report.pdf"_s, false}}},
-        HighlightCase{"keywordAsTyped", u"PHOTO.JPG"_s, u"jpg"_s, {{u"PHOTO."_s, false}, {u"jpg"_s, true}}},
+        // The name keeps its own letters, whatever the case of the keyword.
+        HighlightCase{"nameAsItIs", u"PHOTO.JPG"_s, u"jpg"_s, {{u"PHOTO."_s, false}, {u"JPG"_s, true}}},
+        HighlightCase{"capitalAtTheStart", u"Report 1.pdf"_s, u"report"_s, {{u"Report"_s, true}, {u" 1.pdf"_s, false}}},
         // As a whole text İ lower-cases to two letters; letter by letter it
         // stays one letter, so the cuts after it stay where they belong.
         HighlightCase{"dottedCapitalI", u"İstanbul İi.txt"_s, u"i"_s,
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{u"<"_s, false}, {u"b"_s, true}, {u">"_s, false}, {u"b"_s, true}, {u"old</"_s, false},
                        {u"b"_s, true}, {u">.txt"_s, false}}},
         HighlightCase{"beyondBasicPlane", u"😀a😀A"_s, u"a"_s,
-                      {{u"😀"_s, false}, {u"a"_s, true}, {u"😀"_s, false}, {u"a"_s, true}}}),
+                      {{u"😀"_s, false}, {u"a"_s, true}, {u"😀"_s, false}, {u"A"_s, true}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 SdkFileItem hit(const char *path, bool file, nlohmann::ordered_json extra = nlohmann::ordered_json::object())

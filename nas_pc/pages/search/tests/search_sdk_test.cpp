@@ -13,7 +13,10 @@
 #include "nas_sdk/struct/total_list.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,23 @@ TEST_F(SearchPageTest, FileEventsSearchAgainAndShowNewHits)
     NasEventBus::fire(FileRenameEvent({u"/plan.txt"_s}, u"x.txt"_s));
     drainEvents();
     EXPECT_EQ(searchRequests(), before);
+}
+
+// The page opens with the keys in its search box, as the router shows it:
+// built first, then put in the window's stack.
+TEST_F(SearchPageTest, TheSearchBoxHasTheFocusWhenThePageShows)
+{
+    QStackedWidget window;
+    window.addWidget(new QLabel(u"files"_s));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *page = new SearchPage;
+    window.addWidget(page);
+    window.setCurrentWidget(page);
+    auto *box = page->findChild<QLineEdit *>(u"searchBox"_s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(processEventsUntil([box] { return box->hasFocus(); }));
 }
 
 TEST_F(SearchPageTest, TheEmptyLineSaysWhetherAnythingWasSearched)

@@ -5,10 +5,12 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_pc/pages/file/file_events.h"
+#include "nas_pc/pages/file/file_row_open.h"
 #include "nas_pc/pages/share/dialog_add_share_widget.h"
 #include "nas_pc/pages/share/share_cell_actions.h"
 #include "nas_pc/pages/share/share_sdk.h"
 #include "nas_pc/pages/share/share_view_model.h"
+#include "nas_pc/pages/widgets/file_detail_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,33 @@ TEST_F(Shares, TheOKWithoutAChoiceAsksForAFolder)
     EXPECT_EQ(env.takeToasts(), QStringList{u"Please select at least one folder"_s});
     EXPECT_TRUE(env.bodiesOf("share/addToShare").isEmpty());
     DialogHost::instance()->dismiss(DialogAddShareWidget::kTag);
+}
+
+// A picture in a share opens the viewer as a shared entry (to look at and
+// download), and the details of a share leave the listed share as it was.
+TEST_F(Shares, APictureOpensAsASharedEntryAndDetailsLeaveTheShareAlone)
+{
+    env.run(shares->loadData(0));
+    ASSERT_EQ(shares->data.size(), 1);
+    const SdkShareListItem listed = shares->data.at(0);
+    FileDetailWidget::show(shares->data.at(0));
+    auto *detail = qobject_cast<FileDetailWidget *>(DialogHost::instance()->content(FileDetailWidget::kTag));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(processEventsUntil([detail] { return detail->modifyTime() != u"Searching"_s; }));
+    EXPECT_EQ(shares->data.at(0), listed);
+    DialogHost::instance()->dismiss(FileDetailWidget::kTag);
+
+    sdk->enterShare(listed);
+    env.run(sdk->getFileList());
+    const auto picture = std::find_if(sdk->fileList.items().begin(), sdk->fileList.items().end(),
+                                      [](const SdkFileItem &entry) { return entry.fileName() == u"beach.jpg"_s; });
+    ASSERT_NE(picture, sdk->fileList.items().end());
+    std::optional<PreviewFrom> openedAs;
+    const FilePreviewer before = setFilePreviewer([&](QList<SdkFileItem>, int, PreviewFrom from) { openedAs = from; });
+    QWidget grid;
+    ShareCellActions(*sdk, *shares, &grid).tapEntry(*picture);
+    setFilePreviewer(before);
+    EXPECT_EQ(openedAs, PreviewFrom::shared);
 }
 
 TEST_F(Shares, AnotherUsersShareListsTheFolderOfItsOwner)

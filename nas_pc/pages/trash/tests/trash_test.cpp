@@ -3,6 +3,8 @@
 // device, and a restored entry is back in the chosen folder.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/widget/hover_fill_button.h"
+#include "nas_core/widget/refresh_button_widget.h"
 #include "nas_pc/pages/file/file_remove.h"
 #include "nas_pc/pages/trash/trash_actions.h"
 #include "nas_pc/pages/trash/trash_list.h"
@@ -10,6 +12,7 @@
 #include "nas_pc/pages/trash/trash_row_delegate.h"
 #include "nas_pc/pages/trash/trash_view_model.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -202,6 +205,36 @@ TEST_F(RecycleBin, EmptyingEmptiesAtOnceAndFetchesOnlyAfterTheDeviceAnswered)
     EXPECT_TRUE(model().data.isEmpty());
 }
 
+// With an entry ticked the three buttons and Refresh share the header row,
+// however narrow the page: labels give way with "…" (whole in the tooltip),
+// no button lies over another or leaves the row.
+TEST_F(RecycleBin, TheActionButtonsShareANarrowRowWithoutOverlapping)
+{
+    model().setSelected(idOf(0), true);
+    window.show();
+    for (const int width : {1280, 840, 620}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 720);
+        page->resize(window.size());
+        drainEvents();
+        QList<QWidget *> row;
+        for (const char *name : {"trashRestore", "trashDelete", "trashEmpty"})
+            row.append(page->findChild<QWidget *>(QString::fromLatin1(name)));
+        row.append(page->findChild<RefreshButtonWidget *>());
+        for (int i = 0; i < row.size(); ++i) {
+            ASSERT_NE(row[i], nullptr);
+            ASSERT_TRUE(row[i]->isVisible());
+            const QRect shown(row[i]->mapTo(page, QPoint(0, 0)), row[i]->size());
+            EXPECT_LE(shown.right(), page->width()) << i;
+            if (i > 0)
+                EXPECT_GT(shown.left(), row[i - 1]->mapTo(page, QPoint(row[i - 1]->width(), 0)).x()) << i;
+        }
+        const auto *remove = page->findChild<HoverFillButton *>(u"trashDelete"_s);
+        if (remove->text() != remove->label())
+            EXPECT_EQ(remove->toolTip(), remove->label());
+    }
+}
+
 struct ShownCase
 {
     const char *name;
@@ -227,5 +260,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"TwentyThree", u"abcdefghijklmnopqrstuvw"_s, u"abcdefghijklmnopqrstuv..."_s, 2048,
                                 u"2.00 KB"_s}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Names and paths take two lines broken between words; a word too long for
+// the column is cut with "…", never broken.
+TEST(TrashRowLines, BreakBetweenWordsAndCutWhatDoesNotFit)
+{
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    struct LinesCase
+    {
+        const char *name;
+        QString text;
+        int width;
+        QStringList lines;
+    };
+    const QString word = u"abcdefghijklmnopqrstuvwxyz"_s;
+    const LinesCase cases[] = {
+        {"fits", u"Report.docx"_s, metrics.horizontalAdvance(u"Report.docx"_s), {u"Report.docx"_s}},
+        {"two words", u"Annual Report.docx"_s, metrics.horizontalAdvance(u"Annual Report"_s),
+         {u"Annual"_s, u"Report.docx"_s}},
+        {"one long word", word, metrics.horizontalAdvance(word.left(10)),
+         {metrics.elidedText(word, Qt::ElideRight, metrics.horizontalAdvance(word.left(10)))}},
+    };
+    for (const LinesCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = TrashRowDelegate::twoLines(c.text, metrics, c.width);
+        EXPECT_EQ(lines, c.lines);
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), c.width);
+    }
+}
 
 } // namespace

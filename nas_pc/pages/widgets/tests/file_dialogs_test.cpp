@@ -476,9 +476,9 @@ TEST_F(FileDialogs, ProgressDialogFollowsTheOperationsFigures)
         QString count;
         std::optional<QString> rate;
     } cases[] = {
-        {FileOptType::copying, u"Copying"_s, u"Remaining：6files"_s, u"0.50 MB/s"_s},
-        {FileOptType::moving, u"Moving"_s, u"Complete：6files"_s, TaskFileOptSdk::formatBytes(512)},
-        {FileOptType::deleted, u"Delete file"_s, u"Remaining：6files"_s, std::nullopt},
+        {FileOptType::copying, u"Copying"_s, u"Remaining: 6 files"_s, u"0.50 MB/s"_s},
+        {FileOptType::moving, u"Moving"_s, u"Completed: 6 files"_s, TaskFileOptSdk::formatBytes(512)},
+        {FileOptType::deleted, u"Delete file"_s, u"Remaining: 6 files"_s, std::nullopt},
     };
     for (const auto &[type, title, count, rate] : cases) {
         SCOPED_TRACE(title.toStdString());

@@ -105,7 +105,7 @@ TEST_F(WxRobot, SelectionBoxAndActionBar)
     model.setSelected(model.data()[0], true);
     model.setSelected(model.data()[1], true);
     EXPECT_EQ(page.selectAllBox()->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(page.selectionLabel()->text(), u"Selected item is 2"_s);
+    EXPECT_EQ(page.selectionLabel()->text(), u"2 selected"_s);
     EXPECT_FALSE(page.actionBar()->isHidden());
     EXPECT_FALSE(page.actionBar()->moveButton()->isHidden()) << "every selected message has a file";
     model.setSelected(model.data()[2], true);
