@@ -143,7 +143,9 @@ QCoro::Task<> Sync::loadData()
     if (!self)
         co_return;
     m_firstPollFailed = m_sdk->lastPollFailed;
-    m_sdk->startPolling();
+    // A page left during its first poll does not poll on.
+    if (isVisible())
+        m_sdk->startPolling();
     isLoading.set(false);
 }
 
