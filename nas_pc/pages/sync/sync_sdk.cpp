@@ -126,6 +126,7 @@ QCoro::Task<> SyncSdk::getVerySync()
         co_return;
     isRequesting = false;
     lastPollFailed = outcome != PollOutcome::completed;
+    emit pollEnded();
     if (outcome == PollOutcome::notSignedIn)
         co_return;
     if (stopsForFullDisk())

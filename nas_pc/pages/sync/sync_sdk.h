@@ -58,6 +58,10 @@ public:
     bool lastPollFailed = false;
     int pollIntervalSeconds = kPollSeconds;
 
+signals:
+    // A poll has ended, its list (when it could read one) in place.
+    void pollEnded();
+
 private:
     struct PollInputs
     {

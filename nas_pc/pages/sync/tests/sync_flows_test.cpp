@@ -102,6 +102,7 @@ TEST(SyncFlows, OnlyAShownPagePollsAndNeverTwiceAtOnce)
     page->show();
     drainEvents();
     EXPECT_EQ(polls(), 1) << "coming back during a poll starts no second one";
+    EXPECT_TRUE(page->isLoading.value()) << "it waits for that poll";
     page->hide();
     server.releaseHeldReplies();
     ASSERT_TRUE(processEventsUntil([&] { return !page->sdk().isRequesting; }));
