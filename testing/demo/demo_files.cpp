@@ -149,9 +149,9 @@ void seedDemoFiles(fixture::DeviceContent &content)
     seedMedia(content, index);
     seedArchives(content, index);
     seedLargeFolder(content, index);
-    // Hidden by the file browser: the capture folder always, the camera and
-    // robot folders by the device's switches.
-    for (const QString &hidden : {u"/m3u8"_s, u"/Camera_Record"_s, u"/DOVeri"_s})
+    // Hidden by the file browser: the capture folder always, the camera folder
+    // by the device's switch (the robot's folder comes with its messages).
+    for (const QString &hidden : {u"/m3u8"_s, u"/Camera_Record"_s})
         addFolder(content, hidden, index);
     content.plugUsb({u"sdb"_s, u"SanDisk Ultra"_s, {{u"sdb1"_s, u"Travel"_s}, {u"sdb2"_s, u"Backup"_s}}});
     const QString usb = fixture::DeviceContent::usbSpace;

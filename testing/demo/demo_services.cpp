@@ -53,7 +53,9 @@ void seedDemoServices(fixture::FakeDevice &device, const QString &owner)
     services.membership.vipExpireTime = QDateTime::currentDateTime().addDays(45).toString(Qt::ISODate);
 
     fixture::DeviceContent &content = device.content();
-    content.addFolder(owner, QStringLiteral("/WeChat"));
+    // The robot saves into its own folder, which opens the robot's page.
+    const QString folder = QStringLiteral("/DOVeri");
+    content.space(owner).insert(folder, fixture::DeviceFile{.path = folder, .isDir = true, .isRobotFolder = true});
     Json messages = Json::array();
     int id = 0;
     const auto add = [&](const char *type, Json payload) {
@@ -62,31 +64,31 @@ void seedDemoServices(fixture::FakeDevice &device, const QString &owner)
         messages.push_back(std::move(message));
     };
     for (int round = 0; round < 5; ++round) {
-        const QString picture = QStringLiteral("/WeChat/IMG_%1.jpg").arg(100 + round);
+        const QString picture = QStringLiteral("/DOVeri/IMG_%1.jpg").arg(100 + round);
         const QByteArray bytes = robotPicture(round, "JPG");
         content.addFile(owner, picture, bytes);
         add("image", savedFile(picture, picture.section(u'/', -1), bytes.size()));
         add("text", {{"content", round == 0 ? "Meeting moved to 3 pm, details at https://example.org/agenda."
                                             : "Reminder " + std::to_string(round + 1) + ": pick up the parcel"}});
-        const QString document = round % 2 ? QStringLiteral("/WeChat/Report %1.pdf").arg(round)
-                                            : QStringLiteral("/WeChat/Budget %1.xlsx").arg(round);
+        const QString document = round % 2 ? QStringLiteral("/DOVeri/Report %1.pdf").arg(round)
+                                            : QStringLiteral("/DOVeri/Budget %1.xlsx").arg(round);
         content.addFile(owner, document, QByteArray(4096 * (round + 1), 'd'));
         add("file", savedFile(document, document.section(u'/', -1), 4096 * (round + 1)));
         add("link", {{"title", "Weekend hiking routes near the city"},
                      {"description", round % 2 ? "" : "Five easy trails with views, parking and cafés."},
                      {"link_url", "https://example.org/hiking"},
                      {"image_url", ""}});
-        const QString emotion = QStringLiteral("/WeChat/sticker_%1.png").arg(round);
+        const QString emotion = QStringLiteral("/DOVeri/sticker_%1.png").arg(round);
         const QByteArray sticker = robotPicture(50 + round, "PNG");
         content.addFile(owner, emotion, sticker);
         add("emotion", savedFile(emotion, emotion.section(u'/', -1), sticker.size()));
-        const QString voice = QStringLiteral("/WeChat/voice_%1.mp3").arg(round);
+        const QString voice = QStringLiteral("/DOVeri/voice_%1.mp3").arg(round);
         content.addFile(owner, voice, QByteArray(2048, 'v'));
         Json voicePayload = savedFile(voice, voice.section(u'/', -1), 2048);
         voicePayload["duration"] = 3 + round * 17;
         add("voice", std::move(voicePayload));
         add("location", {{"longitude", 116.397 + round * 0.01}, {"latitude", 39.909}, {"address", "Dongcheng District, Beijing"}});
-        const QString video = QStringLiteral("/WeChat/clip_%1.jpg").arg(round);
+        const QString video = QStringLiteral("/DOVeri/clip_%1.jpg").arg(round);
         const QByteArray still = robotPicture(200 + round, "JPG");
         content.addFile(owner, video, still);
         Json videoPayload = savedFile(video, video.section(u'/', -1), still.size());

@@ -128,7 +128,7 @@ DeviceContent::Json DeviceContent::fileRecord(const QString &owner, const Device
     bool shared = false;
     for (const auto &[sharedOwner, sharedPath] : shares)
         shared = shared || (sharedOwner == owner && sharedPath == file.path);
-    return Json{{"file_name", baseName(file.path).toStdString()},
+    Json record{{"file_name", baseName(file.path).toStdString()},
                 {"absolute_path", file.path.toStdString()},
                 {"absolute_path_parent", parentFolder(file.path).toStdString()},
                 {"file_path", parentFolder(file.path).toStdString()},
@@ -142,6 +142,9 @@ DeviceContent::Json DeviceContent::fileRecord(const QString &owner, const Device
                 {"modify_time", file.modifyTime.toStdString()},
                 {"file_size", file.content.size()},
                 {"file_ext_name", file.isDir ? "" : baseName(file.path).section(u'.', -1).toStdString()}};
+    if (file.isRobotFolder)
+        record["is_doveri"] = true;
+    return record;
 }
 
 } // namespace fixture

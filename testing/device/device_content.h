@@ -24,6 +24,7 @@ struct DeviceFile
     bool isDir = false;
     QByteArray content;
     QString modifyTime = QStringLiteral("2024-05-01 10:20:30");
+    bool isRobotFolder = false; // the chat robot's folder, listed with "is_doveri"
 };
 
 // One partition of a USB drive, listed at the root of every user's space as

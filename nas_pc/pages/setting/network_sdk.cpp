@@ -15,6 +15,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 using namespace std::chrono_literals;
 using nas_file_manager::i18n::t;
 
@@ -78,9 +80,12 @@ QCoro::Task<> NetworkSdk::load()
         if (!reply.status()) {
             if (!m_isStopped)
                 resetTimer();
-            showToast(nas_file_manager::ErrorExtension::getErrorCode(reply.msg()));
+            // One toast per outage: the loop goes on quietly until the device answers again.
+            if (!std::exchange(m_failureShown, true))
+                showToast(nas_file_manager::ErrorExtension::getErrorCode(reply.msg()));
             co_return;
         }
+        m_failureShown = false;
         const SdkNetworkConfig2 &config = reply.data();
         if (!config.bond0().ipv4_addr().isEmpty()) {
             interfaceList.set({config.bond0()});
@@ -154,28 +159,32 @@ void NetworkSdk::reset()
 QCoro::Task<> NetworkSdk::switchNetworkMode()
 {
     const QPointer<NetworkSdk> self(this);
+    const bool chosenNormal = orderNormal();
+    const QList<SdkNetworkWlan0> shown = interfaceList();
     interfaceList.set({});
     stopTimer();
     showLoadingOverlay(t().mine().switching());
-    try {
-        // Named, not a temporary: GCC 12 destroys temporaries of a co_await operand twice.
-        QCoro::Task<SdkResponse<QString>> request = orderNormal() ? NasNetwork::disableBondMode6() : NasNetwork::enableBondMode6();
-        const SdkResponse<QString> reply = co_await std::move(request);
-        if (!self)
-            co_return;
-        if (reply.status()) {
-            co_await loadData();
-            if (!self)
-                co_return;
-            reset();
-            startPolling();
-        } else {
-            showToast(t().mine().switchFailed());
-        }
-    } catch (...) {
-        Log::d(QStringLiteral("切换模式异常:") + describeError(std::current_exception()));
+    // Named, not a temporary: GCC 12 destroys temporaries of a co_await operand twice.
+    QCoro::Task<SdkResponse<QString>> request = chosenNormal ? NasNetwork::disableBondMode6() : NasNetwork::enableBondMode6();
+    const SdkResponse<QString> reply = co_await std::move(request);
+    if (!self) {
+        closeLoadingOverlay();
+        co_return;
     }
+    if (reply.status()) {
+        co_await loadData();
+        if (!self) {
+            closeLoadingOverlay();
+            co_return;
+        }
+    } else {
+        // The mode was not applied: the cards and the selector show the device as it still is.
+        interfaceList.set(shown);
+        orderNormal.set(!chosenNormal);
+        showToast(t().mine().switchFailed());
+    }
+    reset();
+    startPolling();
     closeLoadingOverlay();
-    if (self)
-        Log::d(QStringLiteral("orderNormal :") + (orderNormal() ? QStringLiteral("true") : QStringLiteral("false")));
+    Log::d(QStringLiteral("orderNormal :") + (orderNormal() ? QStringLiteral("true") : QStringLiteral("false")));
 }

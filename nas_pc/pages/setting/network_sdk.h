@@ -45,7 +45,8 @@ public:
     void stopTimer();
     void reset();
 
-    // Switches the device to the mode orderNormal holds.
+    // Switches the device to the mode orderNormal holds; a refused switch keeps
+    // the cards and the mode as they were, and the polling goes on.
     QCoro::Task<> switchNetworkMode();
 
 private:
@@ -56,5 +57,7 @@ private:
     std::unique_ptr<QObject> m_pollTimer; // cancelled by deleting it
     bool m_isStopped = false;
     bool m_isRequesting = false;
+    // A failed refresh has been toasted; cleared by the next answer.
+    bool m_failureShown = false;
     QMetaObject::Connection m_serverSubscription;
 };

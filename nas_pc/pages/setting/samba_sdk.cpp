@@ -113,8 +113,8 @@ void SambaSdk::showPasswordReminder() const
 QString SambaSdk::failureText(const QString &code) const
 {
     if (m_copy == SambaCopy::account)
-        return nas_core::ErrorExtension::getErrorCode(code);
-    return nas_file_manager::ErrorExtension::getErrorCode(code);
+        return nas_file_manager::ErrorExtension::getErrorCode(code);
+    return nas_core::ErrorExtension::getErrorCode(code);
 }
 
 void SambaSdk::logState(const char *prefix) const

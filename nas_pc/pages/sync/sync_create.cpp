@@ -7,13 +7,13 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
+#include "nas_core/widget/press_guard.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/sync/sync_events.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
 #include "nas_pc/pages/sync/sync_widgets.h"
 #include "nas_sdk/api/sync.h"
 #include "nas_sdk/log/log_scrub.h"
-#include "nas_sdk/repository/disk_repository.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/nas_error.h"
 
@@ -46,12 +46,6 @@ QString replyText(const QString &msg)
     return nas_core::ErrorExtension::getErrorCode(NasError::from(msg).code());
 }
 
-int validDiskCount()
-{
-    const SyncSdk *sdk = Locator::instance().find<SyncSdk>();
-    return sdk && sdk->diskRepository() ? int(sdk->diskRepository()->validDiskList().size()) : 0;
-}
-
 void closeLoadingOverlay()
 {
     DialogHost *host = DialogHost::instance();
@@ -82,29 +76,20 @@ QCoro::Task<> fileSyncSend()
         co_return;
     }
     DialogUtil::showCustomLoadingDialog(t().mine().createdSyncDir() + u"..."_s);
-    // One folder per disk when the device has several.
-    const int folders = validDiskCount() >= 2 ? 2 : 1;
-    QList<SyncFolderItem> items;
-    std::optional<QString> failure;
-    for (int i = 0; i < folders; ++i) {
-        auto secretCall = NasSync::createSecret();
-        const auto secret = co_await std::move(secretCall);
-        if (!secret.status()) {
-            if (!failure)
-                failure = secret.msg();
-            continue;
-        }
-        items.append(SyncFolderItem::create(secret.data().id(), *path, secret.data().readOnlySecret(),
-                                            secret.data().readWriteSecret()));
-    }
-    if (failure) {
+    // One folder for one creation, whatever the number of disks: a second identity
+    // for the same path would show the folder twice and sync it twice.
+    auto secretCall = NasSync::createSecret();
+    const auto secret = co_await std::move(secretCall);
+    if (!secret.status()) {
         DialogUtil::dismissCustomLoadingDialog();
-        if (*failure == kDiskWriteDisable)
+        if (secret.msg() == kDiskWriteDisable)
             DialogUtil::showCommonNormalDialog(t().common().warning(), t().common().diskIsFullReplaceDisk());
         else
-            showToast(replyText(*failure));
+            showToast(replyText(secret.msg()));
         co_return;
     }
+    const QList<SyncFolderItem> items{SyncFolderItem::create(secret.data().id(), *path, secret.data().readOnlySecret(),
+                                                             secret.data().readWriteSecret())};
     auto registration = NasSync::createSyncFoldersList(items, u"from"_s);
     const auto registered = co_await std::move(registration);
     if (registered.status()) {
@@ -180,7 +165,8 @@ DialogPasteKeyWidget::DialogPasteKeyWidget(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
     buttons->addStretch(1);
-    m_create = syncBlueButton(t().mine().create(), [this] { create(); }, {130, 48});
+    m_create = syncBlueButton(t().mine().create(), {}, {130, 48});
+    setGuardedPress(m_create, [this] { return create(); });
     buttons->addWidget(m_create);
     buttons->addWidget(syncGreyButton(t().common().cancel(), [] { closePasteKeyDialog(); }, {130, 48}));
     buttons->addStretch(1);
@@ -194,20 +180,21 @@ void DialogPasteKeyWidget::show()
         host->show(new DialogPasteKeyWidget, {.tag = kTag, .keepSingle = true});
 }
 
-void DialogPasteKeyWidget::create()
+QCoro::Task<> DialogPasteKeyWidget::create()
 {
     if (m_field->toPlainText().isEmpty()) {
         showToast(t().mine().inputKey());
-        return;
+        co_return;
     }
     if (syncEngineStopped()) {
         showInsufficientSpace();
-        return;
+        co_return;
     }
-    checkSecretKey();
+    auto joining = checkSecretKey();
+    co_await std::move(joining);
 }
 
-void DialogPasteKeyWidget::checkSecretKey()
+QCoro::Task<> DialogPasteKeyWidget::checkSecretKey()
 {
-    fileSyncReceive(m_field->toPlainText());
+    return fileSyncReceive(m_field->toPlainText());
 }

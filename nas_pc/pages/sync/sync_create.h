@@ -9,8 +9,7 @@
 class MyButton;
 class QPlainTextEdit;
 
-// Picks a device folder and makes it a new sync folder with fresh keys (two,
-// one per disk, on a device with two disks or more).
+// Picks a device folder and makes it a new sync folder with fresh keys.
 QCoro::Task<> fileSyncSend();
 // Checks `key` with the engine, picks the device folder that receives the
 // shared folder and registers it.
@@ -29,11 +28,12 @@ public:
 
     QPlainTextEdit *field() const { return m_field; }
     MyButton *createButton() const { return m_create; }
-    // Starts joining with the field's text as typed.
-    void checkSecretKey();
+    // Joins with the field's text as typed.
+    QCoro::Task<> checkSecretKey();
 
 private:
-    void create();
+    // Create: the key is checked, then the folder chosen; a second press meanwhile is ignored.
+    QCoro::Task<> create();
 
     QPlainTextEdit *m_field;
     MyButton *m_create;

@@ -28,6 +28,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -40,10 +41,14 @@ constexpr int kRowHeight = 48;
 constexpr const char *kFolderPathProperty = "syncFolderPath";
 // Columns: name, status (flex 4 and 2), then columns of set widths. In a narrow
 // window the name column gives its room first, down to its least width; then
-// the set columns narrow towards their least widths, their texts ending in "…".
-constexpr int kFixedWidths[] = {100, 100, 100, 100, 100, 50, 50, 50};
-constexpr int kLeastFixedWidths[] = {56, 56, 56, 56, 56, 50, 50, 50};
+// the status column, whose texts wrap onto a second line; then the set columns
+// narrow towards the width of their header and cells, their texts ending in "…"
+// only below that.
+constexpr int kFixedWidths[] = {100, 100, 100, 120, 120, 50, 50, 50};
+constexpr int kLeastFixedWidths[] = {40, 40, 40, 40, 40, 40, 40, 40};
 constexpr int kLeastNameWidth = 120;
+// Room for a status text on two lines.
+constexpr int kLeastStatusWidth = 140;
 constexpr int kRowPadding = 16;
 constexpr auto kFixedColumnName = "syncFixedColumn";
 constexpr std::size_t kFirstActionColumn = 5;
@@ -249,37 +254,49 @@ void SyncDataTableWidget::rebuild()
         m_rows->insertWidget(m_rows->count() - 1, newRow(i));
         m_rows->insertWidget(m_rows->count() - 1, tableLine(1, "#EBEEF5"));
     }
-    sizeStatusColumn();
+    measureColumns();
 }
 
-void SyncDataTableWidget::sizeStatusColumn()
+int SyncDataTableWidget::widestCell(const QString &columnName) const
 {
-    const QList<QWidget *> column = findChildren<QWidget *>(QLatin1String(kStatusColumn));
     int widest = 0;
-    for (const QWidget *cell : column)
+    for (const QWidget *cell : findChildren<QWidget *>(columnName))
         widest = std::max(widest, cell->layout()->sizeHint().width());
-    // The header and every row get the same least width, so their columns stay in line.
-    m_statusWidth = std::min(widest, kWidestStatusColumn);
-    for (QWidget *cell : column)
-        cell->setMinimumWidth(m_statusWidth);
-    const int leastFixed = std::accumulate(std::begin(kLeastFixedWidths), std::end(kLeastFixedWidths), 0);
-    setMinimumWidth(2 * kRowPadding + kLeastNameWidth + m_statusWidth + leastFixed);
+    return widest;
+}
+
+void SyncDataTableWidget::measureColumns()
+{
+    m_statusWidth = std::min(widestCell(QLatin1String(kStatusColumn)), kWidestStatusColumn);
+    m_leastStatusWidth = std::min(m_statusWidth, kLeastStatusWidth);
+    for (std::size_t i = 0; i < std::size(kFixedWidths); ++i) {
+        const int content = widestCell(QLatin1String(kFixedColumnName) + QString::number(i));
+        m_leastFixedWidths[i] = std::clamp(content, kLeastFixedWidths[i], kFixedWidths[i]);
+    }
+    const int leastFixed = std::accumulate(m_leastFixedWidths.begin(), m_leastFixedWidths.end(), 0);
+    setMinimumWidth(2 * kRowPadding + kLeastNameWidth + m_leastStatusWidth + leastFixed);
     fitColumns();
 }
 
 void SyncDataTableWidget::fitColumns()
 {
-    // What the set columns must give up once the name column is at its least,
-    // taken from each in proportion to what it can give.
+    // What the other columns must give up once the name column is at its least:
+    // first the status column's room beyond two lines, then the set columns'
+    // room beyond their content, taken from each in proportion to what it can give.
     const int full = std::accumulate(std::begin(kFixedWidths), std::end(kFixedWidths), 0);
-    const int shortfall = std::max(0, 2 * kRowPadding + kLeastNameWidth + m_statusWidth + full - width());
+    int shortfall = std::max(0, 2 * kRowPadding + kLeastNameWidth + m_statusWidth + full - width());
+    const int statusGiven = std::min(shortfall, m_statusWidth - m_leastStatusWidth);
+    shortfall -= statusGiven;
+    // The header and every row get the same least width, so their columns stay in line.
+    for (QWidget *cell : findChildren<QWidget *>(QLatin1String(kStatusColumn)))
+        cell->setMinimumWidth(m_statusWidth - statusGiven);
     int slack = 0;
     for (std::size_t i = 0; i < std::size(kFixedWidths); ++i)
-        slack += kFixedWidths[i] - kLeastFixedWidths[i];
+        slack += kFixedWidths[i] - m_leastFixedWidths[i];
     const int taken = std::min(shortfall, slack);
     for (std::size_t i = 0; i < std::size(kFixedWidths); ++i) {
-        const int share = slack ? (taken * (kFixedWidths[i] - kLeastFixedWidths[i]) + slack - 1) / slack : 0;
-        const int columnWidth = std::max(kLeastFixedWidths[i], kFixedWidths[i] - share);
+        const int share = slack ? (taken * (kFixedWidths[i] - m_leastFixedWidths[i]) + slack - 1) / slack : 0;
+        const int columnWidth = std::max(m_leastFixedWidths[i], kFixedWidths[i] - share);
         const QString name = QLatin1String(kFixedColumnName) + QString::number(i);
         for (QWidget *box : findChildren<QWidget *>(name))
             box->setFixedWidth(columnWidth);

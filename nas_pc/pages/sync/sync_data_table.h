@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <array>
+
 class QVBoxLayout;
 class SyncSdk;
 
@@ -37,12 +39,17 @@ protected:
 private:
     void rebuild();
     QWidget *newRow(int index);
-    // The status column fits the widest status cell, within bounds.
-    void sizeStatusColumn();
-    // The set columns at their widths, or narrower where the table is narrow.
+    // The width that the widest header or row cell of a column asks for.
+    int widestCell(const QString &columnName) const;
+    // The status column fits the widest status cell, within bounds; each set
+    // column keeps at least the room its header and cells need.
+    void measureColumns();
+    // The columns at their widths, or narrower where the table is narrow.
     void fitColumns();
 
     SyncSdk &m_sdk;
     QVBoxLayout *m_rows;
     int m_statusWidth = 0;
+    int m_leastStatusWidth = 0;
+    std::array<int, 8> m_leastFixedWidths{};
 };

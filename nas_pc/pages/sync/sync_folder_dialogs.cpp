@@ -7,6 +7,7 @@
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/press_guard.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/sync/sync_events.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
@@ -56,7 +57,8 @@ DialogRemoveSyncWidget::DialogRemoveSyncWidget(SdkVerySyncListItem item, QWidget
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
     buttons->addStretch(1);
-    m_confirm = syncBlueButton(t().mine().confirmRemoval(), [this] { confirm(); }, {130, 48});
+    m_confirm = syncBlueButton(t().mine().confirmRemoval(), {}, {130, 48});
+    setGuardedPress(m_confirm, [this] { return confirm(); });
     buttons->addWidget(m_confirm);
     buttons->addWidget(syncGreyButton(t().common().cancel(), [] { DialogHost::instance()->dismiss(kTag); }, {130, 48}));
     buttons->addStretch(1);

@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 using nas_file_manager::i18n::t;
@@ -138,12 +139,19 @@ QCoro::Task<> Sync::loadData()
 {
     const QPointer<Sync> self(this);
     isLoading.set(true);
-    auto poll = m_sdk->getVerySync();
-    co_await std::move(poll);
+    if (m_sdk->isRequesting) {
+        // Back during a poll of the last visit: its answer is the first poll.
+        co_await qCoro(m_sdk.data(), &SyncSdk::pollEnded);
+    } else {
+        auto poll = m_sdk->getVerySync();
+        co_await std::move(poll);
+    }
     if (!self)
         co_return;
     m_firstPollFailed = m_sdk->lastPollFailed;
-    m_sdk->startPolling();
+    // A page left during its first poll does not poll on.
+    if (isVisible())
+        m_sdk->startPolling();
     isLoading.set(false);
 }
 

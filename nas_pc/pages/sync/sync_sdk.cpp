@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -71,7 +70,8 @@ void SyncSdk::startPolling()
 void SyncSdk::stopPolling()
 {
     delete m_pollTimer.data();
-    isRequesting = false;
+    // A poll on its way keeps isRequesting until it ends, so that coming back
+    // meanwhile starts no second poll beside it.
     manualRefreshPending = false;
     Log::e(u"停止轮询"_s);
 }
@@ -120,29 +120,21 @@ QCoro::Task<> SyncSdk::getVerySync()
     }
     isRequesting = true;
     const QPointer<SyncSdk> self(this);
-    bool completed = false;
-    try {
-        auto poll = pollOnce();
-        completed = co_await std::move(poll);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        if (stopsForFullDisk())
-            co_return;
-        pollIntervalSeconds = kPollSecondsAfterError;
-        startPolling();
-        isRequesting = false;
-        Log::i(u"请求异常error:"_s + QString::fromUtf8(error.what()));
-        co_return;
-    }
+    auto poll = pollOnce();
+    const PollOutcome outcome = co_await std::move(poll);
     if (!self)
         co_return;
     isRequesting = false;
-    lastPollFailed = !completed;
-    if (!completed)
+    lastPollFailed = outcome != PollOutcome::completed;
+    emit pollEnded();
+    if (outcome == PollOutcome::notSignedIn)
         co_return;
     if (stopsForFullDisk())
         co_return;
+    if (outcome == PollOutcome::failed) {
+        backOff();
+        co_return;
+    }
     if (manualRefreshPending) {
         manualRefreshPending = false;
         Log::e(u"手动触发，立即请求数据"_s);
@@ -150,20 +142,28 @@ QCoro::Task<> SyncSdk::getVerySync()
     }
 }
 
-QCoro::Task<bool> SyncSdk::pollOnce()
+void SyncSdk::backOff()
+{
+    pollIntervalSeconds = kPollSecondsAfterError;
+    // Only a running polling is slowed down: a page left meanwhile stays without one.
+    if (isPolling())
+        startPolling();
+}
+
+QCoro::Task<SyncSdk::PollOutcome> SyncSdk::pollOnce()
 {
     const QPointer<SyncSdk> self(this);
     const UserRepository *users = userRepository();
     if (!users || !users->isLogin()) {
         Log::i(u"还未登录"_s);
-        co_return false;
+        co_return PollOutcome::notSignedIn;
     }
     PollInputs inputs;
 
     auto connectionsCall = NasSync::getVerySyncSystemConnections();
     const auto connections = co_await std::move(connectionsCall);
     if (!self)
-        co_return false;
+        co_return PollOutcome::failed;
     if (connections.status())
         connectionList = connections.data().connections().items;
     for (const SdkVerySyncConnectionsSubData &connection : std::as_const(connectionList))
@@ -172,7 +172,7 @@ QCoro::Task<bool> SyncSdk::pollOnce()
     auto eventsCall = NasSync::getGlobalEventsList();
     const auto events = co_await std::move(eventsCall);
     if (!self)
-        co_return false;
+        co_return PollOutcome::failed;
     if (events.status()) {
         for (const SdkVerySyncEventItemData &event : events.data()) {
             if (event.type() == u"FolderScanProgress")
@@ -183,7 +183,7 @@ QCoro::Task<bool> SyncSdk::pollOnce()
     auto countersCall = NasSync::getVerySyncProgressData();
     const auto counters = co_await std::move(countersCall);
     if (!self)
-        co_return false;
+        co_return PollOutcome::failed;
     if (counters.status()) {
         for (const SdkVerySyncProgressData &entry : counters.data().items) {
             if ((entry.totalOutgoing() > 0 && entry.sending() > 0) || entry.totalIncoming() > 0)
@@ -194,7 +194,7 @@ QCoro::Task<bool> SyncSdk::pollOnce()
     auto summaryCall = NasSync::getVerySyncSummary();
     const auto summary = co_await std::move(summaryCall);
     if (!self)
-        co_return false;
+        co_return PollOutcome::failed;
     if (summary.status())
         summaryList = summary.data().items;
     for (const SdkVerySyncSummaryItemData &entry : std::as_const(summaryList))
@@ -202,8 +202,13 @@ QCoro::Task<bool> SyncSdk::pollOnce()
 
     auto foldersCall = NasSync::getVerySyncFolders();
     const auto folders = co_await std::move(foldersCall);
-    if (!self || !folders.status())
-        co_return false;
+    if (!self)
+        co_return PollOutcome::failed;
+    if (!folders.status()) {
+        // The device's calls report a dropped connection or an unreadable answer as a failed reply.
+        Log::i(u"请求异常error:"_s + folders.msg());
+        co_return PollOutcome::failed;
+    }
     inputs.timeMs = clockMs();
     Log::d(u"resultTimestamp :"_s + QString::number((inputs.timeMs - m_lastPollTimestamp) / 1000)
            + u" generateRandomNumber:"_s + QString::number(generateRandomNumber()));
@@ -214,7 +219,7 @@ QCoro::Task<bool> SyncSdk::pollOnce()
     }
     m_lastPollTimestamp = inputs.timeMs;
     folderList.assign(std::move(merged));
-    co_return true;
+    co_return PollOutcome::completed;
 }
 
 void SyncSdk::mergeFolder(SdkVerySyncListItem &folder, const PollInputs &inputs)

@@ -34,6 +34,7 @@ public:
     void onInit();
 
     // Polls every pollIntervalSeconds; a tick that meets a running poll is skipped.
+    // Stopping leaves a poll on its way to end by itself.
     void startPolling();
     void stopPolling();
     bool isPolling() const;
@@ -57,6 +58,10 @@ public:
     bool lastPollFailed = false;
     int pollIntervalSeconds = kPollSeconds;
 
+signals:
+    // A poll has ended, its list (when it could read one) in place.
+    void pollEnded();
+
 private:
     struct PollInputs
     {
@@ -66,9 +71,11 @@ private:
         QHash<QString, SdkVerySyncConnectionsSubData> connections;
         qint64 timeMs = 0;
     };
-    // The steps of one poll before the folder list; false when the folder list
-    // could not be read (the list then stays).
-    QCoro::Task<bool> pollOnce();
+    enum class PollOutcome { completed, notSignedIn, failed };
+    // The steps of one poll; the list stays when the folder list could not be read.
+    QCoro::Task<PollOutcome> pollOnce();
+    // After a failed poll: the longer period from now on.
+    void backOff();
     void mergeFolder(SdkVerySyncListItem &folder, const PollInputs &inputs);
     void mergeRates(SdkVerySyncListItem &folder, const SdkVerySyncProgressData &counters, qint64 timeMs);
     static void mergePeers(SdkVerySyncListItem &folder, const PollInputs &inputs);

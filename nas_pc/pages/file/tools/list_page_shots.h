@@ -2,7 +2,8 @@
 
 // Shoots a device list page while its first page is on its way (loading) and
 // after the device answered it with a broken body (error); each page is made
-// new in `layout` and goes after its shot.
+// new in `layout` and goes after its shot. `endStage`, when given, runs after
+// each shot, while the page still stands (to let a held answer go).
 #include "nas_core/tools/screenshot_support.h"
 #include "testing/http/fault.h"
 
@@ -12,7 +13,8 @@
 
 template<class Page>
 void shootLoadingAndError(QVBoxLayout *layout, fixture::FaultTable &faults, const QString &listPath,
-                          const QString &prefix, const std::function<void(const QString &)> &shoot)
+                          const QString &prefix, const std::function<void(const QString &)> &shoot,
+                          const std::function<void()> &endStage = {})
 {
     const std::pair<fixture::Fault, const char *> stages[] = {{fixture::Fault::hold(), "_loading"},
                                                               {fixture::Fault::malformedBody(), "_error"}};
@@ -24,6 +26,8 @@ void shootLoadingAndError(QVBoxLayout *layout, fixture::FaultTable &faults, cons
         settle(600);
         shoot(prefix + QString::fromLatin1(suffix));
         faults.clear();
+        if (endStage)
+            endStage();
         delete page;
     }
 }

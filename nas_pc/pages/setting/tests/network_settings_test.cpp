@@ -7,7 +7,10 @@
 #include "nas_pc/pages/setting/network_setting_page.h"
 #include "nas_pc/pages/setting/speed_converter.h"
 #include "nas_pc/pages/setting/switch_network_mode_widget.h"
+#include "nas_core/toast/toast_layer.h"
+#include "testing/http/fault.h"
 
+#include <QEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -141,6 +144,77 @@ TEST(NetworkSettings, SwitchingToBond6AsksFirst)
     EXPECT_TRUE(environment.device().services().network.bondMode6);
     EXPECT_FALSE(tab.page.sdk().orderNormal());
     EXPECT_FALSE(tab.page.sdk().isStopped()) << "the poll loop runs again";
+}
+
+// Counts the toasts that come up in a window.
+class ToastCounter : public QObject
+{
+public:
+    explicit ToastCounter(QWidget *window) { window->findChild<ToastLayer *>()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++count;
+        return false;
+    }
+};
+
+// One refresh of the loop: its 2 s period, the refresh, then the 2 s wait before the next period.
+void runOneRefresh(NetworkSdk &sdk)
+{
+    ConnectedSdk::instance().clock().advance(2s);
+    ASSERT_TRUE(processEventsUntil([&] { return !sdk.isRequesting(); }));
+    ConnectedSdk::instance().clock().advance(2s);
+    ASSERT_TRUE(sdk.isRequesting()) << "the next period is armed";
+}
+
+TEST(NetworkSettings, ARefusedSwitchKeepsTheCardsAndTheModeAndPollsOn)
+{
+    ServicePagesEnvironment environment(true, kDualPort);
+    NetworkPage tab(environment);
+    const QStringList ports{u"Network port  1"_s, u"Network port  2"_s};
+    ASSERT_EQ(tab.titles(), ports);
+    environment.device().server().faults().inject(
+        u"/hollvue/network/enableBondMode6"_s, fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_SERVER_ERR"_s)).once());
+    auto *selector = tab.page.findChild<SwitchNetworkModeWidget *>();
+    selector->choose(false);
+    ASSERT_TRUE(processEventsUntil([&] { return environment.host->openCount(u"normalDialog"_s) == 1; }));
+    environment.host->dismiss(u"normalDialog"_s, QVariant(true));
+    ASSERT_TRUE(processEventsUntil([&] { return environment.host->toasts().current() == u"Switch failed"_s; }));
+    EXPECT_FALSE(environment.host->isLoading());
+    EXPECT_EQ(tab.titles(), ports) << "the last good state stays shown";
+    EXPECT_TRUE(tab.page.sdk().orderNormal()) << "the selector shows the mode in force";
+    EXPECT_FALSE(tab.page.sdk().isStopped());
+
+    const int refreshes = environment.requests(u"network/getNetworkConfig2"_s);
+    runOneRefresh(tab.page.sdk());
+    EXPECT_EQ(environment.requests(u"network/getNetworkConfig2"_s), refreshes + 1) << "the loop goes on";
+}
+
+TEST(NetworkSettings, AnUnreachableDeviceIsToastedOncePerOutage)
+{
+    ServicePagesEnvironment environment(true);
+    NetworkPage tab(environment);
+    ToastCounter toasts(environment.window.get());
+    auto &faults = environment.device().server().faults();
+    const auto outage = [&] {
+        faults.inject(u"/hollvue/network/getNetworkConfig2"_s, fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_SERVER_ERR"_s)));
+    };
+    outage();
+    for (int refresh = 0; refresh < 3; ++refresh)
+        runOneRefresh(tab.page.sdk());
+    EXPECT_EQ(toasts.count, 1);
+    EXPECT_EQ(tab.titles(), QStringList{u"Network port  1"_s}) << "the cards stay";
+
+    faults.clear();
+    runOneRefresh(tab.page.sdk());
+    outage();
+    runOneRefresh(tab.page.sdk());
+    EXPECT_EQ(toasts.count, 2) << "a new outage is told again";
+    faults.clear();
 }
 
 } // namespace

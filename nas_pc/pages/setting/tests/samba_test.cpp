@@ -4,6 +4,9 @@
 #include "nas_core/router/locator.h"
 #include "nas_pc/pages/setting/samba_page.h"
 #include "nas_pc/pages/setting/samba_sdk.h"
+#include "nas_core/utils/error_code.h"
+#include "nas_file_manager/util/error_code.h"
+#include "testing/http/fault.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -114,6 +117,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SambaRow{"member_stopped_account", false, false, true, false, ""},
                       SambaRow{"member_stopped_noAccount", false, false, false, false, "password"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SambaPage, EachCopyTellsAFailureInItsOwnTable)
+{
+    // The two tables differ on a disabled account: only the settings copy's table lists it.
+    const QString code = u"MSG_FORBID_ALREADY"_s;
+    ASSERT_NE(nas_file_manager::ErrorExtension::getErrorCode(code), nas_core::ErrorExtension::getErrorCode(code));
+    const struct
+    {
+        SambaCopy copy;
+        QString text;
+    } rows[] = {
+        {SambaCopy::account, nas_file_manager::ErrorExtension::getErrorCode(code)},
+        {SambaCopy::settings, nas_core::ErrorExtension::getErrorCode(code)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.copy == SambaCopy::account ? "account copy" : "settings copy");
+        ServicePagesEnvironment environment(true);
+        environment.device().server().faults().inject(u"/hollvue/filesvr/stopSambaService"_s,
+                                                      fixture::Fault::answer(fixture::HttpResponse::failure(code)).once());
+        SambaSdk sdk(*NasSdk::userRepository(), row.copy);
+        await(sdk.stopSambaService());
+        EXPECT_EQ(environment.host->toasts().current(), row.text);
+    }
+}
 
 TEST(SambaPaths, MacUrlFromTheShare)
 {

@@ -89,3 +89,39 @@ TEST(SyncController, RefreshesDuringAPollLeadToExactlyOneMorePoll)
     EXPECT_FALSE(sdk.manualRefreshPending);
     EXPECT_FALSE(sdk.isRequesting);
 }
+
+TEST(SyncController, AFailedPollSlowsThePollingToTenSeconds)
+{
+    const struct
+    {
+        const char *name;
+        fixture::Fault fault;
+    } rows[] = {
+        {"an unreadable answer", fixture::Fault::malformedBody()},
+        {"a cut answer", fixture::Fault::truncatedBody()},
+        {"a refusal", fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_SERVER_ERR"_s))},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FileBrowserEnvironment env;
+        SyncFixture sync(env);
+        SyncSdk &sdk = sync.sdk();
+        const auto polls = [] {
+            return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/verysync/rest/localapi/system/connections"_s).size();
+        };
+        auto &faults = FileBrowserEnvironment::device().server().faults();
+        faults.inject(u"/hollvue/verysync/rest/localapi/config/folders"_s, row.fault);
+        sdk.startPolling();
+        env.clock().advance(4s);
+        ASSERT_TRUE(processEventsUntil([&] { return polls() == 1 && !sdk.isRequesting; }));
+        EXPECT_EQ(sdk.pollIntervalSeconds, SyncSdk::kPollSecondsAfterError);
+
+        env.clock().advance(9s);
+        drainEvents();
+        EXPECT_EQ(polls(), 1) << "no poll within ten seconds of the failure";
+        env.clock().advance(1s);
+        EXPECT_TRUE(processEventsUntil([&] { return polls() == 2 && !sdk.isRequesting; }));
+        sdk.stopPolling();
+        faults.clear();
+    }
+}

@@ -7,8 +7,10 @@
 #include "nas_pc/pages/sync/sync_create.h"
 #include "nas_pc/pages/sync/sync_data_table.h"
 #include "nas_pc/pages/sync/sync_devices_dialog.h"
+#include "nas_pc/pages/sync/sync_folder_dialogs.h"
 #include "nas_pc/pages/sync/sync_page.h"
 #include "nas_core/widget/max_lines_label.h"
+#include "nas_core/widget/my_button.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
 #include "nas_sdk/log/log_scrub.h"
 #include "nas_sdk/nas_sdk.h"
@@ -17,6 +19,7 @@
 #include "sync_test_support.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -54,7 +57,7 @@ bool syncStatusBecomes(const char *status)
 
 } // namespace
 
-TEST(SyncFlows, CreatingAFolderRegistersItAndTheRefreshListsItBeforeTheLoadingCloses)
+TEST(SyncFlows, CreatingAFolderRegistersItOnceAndTheRefreshListsItBeforeTheLoadingCloses)
 {
     FileBrowserEnvironment env;
     SyncFixture sync(env);
@@ -64,13 +67,11 @@ TEST(SyncFlows, CreatingAFolderRegistersItAndTheRefreshListsItBeforeTheLoadingCl
     env.run(fileSyncSend(), chooseFolder(u"/Photos"_s));
     // The page's refresh handler closes the loading dialog once the new folder is listed.
     processEventsUntil([] { return DialogHost::instance()->openCount(u"customLoading"_s) == 0; });
-    // One folder per disk: the same path under two identities.
-    ASSERT_EQ(page.sdk().folderList.size(), 2);
+    // One creation, one folder, even with two disks.
+    EXPECT_EQ(engineRequests(u"secret"_s), 1);
+    ASSERT_EQ(page.sdk().folderList.size(), 1);
     const SdkVerySyncListItem folder = page.sdk().folderList.at(0);
     EXPECT_EQ(folder.path(), u"/Photos"_s);
-    EXPECT_EQ(page.sdk().folderList.at(1).path(), u"/Photos"_s);
-    EXPECT_NE(page.sdk().folderList.at(1).id(), folder.id());
-    EXPECT_NE(page.sdk().folderList.at(1).readOnlySecret(), folder.readOnlySecret());
     EXPECT_FALSE(folder.readOnlySecret().isEmpty());
     EXPECT_EQ(DialogHost::instance()->openCount(u"customLoading"_s), 0);
     EXPECT_EQ(sync.engine().checkSecret(folder.readOnlySecret())["id"], folder.id().toStdString());
@@ -82,6 +83,90 @@ TEST(SyncFlows, CreatingAFolderRegistersItAndTheRefreshListsItBeforeTheLoadingCl
     EXPECT_EQ(sync.engine().peerFiles.value(u"/From NAS/a.jpg"_s).content,
               FileBrowserEnvironment::files().value(u"/Photos/a.jpg"_s).content);
     EXPECT_EQ(page.sdk().folderList.at(0).peers().size(), 2);
+}
+
+TEST(SyncFlows, OnlyAShownPagePollsAndNeverTwiceAtOnce)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    fixture::HttpServer &server = FileBrowserEnvironment::device().server();
+    // Each poll asks for the connections first.
+    const auto polls = [] { return engineRequests(u"system/connections"_s); };
+    server.faults().inject(u"/hollvue/verysync/rest/localapi/config/folders"_s, fixture::Fault::hold().once());
+    auto page = std::make_unique<Sync>();
+    page->show();
+    ASSERT_TRUE(processEventsUntil([] { return engineRequests(u"config/folders"_s) == 1; }));
+
+    // Left and come back while the first poll waits for the device.
+    page->hide();
+    page->show();
+    drainEvents();
+    EXPECT_EQ(polls(), 1) << "coming back during a poll starts no second one";
+    EXPECT_TRUE(page->isLoading.value()) << "it waits for that poll";
+    page->hide();
+    server.releaseHeldReplies();
+    ASSERT_TRUE(processEventsUntil([&] { return !page->sdk().isRequesting; }));
+    EXPECT_FALSE(page->sdk().isPolling()) << "a page left during its first poll does not poll on";
+    env.clock().advance(8s);
+    drainEvents();
+    EXPECT_EQ(polls(), 1);
+
+    page->show();
+    ASSERT_TRUE(processEventsUntil([&] { return page->sdk().isPolling() && !page->sdk().isRequesting; }));
+    EXPECT_EQ(polls(), 2);
+    env.clock().advance(4s);
+    ASSERT_TRUE(processEventsUntil([&] { return polls() == 3 && !page->sdk().isRequesting; }));
+    page->hide();
+    env.clock().advance(8s);
+    drainEvents();
+    EXPECT_EQ(polls(), 3) << "none after the page is left";
+}
+
+TEST(SyncFlows, ADoubleClickOnAConfirmButtonSendsItsCallOnce)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    const fixture::SyncEngine::Json secret = sync.engine().newSecret();
+    sync.engine().addFolders(fixture::SyncEngine::Json::array({{{"id", secret["id"]}, {"path", "/Photos"}}}), u"from"_s,
+                             u"U1000"_s);
+    await(sync.sdk().getVerySync());
+    ASSERT_EQ(sync.sdk().folderList.size(), 1);
+    const SdkVerySyncListItem folder = sync.sdk().folderList.at(0);
+    const struct
+    {
+        const char *name;
+        std::function<MyButton *()> open; // shows the dialog, gives its confirm button
+        QString tag;
+        QString call;
+    } rows[] = {
+        {"confirm removal",
+         [folder] {
+             DialogRemoveSyncWidget::show(folder);
+             return static_cast<DialogRemoveSyncWidget *>(DialogHost::instance()->content(DialogRemoveSyncWidget::kTag))
+                 ->confirmButton();
+         },
+         DialogRemoveSyncWidget::kTag, u"config/folders/"_s + folder.id()},
+        {"create with a pasted key",
+         [] {
+             DialogPasteKeyWidget::show();
+             auto *dialog = static_cast<DialogPasteKeyWidget *>(DialogHost::instance()->content(DialogPasteKeyWidget::kTag));
+             dialog->field()->setPlainText(u"R-not-a-key"_s);
+             return dialog->createButton();
+         },
+         DialogPasteKeyWidget::kTag, u"secret/check"_s},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPointer<MyButton> confirm = row.open();
+        ASSERT_TRUE(confirm);
+        confirm->click();
+        confirm->click();
+        ASSERT_TRUE(processEventsUntil([&] { return engineRequests(row.call) >= 1 && (!confirm || confirm->isEnabled()); }));
+        drainEvents();
+        EXPECT_EQ(engineRequests(row.call), 1);
+        DialogHost::instance()->dismiss(row.tag);
+        env.takeToasts();
+    }
 }
 
 TEST(SyncFlows, TheDeviceRootIsRefusedWithoutACall)

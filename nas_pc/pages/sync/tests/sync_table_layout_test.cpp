@@ -1,7 +1,9 @@
 // The folder table in the room the main page gives it in the smallest window,
 // in a 1280 × 800 one and at a large size, in both languages: every column lies
-// inside the table, every status text stays inside its column, whole, and the
-// columns of the header and of every row line up.
+// inside the table, every status, header and cell text stays inside its column,
+// whole (a long name excepted, cut with "…"), and the columns of the header and
+// of every row line up.
+#include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/sync/sync_data_table.h"
@@ -115,7 +117,16 @@ TEST(SyncTableLayout, StatusTextsStayWholeInTheirColumnInLineWithTheHeader)
                 }
                 for (const MaxLinesLabel *text : statusCell->findChildren<MaxLinesLabel *>())
                     EXPECT_FALSE(text->isElided()) << text->text().toStdString();
+                // The other columns show their texts whole; a long name ends in "…" with the whole name as its tooltip.
+                for (qsizetype cell = 1; cell < boxes.size(); ++cell) {
+                    for (const ElidedLabel *text : boxes.at(cell)->findChildren<ElidedLabel *>())
+                        EXPECT_FALSE(text->isElided()) << text->text().toStdString();
+                }
+                for (const ElidedLabel *name : boxes.first()->findChildren<ElidedLabel *>())
+                    EXPECT_EQ(name->toolTip(), name->text());
             }
+            for (const ElidedLabel *header : statusColumn.first()->parentWidget()->findChildren<ElidedLabel *>())
+                EXPECT_FALSE(header->isElided()) << header->text().toStdString();
         }
     }
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);

@@ -69,7 +69,11 @@ int main(int argc, char **argv)
         // Without folders first: the engine's folders are put aside meanwhile.
         const fixture::SyncEngine folders = device.syncEngine();
         device.syncEngine() = fixture::SyncEngine();
-        shootLoadingAndError<Sync>(layout, faults, kFolders, u"sync"_s, shoot);
+        // The poll held for the loading shot ends before the next page polls.
+        shootLoadingAndError<Sync>(layout, faults, kFolders, u"sync"_s, shoot, [&device] {
+            device.server().releaseHeldReplies();
+            settle();
+        });
         auto *empty = new Sync;
         layout->addWidget(empty);
         window.show();

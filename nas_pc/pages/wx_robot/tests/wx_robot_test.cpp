@@ -10,6 +10,8 @@
 #include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_pc/pages/wx_robot/wx_robot_views.h"
+#include "nas_sdk/api/fs.h"
+#include "testing/demo/demo_services.h"
 #include "testing/http/fault.h"
 
 #include <QApplication>
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -233,6 +237,35 @@ TEST(WxRobotViews, DurationsAndMapAddress)
 
     EXPECT_EQ(wxLinkifiedText(u"see https://example.org/a. ok"_s),
               u"see <a href=\"https://example.org/a\">https://example.org/a</a>. ok"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The demo's robot folder is listed as the robot's, so that opening it opens the
+// robot's page, and the robot holds a message of every kind the page shows.
+TEST(WxRobotDemo, TheRobotFolderIsMarkedAndHoldsMessagesOfEveryKind)
+{
+    FileBrowserEnvironment environment;
+    fixture::FakeDevice &device = FileBrowserEnvironment::device();
+    const fixture::DeviceServices services = device.services();
+    seedDemoServices(device, u"U1000"_s);
+
+    const auto listing = await(NasFS::fileGet(u"/"_s));
+    ASSERT_TRUE(listing.status());
+    QStringList robotFolders;
+    for (const SdkFileItem &entry : listing.data()) {
+        if (entry.is_doveri())
+            robotFolders << entry.absolutePath();
+    }
+    EXPECT_EQ(robotFolders, QStringList{u"/DOVeri"_s});
+
+    std::set<std::string> kinds;
+    for (const auto &message : device.services().robotMessages)
+        kinds.insert(message.at("msgtype").get<std::string>());
+    EXPECT_EQ(kinds, (std::set<std::string>{"text", "image", "video", "emotion", "file", "link", "voice", "location"}));
+    device.services() = services;
 }
 
 } // namespace
