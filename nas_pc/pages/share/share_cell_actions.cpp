@@ -117,6 +117,23 @@ QCoro::Task<> ShareCellActions::unshare(ShareSdk *sdk, ShareViewModel *shares, S
     showToast(t().common().successfullyCancelSharing());
 }
 
+void ShareCellActions::showShareDetails(ShareSdk *sdk, ShareViewModel *shares, const SdkShareListItem &share)
+{
+    // The dialog may outlive the page; the controller goes with the list.
+    const QPointer<ShareSdk> alive = sdk;
+    const QString path = share.absolute_path();
+    const QString owner = share.uname();
+    FileDetailWidget::show(share, [alive, shares, path, owner](const SdkFileItem &changed) {
+        if (!alive)
+            return;
+        for (int row = 0; row < shares->data.size(); ++row) {
+            const SdkShareListItem &entry = shares->data.at(row);
+            if (entry.absolute_path() == path && entry.uname() == owner)
+                shares->data.replace(row, SdkShareListItem(changed.toJson()));
+        }
+    });
+}
+
 void ShareCellActions::showShareMenu(const SdkShareListItem &share, QPoint position)
 {
     if (!m_view || !m_sdk)
@@ -134,7 +151,8 @@ void ShareCellActions::showShareMenu(const SdkShareListItem &share, QPoint posit
         entries.append(newFileMenuEntry(t().mine().download(), [share] {
             download(DownloadItem{share.absolute_path(), false, 0, share.uname()});
         }));
-        entries.append(newFileMenuEntry(t().common().details(), [share] { FileDetailWidget::show(share); }));
+        entries.append(newFileMenuEntry(t().common().details(),
+                                        [sdk, shares, share] { showShareDetails(sdk, shares, share); }));
         return entries;
     }, kShareMenuPadding, menuWidth(fileTextsInChinese(), own));
 }

@@ -27,6 +27,8 @@ public:
     // Ends the sharing of an own share: the entry leaves the list and the
     // file views reload; a refusal is toasted and the entry stays.
     static QCoro::Task<> unshare(ShareSdk *sdk, ShareViewModel *shares, SdkShareListItem share);
+    // The details of a share; what they fetch is written into its row.
+    static void showShareDetails(ShareSdk *sdk, ShareViewModel *shares, const SdkShareListItem &share);
     // The menu width by the language and whose the entry is.
     static int menuWidth(bool chinese, bool own);
 

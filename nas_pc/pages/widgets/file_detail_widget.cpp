@@ -29,12 +29,13 @@ bool isUnknownDeviceTime(const QString &time)
 
 } // namespace
 
-FileDetailWidget::FileDetailWidget(const SdkFileItem &entry, QWidget *parent)
+FileDetailWidget::FileDetailWidget(const SdkFileItem &entry, QWidget *parent, EntryChanged entryChanged)
     : QFrame(parent)
     , m_entry(entry)
     , m_name(entry.fileName())
     , m_shared(dynamic_cast<const SdkShareListItem *>(&entry) != nullptr)
     , m_picture(!m_shared && entry.fileType() != FileTypes::unknown)
+    , m_entryChanged(std::move(entryChanged))
 {
     loadFileDialogImages();
     setObjectName(QStringLiteral("fileDetail"));
@@ -106,10 +107,16 @@ FileDetailWidget::FileDetailWidget(const SdkFileItem &entry, QWidget *parent)
     load();
 }
 
-void FileDetailWidget::show(const SdkFileItem &entry)
+void FileDetailWidget::show(const SdkFileItem &entry, EntryChanged entryChanged)
 {
     if (DialogHost *host = DialogHost::instance())
-        host->show(new FileDetailWidget(entry), {.tag = kTag});
+        host->show(new FileDetailWidget(entry, nullptr, std::move(entryChanged)), {.tag = kTag});
+}
+
+void FileDetailWidget::handBack()
+{
+    if (m_entryChanged)
+        m_entryChanged(m_entry);
 }
 
 QSize FileDetailWidget::sizeHint() const
@@ -129,10 +136,30 @@ QCoro::Task<> FileDetailWidget::load()
     QPointer<FileDetailWidget> self(this);
     const QString ownCreateTime = m_entry.createTime();
     const bool shared = m_shared;
+    const SdkFileItem listed = m_entry;
+    if (shared) {
+        // The shares list shows that the facts are being fetched. The entry
+        // keeps its kind: a file shown as a folder could be opened as one.
+        const std::string searching = t().file().searching().toStdString();
+        for (const char *key : {"file_name", "create_time", "modify_time"})
+            m_entry.set(key, searching);
+        m_entry.set("file_size", 0);
+        handBack();
+    }
     const auto reply = co_await NasFS::fileInfo(m_entry.absolutePath(), m_entry.uname());
     if (!self)
         co_return;
     const SdkSearchFileItem &info = reply.data();
+    if (shared) {
+        if (reply.status()) {
+            for (const char *key : {"file_name", "create_time", "modify_time"})
+                m_entry.set(key, info.getString(key).toStdString());
+        } else {
+            // No answer to show: the list gets its entry back as it was.
+            m_entry = listed;
+        }
+        handBack();
+    }
     createTime.set(!shared && isUnknownDeviceTime(info.createTime()) ? ownCreateTime : info.createTime());
     modifyTime.set(info.modifyTime());
     size.set(info.getInt("file_size"));

@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class FileDetailItem;
 
 // The facts of one device entry (shown under the tag "fileDetail"): name,
@@ -20,11 +22,15 @@ class FileDetailWidget : public QFrame
 public:
     static inline const QString kTag = QStringLiteral("fileDetail");
 
-    // `entry` is any device entry; a shared entry (SdkShareListItem) shows
-    // no picture facts.
-    explicit FileDetailWidget(const SdkFileItem &entry, QWidget *parent = nullptr);
+    // Hands the caller the entry as the dialog rewrote it, for its list.
+    using EntryChanged = std::function<void(const SdkFileItem &)>;
 
-    static void show(const SdkFileItem &entry);
+    // `entry` is any device entry; a shared entry (SdkShareListItem) shows
+    // no picture facts, and its fetched facts go back to `entryChanged`.
+    explicit FileDetailWidget(const SdkFileItem &entry, QWidget *parent = nullptr,
+                              EntryChanged entryChanged = {});
+
+    static void show(const SdkFileItem &entry, EntryChanged entryChanged = {});
 
     // Its fixed width, whatever the length of the texts it cuts.
     QSize sizeHint() const override;
@@ -39,10 +45,12 @@ public:
 private:
     QCoro::Task<> load();
     QString sizeText() const;
+    void handBack();
 
     SdkFileItem m_entry;
     QString m_name;
     bool m_shared;
     bool m_picture;
+    EntryChanged m_entryChanged;
     QList<FileDetailItem *> m_items;
 };

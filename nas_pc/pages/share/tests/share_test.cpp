@@ -157,18 +157,27 @@ TEST_F(Shares, TheOKWithoutAChoiceAsksForAFolder)
     DialogHost::instance()->dismiss(DialogAddShareWidget::kTag);
 }
 
-// A picture in a share opens the viewer as a shared entry (to look at and
-// download), and the details of a share leave the listed share as it was.
-TEST_F(Shares, APictureOpensAsASharedEntryAndDetailsLeaveTheShareAlone)
+// The details of a share show "Searching" in its row while they are fetched,
+// then write the device's answer into the row; the share keeps its kind. A
+// picture in a share opens the viewer as a shared entry (to look at and
+// download).
+TEST_F(Shares, DetailsWriteWhatTheyFetchIntoTheShareAndAPictureOpensAsShared)
 {
     env.run(shares->loadData(0));
     ASSERT_EQ(shares->data.size(), 1);
     const SdkShareListItem listed = shares->data.at(0);
-    FileDetailWidget::show(shares->data.at(0));
+    ShareCellActions::showShareDetails(sdk, shares, listed);
     auto *detail = qobject_cast<FileDetailWidget *>(DialogHost::instance()->content(FileDetailWidget::kTag));
     ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(shares->data.at(0).getString("modify_time"), u"Searching"_s);
+    EXPECT_EQ(shares->data.at(0).getInt("file_size"), 0);
     ASSERT_TRUE(processEventsUntil([detail] { return detail->modifyTime() != u"Searching"_s; }));
-    EXPECT_EQ(shares->data.at(0), listed);
+    const SdkShareListItem &fetched = shares->data.at(0);
+    EXPECT_EQ(fetched.getString("modify_time"), detail->modifyTime());
+    EXPECT_EQ(fetched.getString("create_time"), detail->createTime());
+    EXPECT_NE(fetched.getString("modify_time"), u"Searching"_s);
+    EXPECT_EQ(fetched.name(), listed.name());
+    EXPECT_EQ(fetched.isFile(), listed.isFile());
     DialogHost::instance()->dismiss(FileDetailWidget::kTag);
 
     sdk->enterShare(listed);
