@@ -32,6 +32,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -88,7 +90,26 @@ void BM_CompareFileName(benchmark::State &state)
 }
 BENCHMARK(BM_CompareFileName)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-constexpr int kStoredJobs = 100000;
+// A smoke run (`--smoke`, passed on to every child through the environment)
+// prints every figure once at a small size and fails when one is missing.
+constexpr auto kSmokeArgument = "--smoke";
+constexpr auto kSmokeVariable = "NAS_UI_BENCH_SMOKE";
+
+bool smokeRun()
+{
+    return qEnvironmentVariableIsSet(kSmokeVariable);
+}
+
+// The figure's size, or a small one in a smoke run.
+int sized(int full, int smoke)
+{
+    return smokeRun() ? smoke : full;
+}
+
+int storedJobs()
+{
+    return sized(100000, 1000);
+}
 constexpr auto kSeedArgument = "--seed-startup-home";
 constexpr auto kStartArgument = "--startup-child";
 constexpr auto kTransferListArgument = "--transfer-list-child";
@@ -128,11 +149,11 @@ int seedStartupHome(int argc, char **argv)
                                                  .src = QStringLiteral("/")})}));
     const qint64 root = QCoro::waitFor(tasks.getTaskList({}, {})).first().id();
     QList<JobCompanion> files;
-    for (int i = 1; i < kStoredJobs; ++i)
+    for (int i = 1; i < storedJobs(); ++i)
         files << JobCompanion::insert(true, QStringLiteral("Photos/IMG_%1.jpg").arg(i), 4096);
     QCoro::waitFor(tasks.appendTask(root, files));
     QList<qint64> ids{root};
-    for (const JobDetail &job : QCoro::waitFor(tasks.getSubTasksByJobId(root, kStoredJobs, 0)))
+    for (const JobDetail &job : QCoro::waitFor(tasks.getSubTasksByJobId(root, storedJobs(), 0)))
         ids.append(job.id());
     QCoro::waitFor(tasks.completeJobs(ids));
     std::fflush(stdout);
@@ -140,16 +161,21 @@ int seedStartupHome(int argc, char **argv)
 }
 
 // Prints the steady clock's reading once the first route page has painted
-// with the host's splash gone, then ends the process.
+// with the host's splash gone, then ends the process. The page itself gets no
+// paint event where its children cover it, so a paint of any of them counts.
 class FirstPaintProbe : public QObject
 {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint)
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         Navigator *root = Navigator::root();
-        if (!root || !root->current() || watched != root->current()->page())
+        if (!root || !root->current() || !root->current()->page())
+            return false;
+        const QWidget *page = root->current()->page();
+        const auto *painted = static_cast<const QWidget *>(watched);
+        if (painted != page && !page->isAncestorOf(painted))
             return false;
         const auto *splash = root->window()->findChild<HostSplash *>();
         if (splash && splash->isVisible())
@@ -191,7 +217,7 @@ QProcessEnvironment freshHomeEnvironment(const QTemporaryDir &home)
 
 // Runs the client twice in a fresh home: once to store the user and the jobs,
 // once timed from its start to its first page painted.
-void reportStartupToFirstPage(const QString &self)
+bool reportStartupToFirstPage(const QString &self)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = freshHomeEnvironment(home);
@@ -207,7 +233,7 @@ void reportStartupToFirstPage(const QString &self)
     seed.start(self, {QString::fromLatin1(kSeedArgument)});
     if (!seed.waitForFinished(300'000) || seed.exitCode() != 0) {
         std::cerr << "startup_to_first_page: storing the jobs failed\n";
-        return;
+        return false;
     }
 
     QProcess client;
@@ -219,19 +245,20 @@ void reportStartupToFirstPage(const QString &self)
     const qsizetype at = output.lastIndexOf("painted ");
     if (at < 0) {
         std::cerr << "startup_to_first_page: no page was painted\n";
-        return;
+        return false;
     }
     const QList<QByteArray> fields = output.mid(at).trimmed().split(' '); // "painted", time, route
     if (fields.size() < 3 || fields[2] != "/home") {
         std::cerr << "startup_to_first_page: the main page did not open\n";
-        return;
+        return false;
     }
     std::cout << "startup_to_first_page ms=" << (fields[1].toLongLong() - started) / 1'000'000 << std::endl;
+    return true;
 }
 
 // The line of figures that starts with `name` from a run of this program
 // with `argument` in a fresh home, as a process of its own.
-void reportChildFigures(const QString &self, const char *argument, const QByteArray &name)
+bool reportChildFigures(const QString &self, const char *argument, const QByteArray &name)
 {
     QTemporaryDir home;
     QProcess child;
@@ -243,15 +270,23 @@ void reportChildFigures(const QString &self, const char *argument, const QByteAr
     const qsizetype at = output.lastIndexOf(name + ' ');
     if (at < 0) {
         std::cerr << name.toStdString() << ": no figures\n";
-        return;
+        return false;
     }
     std::cout << output.mid(at).split('\n').first().trimmed().toStdString() << std::endl;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::vector<char *> arguments(argv, argv + argc);
+    if (arguments.size() > 1 && std::string_view(arguments[1]) == kSmokeArgument) {
+        qputenv(kSmokeVariable, "1");
+        arguments.erase(arguments.begin() + 1);
+        argc = int(arguments.size());
+        argv = arguments.data();
+    }
     if (argc > 1 && std::string_view(argv[1]) == kSeedArgument)
         return seedStartupHome(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kStartArgument)
@@ -259,27 +294,32 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string_view(argv[1]) == kPhotoViewerArgument)
         return reportPhotoViewerFigures(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kTransferListArgument)
-        return reportTransferListFigures(argc, argv, 1000);
+        return reportTransferListFigures(argc, argv, sized(1000, 50));
     if (argc > 1 && std::string_view(argv[1]) == kPosterHomeArgument)
-        return reportPosterHomeFigures(argc, argv, 5000);
+        return reportPosterHomeFigures(argc, argv, sized(5000, 100));
     if (argc > 1 && std::string_view(argv[1]) == kPhotoTimelineArgument)
-        return reportPhotoTimelineFigures(argc, argv, 100'000);
+        return reportPhotoTimelineFigures(argc, argv, sized(100'000, 1000));
     if (argc > 1 && std::string_view(argv[1]) == kVideoArgument)
         return reportVideoFigures(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == kFileListArgument) {
-        reportFileListFigures(argc, argv, 50'000);
+        reportFileListFigures(argc, argv, sized(50'000, 500));
         return 0;
     }
+    bool everyFigure = true;
     {
         QCoreApplication app(argc, argv);
         const QString self = QCoreApplication::applicationFilePath();
-        reportStartupToFirstPage(self);
-        reportChildFigures(self, kTransferListArgument, "transfer_list");
-        reportChildFigures(self, kPhotoTimelineArgument, "photo_timeline");
-        reportChildFigures(self, kPhotoViewerArgument, "photo_viewer");
-        reportChildFigures(self, kPosterHomeArgument, "poster_home");
-        reportChildFigures(self, kVideoArgument, "video");
+        everyFigure &= reportStartupToFirstPage(self);
+        everyFigure &= reportChildFigures(self, kTransferListArgument, "transfer_list");
+        everyFigure &= reportChildFigures(self, kPhotoTimelineArgument, "photo_timeline");
+        everyFigure &= reportChildFigures(self, kPhotoViewerArgument, "photo_viewer");
+        everyFigure &= reportChildFigures(self, kPosterHomeArgument, "poster_home");
+        everyFigure &= reportChildFigures(self, kVideoArgument, "video");
+        if (smokeRun())
+            everyFigure &= reportChildFigures(self, kFileListArgument, "file_list");
     }
+    if (smokeRun())
+        return everyFigure ? 0 : 1;
     reportFileListFigures(argc, argv, 50'000);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
