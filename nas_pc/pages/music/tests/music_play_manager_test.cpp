@@ -191,10 +191,11 @@ TEST_F(MusicPlayManagerTest, ADisposeDuringAnOpenEndsThatOpen)
         c.steps(player);
 
         if (c.plays) {
-            EXPECT_TRUE(processEventsUntil([&] {
-                return player.player() && player.playing.value() && player.player()->playlistIndex.value() == 1;
-            })) << c.name;
+            // The old engine went at once; what plays next is the new playlist on an engine of its own.
+            EXPECT_FALSE(player.playing.value()) << c.name;
             EXPECT_EQ(player.title.value(), u"River Song.mp3"_s) << c.name;
+            EXPECT_TRUE(processEventsUntil([&] { return player.player() && player.playing.value(); })) << c.name;
+            EXPECT_EQ(player.playerList.size(), 3) << c.name;
         } else {
             EXPECT_FALSE(processEventsUntil([&] { return player.playing.value(); }, 2s)) << c.name;
             EXPECT_TRUE(player.playerList.isEmpty()) << c.name;
