@@ -105,6 +105,21 @@ void ImageCache::cancel(Ticket ticket)
     cancelToken.cancel();
 }
 
+bool ImageCache::holdsInMemory(const QString &key) const
+{
+    const QList<QString> cached = m_memory.keys();
+    return std::any_of(cached.begin(), cached.end(),
+                       [&key](const QString &memoryKey) { return keyOfMemoryKey(memoryKey) == key; });
+}
+
+QCoro::Task<bool> ImageCache::holds(QString key)
+{
+    if (holdsInMemory(key))
+        co_return true;
+    const std::shared_ptr<ImageDiskStore> disk = m_disk;
+    co_return co_await disk->holds(std::move(key), now());
+}
+
 void ImageCache::remove(const QString &key)
 {
     const QList<QString> cached = m_memory.keys();

@@ -70,6 +70,12 @@ public:
     // Drops a request; its load stops when no other request waits for it.
     void cancel(Ticket ticket);
 
+    // Whether memory holds the picture under `key`, at any size.
+    bool holdsInMemory(const QString &key) const;
+    // Whether memory or the disk holds it: a view can show it at once rather
+    // than a stand-in.
+    QCoro::Task<bool> holds(QString key);
+
     // Forgets a picture at every size in both levels, for one that changed on
     // the device; loads of it under way start again.
     void remove(const QString &key);

@@ -12,5 +12,9 @@
 // no picture.
 QImage decodeImage(const QByteArray &bytes, QSize cover);
 
+// The upright pixel size of the file a picture of decodeImage came from,
+// whatever size it was decoded at; invalid for other pictures.
+QSize decodedFromSize(const QImage &image);
+
 // The middle of `image`, scaled to cover `size` and cropped to it.
 QImage coverImage(const QImage &image, QSize size);

@@ -57,6 +57,14 @@ QFuture<std::optional<QByteArray>> ImageDiskStore::read(QString key, QDateTime n
     });
 }
 
+QFuture<bool> ImageDiskStore::holds(QString key, QDateTime now)
+{
+    return QtConcurrent::run(&m_queue, [cache = m_cache.get(), key, now] {
+        const QNetworkCacheMetaData meta = cache->metaData(entryUrl(key));
+        return meta.isValid() && (!meta.expirationDate().isValid() || meta.expirationDate() > now);
+    });
+}
+
 QFuture<void> ImageDiskStore::write(QString key, QByteArray bytes, QDateTime expiry)
 {
     return QtConcurrent::run(&m_queue, [cache = m_cache.get(), key, bytes, expiry] {

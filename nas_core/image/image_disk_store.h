@@ -26,6 +26,8 @@ public:
     // The stored bytes; nothing when none are stored or they expired at `now`.
     QFuture<std::optional<QByteArray>> read(QString key, QDateTime now);
     QFuture<void> write(QString key, QByteArray bytes, QDateTime expiry);
+    // Whether bytes are stored under `key` and still good at `now`.
+    QFuture<bool> holds(QString key, QDateTime now);
     QFuture<void> remove(QString key);
     QFuture<void> clear();
     // Drops the operations not started yet and waits for the running one.

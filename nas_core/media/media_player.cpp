@@ -426,3 +426,13 @@ void MediaPlayer::updatePlaying()
 {
     playing.set(!m_paused && !m_idle);
 }
+
+QByteArray MediaPlayer::propertyText(const QByteArray &name) const
+{
+    if (!m_engine)
+        return {};
+    char *text = mpv_get_property_string(m_engine, name.constData());
+    const QByteArray value(text);
+    mpv_free(text);
+    return value;
+}

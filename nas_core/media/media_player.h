@@ -114,6 +114,8 @@ public:
     QCoro::Task<> addSubtitle(QUrl address, QString title, QString language);
     // Any other engine property, as text.
     QCoro::Task<> setProperty(QByteArray name, QByteArray value);
+    // An engine property as text now; empty when the engine has none.
+    QByteArray propertyText(const QByteArray &name) const;
 
     Observable<bool> playing{false};
     Observable<double> position{0}; // seconds into the current file

@@ -11,6 +11,8 @@
 #include "nas_sdk/struct/string_extension.h"
 #include "nas_sdk/struct/wx_msg.h"
 
+#include <QPointer>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -102,9 +104,16 @@ QCoro::Task<> MusicPlayManager::playerMusic()
     QList<QUrl> addresses;
     for (const MusicEntry &entry : playerList.items())
         addresses.append(QUrl(entry->url));
-    MediaPlayer &player = ensurePlayer();
-    co_await player.setLoopPlaylist(true);
-    co_await player.openPlaylist(addresses, index.value());
+    // A dispose, or a later open, while this one waits for the engine ends it:
+    // the engine may be gone and the playlist is no longer this one.
+    const quint64 open = ++m_openGeneration;
+    QPointer<MediaPlayer> player(&ensurePlayer());
+    co_await player->setLoopPlaylist(true);
+    if (!player || open != m_openGeneration)
+        co_return;
+    co_await player->openPlaylist(addresses, index.value());
+    if (!player || open != m_openGeneration)
+        co_return;
     m_errorCount = 0;
 }
 
@@ -142,13 +151,17 @@ QCoro::Task<> MusicPlayManager::dispose(bool isDispose)
     playerList.clear();
     m_failedIndexes.clear();
     showMiniView.set(false);
+    ++m_openGeneration;
     if (!m_player)
         co_return;
-    co_await m_player->stop();
     if (isDispose) {
+        // Released at once (that stops it): a playlist started while a stop
+        // was awaited would otherwise lose its engine under it.
         m_player.reset();
         playing.set(false);
+        co_return;
     }
+    co_await m_player->stop();
 }
 
 QCoro::Task<> MusicPlayManager::next()

@@ -88,6 +88,8 @@ private:
     QCoro::Task<> onError(QString text);
 
     std::unique_ptr<MediaPlayer> m_player;
+    // Counts opens and disposes: an open that sees another after a wait stops.
+    quint64 m_openGeneration = 0;
     QList<int> m_failedIndexes;
     int m_errorCount = 0;
 };

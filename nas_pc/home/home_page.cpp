@@ -62,6 +62,9 @@ bool opensARoute(int index)
     return index == SideMenu::kPosterEntry || index == SideMenu::kCloudEntry;
 }
 
+// Above and below the mini player in its strip.
+constexpr int kMiniViewMargin = 8;
+
 } // namespace
 
 Home::Home(UserRepository &session, int initialIndex, const QString &filePath, QWidget *parent)
@@ -113,6 +116,11 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
     bindTexts(this, [this] { nameHandle(); });
 
     m_musicMiniView = new MusicMiniView(MusicPlayManager::instance(), this);
+    // While shown, the mini player has a strip of its own below the sections,
+    // so that it covers no pager or row of the page.
+    MusicPlayManager::instance().showMiniView.bind(this, [this](bool shown) {
+        m_sections->setContentsMargins(0, 0, 0, shown ? MusicMiniView::kSize.height() + 2 * kMiniViewMargin : 0);
+    });
 
     connect(&session, &UserRepository::userInfoChanged, this, &Home::onUserInfoChanged);
     session.initWebSocketFunction();
@@ -161,8 +169,8 @@ Home::~Home()
 void Home::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Bottom right at first; later kept inside the page.
-    const QPoint corner(width() - m_musicMiniView->width() - 40, height() - m_musicMiniView->height() - 40);
+    // Bottom right at first, in its strip; later kept inside the page.
+    const QPoint corner(width() - m_musicMiniView->width() - 40, height() - m_musicMiniView->height() - kMiniViewMargin);
     const QPoint at = event->oldSize().isValid() ? m_musicMiniView->pos() : corner;
     m_musicMiniView->move(std::clamp(at.x(), 0, std::max(0, width() - m_musicMiniView->width())),
                           std::clamp(at.y(), 0, std::max(0, height() - m_musicMiniView->height())));

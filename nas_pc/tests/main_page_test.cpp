@@ -3,6 +3,7 @@
 // picture through the image cache.
 #include "nas_core/image/avatar_image.h"
 #include "nas_core/image/image_cache.h"
+#include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/tests/picture_bytes.h"
@@ -13,6 +14,7 @@
 #include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_pc/home/side_trailing.h"
+#include "nas_pc/pages/music/music_mini_view.h"
 #include "nas_pc/pages/file/usb_model.h"
 #include "nas_pc/pages/mine/account_sdk.h"
 #include "nas_sdk/tests/connected_sdk_support.h"
@@ -113,6 +115,28 @@ TEST_F(MainPageTest, TransferPageShowsTheConnectionBandWhileTheDeviceCannotBeRea
         probeAgain();
         ASSERT_TRUE(processEventsUntil([&] { return !band->isVisible(); }));
     }
+}
+
+// The mini player, where it first shows, covers nothing of the page under
+// it: the transfer page's rows and pager end above its strip.
+TEST_F(MainPageTest, TheMiniPlayerCoversNothingOfThePage)
+{
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kTaskEntry), Qt::LeftButton);
+    MusicPlayManager::instance().title.set(u"A song with a title far too long for the mini player.mp3"_s);
+    MusicPlayManager::instance().showMiniView.set(true);
+    drainEvents();
+    MusicMiniView *mini = home->musicMiniView();
+    ASSERT_TRUE(mini->isVisible());
+    QWidget *page = home->sections()->currentWidget();
+    const QRect pageArea(page->mapTo(home, QPoint(0, 0)), page->size());
+    EXPECT_FALSE(pageArea.intersects(mini->geometry()));
+    EXPECT_TRUE(home->rect().contains(mini->geometry()));
+    MusicPlayManager::instance().showMiniView.set(false);
+    MusicPlayManager::instance().title.set(QString());
+    drainEvents();
+    EXPECT_EQ(home->sections()->currentWidget()->height(), home->height());
 }
 
 TEST_F(MainPageTest, KeepsTheUsbPartitionsForItsRoute)

@@ -1,5 +1,6 @@
 // Renders the main page (expanded and collapsed menu, app-download popup, the
-// transfer page with its band while the device cannot be reached, the sync
+// transfer page with its band while the device cannot be reached and under
+// the mini music player, the sync
 // section with the demo's folders, the pushed
 // page of a section not built yet) and the pages pushed over it in both
 // languages and at both window sizes into PNG files, signed in to the fake
@@ -8,6 +9,7 @@
 #include "nas_core/tools/screenshot_support.h"
 #include "connected_sdk_support.h"
 
+#include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_i18n/locale_runtime.h"
@@ -140,6 +142,12 @@ int main(int argc, char **argv)
         shoot("main_page_device_unreachable");
         setDeviceReachable(sdk, true);
         processEventsUntil([band] { return !band->isVisible(); });
+
+        // The mini music player in its strip under the transfer page.
+        MusicPlayManager::instance().title.set(u"Morning Light - a song with a long title.mp3"_s);
+        MusicPlayManager::instance().showMiniView.set(true);
+        shoot("main_page_music_mini_view");
+        MusicPlayManager::instance().showMiniView.set(false);
 
         QTest::mouseClick(home->sideMenu()->entry(SideMenu::kSyncEntry), Qt::LeftButton);
         auto *sync = qobject_cast<Sync *>(home->sections()->currentWidget());

@@ -23,7 +23,8 @@ constexpr int kLeadIn = 20;
 constexpr int kRepeatGap = 50;
 constexpr int kPixelsPerSecond = 30;
 
-// The title, scrolling sideways without end.
+// The title: whole and still when it fits, otherwise scrolling sideways
+// without end.
 class MiniTitle : public QWidget
 {
 public:
@@ -43,6 +44,7 @@ public:
     }
 
     const QString &text() const { return m_text; }
+    bool isScrolling() const { return m_scroll->state() == QAbstractAnimation::Running; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -52,17 +54,30 @@ protected:
         const TextStyle style = getWhiteStyle(13);
         painter.setFont(style.font(font()));
         painter.setPen(style.color);
-        const int pass = fontMetrics().horizontalAdvance(m_text) + kRepeatGap;
+        if (!isScrolling()) {
+            painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+            return;
+        }
+        const int pass = textWidth() + kRepeatGap;
         const qreal offset = m_scroll->currentValue().toReal();
         for (qreal x = kLeadIn - offset; x < width(); x += pass)
             painter.drawText(QRectF(x, 0, pass, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
     }
 
+    void resizeEvent(QResizeEvent *) override { restart(); }
+
 private:
+    int textWidth() const { return QFontMetrics(getWhiteStyle(13).font(font())).horizontalAdvance(m_text); }
+
     void restart()
     {
-        const int pass = QFontMetrics(getWhiteStyle(13).font(font())).horizontalAdvance(m_text) + kRepeatGap;
         m_scroll->stop();
+        // A title that fits is shown whole: scrolling would cut it for nothing.
+        if (textWidth() <= width()) {
+            update();
+            return;
+        }
+        const int pass = textWidth() + kRepeatGap;
         m_scroll->setStartValue(0.0);
         m_scroll->setEndValue(qreal(pass));
         m_scroll->setDuration(std::max(1, pass * 1000 / kPixelsPerSecond));

@@ -61,13 +61,13 @@ void PhotoMoreButton::openMenu()
     host->showAttached(this, menu, {.tag = kTag, .placement = AttachPlacement::belowCentre});
 }
 
-void PhotoMoreButton::run(FileActionType type, QList<SdkPhotoRemote> selection)
+QCoro::Task<> PhotoMoreButton::run(FileActionType type, QList<SdkPhotoRemote> selection)
 {
     QPointer<RemoteRepository> repository(&m_repository);
     switch (type) {
     case FileActionType::deletePhoto:
-        [](QPointer<PhotoMoreButton> self, QPointer<RemoteRepository> repository,
-           QList<SdkPhotoRemote> selection) -> QCoro::Task<> {
+        return [](QPointer<PhotoMoreButton> self, QPointer<RemoteRepository> repository,
+                  QList<SdkPhotoRemote> selection) -> QCoro::Task<> {
             const std::optional<bool> confirmed =
                 co_await DialogUtil::showCommonNormalDialog(t().common().reminder(), t().common().carefullyDelete());
             if (confirmed != true || !repository)
@@ -80,12 +80,12 @@ void PhotoMoreButton::run(FileActionType type, QList<SdkPhotoRemote> selection)
                     co_return;
                 repository->reloadData();
             }
-            repository->setCreateAlbum();
+            // The user may have left the mode meanwhile: leave it, never enter it again.
+            repository->leaveCreateAlbum();
         }(this, repository, std::move(selection));
-        return;
     case FileActionType::copyPhoto:
         m_selectList = selection;
-        [](QPointer<RemoteRepository> repository, QList<SdkPhotoRemote> selection) -> QCoro::Task<> {
+        return [](QPointer<RemoteRepository> repository, QList<SdkPhotoRemote> selection) -> QCoro::Task<> {
             if (!selection.isEmpty()) {
                 co_await fileCopy(photoPaths(selection));
                 if (!repository)
@@ -93,14 +93,14 @@ void PhotoMoreButton::run(FileActionType type, QList<SdkPhotoRemote> selection)
                 repository->reloadData();
             }
             if (repository)
-                repository->setCreateAlbum();
+                repository->leaveCreateAlbum();
         }(repository, std::move(selection));
-        return;
     case FileActionType::detailPhoto:
         if (!selection.isEmpty())
             PhotoDetailWidget::show(selection.first());
-        return;
+        break;
     default:
-        return;
+        break;
     }
+    return []() -> QCoro::Task<> { co_return; }();
 }

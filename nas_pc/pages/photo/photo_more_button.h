@@ -7,6 +7,7 @@
 #include "nas_sdk/struct/photo.h"
 
 #include <QList>
+#include <qcoro/qcorotask.h>
 
 class RemoteRepository;
 
@@ -22,7 +23,8 @@ public:
     // The menu's entries for a selection of `count`.
     static std::vector<FileActionType> menuActions(qsizetype count);
     void openMenu();
-    void run(FileActionType type, QList<SdkPhotoRemote> selection);
+    // Runs one entry of the menu; delete and copy end in leaving the selection mode.
+    QCoro::Task<> run(FileActionType type, QList<SdkPhotoRemote> selection);
 
 private:
     RemoteRepository &m_repository;

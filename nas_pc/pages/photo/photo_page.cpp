@@ -96,10 +96,7 @@ QWidget *Photo::buildHeader()
                                            [] { return t().common().download(); }, 100);
     connect(download, &QPushButton::clicked, this, [this] { downloadSelected(); });
     auto *cancel = new PhotoActionButton(QStringLiteral("photoCancel"), QString(), [] { return t().common().cancel(); }, 70);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (m_repository->isCreateAlbum())
-            m_repository->setCreateAlbum();
-    });
+    connect(cancel, &QPushButton::clicked, this, [this] { m_repository->leaveCreateAlbum(); });
     actions->addWidget(download);
     actions->addWidget(new PhotoMoreButton(*m_repository));
     actions->addWidget(cancel);
@@ -184,8 +181,7 @@ QCoro::Task<> Photo::refresh()
 {
     QPointer<Photo> self(this);
     isLoading.set(true);
-    if (m_repository->isCreateAlbum())
-        m_repository->setCreateAlbum();
+    m_repository->leaveCreateAlbum();
     m_repository->typeIndex.set(kTabTypeIndex[m_currentTab]);
     co_await m_repository->reloadData();
     if (self)

@@ -137,3 +137,9 @@ void RemoteRepository::setCreateAlbum()
     selectAll();
     showSelect.set(false);
 }
+
+void RemoteRepository::leaveCreateAlbum()
+{
+    if (createAlbum())
+        setCreateAlbum();
+}

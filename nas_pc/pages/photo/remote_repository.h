@@ -64,6 +64,8 @@ public:
     bool isCreateAlbum() const { return createAlbum(); }
     // Toggles the selection mode; leaving it empties the selection.
     void setCreateAlbum();
+    // Leaves the selection mode, if it is on.
+    void leaveCreateAlbum();
 
 signals:
     void reloadFinished();

@@ -39,7 +39,7 @@ ZoomStep ImageZoomWidget::step(double scale, bool zoomIn)
     s = twoDecimals(s);
     double end = 0;
     if (zoomIn)
-        end = s >= kMaxScale ? s : (s < 1.0 ? s + 0.1 : s + 0.3);
+        end = s >= kMaxScale ? kMaxScale : (s < 1.0 ? s + 0.1 : s + 0.3);
     else
         end = s > kMinScale ? s : kMinScale;
     return {s, twoDecimals(end)};

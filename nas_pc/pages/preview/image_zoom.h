@@ -21,8 +21,9 @@ class ImageZoomWidget : public QObject
 public:
     static ImageZoomWidget &instance();
 
-    // Steps of 0.1 below 1.0 and 0.3 from there; no growth past 4.0, no
-    // shrinking below 0.8. Zooming out moves at once (begin is already reduced).
+    // Steps of 0.1 below 1.0 and 0.3 from there; from 4.0 on a step in goes
+    // back to 4.0; no shrinking below 0.8. Zooming out moves at once (begin is
+    // already reduced).
     static ZoomStep step(double scale, bool zoomIn);
 
     // A fresh animation for a newly opened viewer.

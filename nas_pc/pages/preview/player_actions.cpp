@@ -105,8 +105,14 @@ QCoro::Task<> runPlayerAction(PlayerSdk &player, FileActionType type, PlayerItem
         co_return;
     }
     case FileActionType::detail:
-        if (item.isFileRecord() || item.isPhoto())
-            FileDetailWidget::show(asFileRecord(item));
+        if (item.isFileRecord() || item.isPhoto()) {
+            SdkFileItem record = asFileRecord(item);
+            if (record.width() == -1 && player.shownResolution.isValid()) {
+                record.set("width", player.shownResolution.width());
+                record.set("height", player.shownResolution.height());
+            }
+            FileDetailWidget::show(record);
+        }
         closeMoreMenu();
         co_return;
     case FileActionType::shortcut:

@@ -12,6 +12,7 @@
 #include "nas_pc/pages/preview/player_page_controller.h"
 
 #include <QObject>
+#include <QSize>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -76,6 +77,9 @@ public:
     std::vector<PlayerItem> viewedItems;
     Observable<QString> titleOverride;
     Observable<double> rotation{0.0};
+    // The pixel size of the picture on show once the viewer decoded its
+    // full-size file, invalid otherwise: details show it for a record without one.
+    QSize shownResolution;
 
 signals:
     // The list ran empty: the viewer closes.

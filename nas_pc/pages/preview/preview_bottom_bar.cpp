@@ -65,6 +65,8 @@ void PreviewBottomActionBarWidget::rebuild()
     for (const FileAction &action : m_actions) {
         QToolButton *button = actionButton(action, Qt::white, getWhiteStyle(14), kBarIconSize, this);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        // The style's light hover and pressed panel would hide the white icon and text.
+        button->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"));
         connect(button, &QToolButton::clicked, this, [this, action] {
             if (action.type == FileActionType::more)
                 showMoreDialog();

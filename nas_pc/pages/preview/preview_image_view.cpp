@@ -1,5 +1,6 @@
 #include "nas_pc/pages/preview/preview_image_view.h"
 
+#include "nas_core/image/image_decode.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_pc/pages/preview/image_zoom.h"
 
@@ -39,6 +40,11 @@ void PreviewImageView::setSource(const ImageRequest &main, std::optional<ImageRe
     if (isVisible())
         load();
     update();
+}
+
+QSize PreviewImageView::sourcePictureSize() const
+{
+    return m_pictureIsMain ? decodedFromSize(m_picture) : QSize();
 }
 
 void PreviewImageView::setScale(double scale)

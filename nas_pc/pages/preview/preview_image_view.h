@@ -38,6 +38,8 @@ public:
     bool failed() const { return m_failed; }
     // The size the shown picture was decoded at.
     QSize pictureSize() const { return m_picture.size(); }
+    // The pixel size of the source's file, once the source is shown.
+    QSize sourcePictureSize() const;
     bool isFullResolution() const { return m_fullResolution; }
 
 signals:

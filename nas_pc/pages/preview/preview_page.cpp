@@ -265,6 +265,7 @@ void PreviewPage::onAction(const FileAction &action)
     default:
         break;
     }
+    m_player.shownResolution = m_view ? m_view->shownResolution() : QSize();
     m_player.doFileAction(action.type);
 }
 

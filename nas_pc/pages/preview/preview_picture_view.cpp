@@ -81,7 +81,7 @@ PreviewPictureView::PreviewPictureView(PlayerItem item, bool origin, PlayerSdk &
         });
     }
     connect(m_image, &PreviewImageView::firstFrame, this, &PreviewPictureView::decideOrigin, Qt::QueuedConnection);
-    showSource();
+    showCachedOriginOrSource();
 }
 
 PreviewPictureView::~PreviewPictureView()
@@ -101,6 +101,60 @@ QString PreviewPictureView::owner() const
     return m_kind == Kind::wxRobot ? signedInUser() : m_item.uname();
 }
 
+bool PreviewPictureView::showsOrigin() const
+{
+    if (m_kind == Kind::wxRobot)
+        return m_item.as<SdkWxMsgListItem>()->origin();
+    return m_useOrigin;
+}
+
+void PreviewPictureView::showCachedOriginOrSource()
+{
+    const QString file = path();
+    const bool picture = m_kind == Kind::wxRobot ? !m_item.playsAsVideo() : m_item.isPicture();
+    if (!picture || showsOrigin() || isHeic(file) || isAnimated(file)) {
+        showSource();
+        return;
+    }
+    // A full-size file the cache already holds is shown from the first frame,
+    // without a thumbnail before it.
+    const QString key = originRequest(file, owner(), {}).key;
+    if (ImageCache::instance().holdsInMemory(key)) {
+        useCachedOrigin();
+        return;
+    }
+    [](QPointer<PreviewPictureView> self, QString key) -> QCoro::Task<> {
+        const bool held = co_await ImageCache::instance().holds(key);
+        if (!self)
+            co_return;
+        if (held)
+            self->useCachedOrigin();
+        else
+            self->showSource();
+    }(this, key);
+}
+
+void PreviewPictureView::useCachedOrigin()
+{
+    m_originCached = true;
+    if (m_kind == Kind::wxRobot)
+        keepMessageOrigin();
+    else
+        m_useOrigin = true;
+    showSource();
+}
+
+void PreviewPictureView::keepMessageOrigin()
+{
+    // Kept in the record, so that the message opens full-size next time.
+    SdkWxMsgListItem updated = *m_item.as<SdkWxMsgListItem>();
+    updated.setOrigin(true);
+    m_item = updated;
+    const int index = m_player.indexOfPath(path());
+    if (index >= 0 && m_player.items.at(index).isWxMsg())
+        m_player.items.replace(index, m_item);
+}
+
 void PreviewPictureView::showSource()
 {
     const QString file = path();
@@ -111,7 +165,7 @@ void PreviewPictureView::showSource()
     switch (m_kind) {
     case Kind::photo:
         whole = m_item.isPicture() && (m_useOrigin || animated);
-        standIn = whole && m_useOrigin && !animated;
+        standIn = whole && m_useOrigin && !animated && !m_originCached;
         break;
     case Kind::history:
         whole = m_useOrigin || animated;
@@ -119,7 +173,7 @@ void PreviewPictureView::showSource()
     case Kind::wxRobot: {
         const auto *message = m_item.as<SdkWxMsgListItem>();
         whole = message->msgtype() != u"video" && (message->origin() || animated || message->msgtype() == u"emotion");
-        standIn = whole && message->origin() && !animated;
+        standIn = whole && message->origin() && !animated && !m_originCached;
         break;
     }
     }
@@ -128,6 +182,13 @@ void PreviewPictureView::showSource()
         m_image->setSource(originRequest(file, user, {}), standIn ? std::optional(thumbnail) : std::nullopt);
     else
         m_image->setSource(thumbnail);
+}
+
+QSize PreviewPictureView::shownResolution() const
+{
+    if (!m_image->showsSource() || m_image->source().key != originRequest(path(), owner(), {}).key)
+        return {};
+    return m_image->sourcePictureSize();
 }
 
 void PreviewPictureView::setOrigin(bool origin)
@@ -145,16 +206,9 @@ void PreviewPictureView::decideOrigin()
 {
     const QString file = path();
     if (m_kind == Kind::wxRobot) {
-        // Kept in the record, so that the message opens full-size next time.
         const auto *message = m_item.as<SdkWxMsgListItem>();
-        if (!startsFullSize(message->data().file_size()))
-            return;
-        SdkWxMsgListItem updated = *message;
-        updated.setOrigin(true);
-        m_item = updated;
-        const int index = m_player.indexOfPath(file);
-        if (index >= 0 && m_player.items.at(index).isWxMsg())
-            m_player.items.replace(index, m_item);
+        if (!message->origin() && startsFullSize(message->data().file_size()))
+            keepMessageOrigin();
         return;
     }
     if (m_useOrigin) {

@@ -31,6 +31,9 @@ public:
     void setOrigin(bool origin);
     bool useOrigin() const { return m_useOrigin; }
     PreviewImageView *image() const { return m_image; }
+    // The pixel size of the full-size file once it is shown; invalid while
+    // the thumbnail stands for it.
+    QSize shownResolution() const;
     const PlayerItem &item() const { return m_item; }
 
 signals:
@@ -45,6 +48,10 @@ protected:
 private:
     QString path() const;
     QString owner() const;
+    bool showsOrigin() const;
+    void showCachedOriginOrSource();
+    void useCachedOrigin();
+    void keepMessageOrigin();
     void showSource();
     void decideOrigin();
     void applySize(qint64 size);
@@ -57,6 +64,8 @@ private:
     PlayerSdk &m_player;
     LivpSdk &m_livp;
     bool m_useOrigin = false;
+    // The cache holds the full-size file: no thumbnail stands in for it.
+    bool m_originCached = false;
     PreviewImageView *m_image;
     QWidget *m_badge = nullptr;
     QPushButton *m_play = nullptr;

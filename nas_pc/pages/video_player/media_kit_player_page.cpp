@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -44,10 +45,22 @@ namespace {
 
 constexpr int kTopBarHeight = 56;
 constexpr int kFooterHeight = 100;
+// The engine's own bottom margin of subtitles.
+constexpr int kSubtitleMargin = 22;
 const QColor kAccentBlue(0x25, 0x7C, 0xFF);
 const QString kPotPlayer = u"Potplayer"_s;
 // Where the external player's 64-bit installer is offered.
 const QString kPotPlayerDownload = u"https://potplayer.daum.net/"_s;
+
+// The bottom margin of subtitles in a view `viewHeight` high: above the
+// bottom bar while it shows. The engine counts it in pixels of a window 720
+// pixels high.
+int subtitleMargin(bool barShown, int viewHeight)
+{
+    if (!barShown || viewHeight <= 0)
+        return kSubtitleMargin;
+    return (kFooterHeight + kSubtitleMargin) * 720 / viewHeight;
+}
 
 QToolButton *iconButton(VideoIcon icon, QWidget *parent)
 {
@@ -134,6 +147,11 @@ MediaKitPlayerPage::MediaKitPlayerPage(const QVariant &arguments, QWidget *paren
     m_footerSlide = new QPropertyAnimation(m_footer, "pos", this);
     for (QPropertyAnimation *slide : {m_topSlide, m_footerSlide})
         slide->setDuration(200);
+    for (QWidget *bar : {m_top, m_footer}) {
+        for (QAbstractButton *button : bar->findChildren<QAbstractButton *>())
+            button->installEventFilter(this);
+    }
+    setFocusPolicy(Qt::StrongFocus);
     bindState();
     bindKeys();
 }
@@ -366,12 +384,6 @@ void MediaKitPlayerPage::bindKeys()
             Log::i(u"_keyEnter"_s);
             toggleFullScreen();
         });
-    key(Qt::Key_Escape, [this] {
-        if (m_state->isFullScreen())
-            toggleFullScreen();
-        else
-            goBack();
-    });
 }
 
 void MediaKitPlayerPage::showOsc(const QString &text)
@@ -543,6 +555,13 @@ void MediaKitPlayerPage::layOut()
     const bool shown = m_state->controlBarShown();
     m_top->move(0, shown ? 0 : -100);
     m_footer->move(0, shown ? height() - kFooterHeight : height() + 65);
+    placeSubtitles();
+}
+
+void MediaKitPlayerPage::placeSubtitles()
+{
+    m_state->player().setProperty("sub-margin-y",
+                                  QByteArray::number(subtitleMargin(m_state->controlBarShown(), height())));
 }
 
 void MediaKitPlayerPage::slideBars()
@@ -556,6 +575,52 @@ void MediaKitPlayerPage::slideBars()
     m_footerSlide->setEasingCurve(m_topSlide->easingCurve());
     m_footerSlide->setEndValue(QPoint(0, shown ? height() - kFooterHeight : height() + 65));
     m_footerSlide->start();
+    placeSubtitles();
+    if (m_barsHeld)
+        holdBars(true);
+}
+
+void MediaKitPlayerPage::holdBars(bool hold)
+{
+    m_barsHeld = hold;
+    for (QPropertyAnimation *slide : {m_topSlide, m_footerSlide}) {
+        if (hold && slide->state() == QAbstractAnimation::Running)
+            slide->pause();
+        else if (!hold && slide->state() == QAbstractAnimation::Paused)
+            slide->resume();
+    }
+}
+
+bool MediaKitPlayerPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A bar sliding under a held button would move it away from the pointer
+    // before the release, and the click would be lost.
+    if (event->type() == QEvent::MouseButtonPress)
+        holdBars(true);
+    else if (event->type() == QEvent::MouseButtonRelease)
+        holdBars(false);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MediaKitPlayerPage::event(QEvent *event)
+{
+    // In full screen Esc leaves full screen only; windowed it is the window's
+    // back key, which closes the page like the back arrow.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && m_state->isFullScreen()) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void MediaKitPlayerPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_state->isFullScreen()) {
+        toggleFullScreen();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MediaKitPlayerPage::resizeEvent(QResizeEvent *)
@@ -565,6 +630,8 @@ void MediaKitPlayerPage::resizeEvent(QResizeEvent *)
 
 void MediaKitPlayerPage::showEvent(QShowEvent *)
 {
+    // Esc reaches the page first while it is in full screen.
+    setFocus();
     layOut();
     if (m_started)
         return;

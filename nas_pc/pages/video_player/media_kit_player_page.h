@@ -62,6 +62,9 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildTopBar();
@@ -70,6 +73,8 @@ private:
     void bindState();
     void layOut();
     void slideBars();
+    void placeSubtitles();
+    void holdBars(bool hold);
     void goBack();
     void switchItem(bool next);
     void toggleFullScreen();
@@ -109,4 +114,6 @@ private:
     QPropertyAnimation *m_topSlide = nullptr;
     QPropertyAnimation *m_footerSlide = nullptr;
     int m_oscGeneration = 0;
+    // A button of a bar is held: the bars do not slide until it is let go.
+    bool m_barsHeld = false;
 };

@@ -333,11 +333,23 @@ void PlayerKitState::setShowControlBar(bool show)
 {
     if (show) {
         lastActiveTime = Clock::current()->now();
-        // The bar hides once more than 10 whole seconds passed since it was
-        // last shown: a timer for that moment rather than a tick every second.
-        Clock::current()->singleShotAt(lastActiveTime + kControlBarIdle + seconds(1), this, [this] { onControlBarIdle(); });
+        armControlBarIdle();
     }
     controlBarShown.set(show);
+}
+
+void PlayerKitState::armControlBarIdle()
+{
+    // The bar hides once more than 10 whole seconds passed since it was last
+    // shown: one timer for that moment rather than a tick every second. A timer
+    // already armed moves itself on when the bar was shown again meanwhile.
+    if (m_controlBarIdleArmed)
+        return;
+    m_controlBarIdleArmed = true;
+    Clock::current()->singleShotAt(lastActiveTime + kControlBarIdle + seconds(1), this, [this] {
+        m_controlBarIdleArmed = false;
+        onControlBarIdle();
+    });
 }
 
 void PlayerKitState::onControlBarIdle()
@@ -347,6 +359,8 @@ void PlayerKitState::onControlBarIdle()
     if (duration_cast<seconds>(Clock::current()->now() - lastActiveTime) > kControlBarIdle) {
         setShowControlBar(false);
         emit closeMenus();
+    } else {
+        armControlBarIdle();
     }
 }
 

@@ -145,6 +145,7 @@ private:
     void onSelectedTracks();
     QCoro::Task<> onCompleted(bool completed);
     void storeResumePosition(bool force);
+    void armControlBarIdle();
     void onControlBarIdle();
     void onProgressTick();
     QCoro::Task<> saveProgress();
@@ -165,6 +166,7 @@ private:
     QList<QMetaObject::Connection> m_engineConnections;
     int m_openGeneration = 0;
     bool m_closed = false;
+    bool m_controlBarIdleArmed = false;
     bool m_progressStopped = false;
     std::optional<Clock::TimePoint> m_lastResumeWrite;
     int m_cloudRetries = 0;

@@ -104,6 +104,28 @@ TEST_F(MusicPagesTest, ThePlaylistMarksTheCurrentEntryWhilePlayingAndATapPlaysAn
     EXPECT_TRUE(processEventsUntil([&] { return manager.player()->playlistIndex.value() == 1; }));
 }
 
+// The mini view's title stands still and whole when it fits, and scrolls
+// only when it does not.
+TEST(MusicMiniTitleTest, AShortTitleStandsStillALongOneScrolls)
+{
+    const struct
+    {
+        const char *title;
+        bool scrolls;
+    } cases[] = {{"Rain.mp3", false}, {"A song whose title is far longer than the mini view.mp3", true}};
+    for (const auto &c : cases) {
+        MusicPlayManager manager;
+        manager.title.set(QString::fromLatin1(c.title));
+        MusicMiniView mini(manager);
+        manager.showMiniView.set(true);
+        auto *title = mini.findChild<QWidget *>(u"musicMiniTitle"_s);
+        ASSERT_NE(title, nullptr);
+        const QImage before = title->grab().toImage();
+        processEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(title->grab().toImage() != before, c.scrolls) << c.title;
+    }
+}
+
 TEST(MusicDiscTest, TheToneArmKeepsTheWideMarginOnlyBeyond700)
 {
     EXPECT_EQ(MusicDisc::armRightMargin(1272), 190);

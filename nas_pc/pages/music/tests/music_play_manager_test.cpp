@@ -162,4 +162,46 @@ TEST_F(MusicPlayManagerTest, DisposingEmptiesTheQueueAndReleasingTheEngineLetsAL
     env.run(manager.dispose(true));
 }
 
+// A dispose while a playlist is being opened: the open ends there (nothing
+// plays after an emptying), and a playlist started right after a release
+// plays on an engine of its own.
+TEST_F(MusicPlayManagerTest, ADisposeDuringAnOpenEndsThatOpen)
+{
+    using namespace std::chrono_literals;
+    const struct
+    {
+        const char *name;
+        bool playingBefore;
+        std::function<void(MusicPlayManager &)> steps;
+        bool plays;
+    } cases[] = {
+        {"emptiedWhileOpening", false, [](MusicPlayManager &m) { m.initPlayerList(0, songItems()), m.dispose(); }, false},
+        {"releasedWhileOpening", false,
+         [](MusicPlayManager &m) { m.initPlayerList(0, songItems()), m.dispose(true); }, false},
+        {"aNewPlaylistRightAfterARelease", true,
+         [](MusicPlayManager &m) { m.dispose(true), m.initPlayerList(1, songItems()); }, true},
+    };
+    for (const auto &c : cases) {
+        MusicPlayManager player;
+        if (c.playingBefore) {
+            player.initPlayerList(2, songItems());
+            ASSERT_TRUE(processEventsUntil([&] { return player.playing.value(); })) << c.name;
+        }
+
+        c.steps(player);
+
+        if (c.plays) {
+            // The old engine went at once; what plays next is the new playlist on an engine of its own.
+            EXPECT_FALSE(player.playing.value()) << c.name;
+            EXPECT_EQ(player.title.value(), u"River Song.mp3"_s) << c.name;
+            EXPECT_TRUE(processEventsUntil([&] { return player.player() && player.playing.value(); })) << c.name;
+            EXPECT_EQ(player.playerList.size(), 3) << c.name;
+        } else {
+            EXPECT_FALSE(processEventsUntil([&] { return player.playing.value(); }, 2s)) << c.name;
+            EXPECT_TRUE(player.playerList.isEmpty()) << c.name;
+        }
+        env.run(player.dispose(true));
+    }
+}
+
 } // namespace

@@ -160,6 +160,50 @@ TEST_F(PhotoPage, ATileOpensTheViewerOrStartsTheSelection)
     EXPECT_EQ(repository.selectSet().size(), qsizetype(repository.groupItems()->groups.front().entries.size()));
 }
 
+// Delete and copy end by leaving the selection mode: one the user left while
+// its dialog was open does not come back with nothing selected.
+TEST_F(PhotoPage, DeleteAndCopyLeaveTheSelectionModeAtTheirEnd)
+{
+    const struct
+    {
+        const char *name;
+        FileActionType type;
+        QString dialog;
+        DialogResult answer; // the copy's chooser is closed without a folder
+        bool leftMeanwhile;
+    } cases[] = {
+        {"deleteLeftMeanwhile", FileActionType::deletePhoto, u"normalDialog"_s, QVariant(true), true},
+        {"deleteStillSelecting", FileActionType::deletePhoto, u"normalDialog"_s, QVariant(true), false},
+        {"copyLeftMeanwhile", FileActionType::copyPhoto, u"fileTreeDialog"_s, std::nullopt, true},
+        {"copyStillSelecting", FileActionType::copyPhoto, u"fileTreeDialog"_s, std::nullopt, false},
+    };
+    RemoteRepository &repository = page->repository();
+    auto *more = page->findChild<PhotoMoreButton *>();
+    ASSERT_NE(more, nullptr);
+    for (const auto &c : cases) {
+        const QRect tile = page->grid()->rowRect(2);
+        click(page->grid()->viewport(), tile.topLeft() + QPoint(22, 22));
+        ASSERT_TRUE(repository.isCreateAlbum()) << c.name;
+        ASSERT_EQ(repository.selectSet().size(), 1) << c.name;
+        bool answered = false;
+        env.run(more->run(c.type, repository.getSelect()), [&] {
+            DialogHost *host = DialogHost::instance();
+            if (answered || host->openCount(c.dialog) == 0)
+                return false;
+            if (c.leftMeanwhile)
+                page->selectionIcon()->click();
+            host->dismiss(c.dialog, c.answer);
+            answered = true;
+            return true;
+        });
+        settle();
+        EXPECT_TRUE(answered) << c.name;
+        EXPECT_FALSE(repository.isCreateAlbum()) << c.name;
+        EXPECT_FALSE(repository.showSelect()) << c.name;
+        EXPECT_TRUE(repository.selectSet().isEmpty()) << c.name;
+    }
+}
+
 // Animated pictures come as the plain thumbnail, the others as the large
 // one; the cache key names the picture alone, never the session.
 TEST(PhotoTile, ThumbnailRequestByKind)

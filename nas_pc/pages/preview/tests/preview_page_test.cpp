@@ -14,6 +14,9 @@
 #include "nas_pc/pages/preview/preview_picture_view.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_pc/pages/file/file_rename.h"
+#include "nas_pc/pages/widgets/file_detail_item.h"
+#include "nas_pc/pages/widgets/file_detail_widget.h"
+#include "nas_core/widget/elided_label.h"
 #include "nas_sdk/api/fs.h"
 #include "testing/device/test_media.h"
 
@@ -151,6 +154,36 @@ TEST_F(PreviewPageTest, TheFullSizeActionLoadsTheFileOfALargePicture)
     EXPECT_TRUE(page->currentView()->image()->source().url.path().startsWith(u"/hollvue/fs/file/"_s));
 }
 
+// The details of a picture whose record has no size give the size of the
+// full-size file once the viewer decoded it; the thumbnail tells nothing of it.
+TEST_F(PreviewPageTest, DetailsGiveTheResolutionOfTheDecodedFullSizeFile)
+{
+    const struct
+    {
+        const char *name;
+        qsizetype padding;
+        const char *resolution;
+    } cases[] = {
+        {"/Shots/shown-whole.jpg", 900'000, "640x480"},
+        {"/Shots/shown-as-thumbnail.jpg", 2'000'000, "Unknown"},
+    };
+    for (const auto &c : cases) {
+        const QString path = QString::fromLatin1(c.name);
+        env.content().addFile(kOwner, path, jpeg(Qt::darkBlue, c.padding, QSize(640, 480)));
+        auto page = open(listed({path}));
+        ASSERT_TRUE(shown(*page)) << c.name;
+        drainEvents();
+        ASSERT_TRUE(processEventsUntil([&] { return page->currentView()->image()->showsSource(); })) << c.name;
+        page->onAction(UserActions::getFileAction(FileActionType::detail));
+        auto *details = qobject_cast<FileDetailWidget *>(DialogHost::instance()->content(FileDetailWidget::kTag));
+        ASSERT_NE(details, nullptr) << c.name;
+        ASSERT_EQ(details->items().size(), 7) << c.name;
+        EXPECT_EQ(details->items()[6]->valueLabel()->text(), QString::fromLatin1(c.resolution)) << c.name;
+        DialogHost::instance()->dismiss(FileDetailWidget::kTag);
+        drainEvents();
+    }
+}
+
 TEST(ImageZoomSteps, StepByTenthsBelowOneAndThreeTenthsAbove)
 {
     const struct
@@ -161,12 +194,36 @@ TEST(ImageZoomSteps, StepByTenthsBelowOneAndThreeTenthsAbove)
     } cases[] = {
         {1.0, true, 1.0, 1.3}, {1.3, true, 1.3, 1.6},   {0.95, true, 0.95, 1.05}, {4.0, true, 4.0, 4.0},
         {3.9, true, 3.9, 4.2}, {1.0, false, 0.9, 0.9},  {0.9, false, 0.8, 0.8},   {0.8, false, 0.8, 0.8},
-        {1.6, false, 1.3, 1.3},
+        {1.6, false, 1.3, 1.3}, {4.2, true, 4.2, 4.0},
     };
     for (const auto &c : cases) {
         const ZoomStep step = ImageZoomWidget::step(c.from, c.zoomIn);
         EXPECT_DOUBLE_EQ(step.begin, c.begin) << c.from << (c.zoomIn ? " in" : " out");
         EXPECT_DOUBLE_EQ(step.end, c.end) << c.from << (c.zoomIn ? " in" : " out");
+    }
+}
+
+// The bar's buttons keep the dark bar behind their white icon and text when
+// hovered or pressed: no light panel turns them into a blank box.
+TEST_F(PreviewPageTest, TheBarsButtonsStayOnTheDarkBarWhenHoveredOrPressed)
+{
+    env.content().addFile(kOwner, u"/Shots/bar.jpg"_s, jpeg(Qt::darkGreen));
+    auto page = open(listed({u"/Shots/bar.jpg"_s}));
+    ASSERT_TRUE(shown(*page));
+    PreviewBottomActionBarWidget *bar = page->bottomBar();
+    const QList<QToolButton *> buttons = bar->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QToolButton *button : buttons) {
+        for (const bool pressed : {false, true}) {
+            button->setAttribute(Qt::WA_UnderMouse, !pressed);
+            button->setDown(pressed);
+            const QImage shot = bar->grab().toImage();
+            const QRgb corner = shot.pixel(button->geometry().topLeft() + QPoint(3, 3));
+            EXPECT_LT(std::max({qRed(corner), qGreen(corner), qBlue(corner)}), 96)
+                << button->objectName().toStdString() << (pressed ? " pressed" : " hovered");
+            button->setDown(false);
+            button->setAttribute(Qt::WA_UnderMouse, false);
+        }
     }
 }
 
@@ -315,6 +372,57 @@ SdkWxMsgListItem robotMessage(qint64 id, const char *type, const QString &path, 
 {
     return SdkWxMsgListItem(Json{{"itemid", id}, {"msgtype", type}, {"uname", "someone"},
                                  {"image", {{"absolute_path", path}, {"file_size", size}}}});
+}
+
+// A picture once seen full-size opens full-size again from the cache, in
+// memory or on disk, as a file or as a chat-robot message: no thumbnail first
+// and nothing asked of the device.
+TEST_F(PreviewPageTest, APictureTheCacheHoldsFullSizeOpensFullSizeWithoutARequest)
+{
+    const struct
+    {
+        const char *name;
+        bool asMessage;
+        bool memoryCleared;
+    } cases[] = {
+        {"fileFromMemory", false, false},
+        {"fileFromDisk", false, true},
+        {"messageFromMemory", true, false},
+        {"messageFromDisk", true, true},
+    };
+    const QString path = u"/Shots/seen.jpg"_s;
+    env.content().addFile(kOwner, path, jpeg(Qt::darkMagenta, 2'000'000));
+    {
+        auto page = open(listed({path}));
+        ASSERT_TRUE(shown(*page));
+        page->onAction(UserActions::getFileAction(FileActionType::lookOrigin));
+        ASSERT_TRUE(processEventsUntil([&] {
+            const PreviewImageView *image = page->currentView()->image();
+            return image->showsSource() && image->source().url.path().startsWith(u"/hollvue/fs/file/"_s);
+        }));
+    }
+    for (const auto &c : cases) {
+        std::vector<PlayerItem> items;
+        if (c.asMessage)
+            items.push_back(robotMessage(7, "image", path, 2'000'000));
+        else
+            items = listed({path});
+        if (c.memoryCleared)
+            ImageCache::instance().clearMemory();
+        env.device().server().log().clear();
+        auto page = open(std::move(items));
+        ASSERT_TRUE(shown(*page)) << c.name;
+        const PreviewImageView *image = page->currentView()->image();
+        EXPECT_TRUE(image->showsSource()) << c.name;
+        EXPECT_EQ(image->source().url.path(), u"/hollvue/fs/file/U1000/Shots/seen.jpg"_s) << c.name;
+        drainEvents();
+        // Closing the viewer before reports to the history meanwhile: only pictures and their facts count.
+        EXPECT_EQ(requests(u"/hollvue/fs/"_s), 0) << c.name;
+        if (c.asMessage)
+            EXPECT_TRUE(page->player().items.at(0).as<SdkWxMsgListItem>()->origin()) << c.name;
+        else
+            EXPECT_TRUE(page->origin()) << c.name;
+    }
 }
 
 TEST_F(PreviewPageTest, ChatRobotMessagesShowFromTheSignedInUsersSpaceAndKeepTheirFullSizeChoice)

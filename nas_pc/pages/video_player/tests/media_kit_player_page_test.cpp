@@ -4,7 +4,9 @@
 // button, and the pictures of the episode rows.
 #include "file_test_support.h"
 #include "nas_core/tests/language_switch_support.h"
+#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -14,6 +16,7 @@
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/video_player/spu_select.h"
 #include "nas_pc/pages/video_player/track_select.h"
+#include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/video_player/video_progress_bar.h"
 #include "nas_pc/pages/video_player/volume_horizontal_button.h"
 #include "nas_sdk/struct/strategy_model.h"
@@ -30,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -115,6 +119,13 @@ protected:
     }
 
     PlayerKitState &state() { return page->state(); }
+
+    // A key as the window delivers it: to the widget with the focus.
+    void typeKey(Qt::Key key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), key);
+    }
 
     // A subtitle file written to a temporary folder and put beside the clip,
     // a text file, and a folder with another subtitle file.
@@ -208,13 +219,81 @@ TEST_F(MediaKitPlayerPageTest, SpacePausesAndEnterOrFTogglesFullScreen)
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_TRUE(state().isFullScreen());
     EXPECT_TRUE(window->isFullScreen());
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    typeKey(Qt::Key_Escape);
     EXPECT_FALSE(state().isFullScreen());
     EXPECT_FALSE(window->isFullScreen());
     QTest::keyClick(window.get(), Qt::Key_F);
     EXPECT_TRUE(state().isFullScreen());
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_FALSE(state().isFullScreen());
+}
+
+// In the application's window, whose back key closes the top page: Esc leaves
+// full screen first, then the player; the back arrow closes the player with
+// one click even while its bar slides in under the pointer.
+TEST_F(MediaKitPlayerPageTest, EscAndTheBackArrowLeaveThePlayerInTheApplicationsWindow)
+{
+    delete page;
+    page = nullptr;
+    ::RouteTable routes;
+    routes.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }});
+    routes.add(RouteEntry{QString::fromLatin1(kVideoPlayerRoute), newVideoPlayerPage});
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *navigator = new Navigator(routes, Locator::instance(), window.get());
+    layout->addWidget(navigator);
+    navigator->setVisible(true);
+    auto *host = new DialogHost(window.get());
+    host->setPageBack([navigator] { navigator->pop(); });
+    navigator->openInitial(u"/home"_s);
+    const auto openPlayer = [navigator] {
+        navigator->push(QString::fromLatin1(kVideoPlayerRoute));
+        drainEvents();
+        return qobject_cast<MediaKitPlayerPage *>(navigator->current()->page());
+    };
+
+    MediaKitPlayerPage *player = openPlayer();
+    ASSERT_NE(player, nullptr);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(player->state().isFullScreen());
+    typeKey(Qt::Key_Escape);
+    EXPECT_FALSE(player->state().isFullScreen());
+    EXPECT_EQ(navigator->depth(), 2);
+    typeKey(Qt::Key_Escape);
+    EXPECT_EQ(navigator->depth(), 1);
+    drainEvents();
+
+    player = openPlayer();
+    ASSERT_NE(player, nullptr);
+    player->state().setShowControlBar(false);
+    ASSERT_TRUE(processEventsUntil([player] { return player->topBar()->y() == -100; }));
+    player->state().setShowControlBar(true);
+    auto *back = player->findChild<QToolButton *>(u"videoPlayerBack"_s);
+    ASSERT_NE(back, nullptr);
+    const QPoint centre = back->rect().center();
+    // Pressed as soon as it shows, a good way before the bar has arrived.
+    ASSERT_TRUE(processEventsUntil([&] { return back->mapTo(window.get(), centre).y() >= 0; }));
+    ASSERT_LT(player->topBar()->y(), -16);
+    const QPoint pressed = back->mapToGlobal(centre);
+    QTest::mousePress(back, Qt::LeftButton, {}, centre);
+    processEventsUntil([player] { return player->topBar()->y() == 0; }, std::chrono::milliseconds(400));
+    QTest::mouseRelease(back, Qt::LeftButton, {}, back->mapFromGlobal(pressed));
+    drainEvents();
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+// Subtitles stand above the bottom bar while it shows, at the engine's own
+// margin while it is hidden (the engine counts in pixels of a 720-high window).
+TEST_F(MediaKitPlayerPageTest, SubtitlesStandAboveTheBottomBarWhileItShows)
+{
+    waitPlaying();
+    const auto marginInView = [&] {
+        return state().player().propertyText("sub-margin-y").toInt() * page->height() / 720;
+    };
+    state().setShowControlBar(true);
+    EXPECT_TRUE(processEventsUntil([&] { return marginInView() >= page->footer()->height(); })) << marginInView();
+    state().setShowControlBar(false);
+    EXPECT_TRUE(processEventsUntil([&] { return state().player().propertyText("sub-margin-y") == "22"; }));
 }
 
 TEST_F(MediaKitPlayerPageTest, TheQualityButtonWaitsForTheListAndTheFirstItemStaysFirst)

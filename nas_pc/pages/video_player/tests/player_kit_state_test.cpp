@@ -230,6 +230,27 @@ TEST_F(PlayerKitStateTest, ResumePositionsAreWholeSecondsAtMostEveryFiveSecondsA
     EXPECT_EQ(SpUtil::getInt(kClipPath), 14);
 }
 
+// Every show of the bar (each pointer entry) keeps the one idle timer; the
+// bar still hides when 11 whole seconds passed since the last show.
+TEST_F(PlayerKitStateTest, TheControlBarKeepsOneIdleTimerAndHidesElevenSecondsAfterTheLastShow)
+{
+    PlayerKitState &player = open({videoFile(kClipPath)});
+    VirtualClock &clock = FileBrowserEnvironment::clock();
+    const std::size_t timers = clock.pendingTimers();
+    for (int show = 0; show < 50; ++show)
+        player.setShowControlBar(true);
+    EXPECT_EQ(clock.pendingTimers(), timers);
+
+    clock.advance(6s);
+    player.setShowControlBar(true);
+    clock.advance(10s);
+    drainEvents();
+    EXPECT_TRUE(player.controlBarShown());
+    clock.advance(1s);
+    drainEvents();
+    EXPECT_FALSE(player.controlBarShown());
+}
+
 struct HeldOpenCase
 {
     const char *name;
