@@ -98,7 +98,10 @@ Aria2Table::Aria2Table(Aria2TableKind kind, QWidget *parent)
 
 Aria2Table::~Aria2Table()
 {
-    DownloadSdk::stopTimer();
+    // The finished tasks' table leaves the shared poll running; the aria2 page
+    // stops it when the page itself goes.
+    if (m_kind != Aria2TableKind::completed)
+        DownloadSdk::stopTimer();
     Log::i(m_kind == Aria2TableKind::downloading ? u"active dispose"_s : u"complete dispose"_s);
 }
 
