@@ -90,8 +90,8 @@ TEST(StringTables, CountsPerModuleAndNamespace)
         keys += shape.keys;
         parameterised += shape.parameterised;
     }
-    EXPECT_EQ(keys, 2919);
-    EXPECT_EQ(parameterised, 100);
+    EXPECT_EQ(keys, 2920);
+    EXPECT_EQ(parameterised, 101);
 }
 
 TEST(StringTables, BothLanguagesHaveTheSameKeysAndParameters)
