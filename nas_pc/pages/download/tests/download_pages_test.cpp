@@ -78,7 +78,10 @@ TEST_P(TablePoll, ATableThatGoesStopsThePollUnlessItListsFinishedTasks)
     const qsizetype reads = DownloadEnvironment::requestsTo("aria2/getList");
     env.advance(9s);
     drainEvents();
-    EXPECT_EQ(DownloadEnvironment::requestsTo("aria2/getList") > reads, !GetParam().stopsThePoll);
+    if (GetParam().stopsThePoll)
+        EXPECT_EQ(DownloadEnvironment::requestsTo("aria2/getList"), reads);
+    else
+        EXPECT_TRUE(processEventsUntil([reads] { return DownloadEnvironment::requestsTo("aria2/getList") > reads; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TablePoll,
@@ -230,6 +233,8 @@ TEST_F(DownloadPages, EachSideTabCountsTheRowsItLists)
         const int listed = page.table()->table()->model().rowCount();
         EXPECT_EQ(listed, rowsOfTab[std::size_t(tab)]);
         EXPECT_TRUE(page.sideTabs()->entry(tab)->accessibleName().endsWith(u"（%1）"_s.arg(listed)));
+        // Sizes wrap after "/" only, never inside a figure.
+        EXPECT_FALSE(page.table()->table()->model().row(0).cells[1].text.contains(u' '));
     }
 }
 
