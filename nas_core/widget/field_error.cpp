@@ -3,8 +3,9 @@
 #include "nas_core/style/text_styles.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
-FieldError::FieldError(QLineEdit *field, QWidget *parent)
+FieldError::FieldError(QWidget *parent)
     : QLabel(parent)
 {
     setObjectName(QStringLiteral("fieldError"));
@@ -12,7 +13,18 @@ FieldError::FieldError(QLineEdit *field, QWidget *parent)
     setWordWrap(true);
     getEC4343Style(12).applyTo(this);
     hide();
+}
+
+FieldError::FieldError(QLineEdit *field, QWidget *parent)
+    : FieldError(parent)
+{
     connect(field, &QLineEdit::textEdited, this, &FieldError::clearError);
+}
+
+FieldError::FieldError(QPlainTextEdit *field, QWidget *parent)
+    : FieldError(parent)
+{
+    connect(field, &QPlainTextEdit::textChanged, this, &FieldError::clearError);
 }
 
 void FieldError::showError(const QString &text)

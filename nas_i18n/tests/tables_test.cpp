@@ -29,8 +29,9 @@ const std::vector<ModuleShape> &shapes()
     static const std::vector<ModuleShape> all = {
         // aria2 has one text of our own: the refusal of a torrent file over 10 MiB.
         {StringModule::aria2, 68, 0, {{u""_s, 1}, {u"onlineDownload"_s, 44}, {u"mine"_s, 23}}},
-        {StringModule::cloudDrive, 67, 7,
-         {{u""_s, 1}, {u"cloud"_s, 48}, {u"task"_s, 3}, {u"file"_s, 4}, {u"common"_s, 11}}},
+        // cloudDrive has one text of our own: the login address when no browser opens.
+        {StringModule::cloudDrive, 68, 8,
+         {{u""_s, 1}, {u"cloud"_s, 49}, {u"task"_s, 3}, {u"file"_s, 4}, {u"common"_s, 11}}},
         {StringModule::core, 263, 11, {{u""_s, 6}, {u"common"_s, 38}, {u"login"_s, 196}, {u"errorCode"_s, 23}}},
         {StringModule::fileManager, 1574, 56,
          {{u"menu"_s, 11}, {u"common"_s, 90}, {u"login"_s, 218}, {u"main"_s, 23}, {u"photo"_s, 28},
@@ -90,8 +91,8 @@ TEST(StringTables, CountsPerModuleAndNamespace)
         keys += shape.keys;
         parameterised += shape.parameterised;
     }
-    EXPECT_EQ(keys, 2940);
-    EXPECT_EQ(parameterised, 100);
+    EXPECT_EQ(keys, 2941);
+    EXPECT_EQ(parameterised, 101);
 }
 
 TEST(StringTables, BothLanguagesHaveTheSameKeysAndParameters)

@@ -8,6 +8,7 @@
 #include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
 #include "nas_pc/pages/cloud/cloud_page.h"
 #include "nas_pc/pages/cloud/mobile139/mobile_cloud_page.h"
+#include "nas_pc/pages/cloud/task/cloud_task_route.h"
 #include "nas_pc/pages/device/device_manager_page.h"
 #include "nas_pc/pages/extent/browser_extension_page.h"
 #include "nas_pc/pages/login/login_routes.h"
@@ -93,10 +94,10 @@ std::vector<RouteEntry> AppPages::pages(UserRepository &users)
               {
                   child("/baiduCloud", [](const RouteSettings &settings) {
                       return new BaiduCloudPage(settings.parameters.value(QStringLiteral("path")));
-                  }, guard()),
+                  }, guard(), {cloudTaskRoute()}),
                   child("/mobileCloud", [](const RouteSettings &settings) {
                       return new MobileCloudPage(settings.parameters.value(QStringLiteral("path")));
-                  }, guard()),
+                  }, guard(), {cloudTaskRoute()}),
               }),
         child("/posterPage", [](const RouteSettings &) { return new PosterPage; }, {},
               {

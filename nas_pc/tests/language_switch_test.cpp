@@ -1,6 +1,7 @@
 // The pages follow a language switch while they are open: each is opened in
 // English in the real window signed in to the fake device, switched to
 // Chinese and back, and a few of its visible texts are read in each language.
+#include "nas_core/router/navigator.h"
 #include "nas_core/tests/language_switch_support.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/text_join.h"
@@ -149,7 +150,8 @@ std::vector<OpenPage> openPages()
              f.settle();
              const CloudSdk *sdk = static_cast<CloudDrivePage *>(page)->sdk();
              processEventsUntil([sdk] { return !sdk->isTaskLoading.value(); });
-             return page;
+             // The task page is a route of its own over the drive.
+             return Navigator::of(page)->current()->page();
          },
          {[] { return t().cloud().baiduCloudSyncTask(); }, [] { return t().mine().downloading(); },
           [] { return t().task().pauseAll(); }, [] { return t().common().name(); }, noData}},

@@ -30,7 +30,18 @@ void closeCloudLoading()
         host->dismiss();
 }
 
+BrowserOpener &browserOpener()
+{
+    static BrowserOpener opener = [](const QUrl &address) { return QDesktopServices::openUrl(address); };
+    return opener;
+}
+
 } // namespace
+
+void setBrowserOpener(BrowserOpener opener)
+{
+    browserOpener() = std::move(opener);
+}
 
 CloudLoginGuard &CloudLoginGuard::instance()
 {
@@ -70,12 +81,13 @@ bool isOpenableLoginUrl(const QUrl &url)
         && address.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
-QCoro::Task<> startCloudLogin(CloudSdk *sdk)
+QCoro::Task<std::optional<QUrl>> startCloudLogin(CloudSdk *sdk)
 {
     const QPointer<CloudSdk> self(sdk);
     const QString panType = sdk->panType();
     showCloudLoading();
     const auto reply = co_await NasCloud::getLoginUrl(panType);
+    std::optional<QUrl> notOpened;
     if (reply.status()) {
         const QUrl address(reply.data().loginUrl(), QUrl::StrictMode);
         Log::i(u"loginUrl :"_s + address.host());
@@ -87,13 +99,16 @@ QCoro::Task<> startCloudLogin(CloudSdk *sdk)
             Log::e(u"The device's login address is not https; not opened"_s);
         } else {
             CloudLoginGuard::instance().noteStarted(panType);
-            if (!QDesktopServices::openUrl(address))
+            if (!browserOpener()(address)) {
                 Log::e(u"Could not launch url"_s);
+                notOpened = address;
+            }
         }
     } else {
         Log::i(u"获取百度登录url异常："_s + reply.msg());
     }
     closeCloudLoading();
+    co_return notOpened;
 }
 
 CloudLoginListener::CloudLoginListener(CloudSdk *sdk, ProtocolHandler *handler, QObject *parent)

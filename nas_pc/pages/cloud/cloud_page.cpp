@@ -13,6 +13,7 @@
 #include "nas_pc/pages/cloud/cloud_images.h"
 #include "nas_pc/pages/cloud/help_sdk.h"
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
+#include "nas_sdk/api/pan.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/struct/strategy_model.h"
 
@@ -85,13 +86,13 @@ CloudPage::CloudPage(QWidget *parent)
         style.width = 60;
         style.height = 30;
         style.padding = QMargins(8, 0, 8, 0);
-        auto *login = new MyButton(QString(), [this] { openBaidu(); }, style, card);
-        bindTexts(card, [name, login] {
+        m_baiduButton = new MyButton(QString(), [this] { openBaidu(); }, style, card);
+        bindTexts(card, [this, name] {
             name->setText(t().cloud().baiduCloud());
-            login->setText(t().cloud().loginBaiduCloud());
+            paintBaiduButton();
         });
-        login->setObjectName(QStringLiteral("baiduCardButton"));
-        cardColumn->addWidget(login, 0, Qt::AlignLeft);
+        m_baiduButton->setObjectName(QStringLiteral("baiduCardButton"));
+        cardColumn->addWidget(m_baiduButton, 0, Qt::AlignLeft);
         cardRow->addLayout(cardColumn, 1);
         column->addWidget(card, 0, Qt::AlignLeft);
     }
@@ -107,4 +108,31 @@ void CloudPage::openBaidu()
         openDriveRoute();
     else
         DialogCloudHelpWidget::show(m_help, openDriveRoute);
+}
+
+void CloudPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Bound or unbound elsewhere meanwhile: asked again at every showing.
+    if (m_baiduButton)
+        readBaiduBinding();
+}
+
+QCoro::Task<> CloudPage::readBaiduBinding()
+{
+    const QPointer<CloudPage> self(this);
+    const auto reply = co_await NasCloud::getUserInfo(QStringLiteral("Baidu"));
+    if (!self)
+        co_return;
+    // Only the device's answer decides; a failed read keeps what was shown.
+    if (reply.status())
+        m_baiduBound = true;
+    else if (reply.msg() == u"MSG_PAN_NEED_LOGIN")
+        m_baiduBound = false;
+    paintBaiduButton();
+}
+
+void CloudPage::paintBaiduButton()
+{
+    m_baiduButton->setText(m_baiduBound ? t().file().open() : t().cloud().loginBaiduCloud());
 }

@@ -53,16 +53,21 @@ void CloudSdk::schedule()
                isBaidu() ? LogRoute::standard : LogRoute::consoleOnly);
         return;
     }
-    loadData(page);
-    startTimer();
+    // The next step is armed once this read has answered: its rows decide
+    // the interval.
+    delete pollTimer().data();
+    auto *step = new QObject(this);
+    pollTimer() = step;
+    pollStep(step);
 }
 
-void CloudSdk::startTimer()
+QCoro::Task<> CloudSdk::pollStep(QPointer<QObject> step)
 {
-    delete pollTimer().data();
-    auto *timer = new QObject(this);
-    pollTimer() = timer;
-    Clock::current()->singleShot(std::chrono::seconds(pollSeconds), timer, [this] { schedule(); });
+    const QPointer<CloudSdk> self(this);
+    co_await loadData(page);
+    // Not when stopped, or restarted by a startTask, while the read ran.
+    if (self && step && pollTimer() == step)
+        Clock::current()->singleShot(std::chrono::seconds(pollSeconds), step, [this] { schedule(); });
 }
 
 void CloudSdk::stopTimer()

@@ -73,10 +73,9 @@ public:
     int page = 0;                              // last loaded page of the task list
     std::map<qint64, SdkPanTaskList> taskById; // the listed rows by "task_id"
 
-    // Restarts both polls: the task list at once, then every pollSeconds.
+    // Restarts both polls: the task list at once, then pollSeconds after
+    // each answer.
     void startTask();
-    // Arms the class's task poll for pollSeconds.
-    void startTimer();
     // Cancels the class's task poll and this controller's global poll.
     void stopTimer();
     bool isPolling() const { return !pollTimer().isNull(); }
@@ -119,6 +118,9 @@ protected:
     void schedule();
 
 private:
+    // One read of the task poll; then the next step, unless `step` was
+    // stopped or replaced meanwhile.
+    QCoro::Task<> pollStep(QPointer<QObject> step);
     QCoro::Task<> globalTick(QPointer<QObject> armed);
     void takeRows(const QList<SdkPanTaskList> &rows);
     void sortByUpdateTime();

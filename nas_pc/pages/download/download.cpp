@@ -106,9 +106,11 @@ Download::~Download()
 void Download::selectM3u8()
 {
     m3u8Selected.set(true);
+    // The page already shown keeps its reading going.
+    if (qobject_cast<M3u8Page *>(m_page))
+        return;
     m_sdk->m3u8Polling = false;
-    if (!qobject_cast<M3u8Page *>(m_page))
-        buildPage();
+    buildPage();
 }
 
 void Download::selectBt()

@@ -31,7 +31,7 @@ void drawText(QPainter &painter, const QRect &area, const QString &text, const Q
         painter.drawText(area, horizontal | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, area.width()));
         return;
     }
-    painter.drawText(area, horizontal | Qt::AlignVCenter | Qt::TextWrapAnywhere, text);
+    painter.drawText(area, horizontal | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
 void drawProgress(QPainter &painter, const QRect &cell, const TaskRowCell &content)

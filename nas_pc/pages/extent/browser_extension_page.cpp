@@ -23,6 +23,9 @@ namespace {
 using nas_file_manager::i18n::t;
 using namespace Qt::StringLiterals;
 
+// Three offers and the picture fit the smallest window side by side.
+constexpr int kOfferWidth = 180;
+
 QWidget *offer(const QString &picture, std::function<QString()> caption, QWidget *button)
 {
     auto *offer = new QWidget;
@@ -31,7 +34,8 @@ QWidget *offer(const QString &picture, std::function<QString()> caption, QWidget
     column->setSpacing(12);
     column->addWidget(new LoadAssetImage(picture, 55, 55), 0, Qt::AlignHCenter);
     QLabel *text = newTextLabel(get2B2929Style(16), std::move(caption), Qt::AlignCenter);
-    text->setFixedWidth(200);
+    text->setWordWrap(true);
+    text->setFixedWidth(kOfferWidth);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addWidget(button, 0, Qt::AlignHCenter);
     return offer;
@@ -71,13 +75,13 @@ BrowserExtensionPage::BrowserExtensionPage(QWidget *parent)
     column->addStretch(1);
 
     auto *middle = new QHBoxLayout;
-    middle->setSpacing(60);
+    middle->setSpacing(40);
     middle->addStretch(1);
     auto *offers = new QVBoxLayout;
     offers->setSpacing(40);
     offers->addWidget(newTextLabel(getBlackStyle(22, 700), [] { return t().mine().toSaveWebPageLink(); }));
     auto *row = new QHBoxLayout;
-    row->setSpacing(30);
+    row->setSpacing(20);
     row->addWidget(offer(u"other/icon_cloud_down"_s, [] { return t().mine().universalCloudDownload(); },
                          newExtensionButton(u"chromeStore"_s, u"download/icon_m3u8_chrome"_s, [] { return u"Chrome"_s; },
                                             [] { launchAddress(ExtensionSettings::load().chromeStore); }, 180, 58)));
@@ -97,5 +101,7 @@ BrowserExtensionPage::BrowserExtensionPage(QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new MinSize(content, 1380, 720));
+    // Narrower than the 1380 x 720 first drawn for it: the page fits the
+    // smallest window without scrolling.
+    outer->addWidget(new MinSize(content, 1020, 640));
 }

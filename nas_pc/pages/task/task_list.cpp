@@ -1,7 +1,7 @@
 #include "nas_pc/pages/task/task_list.h"
 
-#include "nas_core/theme/app_theme.h"
-#include "nas_core/widget/spinner.h"
+#include "nas_core/widget/list_states.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/task/task_item_delegate.h"
 #include "nas_pc/pages/task/task_list_header.h"
 #include "nas_pc/pages/task/task_list_model.h"
@@ -11,9 +11,10 @@
 #include "nas_task/src/task_sdk.h"
 
 #include <QMouseEvent>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using nas_file_manager::i18n::t;
 
 TaskRowsView::TaskRowsView(TaskRowKind kind, QList<TaskletStatus> statuses, OpenFolderJob openFolder, QWidget *parent)
     : QListView(parent)
@@ -71,13 +72,11 @@ TaskPagedList::TaskPagedList(TaskStateHandle<TaskPagedState> state, TaskRowKind 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new TaskListHeader(this));
-    m_body = new QStackedWidget(this);
-    m_view = new TaskRowsView(kind, std::move(statuses), std::move(openFolder), m_body);
-    m_body->addWidget(m_view);
-    auto *spinnerBox = new QWidget(m_body);
-    auto *spinnerColumn = new QVBoxLayout(spinnerBox);
-    spinnerColumn->addWidget(new Spinner(32, QColor(AppTheme::kPrimary), spinnerBox), 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerBox);
+    m_view = new TaskRowsView(kind, std::move(statuses), std::move(openFolder));
+    // The store is read locally: a list has no failed face and no retry.
+    m_body = new ListStates(m_view, {QStringLiteral("task/icon_task_empty"), {120, 96},
+                                     [] { return t().lately().noDataAvailable(); }},
+                            [] {}, this);
     column->addWidget(m_body, 1);
     TaskPagedState *paged = m_state.get();
     m_footer = new TaskListFooter([paged](int page) { paged->pick(page); }, this);
@@ -100,8 +99,11 @@ TaskPagedList::~TaskPagedList() = default;
 
 void TaskPagedList::showBody()
 {
-    const bool waiting = m_loading && m_loading->value() && m_state->jobs().isEmpty();
-    m_body->setCurrentIndex(waiting ? 1 : 0);
+    const bool empty = m_state->jobs().isEmpty();
+    if (empty && m_loading && m_loading->value())
+        m_body->setState(ListStates::State::loading);
+    else
+        m_body->setState(empty ? ListStates::State::empty : ListStates::State::content);
 }
 
 void TaskPagedList::showEvent(QShowEvent *event)

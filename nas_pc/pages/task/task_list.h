@@ -1,7 +1,7 @@
 #pragma once
 
 // A paged transfer list: the column header, the rows (a spinner while the
-// first page loads) and the pager. A tab's list shows one row per task and
+// first page loads, a picture and a line when there are none) and the pager. A tab's list shows one row per task and
 // opens folder jobs; a folder's list shows every job below it.
 #include "nas_pc/pages/task/task_list_state.h"
 #include "nas_pc/pages/task/task_row_values.h"
@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class QStackedWidget;
+class ListStates;
 class TaskItemDelegate;
 class TaskListFooter;
 class TaskListModel;
@@ -53,6 +53,7 @@ public:
     TaskPagedState &state() const { return *m_state; }
     TaskRowsView *view() const { return m_view; }
     TaskListFooter *footer() const { return m_footer; }
+    ListStates *states() const { return m_body; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,7 +63,7 @@ private:
 
     TaskStateHandle<TaskPagedState> m_state;
     Observable<bool> *m_loading;
-    QStackedWidget *m_body;
+    ListStates *m_body;
     TaskRowsView *m_view;
     TaskListFooter *m_footer;
 };

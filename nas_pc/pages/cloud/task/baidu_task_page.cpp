@@ -94,10 +94,9 @@ QString cloudTaskTabTitle(int tab)
 
 } // namespace
 
-BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget *parent)
+BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, QWidget *parent)
     : QWidget(parent)
     , m_sdk(sdk)
-    , m_back(std::move(back))
 {
     setObjectName(QStringLiteral("cloudTaskPage"));
     setAttribute(Qt::WA_StyledBackground);
@@ -109,7 +108,10 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget 
 
     auto *heading = new QHBoxLayout;
     auto *arrow = new BackArrowButton(this);
-    connect(arrow, &QToolButton::clicked, this, [this] { m_back(); });
+    connect(arrow, &QToolButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->pop();
+    });
     heading->addWidget(arrow);
     auto *title = new QLabel(this);
     get2B2929Style(16, 500).applyTo(title);

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class CloudSdk;
 class CloudTaskModel;
 class QHBoxLayout;
@@ -20,8 +18,8 @@ class BaiduTaskPage : public QWidget
     Q_OBJECT
 
 public:
-    // `back` leaves the page.
-    BaiduTaskPage(CloudSdk *sdk, std::function<void()> back, QWidget *parent = nullptr);
+    // The back arrow closes the page's route.
+    explicit BaiduTaskPage(CloudSdk *sdk, QWidget *parent = nullptr);
 
     QTableView *table() const { return m_table; }
 
@@ -32,7 +30,6 @@ private:
     QWidget *rowButtons(int row);
 
     QPointer<CloudSdk> m_sdk;
-    std::function<void()> m_back;
     QList<QPushButton *> m_tabButtons;
     QList<QLabel *> m_badges;
     QPushButton *m_pauseAll;

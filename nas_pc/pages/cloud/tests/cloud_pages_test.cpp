@@ -6,22 +6,29 @@
 #include "nas_cloud_drive/cloud_platform.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_core/utils/sp_util.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
 #include "nas_pc/pages/cloud/baidu/baidu_sdk.h"
 #include "nas_pc/pages/cloud/cloud_login.h"
 #include "nas_pc/pages/cloud/cloud_page.h"
 #include "nas_pc/pages/cloud/help_sdk.h"
+#include "nas_pc/pages/cloud/task/baidu_task_page.h"
 #include "nas_pc/pages/cloud/task/cloud_task_actions.h"
 #include "nas_pc/pages/cloud/task/cloud_task_model.h"
+#include "nas_pc/pages/cloud/task/cloud_task_route.h"
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 #include "nas_pc/pages/cloud/widget/cloud_breadcrumb.h"
+#include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -110,6 +117,70 @@ TEST_F(CloudPagesTest, TheTermsTitleAndOpenButtonReadAsEachLanguageWritesThem)
     }
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
     CloudPlatform::platform = selected;
+}
+
+// The task page is a route over the drive: every way back returns to the drive.
+TEST_F(CloudPagesTest, EscOnTheTaskPageGoesBackToTheDrive)
+{
+    CloudEnvironment::bind("Baidu");
+    RouteTable table;
+    table.add(RouteEntry{u"/cloud"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                         {RouteEntry{u"/baiduCloud"_s, [](const RouteSettings &) { return new BaiduCloudPage; }, {}, {},
+                                     {cloudTaskRoute()}}}});
+    auto *navigator = show(new Navigator(table, Locator::instance()));
+    DialogHost::of(&env.window())->setPageBack([navigator] { navigator->pop(); });
+    navigator->openInitial(u"/cloud/baiduCloud"_s);
+    env.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&env.window()));
+    env.advance(2s);
+    QWidget *drive = navigator->current()->page();
+    auto *tasks = drive->findChild<QAbstractButton *>(u"cloudTasksButton"_s);
+    ASSERT_NE(tasks, nullptr);
+    QTest::mouseClick(tasks, Qt::LeftButton);
+    ASSERT_NE(qobject_cast<BaiduTaskPage *>(navigator->current()->page()), nullptr);
+
+    QTest::keyClick(&env.window(), Qt::Key_Escape);
+    EXPECT_EQ(navigator->current()->name(), u"/cloud/baiduCloud"_s);
+    EXPECT_EQ(navigator->current()->page(), drive);
+    env.advance(1s);
+}
+
+TEST_F(CloudPagesTest, TheStartCardOffersTheLoginOnlyWhileNoAccountIsBound)
+{
+    env.window().show();
+    for (const bool bound : {false, true}) {
+        SCOPED_TRACE(bound);
+        if (bound)
+            CloudEnvironment::bind("Baidu");
+        CloudEnvironment::clearLog();
+        CloudPage page(&env.window());
+        page.show();
+        // The device's answer decides the button's text.
+        ASSERT_TRUE(processEventsUntil([] { return CloudEnvironment::requestsTo("pan/getUserInfo") == 1; }));
+        drainEvents();
+        const QString expected =
+            bound ? nas_file_manager::i18n::t().file().open() : nas_file_manager::i18n::t().cloud().loginBaiduCloud();
+        EXPECT_TRUE(processEventsUntil([&] { return page.baiduButton()->text() == expected; }));
+    }
+}
+
+TEST_F(CloudPagesTest, WithNoBrowserTheLoginDialogSaysSoAndShowsTheAddress)
+{
+    struct NoBrowser
+    {
+        NoBrowser() { setBrowserOpener([](const QUrl &) { return false; }); }
+        ~NoBrowser() { setBrowserOpener([](const QUrl &address) { return QDesktopServices::openUrl(address); }); }
+    } noBrowser;
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    DialogBaiduLoginWidget::show(page->sdk());
+    auto *dialog = qobject_cast<DialogBaiduLoginWidget *>(DialogHost::instance()->content(DialogBaiduLoginWidget::kTag));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->noBrowserNotice()->isVisibleTo(dialog));
+    dialog->findChild<MyButton *>()->click();
+    ASSERT_TRUE(processEventsUntil([dialog] { return dialog->noBrowserNotice()->isVisibleTo(dialog); }));
+    EXPECT_TRUE(dialog->noBrowserNotice()->text().contains(u"/panlogin/baidu"_s));
+    EXPECT_TRUE(dialog->noBrowserNotice()->text().startsWith(u"No browser could be opened"_s));
 }
 
 TEST_F(CloudPagesTest, ABrowserLoginCallbackBindsTheDriveAndTheFolderReloads)

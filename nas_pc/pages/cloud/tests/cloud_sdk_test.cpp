@@ -5,9 +5,12 @@
 #include "nas_core/router/locator.h"
 #include "nas_pc/pages/cloud/baidu/baidu_sdk.h"
 #include "nas_pc/pages/cloud/mobile139/mobile_cloud_sdk.h"
+#include "nas_pc/pages/cloud/widget/cloud_breadcrumb.h"
 #include "nas_pc/pages/cloud/widget/cloud_breadcrumb_path.h"
 #include "nas_pc/pages/cloud/widget/cloud_item_download.h"
 #include "testing/http/fault.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -47,18 +50,16 @@ TEST_F(CloudSdkTest, TheTaskListIsReadEvery5sWhileTheActiveTabListsTasksElseEver
     EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 2);
     EXPECT_EQ(sdk.pollSeconds, 5);
 
-    // The paused tab is empty: its first read is at once, then every 60 s
-    // (the step armed before the first answer still comes after 5 s).
+    // The paused tab is empty: its first read is at once, and its answer
+    // already sets the next one 60 s later.
     sdk.chooseTab(1);
     env.advance(1s);
     EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 3);
     EXPECT_EQ(sdk.pollSeconds, 60);
-    env.advance(5s);
-    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 4);
     env.advance(58s);
-    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 4);
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 3);
     env.advance(2s);
-    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 5);
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 4);
 }
 
 TEST_F(CloudSdkTest, TheGlobalInformationIsReadEvery5sAndCountsTheDrivesTasks)
@@ -194,6 +195,31 @@ TEST_F(CloudSdkTest, TheBreadcrumbKeepsRepeatedNames)
     EXPECT_EQ(mobileCrumbTarget(mobile, u"b"_s), std::nullopt);
     EXPECT_EQ(mobileCrumbTarget(mobile, u"Films"_s), std::optional<QString>(u"7004"_s));
     EXPECT_EQ(mobile.folderIds.value().size(), 1u);
+}
+
+// Long names wrap between characters, never inside one: an emoji or a rare
+// Chinese character is two code units.
+TEST_F(CloudSdkTest, TheBreadcrumbWrapsNamesBetweenCharacters)
+{
+    struct Case
+    {
+        QString name;
+        QString shown;
+    };
+    const QChar gap(0x200B);
+    const std::vector<Case> cases{
+        {u"ab"_s, u"a"_s + gap + u"b"_s},
+        {u"a\U0001F3AC"_s, u"a"_s + gap + u"\U0001F3AC"_s},
+        {u"\U00020000\U00020001"_s, u"\U00020000"_s + gap + u"\U00020001"_s},
+        {u"e\u0301x"_s, u"e\u0301"_s + gap + u"x"_s},
+    };
+    BaiduSdk sdk;
+    CloudBreadcrumb bar(&sdk, [](const QString &) {});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        bar.setCurrentRoute(u"/"_s + c.name);
+        EXPECT_TRUE(bar.pathText()->text().contains(c.shown));
+    }
 }
 
 } // namespace

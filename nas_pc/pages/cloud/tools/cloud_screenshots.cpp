@@ -17,6 +17,7 @@
 #include "nas_pc/pages/cloud/help_sdk.h"
 #include "nas_pc/pages/cloud/mobile139/mobile_cloud_page.h"
 #include "nas_pc/pages/cloud/mobile139/mobile_cloud_sdk.h"
+#include "nas_pc/pages/cloud/task/baidu_task_page.h"
 #include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
 #include "testing/device/pan_drives.h"
@@ -125,12 +126,13 @@ int main(int argc, char **argv)
             shoot(stage.window, "cloud_bound_grid");
             page->sdk()->isTableMode.set(true);
             page->popUntil(u"/"_s);
-            page->showTasks();
+            // The task page opens as a route of its own over the drive.
+            CloudStage tasks([page] { return new BaiduTaskPage(page->sdk()); });
             settle(800);
-            shoot(stage.window, "cloud_tasks");
+            shoot(tasks.window, "cloud_tasks");
             page->sdk()->chooseTab(1);
             settle(800);
-            shoot(stage.window, "cloud_tasks_empty");
+            shoot(tasks.window, "cloud_tasks_empty");
         }
         Locator::instance().remove<BaiduSdk>();
         content.cloudAccounts.insert(u"Mobile139"_s, Json{{"msisdn", "13900000001"}, {"avatar_url", ""}});

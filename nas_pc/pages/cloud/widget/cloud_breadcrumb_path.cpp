@@ -41,11 +41,3 @@ std::optional<QString> mobileCrumbTarget(MobileCloudSdk &sdk, const QString &nam
     sdk.folderIds.update([kept](MobileCloudSdk::FolderIds &all) { all.resize(std::size_t(kept)); });
     return fsId;
 }
-
-QString breakableName(const QString &name)
-{
-    QStringList characters;
-    for (const QChar character : name)
-        characters.append(character);
-    return characters.join(QChar(0x200B));
-}

@@ -22,6 +22,3 @@ std::vector<CloudCrumb> mobileCrumbs(const MobileCloudSdk::FolderIds &folderIds)
 // A tap on China Mobile folder `name`: the later folders are forgotten and
 // its "fs_id" is the route to pop to; nothing for a name it does not hold.
 std::optional<QString> mobileCrumbTarget(MobileCloudSdk &sdk, const QString &name);
-// The name as shown: a zero-width space between its characters so that it
-// may wrap anywhere.
-QString breakableName(const QString &name);

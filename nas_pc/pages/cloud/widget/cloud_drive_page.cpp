@@ -13,7 +13,7 @@
 #include "nas_pc/pages/cloud/cloud_images.h"
 #include "nas_pc/pages/cloud/cloud_login.h"
 #include "nas_pc/pages/cloud/cloud_sdk.h"
-#include "nas_pc/pages/cloud/task/baidu_task_page.h"
+#include "nas_pc/pages/cloud/task/cloud_task_route.h"
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 #include "nas_pc/pages/cloud/widget/cloud_breadcrumb.h"
 #include "nas_pc/pages/cloud/widget/cloud_item_download.h"
@@ -36,10 +36,8 @@ CloudDrivePage::CloudDrivePage(CloudSdk *sdk, QString firstRoute, QWidget *paren
     setMinimumWidth(680);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    outer->addWidget(m_pages);
-
-    m_drive = new QWidget(m_pages);
+    m_drive = new QWidget(this);
+    outer->addWidget(m_drive);
     auto *column = new QVBoxLayout(m_drive);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -71,7 +69,6 @@ CloudDrivePage::CloudDrivePage(CloudSdk *sdk, QString firstRoute, QWidget *paren
     column->addWidget(m_breadcrumb);
     m_folders = new QStackedWidget(m_drive);
     column->addWidget(m_folders, 1);
-    m_pages->addWidget(m_drive);
 
     m_listener = new CloudLoginListener(sdk, Locator::instance().find<ProtocolHandler>(), this);
     connect(&sdk->isBound, &ObservableSignals::changed, this, &CloudDrivePage::routeChanged);
@@ -110,14 +107,7 @@ void CloudDrivePage::popUntil(const QString &routeName)
 
 void CloudDrivePage::showTasks()
 {
-    auto *tasks = new BaiduTaskPage(m_sdk, [this] {
-        QWidget *page = m_pages->currentWidget();
-        m_pages->setCurrentWidget(m_drive);
-        if (page != m_drive)
-            page->deleteLater();
-    }, m_pages);
-    m_pages->addWidget(tasks);
-    m_pages->setCurrentWidget(tasks);
+    openCloudTasks(this, m_sdk);
 }
 
 void CloudDrivePage::refreshAfterUnbind()

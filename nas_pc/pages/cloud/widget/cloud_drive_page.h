@@ -4,7 +4,7 @@
 // import button, the account panel and the breadcrumb while the drive is
 // bound, and the page's own navigator of folder views; the login callbacks
 // of the URL scheme reach the controller while the page lives. The task page
-// opens over it.
+// opens over it as a route of the main navigator.
 #include "nas_pc/pages/cloud/cloud_sdk.h"
 
 #include <QPointer>
@@ -35,6 +35,7 @@ public:
     // The nested navigator: a folder view per route.
     void push(const QString &routeName);
     void popUntil(const QString &routeName);
+    // Pushes the task page over this page.
     void showTasks();
 
 protected:
@@ -51,7 +52,6 @@ private:
     QPointer<CloudSdk> m_sdk;
     QString m_none;
     QStringList m_routes;
-    QStackedWidget *m_pages;
     QWidget *m_drive;
     QWidget *m_topBar;
     MyButton *m_import;

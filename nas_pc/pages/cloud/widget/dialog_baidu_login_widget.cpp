@@ -1,5 +1,6 @@
 #include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
 
+#include "nas_cloud_drive/src/i18n/strings.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
@@ -71,13 +72,19 @@ DialogBaiduLoginWidget::DialogBaiduLoginWidget(CloudSdk *sdk, QWidget *parent) :
     style.width = 155;
     style.height = 52;
     style.radius = 8;
-    auto *login = new MyButton(QString(),
-                               [this] {
-                                   if (m_sdk)
-                                       startCloudLogin(m_sdk);
-                               },
-                               style, this);
+    auto *login = new MyButton(QString(), [this] { this->login(); }, style, this);
     column->addWidget(login, 0, Qt::AlignHCenter);
+    m_noBrowser = new QLabel(this);
+    m_noBrowser->setObjectName(QStringLiteral("cloudNoBrowser"));
+    m_noBrowser->setTextFormat(Qt::PlainText);
+    m_noBrowser->setWordWrap(true);
+    m_noBrowser->setAlignment(Qt::AlignCenter);
+    m_noBrowser->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noBrowser->setContentsMargins(20, 10, 20, 0);
+    getEC4343Style(12).applyTo(m_noBrowser);
+    m_noBrowser->hide();
+    column->addWidget(m_noBrowser);
+    bindTexts(m_noBrowser, [this] { showNoBrowserNotice(); });
     bindTexts(this, [baidu, title, bind, offline, notBound, login] {
         title->setText(baidu ? t().cloud().baiduLogin() : t().cloud().mobileLogin());
         bind->setText(baidu ? t().cloud().bindBaiduCloudAccount() : t().cloud().bindMobileCloudAccount());
@@ -85,6 +92,25 @@ DialogBaiduLoginWidget::DialogBaiduLoginWidget(CloudSdk *sdk, QWidget *parent) :
         notBound->setText(t().cloud().accountNotBoundDevice());
         login->setText(baidu ? t().cloud().loginBaiduCloudAccount() : t().cloud().loginMobileCloudAccount());
     });
+}
+
+QCoro::Task<> DialogBaiduLoginWidget::login()
+{
+    if (!m_sdk)
+        co_return;
+    const QPointer<DialogBaiduLoginWidget> self(this);
+    const std::optional<QUrl> notOpened = co_await startCloudLogin(m_sdk);
+    if (!self)
+        co_return;
+    m_notOpened = notOpened;
+    showNoBrowserNotice();
+}
+
+void DialogBaiduLoginWidget::showNoBrowserNotice()
+{
+    m_noBrowser->setText(m_notOpened ? nas_cloud_drive::i18n::t().cloud().noBrowserOpenAddress(m_notOpened->toString())
+                                     : QString());
+    m_noBrowser->setVisible(m_notOpened.has_value());
 }
 
 void DialogBaiduLoginWidget::show(CloudSdk *sdk)

@@ -25,43 +25,43 @@ using namespace std::chrono_literals;
 
 constexpr auto kCreatedToastTime = 5s;
 
-QCoro::Task<> sendPikpak(QString uname, std::optional<QString> dlink, std::optional<QString> torrent)
+// Sends a PikPak task; the refusal's text when the device refused it.
+QCoro::Task<std::optional<QString>> sendPikpak(QString uname, std::optional<QString> dlink,
+                                               std::optional<QString> torrent)
 {
     auto reply = co_await NasAria2::createPikpakTask(uname, dlink, torrent, false);
-    if (!reply.status()) {
-        showToast(nas_core::ErrorExtension::getErrorCode(reply.msg()));
-        co_return;
-    }
+    if (!reply.status())
+        co_return nas_core::ErrorExtension::getErrorCode(reply.msg());
     if (reply.msg() == u"task already created") {
         const std::optional<bool> again =
             co_await DialogUtil::showCommonNormalDialog(t().mine().reminder(), t().mine().task_already_exit());
         if (!again.value_or(false))
-            co_return;
+            co_return std::nullopt;
         reply = co_await NasAria2::createPikpakTask(uname, dlink, torrent, true);
         if (!reply.status())
-            co_return;
+            co_return std::nullopt;
     }
     showToast(t().mine().createTaskSuccessDownloadAutoAfterCacheComplete(), kCreatedToastTime);
+    co_return std::nullopt;
 }
 
-QCoro::Task<> sendLink(QString uname, QString link)
+QCoro::Task<std::optional<QString>> sendLink(QString uname, QString link)
 {
     const QStringList uris(link);
     const auto reply = co_await NasAria2::createTasks(uname, uris);
-    if (!reply.status()) {
-        showToast(nas_core::ErrorExtension::getErrorCode(reply.msg()));
-        co_return;
-    }
+    if (!reply.status())
+        co_return nas_core::ErrorExtension::getErrorCode(reply.msg());
     if (reply.data().isEmpty())
-        co_return;
+        co_return std::nullopt;
     const SdkAria2CreateErrorData error = reply.data().first().error();
     if (error.code() == 1 && !error.message().isEmpty())
-        showToast(t().mine().addCorrectDownloadLink());
+        co_return t().mine().addCorrectDownloadLink();
+    co_return std::nullopt;
 }
 
 } // namespace
 
-QCoro::Task<> addLink(QString uname, QString text)
+QCoro::Task<std::optional<QString>> addLink(QString uname, QString text)
 {
     const QString firstLine = text.section(u'\n', 0, 0);
     if (firstLine.contains(u"magnet"))
@@ -89,7 +89,9 @@ QCoro::Task<> addTorrentFile(QString uname, QString localPath)
                                   : nas_aria2::i18n::t().mine().torrentFileTooLarge());
         co_return;
     }
-    co_await sendPikpak(uname, std::nullopt, QString::fromLatin1(bytes.toBase64()));
+    const std::optional<QString> refusal = co_await sendPikpak(uname, std::nullopt, QString::fromLatin1(bytes.toBase64()));
+    if (refusal)
+        showToast(*refusal);
 }
 
 } // namespace aria2_create

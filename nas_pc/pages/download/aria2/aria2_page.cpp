@@ -83,18 +83,26 @@ Aria2Page::Aria2Page(QWidget *parent)
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     m_sideTabs = new DownloadSideTabs(70, this);
+    // Each counter counts the rows its tab lists (the device's own counters
+    // leave out the paused and waiting tasks that the first tab shows too).
     m_sideTabs->addEntry(u"download/icon_aria2_drawer_download"_s, [] { return t().mine().underDownload(); },
-                         m_sdk.numActive, [this] { return m_sdk.numActive.value(); });
-    m_sideTabs->addEntry(u"download/icon_aria2_drawer_wait"_s, [] { return t().mine().waiting(); }, m_sdk.numWaiting,
-                         [this] { return m_sdk.numWaiting.value(); });
+                         m_sdk.downloadingList, [this] { return qint64(m_sdk.downloadingList.size()); });
+    m_sideTabs->addEntry(u"download/icon_aria2_drawer_wait"_s, [] { return t().mine().waiting(); }, m_sdk.waitingList,
+                         [this] { return qint64(m_sdk.waitingList.size()); });
     m_sideTabs->addEntry(u"download/icon_aria2_drawer_complite"_s, [] { return t().mine().completed(); },
-                         m_sdk.numStoppedTotal, [this] { return m_sdk.numStoppedTotal.value(); });
+                         m_sdk.completedList, [this] { return qint64(m_sdk.completedList.size()); });
     connect(m_sideTabs, &DownloadSideTabs::tabChosen, this, &Aria2Page::showTab);
     body->addWidget(m_sideTabs);
     m_tabArea = new SingleTabHost(this);
     body->addWidget(m_tabArea, 1);
     column->addLayout(body, 1);
     showTab(0);
+}
+
+Aria2Page::~Aria2Page()
+{
+    // Whichever table is shown, no poll outlives the page.
+    DownloadSdk::stopTimer();
 }
 
 QToolButton *Aria2Page::toolButton(const QString &name) const
@@ -105,13 +113,13 @@ QToolButton *Aria2Page::toolButton(const QString &name) const
 void Aria2Page::showTab(int index)
 {
     m_sideTabs->selectedTab.set(index);
-    // The table shown before stops the poll; the new one starts it again.
+    // The new table reads at once and restarts the poll.
     m_table = m_tabArea->replace(new Aria2Table(static_cast<Aria2TableKind>(index)));
 }
 
 void Aria2Page::openLinkDialog()
 {
-    Aria2TorrentInputDialog::show([uname = m_sdk.uname()](QString text) { aria2_create::addLink(uname, text); });
+    Aria2TorrentInputDialog::show([uname = m_sdk.uname()](QString text) { return aria2_create::addLink(uname, text); });
 }
 
 void Aria2Page::addTorrent()

@@ -26,6 +26,7 @@ public:
     static void setTorrentPicker(TorrentPicker picker);
 
     explicit Aria2Page(QWidget *parent = nullptr);
+    ~Aria2Page() override;
 
     DownloadSideTabs *sideTabs() const { return m_sideTabs; }
     Aria2Table *table() const { return m_table; }

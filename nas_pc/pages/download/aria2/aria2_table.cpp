@@ -98,7 +98,10 @@ Aria2Table::Aria2Table(Aria2TableKind kind, QWidget *parent)
 
 Aria2Table::~Aria2Table()
 {
-    DownloadSdk::stopTimer();
+    // The finished tasks' table leaves the shared poll running; the aria2 page
+    // stops it when the page itself goes.
+    if (m_kind != Aria2TableKind::completed)
+        DownloadSdk::stopTimer();
     Log::i(m_kind == Aria2TableKind::downloading ? u"active dispose"_s : u"complete dispose"_s);
 }
 
@@ -130,7 +133,10 @@ TaskRow Aria2Table::rowOf(const SdkAria2ListItem &item) const
     const QString status = item.status();
     const bool failed = status == u"error" || status == u"removed";
     TaskRowCell name{aria2_rules::getName(item, false), aria2_rules::getName(item, true)};
-    TaskRowCell size{filesize(item.completedLength()) + u'/' + filesize(item.totalLength())};
+    // A size never breaks inside its figure: the two sizes wrap only after "/".
+    const auto unbroken = [](QString size) { return size.replace(u' ', QChar(0x00A0)); };
+    TaskRowCell size{unbroken(filesize(item.completedLength())) + u'/' + QChar(0x200B)
+                     + unbroken(filesize(item.totalLength()))};
     size.maxLines = 2;
     TaskRowCell progress{aria2_rules::progressText(item)};
     progress.progress = aria2_rules::progressRatio(item);
@@ -139,6 +145,7 @@ TaskRow Aria2Table::rowOf(const SdkAria2ListItem &item) const
         progress.color = kErrorRed;
     TaskRowCell speed{filesize(item.downloadSpeed()) + u"/s"_s};
     TaskRowCell state{aria2_rules::getStatusName(status)};
+    state.maxLines = 2; // "Resource error" wraps in a narrow window rather than losing its end
     return {{name, size, progress, speed, state}, buttonsOf(item)};
 }
 

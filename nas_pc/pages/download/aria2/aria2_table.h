@@ -2,7 +2,8 @@
 
 // One table of the aria2 page: downloading, waiting or completed tasks of
 // DownloadSdk. Created when its side tab is chosen: it reads once, starts the
-// 3 s poll 2 s later, and stops the poll when it goes.
+// 3 s poll 2 s later; the downloading and waiting tables stop the poll when
+// they go.
 #include "nas_pc/pages/download/device_task_list.h"
 #include "nas_sdk/struct/aria2.h"
 

@@ -5,6 +5,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/field_error.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
 
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -37,8 +39,9 @@ void limitLines(QPlainTextEdit *field)
 
 } // namespace
 
-Aria2TorrentInputDialog::Aria2TorrentInputDialog(std::function<void(QString)> onConfirm, QWidget *parent)
+Aria2TorrentInputDialog::Aria2TorrentInputDialog(Send send, QWidget *parent)
     : QFrame(parent)
+    , m_send(std::move(send))
 {
     setObjectName(QStringLiteral("aria2TorrentInput"));
     setFixedSize(440, 425);
@@ -50,13 +53,15 @@ Aria2TorrentInputDialog::Aria2TorrentInputDialog(std::function<void(QString)> on
     column->addWidget(newTextLabel(get606266Style(13), [] { return t().mine().addTorrentLink(); }, Qt::AlignLeft, this));
     m_field = new QPlainTextEdit(this);
     m_field->setObjectName(QStringLiteral("aria2LinkField"));
-    m_field->setFixedHeight(232);
+    // Near 232 px; it gives way to the reason of a refusal.
+    m_field->setMinimumHeight(180);
     m_field->setStyleSheet(QStringLiteral("QPlainTextEdit{background:#F5F7FA;border:1px solid #DCDFE6;border-radius:6px;"
                                           "padding:6px;color:#2B2929;font-size:13px;}"));
     limitLines(m_field);
-    column->addWidget(m_field);
+    column->addWidget(m_field, 1);
+    m_error = new FieldError(m_field, this);
+    column->addWidget(m_error);
     column->addWidget(newTextLabel(get999999Style(13), [] { return t().mine().oneLinkPerLine(); }, Qt::AlignLeft, this));
-    column->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
@@ -65,14 +70,7 @@ Aria2TorrentInputDialog::Aria2TorrentInputDialog(std::function<void(QString)> on
     auto *cancel = new MyButton(t().common().cancel(), [] { DialogHost::instance()->dismiss(kTag); }, cancelStyle, this);
     MyButton::Style confirmStyle = MyButton::filled(15);
     confirmStyle.height = 45;
-    m_confirm = new MyButton(
-        t().common().confirm(),
-        [this, onConfirm = std::move(onConfirm)] {
-            const QString text = m_field->toPlainText();
-            DialogHost::instance()->dismiss(kTag);
-            onConfirm(text);
-        },
-        confirmStyle, this);
+    m_confirm = new MyButton(t().common().confirm(), [this] { confirm(); }, confirmStyle, this);
     bindTexts(this, [cancel, confirm = m_confirm] {
         cancel->setText(t().common().cancel());
         confirm->setText(t().common().confirm());
@@ -82,12 +80,32 @@ Aria2TorrentInputDialog::Aria2TorrentInputDialog(std::function<void(QString)> on
     column->addLayout(buttons);
 }
 
-void Aria2TorrentInputDialog::show(std::function<void(QString)> onConfirm)
+QCoro::Task<> Aria2TorrentInputDialog::confirm()
+{
+    // One request at a time: the button waits for the device's answer.
+    if (!m_confirm->isEnabled())
+        co_return;
+    m_confirm->setEnabled(false);
+    m_error->clearError();
+    const QPointer<Aria2TorrentInputDialog> self(this);
+    const std::optional<QString> refusal = co_await m_send(m_field->toPlainText());
+    if (!self)
+        co_return;
+    if (!refusal) {
+        DialogHost::instance()->dismiss(kTag);
+        co_return;
+    }
+    // Refused: the typed text stays, with the reason under it.
+    m_confirm->setEnabled(true);
+    m_error->showError(*refusal);
+}
+
+void Aria2TorrentInputDialog::show(Send send)
 {
     DialogHost *host = DialogHost::instance();
     if (!host)
         return;
-    auto *dialog = new Aria2TorrentInputDialog(std::move(onConfirm));
+    auto *dialog = new Aria2TorrentInputDialog(std::move(send));
     auto *fade = new QGraphicsOpacityEffect(dialog);
     dialog->setGraphicsEffect(fade);
     auto *entrance = new QPropertyAnimation(fade, "opacity", dialog);

@@ -4,6 +4,7 @@
 #include "download_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/field_error.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/download/aria2/aria2_page.h"
@@ -11,13 +12,17 @@
 #include "nas_pc/pages/download/aria2/aria2_torrent_input_dialog.h"
 #include "nas_pc/pages/download/download.h"
 #include "nas_pc/pages/download/download_sdk.h"
+#include "nas_pc/pages/download/download_side_tabs.h"
 #include "nas_pc/pages/download/m3u8/m3u8_list.h"
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -51,30 +56,51 @@ protected:
     DownloadEnvironment env;
 };
 
-class TablePoll : public DownloadPages, public ::testing::WithParamInterface<Aria2TableKind>
+struct TableGoing
+{
+    Aria2TableKind kind;
+    bool stopsThePoll;
+    const char *name;
+};
+
+class TablePoll : public DownloadPages, public ::testing::WithParamInterface<TableGoing>
 {
 };
 
-TEST_P(TablePoll, EveryTableStopsThePollWhenItGoes)
+// The downloading and waiting tables stop the shared poll when they go; the
+// finished tasks' table leaves it to the page.
+TEST_P(TablePoll, ATableThatGoesStopsThePollUnlessItListsFinishedTasks)
 {
     DownloadEnvironment::addTask(seedOf("g1", "active"));
-    std::unique_ptr<Aria2Table> table = pollingTable(GetParam());
+    std::unique_ptr<Aria2Table> table = pollingTable(GetParam().kind);
     table.reset();
-    EXPECT_FALSE(DownloadSdk::isPolling());
+    EXPECT_EQ(DownloadSdk::isPolling(), !GetParam().stopsThePoll);
     const qsizetype reads = DownloadEnvironment::requestsTo("aria2/getList");
     env.advance(9s);
     drainEvents();
-    EXPECT_EQ(DownloadEnvironment::requestsTo("aria2/getList"), reads);
+    if (GetParam().stopsThePoll)
+        EXPECT_EQ(DownloadEnvironment::requestsTo("aria2/getList"), reads);
+    else
+        EXPECT_TRUE(processEventsUntil([reads] { return DownloadEnvironment::requestsTo("aria2/getList") > reads; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TablePoll,
-                         ::testing::Values(Aria2TableKind::downloading, Aria2TableKind::waiting,
-                                           Aria2TableKind::completed),
-                         [](const auto &info) {
-                             return std::string(info.param == Aria2TableKind::downloading ? "Downloading"
-                                                : info.param == Aria2TableKind::waiting   ? "Waiting"
-                                                                                          : "Completed");
-                         });
+                         ::testing::Values(TableGoing{Aria2TableKind::downloading, true, "Downloading"},
+                                           TableGoing{Aria2TableKind::waiting, true, "Waiting"},
+                                           TableGoing{Aria2TableKind::completed, false, "Completed"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DownloadPages, ThePollEndsWithTheAria2PageWhicheverTableItShows)
+{
+    DownloadEnvironment::addTask(seedOf("g1", "complete"));
+    auto page = std::make_unique<Aria2Page>(&env.window());
+    page->showTab(2);
+    ASSERT_TRUE(processEventsUntil([&] { return !page->table()->loading.value(); }));
+    env.advance(2s);
+    ASSERT_TRUE(DownloadSdk::isPolling());
+    page.reset();
+    EXPECT_FALSE(DownloadSdk::isPolling());
+}
 
 TEST_F(DownloadPages, ATableGoneBeforeItsPollStartsNeverStartsIt)
 {
@@ -133,10 +159,20 @@ TEST_F(DownloadPages, TheLinkDialogSendsTheTypedLink)
     DialogHost &host = *DialogHost::of(&env.window());
     auto *dialog = qobject_cast<Aria2TorrentInputDialog *>(host.content(Aria2TorrentInputDialog::kTag));
     ASSERT_NE(dialog, nullptr);
-    dialog->field()->setPlainText(u"https://example.com/iso/system.iso"_s);
+    // A link the device refuses keeps the dialog and the text, with the reason under the field.
+    dialog->field()->setPlainText(u"not a link"_s);
     dialog->confirmButton()->click();
-    EXPECT_EQ(host.openCount(Aria2TorrentInputDialog::kTag), 0);
-    ASSERT_TRUE(processEventsUntil([] { return DownloadEnvironment::content().aria2Tasks.size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([dialog] { return dialog->error()->isVisibleTo(dialog); }));
+    EXPECT_EQ(host.openCount(Aria2TorrentInputDialog::kTag), 1);
+    EXPECT_EQ(dialog->field()->toPlainText(), u"not a link"_s);
+    EXPECT_EQ(dialog->error()->text(), nas_file_manager::i18n::t().mine().addCorrectDownloadLink());
+    EXPECT_TRUE(env.takeToasts().isEmpty());
+
+    dialog->field()->setPlainText(u"https://example.com/iso/system.iso"_s);
+    EXPECT_FALSE(dialog->error()->isVisibleTo(dialog));
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(processEventsUntil([&host] { return host.openCount(Aria2TorrentInputDialog::kTag) == 0; }));
+    ASSERT_EQ(DownloadEnvironment::content().aria2Tasks.size(), 1);
     EXPECT_EQ(DownloadEnvironment::content().aria2Tasks.first().value("source", ""), "https://example.com/iso/system.iso");
 }
 
@@ -161,6 +197,45 @@ TEST_F(DownloadPages, TheCentreShowsTheM3u8PageFirstAndTheAria2PageByItsButton)
     env.window().hide();
     EXPECT_EQ(centre.currentPage(), nullptr);
     EXPECT_FALSE(DownloadSdk::isPolling());
+}
+
+TEST_F(DownloadPages, TheM3u8ButtonOnItsOwnPageKeepsTheCapturesComingIn)
+{
+    const auto capture = [](const char *source, const char *status) {
+        return nlohmann::ordered_json{{"source", source}, {"dest", "下载/a.mp4"}, {"status", status}, {"duration", 60},
+                                      {"hadcount", 1}, {"totalcount", 10}, {"bitrate", {800000}}};
+    };
+    DownloadEnvironment::content().m3u8Streams = {capture("https://v.example/a.m3u8", "start")};
+    Download centre(&env.window());
+    env.window().show();
+    ASSERT_NE(qobject_cast<M3u8Page *>(centre.currentPage()), nullptr);
+    ASSERT_TRUE(processEventsUntil([this] { return env.sdk().m3u8ActiveList.size() == 1; }));
+
+    centre.m3u8Button()->click();
+    EXPECT_TRUE(env.sdk().m3u8Polling);
+    DownloadEnvironment::content().m3u8Streams.push_back(capture("https://v.example/b.m3u8", "done"));
+    env.advance(3s);
+    ASSERT_TRUE(processEventsUntil([this] { return env.sdk().m3u8DoneList.size() == 1; }));
+    EXPECT_EQ(env.sdk().m3u8ActiveList.size(), 1);
+}
+
+TEST_F(DownloadPages, EachSideTabCountsTheRowsItLists)
+{
+    for (const auto &[gid, status] : {std::pair{"g1", "active"}, {"g2", "active"}, {"g3", "paused"}, {"g4", "waiting"},
+                                      {"g5", "complete"}})
+        DownloadEnvironment::addTask(seedOf(gid, status));
+    Aria2Page page(&env.window());
+    const std::array<int, 3> rowsOfTab{4, 2, 1};
+    for (int tab = 0; tab < 3; ++tab) {
+        SCOPED_TRACE(tab);
+        page.showTab(tab);
+        ASSERT_TRUE(processEventsUntil([&page] { return !page.table()->loading.value(); }));
+        const int listed = page.table()->table()->model().rowCount();
+        EXPECT_EQ(listed, rowsOfTab[std::size_t(tab)]);
+        EXPECT_TRUE(page.sideTabs()->entry(tab)->accessibleName().endsWith(u"（%1）"_s.arg(listed)));
+        // Sizes wrap after "/" only, never inside a figure.
+        EXPECT_FALSE(page.table()->table()->model().row(0).cells[1].text.contains(u' '));
+    }
 }
 
 } // namespace

@@ -153,10 +153,10 @@ protected:
         return listed;
     }
 
-    void confirmWhenAsked(QCoro::Task<> creation)
+    void confirmWhenAsked(QCoro::Task<std::optional<QString>> creation)
     {
         bool done = false;
-        [](QCoro::Task<> creation, bool *done) -> QCoro::Task<> {
+        [](QCoro::Task<std::optional<QString>> creation, bool *done) -> QCoro::Task<> {
             co_await std::move(creation);
             *done = true;
         }(std::move(creation), &done);
@@ -178,9 +178,10 @@ TEST_F(TaskCreation, LinksAndMagnetsBecomeTasksOnTheDevice)
     // The same magnet again: asked, and sent once more when confirmed.
     confirmWhenAsked(aria2_create::addLink(u"U1000"_s, magnet));
     EXPECT_EQ(sources().count(magnet), 2);
-    env.run(aria2_create::addLink(u"U1000"_s, u"not a link"_s));
-    EXPECT_EQ(env.takeToasts(), (QStringList{t().mine().createTaskSuccessDownloadAutoAfterCacheComplete(),
-                                             t().mine().addCorrectDownloadLink()}));
+    // A refused link gives its reason to the dialog, not to a toast.
+    EXPECT_EQ(env.run(aria2_create::addLink(u"U1000"_s, u"not a link"_s)),
+              std::optional<QString>(t().mine().addCorrectDownloadLink()));
+    EXPECT_EQ(env.takeToasts(), QStringList{t().mine().createTaskSuccessDownloadAutoAfterCacheComplete()});
 }
 
 TEST_F(TaskCreation, TorrentFilesUpToTenMebibytesAreSent)

@@ -4,8 +4,10 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/media/media_video_view.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/widget/min_size.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/extent/browser_extension_page.h"
 #include "nas_pc/pages/extent/extension_settings.h"
 #include "nas_pc/pages/extent/m3u8_install_crx_help_widget.h"
 #include "nas_pc/pages/extent/tutorial_video_engine.h"
@@ -17,8 +19,10 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +168,28 @@ TEST_F(TutorialPlayer, TheHelpClosesByItsOwnButtonOnly)
     host.dismiss(M3u8InstallCrxHelpWidget::kTag);
     EXPECT_EQ(host.openCount(M3u8InstallCrxHelpWidget::kTag), 0);
     EXPECT_EQ(host.openCount(u"other"_s), 1);
+}
+
+// The page fits the smallest window in both languages: no scroll bar.
+TEST(BrowserExtension, ThePageFitsTheSmallestWindowInBothLanguages)
+{
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        QWidget window;
+        window.resize(1080, 720);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new BrowserExtensionPage;
+        layout->addWidget(page);
+        window.show();
+        QCoreApplication::processEvents();
+        auto *area = page->findChild<MinSize *>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    }
+    setLanguage(u"en"_s);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "task_test_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/widget/list_states.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/task/task_container.h"
 #include "nas_pc/pages/task/task_delete.h"
 #include "nas_pc/pages/task/task_list.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +102,19 @@ TEST_F(TransferPage, TabsListTheStoreAndBadgesCountIt)
     page.selectTab(3);
     EXPECT_TRUE(page.bulkButtons().isEmpty());
     EXPECT_EQ(page.locationText(), u"Current location：File handling"_s);
+}
+
+TEST_F(TransferPage, AnEmptyTabShowsItsPictureAndLine)
+{
+    env.seed(JobAction::download, u"running.iso"_s, true, TaskletStatus::running);
+    TaskPage &page = env.page();
+    ASSERT_TRUE(env.waitFor([&] {
+        return !list(0)->state().isLoadRunning() && list(0)->states()->state() == ListStates::State::empty;
+    }));
+    EXPECT_EQ(list(0)->states()->emptyText()->text(), nas_file_manager::i18n::t().lately().noDataAvailable());
+    page.selectTab(1);
+    ASSERT_TRUE(env.waitFor([&] { return names(list(1)) == QStringList{u"running.iso"_s}; }));
+    EXPECT_EQ(list(1)->states()->state(), ListStates::State::content);
 }
 
 TEST_F(TransferPage, FolderJobOpensItsPagedSubTasks)
