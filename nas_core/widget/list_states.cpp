@@ -57,13 +57,17 @@ ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retr
     m_pages[int(State::content)] = content;
     for (QWidget *page : m_pages)
         m_stack->addWidget(page);
-    bindTexts(this, [this, errorText, text = empty.text] {
+    // Each face's texts follow the language for as long as that face lives:
+    // the empty face may be replaced before the states go.
+    bindTexts(m_pages[int(State::error)], [errorText, retry = m_retry] {
         errorText->setText(t().task().networkError());
-        m_retry->setText(t().login().retry());
-        m_emptyText->setText(text());
+        retry->setText(t().login().retry());
+    });
+    bindTexts(m_emptyText, [label = m_emptyText, text = empty.text] {
+        label->setText(text());
         // Centred in its column, a wrapped text asks for the height of its lines itself.
         // An empty text has no height of its own (-1), which Qt would warn of.
-        m_emptyText->setFixedHeight(std::max(0, m_emptyText->heightForWidth(m_emptyText->width())));
+        label->setFixedHeight(std::max(0, label->heightForWidth(label->width())));
     });
     m_stack->setCurrentWidget(m_pages[int(m_state)]);
 }

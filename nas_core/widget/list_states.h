@@ -6,12 +6,13 @@
 #include "nas_core/observable/observable_signals.h"
 #include "nas_core/refresh/refresh_controller.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class LoadAssetImage;
-class QLabel;
 class QPushButton;
 class QStackedLayout;
 
@@ -39,13 +40,14 @@ public:
     void setEmptyPage(QWidget *page);
     void setState(State state);
     State state() const { return m_state; }
+    // The line of the empty face; none once setEmptyPage replaced it.
     QLabel *emptyText() const { return m_emptyText; }
     QPushButton *retryButton() const { return m_retry; }
 
 private:
     QStackedLayout *m_stack;
     QWidget *m_pages[4];
-    QLabel *m_emptyText;
+    QPointer<QLabel> m_emptyText;
     QPushButton *m_retry;
     State m_state = State::loading;
 };

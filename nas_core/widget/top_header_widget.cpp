@@ -90,10 +90,17 @@ TopHeaderWidget::TopHeaderWidget(Options options, QWidget *parent)
         row->addWidget(options.trailing);
 
     const std::function<QString()> nasModel = services ? services->nasModel : nullptr;
-    bindTexts(this, [this, nasModel] {
+    const auto showModel = [this, nasModel] {
+        m_modelText->setText((nasModel ? nasModel() : QString()) + QLatin1Char(' ')
+                             + nas_file_manager::i18n::t().mine().hardwareModel());
+    };
+    bindTexts(this, [this, showModel] {
         const auto &mine = nas_file_manager::i18n::t().mine();
         m_message->setAccessibleName(mine.messageCenter());
         m_message->setToolTip(mine.messageCenter());
-        m_modelText->setText((nasModel ? nasModel() : QString()) + QLatin1Char(' ') + mine.hardwareModel());
+        showModel();
     });
+    // An account switch may bring another device under the same header.
+    if (services && services->watchUser)
+        services->watchUser(this, showModel);
 }

@@ -18,6 +18,8 @@ struct HeaderServices
 {
     std::function<QString()> nasModel;        // the device model of the signed-in user
     std::function<QWidget *()> downloadEntry; // the app-download chip
+    // Calls `changed` whenever the signed-in user changes, for as long as `context` lives.
+    std::function<void(QObject *context, std::function<void()> changed)> watchUser;
 };
 
 // The header row of every content page: the page's own title area, then the

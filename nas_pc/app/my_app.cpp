@@ -55,5 +55,9 @@ void registerHeaderServices(const UserRepository &users)
     Locator::instance().put(std::make_unique<HeaderServices>(HeaderServices{
         .nasModel = [&users] { return users.nasModel(); },
         .downloadEntry = [] { return new DownloadApplicationWidget; },
+        .watchUser =
+            [&users](QObject *context, std::function<void()> changed) {
+                QObject::connect(&users, &UserRepository::userInfoChanged, context, std::move(changed));
+            },
     }));
 }

@@ -2,6 +2,7 @@
 
 #include "nas_core/image/avatar_image.h"
 #include "nas_core/language/retranslate.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/text_join.h"
@@ -14,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 SideTrailing::SideTrailing(const UserRepository &session, QWidget *parent)
     : QWidget(parent)
@@ -37,6 +40,8 @@ SideTrailing::SideTrailing(const UserRepository &session, QWidget *parent)
     figures->addWidget(m_used);
     m_help = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 13, 13, ImageFormat::png, {}, m_figures);
     figures->addWidget(m_help);
+    // Above the icon, as wide as the window less 280, at most 280.
+    new AboveToolTip(m_help, [](int windowWidth) { return std::min(windowWidth - 280, 280); });
     figures->addStretch(1);
     m_diskSize = new QLabel(m_figures);
     m_diskSize->setStyleSheet(QStringLiteral("color:#909399;font-size:12px;"));

@@ -33,12 +33,16 @@
 #include "nas_task/src/task_sdk.h"
 #include "testing/test_main/flush_deletes.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QSet>
@@ -242,6 +246,71 @@ TEST_F(AppShellTest, FootShowsTheStorageFiguresOfTheStoredUser)
         EXPECT_EQ(foot->userName()->text(), u"Alice"_s);
         EXPECT_TRUE(foot->helpIcon()->toolTip().contains(u"Personal used: "_s + session.currentUsedBytes()));
     }
+}
+
+// The tooltip of the foot's help icon, open while the pointer rests on it.
+QLabel *shownToolTip()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowType() == Qt::ToolTip && widget->isVisible())
+            return qobject_cast<QLabel *>(widget);
+    }
+    return nullptr;
+}
+
+TEST_F(AppShellTest, FootHelpTipOpensAboveItsIconAsWideAsTheWindowAllows)
+{
+    struct Case
+    {
+        int windowWidth;
+        int tipWidth;
+    };
+    // As wide as the window less 280, at most 280.
+    const Case cases[] = {{1600, 280}, {1080, 280}, {500, 220}};
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.windowWidth);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->addStretch(1);
+        auto *foot = new SideTrailing(session);
+        foot->setFixedWidth(SideMenu::kExpandedWidth);
+        column->addWidget(foot);
+        window.resize(c.windowWidth, 720);
+        window.show();
+        drainEvents();
+
+        QWidget *icon = foot->helpIcon();
+        const QPoint inside(icon->width() / 2, icon->height() / 2);
+        QHelpEvent rest(QEvent::ToolTip, inside, icon->mapToGlobal(inside));
+        QApplication::sendEvent(icon, &rest);
+        QLabel *tip = shownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(tip->text().contains(u"Personal used: "_s + session.currentUsedBytes()));
+        EXPECT_EQ(tip->width(), c.tipWidth);
+        EXPECT_LE(tip->geometry().bottom(), icon->mapToGlobal(QPoint(0, 0)).y());
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(icon, &leave);
+        EXPECT_EQ(shownToolTip(), nullptr);
+    }
+}
+
+// The header stays while another account signs in (an account switch).
+TEST_F(AppShellTest, ModelChipFollowsTheSignedInUser)
+{
+    signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
+    Home *home = openHome();
+    ASSERT_NE(home, nullptr);
+    const QPointer<TopHeaderWidget> header = home->sections()->currentWidget()->findChild<TopHeaderWidget *>();
+    ASSERT_FALSE(header.isNull());
+    EXPECT_EQ(header->modelText()->text(), u"Orvin 1 Model"_s);
+
+    SdkUserInfo other = storedUser(kTerabyte, kTerabyte / 2, 1024);
+    other.nasModel = u"Orvin 1 PRO"_s;
+    signIn(other);
+    ASSERT_FALSE(header.isNull());
+    EXPECT_EQ(header->modelText()->text(), u"Orvin 1 PRO Model"_s);
 }
 
 TEST_F(AppShellTest, LanguageSwitchChangesTheMenuTexts)

@@ -1,10 +1,13 @@
 // The pages follow a language switch while they are open: each is opened in
 // English in the real window signed in to the fake device, switched to
 // Chinese and back, and a few of its visible texts are read in each language.
+// Every section and every pushed page lives through such a switch.
 #include "nas_core/router/navigator.h"
+#include "nas_core/router/route_table.h"
 #include "nas_core/tests/language_switch_support.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/text_join.h"
+#include "nas_pc/app/app_pages.h"
 #include "nas_pc/pages/cloud/cloud_sdk.h"
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 #include "nas_pc/pages/cloud/widget/cloud_drive_page.h"
@@ -203,6 +206,45 @@ TEST_F(LanguageSwitchTest, EveryPageFollowsASwitchWhileItIsOpen)
     for (const OpenPage &page : openPages()) {
         SCOPED_TRACE(page.name.toStdString());
         expectFollowsLanguageSwitch(page.open(*this), page.texts);
+    }
+}
+
+// Sections replace parts of themselves as they load (the photo page its empty
+// face): nothing a text binding writes may have gone before the binding.
+TEST_F(LanguageSwitchTest, EverySectionAndPushedPageLivesThroughASwitchBothWays)
+{
+    const auto switchBothWays = [] {
+        for (const QString &tag : {u"zh_CN"_s, u"en"_s}) {
+            setFileManagerLanguage(tag);
+            drainEvents();
+        }
+    };
+    navigator().clearAndPush(u"/home"_s);
+    auto *home = qobject_cast<Home *>(navigator().current()->page());
+    ASSERT_NE(home, nullptr);
+    // Each section stays built once shown.
+    for (int entry = 0; entry < SideMenu::kEntryCount; ++entry) {
+        QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
+        settle();
+        // The poster and cloud entries push their pages, met below.
+        navigator().pop();
+    }
+    flushDeletes();
+    switchBothWays();
+    EXPECT_EQ(navigator().current()->page(), home);
+
+    RouteTable table;
+    table.add(AppPages::pages(repository()));
+    const QStringList mainPages{u"/home"_s, u"/file"_s, u"/aria2"_s, u"/onlinedown"_s, u"/login"_s};
+    for (const QString &route : table.names()) {
+        if (mainPages.contains(route))
+            continue;
+        SCOPED_TRACE(route.toStdString());
+        navigator().clearAndPush(route.startsWith(u"/login/"_s) ? u"/login"_s : u"/home"_s);
+        navigator().push(route);
+        settle();
+        flushDeletes();
+        switchBothWays();
     }
 }
 

@@ -1,12 +1,12 @@
 #include "nas_sdk/database/local_storage.h"
 
+#include "nas_sdk/log/log.h"
 #include "nas_sdk/util/preferences_store.h"
 
 #include <QDir>
 #include <QMutex>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -30,7 +30,7 @@ QCoro::Task<> LocalStorage::init()
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                          + QStringLiteral("/download");
     if (!QDir().mkpath(path)) {
-        std::fprintf(stderr, "%s\n", (QStringLiteral("创建文件失败:") + path).toUtf8().constData());
+        Log::e(QStringLiteral("创建文件失败:") + path);
         co_return;
     }
     QMutexLocker lock(&downloadDirectoryMutex);

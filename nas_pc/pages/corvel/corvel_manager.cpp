@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 
-#include <iostream>
 #include <stdexcept>
 
 CorvelManager &CorvelManager::instance()
@@ -47,7 +46,7 @@ int CorvelManager::getVipExpireDate(const QString &vipExpireTime)
     if (days == 0)
         days = 1;
     if (days < 0)
-        std::cout << "说明时间有问题 vipExpireTime :" << vipExpireTime.toStdString() << std::endl;
+        Log::d(QStringLiteral("说明时间有问题 vipExpireTime :") + vipExpireTime);
     remainingDay.set(days);
     Log::e(QStringLiteral("getVipExpireDate remainingDay :") + QString::number(days));
     return days;

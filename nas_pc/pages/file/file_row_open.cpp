@@ -8,6 +8,7 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/document_fetch.h"
 #include "nas_pc/pages/file/file_download_io.h"
+#include "nas_sdk/log/log.h"
 #include "nas_sdk/struct/string_extension.h"
 
 #include <QUrl>
@@ -64,7 +65,7 @@ void openAudio(const SdkFileItem &item, const std::vector<SdkFileItem> &rows)
             index = int(list.size());
         list.append(QVariant::fromValue(entry));
     }
-    qInfo() << "audio files:" << list.size() << "index:" << index;
+    Log::d(QStringLiteral("audio files: %1 index: %2").arg(list.size()).arg(index));
     if (Navigator *navigator = Navigator::root())
         navigator->push(QStringLiteral("/home/musicPlayer"),
                         QVariantMap{{QStringLiteral("list"), list}, {QStringLiteral("index"), index}});

@@ -6,6 +6,7 @@
 #include "nas_sdk/struct/file_item.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -103,7 +104,8 @@ private:
 
     FileSdk &m_fileSdk;
     StrategyModel *m_strategy;
-    UsbModel *m_usbModel;
+    // The main page's, which may go (a sign-in makes it again) while a listing runs.
+    QPointer<UsbModel> m_usbModel;
     QList<QMetaObject::Connection> m_sortListeners;
     // The place in the pages of each of dataList's rows at the last join.
     std::vector<int> m_rowPlaces;

@@ -1,9 +1,9 @@
 #include "nas_pc/pages/preview/image_zoom.h"
 
 #include "nas_pc/pages/preview/preview_image_view.h"
+#include "nas_sdk/log/log.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <cmath>
 
@@ -65,7 +65,7 @@ void ImageZoomWidget::onZoomTap(PreviewImageView *view, bool zoomIn)
     if (!m_animation)
         init();
     const ZoomStep zoom = step(view->scale(), zoomIn);
-    qInfo() << "totalScale :" << zoom.begin;
+    Log::d(QStringLiteral("totalScale : ") + QString::number(zoom.begin));
     m_animation->stop();
     m_view = view;
     view->setScale(zoom.begin);

@@ -2,9 +2,9 @@
 
 #include "nas_core/media/media_player.h"
 #include "nas_core/router/locator.h"
+#include "nas_sdk/log/log.h"
 #include "nas_sdk/struct/string_extension.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -48,21 +48,21 @@ MediaPlayer &LivpSdk::player()
     m_player = std::make_unique<MediaPlayer>(MediaPlayer::Options{.video = true});
     ++g_livePlayers;
     if (m_player->isReady())
-        qInfo() << "the viewer's live-photo engine is ready";
+        Log::d("the viewer's live-photo engine is ready");
     m_player->playing.bind(this, [this](bool playing) {
-        qInfo() << "player.stream.isPlaying :" << playing;
+        Log::d(QStringLiteral("player.stream.isPlaying : ") + QLatin1String(playing ? "true" : "false"));
         isPlaying.set(playing);
     });
     m_player->buffering.bind(this, [this](bool buffering) {
-        qInfo() << "player.stream.buffering :" << buffering;
+        Log::d(QStringLiteral("player.stream.buffering : ") + QLatin1String(buffering ? "true" : "false"));
         isBuffering.set(buffering);
     });
     connect(m_player.get(), &MediaPlayer::errorOccurred, this,
-            [](const QString &text) { qInfo() << "player.stream.error :" << text; });
+            [](const QString &text) { Log::e(QStringLiteral("player.stream.error : ") + text); });
     connect(m_player.get(), &MediaPlayer::logMessage, this,
-            [](const QString &line) { qInfo() << "player.stream.log :" << line; });
+            [](const QString &line) { Log::d(QStringLiteral("player.stream.log : ") + line); });
     connect(m_player.get(), &MediaPlayer::completed, this,
-            [](bool value) { qInfo() << "player.stream.track.completed :" << value; });
+            [](bool value) { Log::d(QStringLiteral("player.stream.track.completed : ") + QLatin1String(value ? "true" : "false")); });
     return *m_player;
 }
 

@@ -16,9 +16,9 @@
 #include "nas_pc/pages/widgets/file_detail_widget.h"
 #include "nas_sdk/api/misc.h"
 #include "nas_sdk/api/wx_robot.h"
+#include "nas_sdk/log/log.h"
 #include "nas_sdk/notification/notification.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <qcoro/qcorofuture.h>
 
@@ -49,7 +49,7 @@ SdkFileItem asFileRecord(const PlayerItem &item)
 
 void logWxRemoval(bool removed)
 {
-    qInfo() << "微信机器人删除" << (removed ? "成功" : "失败");
+    Log::d(QStringLiteral("微信机器人删除") + (removed ? QStringLiteral("成功") : QStringLiteral("失败")));
 }
 
 } // namespace

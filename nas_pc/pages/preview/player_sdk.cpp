@@ -4,8 +4,8 @@
 #include "nas_core/utils/regexp_util.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/preview/player_actions.h"
+#include "nas_sdk/log/log.h"
 
-#include <QDebug>
 
 #include <cmath>
 #include <numbers>
@@ -73,11 +73,11 @@ QString PlayerSdk::getRobotTitle(const QString &path)
     const QString segment = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = segment.lastIndexOf(u'.');
     if (dot < 0) {
-        qInfo() << "投屏的电影名称截取异常 error" << "no extension";
+        Log::d("投屏的电影名称截取异常 error no extension");
         return {};
     }
     const QString name = segment.left(dot);
-    qInfo() << "投屏的电影名称 name:" << name;
+    Log::d(QStringLiteral("投屏的电影名称 name: ") + name);
     return FixAutoLines::fixAutoLines(name);
 }
 
@@ -136,7 +136,7 @@ std::optional<PlayerItem> PlayerSdk::prevItem()
     const std::vector<PlayerItem> videos = videoItems();
     if (isPlayPoster) {
         --tempPlayerPosterIndex;
-        qInfo() << "tempPlayerPosterIndex :" << tempPlayerPosterIndex;
+        Log::d(QStringLiteral("tempPlayerPosterIndex : ") + QString::number(tempPlayerPosterIndex));
         return posterFilm(videos);
     }
     const int position = videoPosition(videos, currentItem());
@@ -161,7 +161,7 @@ void PlayerSdk::updatePageIndex()
     const int page = pager.page() ? int(*pager.page()) : -1;
     if (page > 0)
         currentIndex.set(page);
-    qInfo() << "_updatePageIndex:" << page << "}";
+    Log::d(QStringLiteral("_updatePageIndex: ") + QString::number(page));
     pager.jumpToPage(page >= 0 && page < items.size() ? page : 0);
 }
 

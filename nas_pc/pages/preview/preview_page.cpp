@@ -18,11 +18,11 @@
 #include "nas_pc/pages/preview/preview_images.h"
 #include "nas_pc/pages/preview/preview_picture_view.h"
 #include "nas_sdk/api/misc.h"
+#include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/notification/notification.h"
 #include "nas_sdk/repository/user_repository.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -40,7 +40,7 @@ constexpr int kScrimHeight = 2 * (kEdgeMargin + 24) + 24;
 
 PreviewVideoOpener &videoOpener()
 {
-    static PreviewVideoOpener opener = [](PlayerSdk &, qint64) { qInfo() << "no video player to open"; };
+    static PreviewVideoOpener opener = [](PlayerSdk &, qint64) { Log::d("no video player to open"); };
     return opener;
 }
 
@@ -158,7 +158,7 @@ void PreviewPage::showPage(int index)
     m_view = new PreviewPictureView(item, m_origin, m_player, m_livp, this);
     connect(m_view, &PreviewPictureView::originReported, this, [this](bool origin) {
         m_origin = origin;
-        qInfo() << " originCall _origin " << m_origin;
+        Log::d(QStringLiteral("originCall _origin ") + QLatin1String(origin ? "true" : "false"));
         refreshChrome();
     });
     connect(m_view, &PreviewPictureView::playRequested, this, [this](qint64 start) { videoOpener()(m_player, start); });

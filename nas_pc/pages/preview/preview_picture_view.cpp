@@ -10,10 +10,10 @@
 #include "nas_pc/pages/preview/preview_image_view.h"
 #include "nas_pc/pages/preview/preview_images.h"
 #include "nas_sdk/api/fs.h"
+#include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
 
-#include <QDebug>
 #include <QPushButton>
 
 using namespace picture_source;
@@ -246,7 +246,7 @@ void PreviewPictureView::applySize(qint64 size)
 void PreviewPictureView::playMotion()
 {
     const QUrl url = LivpSdk::motionUrl(*m_item.playable());
-    qInfo() << "playPath:" << url.path();
+    Log::d(QStringLiteral("playPath: ") + url.path());
     if (!m_motion) {
         m_motion = new MediaVideoView(&m_livp.player(), this);
         m_motion->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -3,6 +3,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/router/remove_own.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -160,8 +161,8 @@ WxRobotPage::WxRobotPage(QWidget *parent)
 WxRobotPage::~WxRobotPage()
 {
     m_subscriptions.clear();
-    Locator::instance().remove<WxRobotViewModel>();
-    Locator::instance().remove<WxRobotSdk>();
+    removeOwn(m_model);
+    removeOwn(m_sdk);
 }
 
 void WxRobotPage::showEvent(QShowEvent *event)

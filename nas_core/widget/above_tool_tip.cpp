@@ -1,0 +1,67 @@
+#include "nas_core/widget/above_tool_tip.h"
+
+#include <QEvent>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace {
+
+// Between the tip and its anchor.
+constexpr int kGap = 4;
+
+} // namespace
+
+AboveToolTip::AboveToolTip(QWidget *anchor, std::function<int(int)> width)
+    : QLabel(anchor, Qt::ToolTip)
+    , m_anchor(anchor)
+    , m_width(std::move(width))
+{
+    setObjectName(QStringLiteral("aboveToolTip"));
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setMargin(6);
+    setPalette(QToolTip::palette());
+    setFont(QToolTip::font());
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setAutoFillBackground(true);
+    anchor->installEventFilter(this);
+}
+
+bool AboveToolTip::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        showAbove();
+        // Qt's own tip stays closed.
+        return true;
+    case QEvent::Leave:
+    case QEvent::Hide:
+    case QEvent::MouseButtonPress:
+        hide();
+        break;
+    default:
+        break;
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+void AboveToolTip::showAbove()
+{
+    const QString text = m_anchor->toolTip();
+    if (text.isEmpty()) {
+        hide();
+        return;
+    }
+    setText(text);
+    const QWidget *window = m_anchor->window();
+    const int width = m_width(window->width());
+    setFixedSize(width, heightForWidth(width));
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QPoint anchorTop = m_anchor->mapToGlobal(QPoint(m_anchor->width() / 2, 0));
+    const int left = std::max(area.left(), std::min(anchorTop.x() - width / 2, area.right() + 1 - width));
+    move(left, anchorTop.y() - kGap - height());
+    show();
+    raise();
+}
