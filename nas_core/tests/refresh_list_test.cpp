@@ -184,6 +184,35 @@ TEST_F(RefreshListTest, F5AndTheControllerStartARefresh)
     EXPECT_EQ(refreshes, 3);
 }
 
+// The indicators lie over the viewport, at its top and bottom edges, and stay
+// there while the rows scroll under them; the model gains no row for them.
+TEST_F(RefreshListTest, HeaderAndFooterLieOverTheViewportNotInTheRows)
+{
+    setRows(200);
+    controller.refresh();
+    controller.load();
+    const auto expectOverTheViewport = [&](const char *when) {
+        const QRect viewport = view->viewport()->geometry();
+        const QRect header = list->header()->geometry();
+        const QRect footer = list->footer()->geometry();
+        EXPECT_EQ(list->header()->parentWidget(), view) << when;
+        EXPECT_EQ(list->footer()->parentWidget(), view) << when;
+        EXPECT_EQ(header.top(), viewport.top() + RefreshHeader::kTopGap) << when;
+        EXPECT_EQ(header.left(), viewport.center().x() - RefreshHeader::kSize / 2) << when;
+        EXPECT_EQ(footer.bottom(), viewport.bottom()) << when;
+        EXPECT_EQ(footer.left(), viewport.left()) << when;
+        EXPECT_EQ(footer.width(), viewport.width()) << when;
+        EXPECT_EQ(model.rowCount(), 200) << when;
+    };
+    expectOverTheViewport("at the top");
+    scrollTo(scrollEnd() / 2);
+    QApplication::processEvents();
+    expectOverTheViewport("scrolled");
+    window.resize(500, 420);
+    QApplication::processEvents();
+    expectOverTheViewport("resized");
+}
+
 TEST_F(RefreshListTest, FooterTextsFollowTheLanguage)
 {
     controller.load();

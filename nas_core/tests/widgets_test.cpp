@@ -438,14 +438,24 @@ TEST(LayoutTest, PercentOutsideTheRangeIsClamped)
 
 TEST(ActionListTest, ListsAreFreshAndFollowTheOptions)
 {
-    EXPECT_EQ(DataUtils::getRemotePhotoAction(false).size(), 6u);
-    const auto withOrigin = DataUtils::getRemotePhotoAction(true);
-    ASSERT_EQ(withOrigin.size(), 7u);
-    EXPECT_EQ(withOrigin[4].type, FileActionType::lookOrigin);
-    const auto details = DataUtils::getDetailsAction(false, false);
-    ASSERT_EQ(details.size(), 2u);
-    EXPECT_EQ(details[0].type, FileActionType::copy);
-    EXPECT_EQ(details[1].type, FileActionType::detail);
+    // Each call builds its list anew: an earlier call, with other options, leaves nothing in the next.
+    const auto types = [](const std::vector<FileAction> &list) {
+        std::vector<FileActionType> result;
+        for (const FileAction &action : list)
+            result.push_back(action.type);
+        return result;
+    };
+    using enum FileActionType;
+    const std::vector<FileActionType> photo{zoomIn, zoomOut, rotate, download, delete_, more};
+    const std::vector<FileActionType> photoWithOrigin{zoomIn, zoomOut, rotate, download, lookOrigin, delete_, more};
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(types(DataUtils::getRemotePhotoAction(true)), photoWithOrigin) << round;
+        EXPECT_EQ(types(DataUtils::getRemotePhotoAction(false)), photo) << round;
+        EXPECT_EQ(types(DataUtils::getDetailsAction(true, true)),
+                  (std::vector<FileActionType>{move, copy, FileActionType::rename, shortcut, detail}))
+            << round;
+        EXPECT_EQ(types(DataUtils::getDetailsAction(false, false)), (std::vector<FileActionType>{copy, detail})) << round;
+    }
     EXPECT_EQ(&UserActions::getFileAction(FileActionType::upload), &UserActions::getFileAction(FileActionType::upload));
     EXPECT_EQ(UserActions::getFileAction(FileActionType::download).icon,
               UserActions::getFileAction(FileActionType::downloaded).icon);

@@ -3,6 +3,7 @@
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/database/sqlite_database.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/server/constants_io.h"
 #include "nas_sdk/util/sdk_settings.h"
@@ -72,6 +73,7 @@ ConnectedSdk::ConnectedSdk()
     Clock::install(m_clock);
     ConnectivityService::install(m_connectivity);
     m_nas = startSdkAgainstFakeNas();
+    m_startProfile = m_nas->device().state().profile();
 }
 
 UserRepository &ConnectedSdk::repository()
@@ -102,6 +104,13 @@ void ConnectedSdk::reset()
     }
     if (await(database().userDao().getUserInfo()))
         await(database().userDao().logout());
+    // The task store as a first start finds it: no account, transfer or address of an earlier test.
+    await(database().connection().transaction([](SqliteDatabase &db) {
+        db.executeScript("DELETE FROM task; DELETE FROM backup; DELETE FROM server; DELETE FROM \"user\"");
+    }));
+    m_nas->device().state().profile() = m_startProfile;
+    m_nas->device().uploads().clear();
+    m_nas->device().downloads().clear();
     m_connectivity->setConnections({ConnectionKind::wifi});
     // Ends the pause of any re-probe that an earlier test started.
     m_clock->advance(std::chrono::seconds(4));

@@ -52,8 +52,9 @@ public:
     QUrl wirelessUri() const;
     QUrl relayUri() const;
 
-    // Back to a quiet start: nobody signed in (the front has heard it), no
-    // faults, empty request logs, Wi-Fi.
+    // Back to a quiet start: nobody signed in (the front has heard it), an
+    // empty task store, no faults, empty request logs, no transfer paced or held, Wi-Fi, the device's
+    // figures as they started.
     void reset();
     // Signs the owner in with its password through the session state.
     void signIn();
@@ -73,4 +74,5 @@ private:
     std::shared_ptr<VirtualClock> m_clock;
     std::shared_ptr<ScriptedConnectivityService> m_connectivity;
     std::unique_ptr<fixture::FakeNas> m_nas;
+    fixture::DeviceProfile m_startProfile;
 };

@@ -249,9 +249,19 @@ TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
         files << JobCompanion::insert(true, QStringLiteral("F/%1").arg(i), 1 << 20);
     await(dao.appendTask(folder, files));
 
-    // No page left to grow into.
+    // No page left to grow into: the file stops at its size, and a ballast
+    // takes the free pages that the deletes of earlier tests left inside it.
     await(database().connection().transaction([](SqliteDatabase &db) {
+        db.execute("CREATE TABLE ballast (b BLOB)");
         db.execute("PRAGMA max_page_count = 1");
+        const auto pragma = [&db](const char *statement) {
+            SqliteQuery q = db.query(statement);
+            return q.next() ? q.row().int64(0) : qint64(0);
+        };
+        // Overflow pages of the one row and its leaf page, a few spare.
+        const qint64 freePages = pragma("PRAGMA freelist_count");
+        if (freePages > 3)
+            db.execute("INSERT INTO ballast VALUES (zeroblob(?))", (freePages - 3) * (pragma("PRAGMA page_size") - 4));
     }));
     QList<JobCompanion> more;
     for (int i = 0; i < 2000; ++i)
@@ -286,6 +296,7 @@ TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
 
     await(database().connection().transaction([](SqliteDatabase &db) {
         db.execute("PRAGMA max_page_count = 1073741823");
+        db.execute("DROP TABLE ballast");
         db.execute("DELETE FROM task");
     }));
     database().errorHook = nullptr;

@@ -2,6 +2,7 @@
 // once, and how waiting uploads are checked against the device.
 #include "transfer_worker_support.h"
 
+#include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/sqlite_database.h"
 
 #include <QTcpSocket>
@@ -24,23 +25,11 @@ qint64 internalStatus(qint64 jobId)
 TEST_F(TransferWorkers, PausingRunningTransfersStopsThemAndResumingContinues)
 {
     fixture::FakeDevice &fake = sdk.nas().device();
-    // Both bodies stop half-way, larger than the socket buffers: the transfers are
-    // certainly still running when the pause comes, however loaded the machine.
-    constexpr qint64 held = 8 * 1024 * 1024;
-    fake.uploads().faults().holdAfterBytes = held;
-    fake.downloads().holdAfterBytes = held;
     const QByteArray bytes = patternBytes(24 * 1024 * 1024, 30);
-    writeLocal(local.filePath(u"paused-up.bin"_s), bytes);
-    device().addFolder(owner, u"/control"_s);
-    device().addFile(owner, u"/control/paused-down.bin"_s, bytes);
-    const qint64 up = createTask({.action = JobAction::upload, .dst = u"/control"_s,
-                                  .duplication = DuplicateOperation::none, .isFile = true,
-                                  .name = u"paused-up.bin"_s, .size = bytes.size(), .src = local.path()});
-    const qint64 down = createTask({.action = JobAction::download, .dst = local.path(),
-                                    .duplication = DuplicateOperation::none, .isFile = true,
-                                    .name = u"paused-down.bin"_s, .size = bytes.size(), .src = u"/control"_s});
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return fake.uploads().bytesReceived() >= held && fake.downloads().bytesSent() >= held; }));
+    const HeldTransfers transfers = startHeldTransfers(u"/control"_s, u"paused"_s, bytes);
+    const qint64 up = transfers.up;
+    const qint64 down = transfers.down;
+    ASSERT_TRUE(waitUntilBothHeld());
 
     await(taskDao().pauseJob(up));
     await(taskDao().pauseJob(down));
@@ -76,6 +65,24 @@ TEST_F(TransferWorkers, PausingRunningTransfersStopsThemAndResumingContinues)
         sdk.nas().device().server().log().withPath(u"/hollvue/fs/download/control/paused-down.bin"_s);
     ASSERT_EQ(resumed.size(), 1);
     EXPECT_GT(resumed.first().queryValue(u"start"_s).value_or(u"0"_s).toLongLong(), 0);
+}
+
+// A sign-out sends the transfers that were running back to waiting: none stays
+// marked as running for nobody.
+TEST_F(TransferWorkers, ASignOutSendsRunningTransfersBackToWaiting)
+{
+    const HeldTransfers transfers = startHeldTransfers(u"/signout"_s, u"out"_s, patternBytes(24 * 1024 * 1024, 31));
+    const qint64 up = transfers.up;
+    const qint64 down = transfers.down;
+    ASSERT_TRUE(waitUntilBothHeld());
+
+    await(database().userDao().logout());
+    const auto running = [](qint64 status) { return status >= 1 && status <= 7; };
+    EXPECT_TRUE(processEventsUntil([&] { return !running(internalStatus(up)) && !running(internalStatus(down)); }))
+        << internalStatus(up) << ' ' << internalStatus(down);
+
+    // Nobody is signed in: the tasks go with the test's own rows.
+    await(taskDao().deleteJob({up, down}));
 }
 
 TEST_F(TransferWorkers, AtMostThreeDownloadsRunAtOnce)

@@ -85,8 +85,6 @@ protected:
     void SetUp() override
     {
         sdk.reset();
-        sdk.nas().device().uploads().clear();
-        sdk.nas().device().downloads().bytesPerSecond.reset();
         sdk.signIn();
         ASSERT_TRUE(sdk.waitForStatus(sdk.wiredUri(), ServerConnectivity::lan));
         await(DownloadManager::instance().ensureInitialized());
@@ -186,6 +184,44 @@ protected:
     }
 
     JobData job(qint64 id) { return await(taskDao().getJobById(id)).value().job; }
+
+    // The device holds the bodies of startHeldTransfers() after this many bytes,
+    // more than the socket buffers take: the transfers are certainly still
+    // running then, however loaded the machine.
+    static constexpr qint64 heldAfter = 8 * 1024 * 1024;
+    struct HeldTransfers
+    {
+        qint64 up;
+        qint64 down;
+    };
+
+    // Starts an upload of the local "<name>-up.bin" and a download of the device's
+    // "<folder>/<name>-down.bin", both holding `bytes`, which the device holds half-way.
+    HeldTransfers startHeldTransfers(const QString &folder, const QString &name, const QByteArray &bytes)
+    {
+        fixture::FakeDevice &fake = sdk.nas().device();
+        fake.uploads().faults().holdAfterBytes = heldAfter;
+        fake.downloads().holdAfterBytes = heldAfter;
+        const QString upName = name + QStringLiteral("-up.bin");
+        const QString downName = name + QStringLiteral("-down.bin");
+        writeLocal(local.filePath(upName), bytes);
+        device().addFolder(owner, folder);
+        device().addFile(owner, folder + u'/' + downName, bytes);
+        return {createTask({.action = JobAction::upload, .dst = folder, .duplication = DuplicateOperation::none,
+                            .isFile = true, .name = upName, .size = bytes.size(), .src = local.path()}),
+                createTask({.action = JobAction::download, .dst = local.path(),
+                            .duplication = DuplicateOperation::none, .isFile = true, .name = downName,
+                            .size = bytes.size(), .src = folder})};
+    }
+
+    // Runs until the device holds both transfers of startHeldTransfers().
+    bool waitUntilBothHeld()
+    {
+        fixture::FakeDevice &fake = sdk.nas().device();
+        return processEventsUntil([&] {
+            return fake.uploads().bytesReceived() >= heldAfter && fake.downloads().bytesSent() >= heldAfter;
+        });
+    }
 
     // A download that broke off with a prefix of `bytes` on disk at localPath:
     // once the progress of the broken attempt is stored the user resumes it, and

@@ -1,6 +1,7 @@
 // The transfer workers end to end: folders up and down, the duplicate rules,
 // start-up, against the fake device.
 #include "nas_sdk/worker/port_registry.h"
+#include "qstring_printer.h"
 #include "transfer_worker_support.h"
 
 #include <QStandardPaths>
@@ -39,6 +40,29 @@ TEST_F(TransferWorkers, FolderUploadLeavesTheDeviceTreeIdenticalToTheLocalOne)
     for (const JobData &job : jobTree(id))
         EXPECT_EQ(job.rStatus, TaskletStatus::complete) << job.name.toStdString() << ' ' << job.errMsg.toStdString();
     EXPECT_EQ(job(id).size, 11 + 300'000 + 5'000 + 70'000);
+}
+
+// Links in a chosen folder are not followed: what they point at may lie
+// anywhere on the computer, and a link to a parent would never end.
+TEST_F(TransferWorkers, FolderUploadSkipsSymbolicLinks)
+{
+    const QString root = local.filePath(u"linked"_s);
+    const QString outside = local.filePath(u"outside"_s);
+    writeLocal(root + u"/kept.txt"_s, "kept\n");
+    writeLocal(outside + u"/secret.txt"_s, "not chosen\n");
+    ASSERT_TRUE(QFile::link(outside + u"/secret.txt"_s, root + u"/file-link.txt"_s));
+    ASSERT_TRUE(QFile::link(outside, root + u"/folder-link"_s));
+    ASSERT_TRUE(QFile::link(root, root + u"/loop"_s));
+
+    const qint64 id = createTask({.action = JobAction::upload, .dst = u"/up"_s,
+                                  .duplication = DuplicateOperation::override, .isFile = false, .name = u"linked"_s,
+                                  .size = 0, .src = local.path()});
+    ASSERT_TRUE(waitUntilSettled());
+
+    const std::map<QString, QByteArray> expected{{u"kept.txt"_s, "kept\n"}};
+    EXPECT_EQ(deviceTree(device(), u"/up/linked"_s), expected);
+    EXPECT_EQ(jobTree(id).size(), 2);
+    EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
 }
 
 TEST_F(TransferWorkers, FolderDownloadLeavesTheLocalTreeIdenticalToTheDeviceOne)

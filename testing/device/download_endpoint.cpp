@@ -154,4 +154,11 @@ void DownloadEndpoint::answerLength(QTcpSocket *socket, const HttpRequest &head)
     writeAndClose(socket, replyHead(status, {{"Content-Length", QByteArray::number(length)}}));
 }
 
+void DownloadEndpoint::clear()
+{
+    bytesPerSecond.reset();
+    holdAfterBytes.reset();
+    m_bytesSent = 0;
+}
+
 } // namespace fixture

@@ -33,8 +33,10 @@ public:
     // Each body stops once this many bytes have gone; the connection stays open, silent.
     std::optional<qint64> holdAfterBytes;
 
-    // Body bytes sent by every download so far.
+    // Body bytes sent by every download since the last clear().
     qint64 bytesSent() const { return m_bytesSent; }
+    // No pace, no hold, nothing sent yet.
+    void clear();
 
 signals:
     void sent(qint64 totalBytes);
