@@ -1,5 +1,6 @@
 #include "nas_pc/global/app_main.h"
 
+#include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/utils/sp_util.h"
@@ -12,10 +13,14 @@
 #include "nas_pc/global/global.h"
 #include "nas_pc/global/host_splash.h"
 #include "nas_pc/global/method_channel.h"
+#include "nas_pc/global/single_instance.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_pc/global/url_scheme.h"
+#include "nas_sdk/database/data_folder_lock.h"
+#include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/guard.h"
 
@@ -62,9 +67,16 @@ int runHost(QApplication &app)
     AppIdentity::apply(app);
     const ShellSettings settings = ShellSettings::load();
     auto protocol = std::make_unique<ProtocolHandler>(kScheme, settings.instanceName);
-    if (protocol->forwardToRunningInstance(app.arguments()))
+    // Held while the client runs: no second client opens the same task database.
+    DataFolderLock folder(DatabaseWorker::defaultPath());
+    switch (claimInstance(*protocol, folder, app.arguments())) {
+    case Launch::HandedOver:
         return 0;
-    protocol->listen(app.arguments());
+    case Launch::Refused:
+        return 1;
+    case Launch::Running:
+        break;
+    }
     AppTheme::apply(app, AppTheme::systemPrefersDark());
 
     MyApp window;
