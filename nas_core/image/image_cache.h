@@ -8,8 +8,9 @@
 //
 // Two levels: decoded pictures in memory (bounded by their bytes) and the
 // downloaded bytes on disk (bounded, in the cache folder). Keys name the
-// picture, never the session that fetched it, so a new sign-in finds what an
-// older one loaded. Reading the disk and decoding run off the UI thread; the
+// picture and are kept under the signed-in account and device (setAccount),
+// never the session that fetched it, so a new sign-in finds what an older one
+// of the same account loaded, and no other account or device sees it. Reading the disk and decoding run off the UI thread; the
 // result comes back on it. Requests for one picture at one size share one load.
 #include "nas_core/image/image_disk_store.h"
 #include "nas_sdk/network/cancel_token.h"
@@ -70,6 +71,10 @@ public:
     // Drops a request; its load stops when no other request waits for it.
     void cancel(Ticket ticket);
 
+    // The account and device whose pictures are asked for from now on (empty
+    // when nobody is signed in); the memory level of the one before is dropped.
+    void setAccount(const QString &account);
+
     // Forgets a picture at every size in both levels, for one that changed on
     // the device; loads of it under way start again.
     void remove(const QString &key);
@@ -96,6 +101,8 @@ private:
         std::vector<Waiter> waiters;
     };
 
+    // `key` as stored: under the current account.
+    QString storedKey(const QString &key) const;
     void start(const QString &memoryKey);
     QCoro::Task<> load(QString memoryKey, ImageRequest request, CancelToken cancelToken);
     QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, QString key, CancelToken cancelToken);
@@ -110,4 +117,5 @@ private:
     QHash<QString, Load> m_loads; // by memory key
     QHash<Ticket, QString> m_tickets;
     Ticket m_lastTicket = 0;
+    QString m_account;
 };

@@ -41,6 +41,16 @@ void bringForward(QWidget *window)
     window->activateWindow();
 }
 
+// Pictures are cached per account and device: one signed out leaves none in memory.
+void keepPicturesPerAccount(const UserRepository &users, QObject *context)
+{
+    const auto follow = [&users] {
+        ImageCache::instance().setAccount(users.isLogin() ? users.sn() + u'/' + users.uname() : QString());
+    };
+    follow();
+    QObject::connect(&users, &UserRepository::userInfoChanged, context, follow);
+}
+
 // After the global initialisation: the stored language, the route table with
 // the first page, then the splash goes.
 QCoro::Task<> startApplication(MyApp *window)
@@ -55,6 +65,7 @@ QCoro::Task<> startApplication(MyApp *window)
     nas::i18n::LocaleRuntime::instance().restore(SpUtil::getString(QStringLiteral("language")));
     UserRepository &users = *NasSdk::userRepository();
     registerHeaderServices(users);
+    keepPicturesPerAccount(users, window);
     window->run(users);
     co_await hideSplashScreen();
 }
