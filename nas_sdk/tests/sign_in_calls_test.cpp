@@ -113,7 +113,8 @@ TEST_F(SignInCalls, OnlyASignInWithAUsableSessionIsStored)
 {
     // The portal's real sign-in runs and sets its cookie; the body is replaced.
     const auto replacedData = [](Json data) {
-        return Fault::malformedBody(QByteArray::fromStdString(Json{{"status", true}, {"msg", ""}, {"data", data}}.dump()));
+        return Fault::malformedBody(QByteArray::fromStdString(Json{{"status", true}, {"msg", ""}, {"data", data}}.dump()))
+            .once();
     };
     const Json record{{"uname", "U1000"}, {"nas_sn", "FAKENAS0001"}};
     const auto withSession = [&record](Json sid) {
@@ -138,16 +139,17 @@ TEST_F(SignInCalls, OnlyASignInWithAUsableSessionIsStored)
         {"session id an empty text", replacedData(withSession("")), ownerPassword, true},
         {"session id of 70 kB", replacedData(withSession(std::string(70 * 1024, 'a'))), ownerPassword, true},
         {"session id missing", replacedData(record), ownerPassword, true},
-        {"data missing", Fault::malformedBody(R"({"status":true,"msg":""})"), ownerPassword, true},
+        {"data missing", Fault::malformedBody(R"({"status":true,"msg":""})").once(), ownerPassword, true},
         {"wrong password", std::nullopt, u"wrong-pass"_s, false},
+        // Always: a refused request may be sent again.
         {"transport failure", Fault::refuse(), ownerPassword, false},
     };
-    const Json stored{{"sid", "old"}, {"nas", "OLD"}};
+    const Json stored{{"sid", "old"}, {"nas", serial().toStdString()}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         portal().faults().clear();
         if (c.fault)
-            portal().faults().inject(loginPath, c.fault->once());
+            portal().faults().inject(loginPath, *c.fault);
         await(LocalStorage::putMap(stored));
 
         const auto reply = await(sdk().repository().login(ownerPhone, NasUser::md5sum(c.password), {.nasSn = serial()}));
@@ -161,8 +163,10 @@ TEST_F(SignInCalls, OnlyASignInWithAUsableSessionIsStored)
         EXPECT_FALSE(sdk().repository().isLogin());
         EXPECT_EQ(await(LocalStorage::getMap()), stored);
     }
-    // The same sign-in with the portal's own reply is stored, with its session.
+    // The same sign-in with the portal's own reply is stored, with its session
+    // (the device list empties the stored map first).
     portal().faults().clear();
+    await(LocalStorage::putMap(Json::object()));
     const auto reply = await(sdk().repository().login(ownerPhone, NasUser::md5sum(ownerPassword), {.nasSn = serial()}));
     ASSERT_TRUE(reply.status()) << reply.toString().toStdString();
     EXPECT_TRUE(sdk().repository().isLogin());
