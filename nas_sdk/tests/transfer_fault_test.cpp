@@ -62,6 +62,39 @@ TEST_F(TransferWorkers, UploadFaults)
     }
 }
 
+TEST_F(TransferWorkers, ADeviceDiskThatCannotBeWrittenStopsTheUploadsWithTheDiskErrorAndNeverSendsThemAgain)
+{
+    fixture::FakeDevice &fake = sdk.nas().device();
+    fake.uploads().clear();
+    fake.uploads().faults().diskWriteDisabled = true;
+    // Large enough that the refusal comes while the body is still being sent.
+    const QByteArray bytes = patternBytes(8'000'000, 11);
+    QList<qint64> ids;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = u"full"_s + QString::number(i) + u".bin"_s;
+        writeLocal(local.filePath(name), bytes);
+        ids.append(createTask({.action = JobAction::upload, .dst = u"/faults"_s,
+                               .duplication = DuplicateOperation::none, .isFile = true, .name = name,
+                               .size = bytes.size(), .src = local.path()}));
+    }
+    ASSERT_TRUE(waitUntilSettled());
+    // Long past every pause an unconfirmed upload waits before it goes again.
+    for (int pause = 0; pause < UploadServiceIsolate::maxUnconfirmedAttempts; ++pause) {
+        sdk.clock().advance(UploadServiceIsolate::longestRetryPause);
+        drainEvents();
+    }
+    QMap<QString, int> sent;
+    for (const fixture::UploadedPart &part : fake.uploads().parts())
+        ++sent[part.fullPath];
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    for (const qint64 id : ids) {
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+        EXPECT_EQ(job(id).errMsg, u"diskNoSpaceError"_s);
+    }
+    fake.uploads().clear();
+}
+
 TEST_F(TransferWorkers, AStalledUploadEndsAfterTheWatchdogAndIsSentAgain)
 {
     fixture::FakeDevice &fake = sdk.nas().device();
