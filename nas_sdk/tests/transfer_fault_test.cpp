@@ -293,14 +293,14 @@ TEST_F(TransferWorkers, ASilentDownloadEndsAsANetworkErrorAndResumes)
 TEST_F(TransferWorkers, LocalDiskFaultsHaveTheirOwnErrorKinds)
 {
     device().addFolder(owner, u"/faults"_s);
-    device().addFile(owner, u"/faults/full.bin"_s, patternBytes(10'000, 10));
+    device().addFile(owner, u"/faults/full"_s, patternBytes(10'000, 10));
     device().addFile(owner, u"/faults/denied.bin"_s, patternBytes(10'000, 11));
     device().addFile(owner, u"/faults/changed.bin"_s, patternBytes(10'000, 12));
-    // A disk that is full: every write fails with "no space".
-    ASSERT_TRUE(QFile::link(u"/dev/full"_s, local.filePath(u"full.bin"_s)));
-    const qint64 full = createTask({.action = JobAction::download, .dst = local.path(),
+    // A disk that is full: every write fails with "no space". The device file
+    // is the target itself: a link to it would be refused as a link.
+    const qint64 full = createTask({.action = JobAction::download, .dst = u"/dev"_s,
                                     .duplication = DuplicateOperation::override, .isFile = true,
-                                    .name = u"full.bin"_s, .size = 10'000, .src = u"/faults"_s});
+                                    .name = u"full"_s, .size = 10'000, .src = u"/faults"_s});
     // A folder the system does not let anyone create.
     const qint64 denied = createTask({.action = JobAction::download, .dst = u"/sys/transfer-test"_s,
                                       .duplication = DuplicateOperation::override, .isFile = true,
