@@ -113,7 +113,8 @@ TEST_F(SingleInstance, AFloodOfSilentConnectionsNeitherPilesUpNorKeepsALaunchOut
     ASSERT_TRUE(running.listen({u"nas_client"_s}));
     QSignalSpy urls(&running, &ProtocolHandler::urlReceived);
     std::vector<std::unique_ptr<QLocalSocket>> flood;
-    for (int i = 0; i < 64; ++i) {
+    // More than are held at once, fewer than the socket's backlog.
+    for (int i = 0; i < 40; ++i) {
         flood.push_back(std::make_unique<QLocalSocket>());
         flood.back()->connectToServer(name);
         ASSERT_TRUE(flood.back()->waitForConnected(1000));
