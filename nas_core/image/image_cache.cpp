@@ -66,8 +66,23 @@ ImageCache &ImageCache::instance()
     });
 }
 
-ImageCache::Ticket ImageCache::request(const ImageRequest &request, QObject *context, Delivery done)
+QString ImageCache::storedKey(const QString &key) const
 {
+    return m_account.isEmpty() ? key : m_account + u'|' + key;
+}
+
+void ImageCache::setAccount(const QString &account)
+{
+    if (account == m_account)
+        return;
+    m_account = account;
+    clearMemory();
+}
+
+ImageCache::Ticket ImageCache::request(const ImageRequest &asked, QObject *context, Delivery done)
+{
+    ImageRequest request = asked;
+    request.key = storedKey(asked.key);
     const QString memoryKey = memoryKeyOf(request.key, request.size);
     if (const QImage *image = m_memory.object(memoryKey)) {
         done(*image);
@@ -107,9 +122,10 @@ void ImageCache::cancel(Ticket ticket)
 
 bool ImageCache::holdsInMemory(const QString &key) const
 {
+    const QString stored = storedKey(key);
     const QList<QString> cached = m_memory.keys();
     return std::any_of(cached.begin(), cached.end(),
-                       [&key](const QString &memoryKey) { return keyOfMemoryKey(memoryKey) == key; });
+                       [&stored](const QString &memoryKey) { return keyOfMemoryKey(memoryKey) == stored; });
 }
 
 QCoro::Task<bool> ImageCache::holds(QString key)
@@ -117,21 +133,23 @@ QCoro::Task<bool> ImageCache::holds(QString key)
     if (holdsInMemory(key))
         co_return true;
     const std::shared_ptr<ImageDiskStore> disk = m_disk;
-    co_return co_await disk->holds(std::move(key), now());
+    QString stored = storedKey(key);
+    co_return co_await disk->holds(std::move(stored), now());
 }
 
 void ImageCache::remove(const QString &key)
 {
+    const QString stored = storedKey(key);
     const QList<QString> cached = m_memory.keys();
     for (const QString &memoryKey : cached) {
-        if (keyOfMemoryKey(memoryKey) == key)
+        if (keyOfMemoryKey(memoryKey) == stored)
             m_memory.remove(memoryKey);
     }
-    m_disk->remove(key);
+    m_disk->remove(stored);
     // A load under way may bring the old picture: it starts again after the removal.
     QList<QString> restarted;
     for (auto load = m_loads.begin(); load != m_loads.end(); ++load) {
-        if (load->request.key != key)
+        if (load->request.key != stored)
             continue;
         load->cancelToken.cancel();
         load->cancelToken = CancelToken();
@@ -217,7 +235,8 @@ void ImageCache::finish(const QString &memoryKey, const QImage &image)
         return;
     const std::vector<Waiter> waiters = std::move(load->waiters);
     m_loads.erase(load);
-    if (!image.isNull())
+    // A load of the account before the last change is handed over but not kept.
+    if (!image.isNull() && keyOfMemoryKey(memoryKey).startsWith(storedKey(QString())))
         m_memory.insert(memoryKey, new QImage(image), costOf(image));
     for (const Waiter &waiter : waiters) {
         m_tickets.remove(waiter.ticket);

@@ -8,8 +8,9 @@
 //
 // Two levels: decoded pictures in memory (bounded by their bytes) and the
 // downloaded bytes on disk (bounded, in the cache folder). Keys name the
-// picture, never the session that fetched it, so a new sign-in finds what an
-// older one loaded. Reading the disk and decoding run off the UI thread; the
+// picture and are kept under the signed-in account and device (setAccount),
+// never the session that fetched it, so a new sign-in finds what an older one
+// of the same account loaded, and no other account or device sees it. Reading the disk and decoding run off the UI thread; the
 // result comes back on it. Requests for one picture at one size share one load.
 #include "nas_core/image/image_disk_store.h"
 #include "nas_sdk/network/cancel_token.h"
@@ -75,6 +76,9 @@ public:
     // Whether memory or the disk holds it: a view can show it at once rather
     // than a stand-in.
     QCoro::Task<bool> holds(QString key);
+    // The account and device whose pictures are asked for from now on (empty
+    // when nobody is signed in); the memory level of the one before is dropped.
+    void setAccount(const QString &account);
 
     // Forgets a picture at every size in both levels, for one that changed on
     // the device; loads of it under way start again.
@@ -102,6 +106,8 @@ private:
         std::vector<Waiter> waiters;
     };
 
+    // `key` as stored: under the current account.
+    QString storedKey(const QString &key) const;
     void start(const QString &memoryKey);
     QCoro::Task<> load(QString memoryKey, ImageRequest request, CancelToken cancelToken);
     QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, QString key, CancelToken cancelToken);
@@ -116,4 +122,5 @@ private:
     QHash<QString, Load> m_loads; // by memory key
     QHash<Ticket, QString> m_tickets;
     Ticket m_lastTicket = 0;
+    QString m_account;
 };

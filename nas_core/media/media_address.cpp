@@ -14,6 +14,13 @@ std::optional<QByteArray> engineTarget(const QUrl &address)
     return std::nullopt;
 }
 
+QByteArray demuxerOptions(bool localMedia)
+{
+    if (localMedia)
+        return QByteArrayLiteral("protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]");
+    return QByteArrayLiteral("protocol_whitelist=[http,https,tcp,tls,crypto,hls]");
+}
+
 QString refusedAddressText(const QUrl &address)
 {
     const QString scheme = address.scheme().isEmpty() ? QStringLiteral("(none)") : address.scheme();

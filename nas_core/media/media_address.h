@@ -13,6 +13,11 @@ namespace media {
 // not one the player opens (ftp, rtmp, data, a script-like or unknown scheme).
 std::optional<QByteArray> engineTarget(const QUrl &address);
 
+// The demuxer's options for a playlist: what its media refer to (HLS
+// segments, keys, nested playlists) may be opened over the network only,
+// unless the user opened local files, which may refer to other local files.
+QByteArray demuxerOptions(bool localMedia);
+
 // The error reported for a refused address. It names the scheme only: an
 // address may carry a session in its query.
 QString refusedAddressText(const QUrl &address);

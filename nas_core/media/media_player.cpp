@@ -9,6 +9,7 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -105,7 +106,7 @@ void MediaPlayer::start(const Options &options)
     option("idle", "yes");
     option("keep-open", "no");
     option("demuxer-max-bytes", "33554432");
-    option("demuxer-lavf-o", "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]");
+    option("demuxer-lavf-o", media::demuxerOptions(false).constData());
     if (options.video) {
         option("vo", nullOutputs() && !options.drawWhenHeadless ? "null" : "libmpv");
     } else {
@@ -181,16 +182,19 @@ QCoro::Task<bool> MediaPlayer::openPlaylist(QList<QUrl> addresses, int start, bo
     }
     if (!m_engine || targets.isEmpty())
         co_return false;
-    co_await loadPlaylist(targets, start, play);
+    const bool localMedia =
+        std::all_of(addresses.cbegin(), addresses.cend(), [](const QUrl &address) { return address.isLocalFile(); });
+    co_await loadPlaylist(targets, start, play, localMedia);
     co_return true;
 }
 
-QCoro::Task<> MediaPlayer::loadPlaylist(const QByteArrayList &targets, int start, bool play)
+QCoro::Task<> MediaPlayer::loadPlaylist(const QByteArrayList &targets, int start, bool play, bool localMedia)
 {
     // Requests run in order: the old playlist goes, the new one is built while
     // idle and then started at its entry.
     command({"stop"});
     command({"set", "pause", play ? "no" : "yes"});
+    command({"set", "demuxer-lavf-o", media::demuxerOptions(localMedia)});
     for (const QByteArray &target : targets)
         command({"loadfile", target, "append"});
     return command({"playlist-play-index", QByteArray::number(qBound(0, start, int(targets.size()) - 1))});

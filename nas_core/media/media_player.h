@@ -150,7 +150,7 @@ private:
     void finishLoadWaiters(bool loaded);
     void updateTracks(const QVariant &trackList);
     void updateSelectedTracks();
-    QCoro::Task<> loadPlaylist(const QByteArrayList &targets, int start, bool play);
+    QCoro::Task<> loadPlaylist(const QByteArrayList &targets, int start, bool play, bool localMedia);
     QCoro::Task<> command(std::initializer_list<QByteArray> arguments);
     QCoro::Task<> awaitReply(quint64 id);
     quint64 nextRequestId() { return ++m_lastRequest; }

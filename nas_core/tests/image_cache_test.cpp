@@ -118,6 +118,28 @@ TEST_F(ImageCacheTest, KeysHoldNoSessionSoANewSignInFindsThePicture)
     EXPECT_EQ(deviceRequests(), 1);
 }
 
+TEST_F(ImageCacheTest, PicturesAreKeptPerAccountAndDeviceAndMemoryGoesWithTheAccount)
+{
+    cache->setAccount(u"FAKENAS0001/U1000"_s);
+    load(thumbnail());
+    ASSERT_TRUE(processEventsUntil([&] { return !folderBytes().isEmpty(); }));
+    EXPECT_EQ(deviceRequests(), 1);
+
+    // The same key for another device's account: never the first one's picture.
+    cache->setAccount(u"OTHERNAS0002/U1000"_s);
+    EXPECT_FALSE(load(thumbnail()).isNull());
+    EXPECT_EQ(deviceRequests(), 2);
+
+    // Signed out, then in again: memory kept nothing, the disk still has the picture.
+    cache->setAccount(QString());
+    cache->setAccount(u"FAKENAS0001/U1000"_s);
+    bool atOnce = false;
+    cache->request(thumbnail(), &context, [&](const QImage &) { atOnce = true; });
+    EXPECT_FALSE(atOnce) << "the signed-out account's picture stayed in memory";
+    EXPECT_FALSE(load(thumbnail()).isNull());
+    EXPECT_EQ(deviceRequests(), 2);
+}
+
 TEST_F(ImageCacheTest, CancelledRequestsAndGoneViewsGetNothing)
 {
     device.server().faults().inject(kThumbnailPath, fixture::Fault::hold().once());

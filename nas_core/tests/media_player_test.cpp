@@ -8,6 +8,7 @@
 #include "testing/device/tutorial_video.h"
 #include "nas_sdk/util/virtual_clock.h"
 
+#include <QByteArrayList>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -178,6 +179,37 @@ TEST_F(MediaPlayerDeviceTest, PlaysATranscodeOfTheClipThroughItsHlsPlaylist)
     for (const HttpRequest &request : device.server().log().entries())
         segmentFetched |= request.path.endsWith(u".hls/360/0.ts");
     EXPECT_TRUE(segmentFetched);
+}
+
+TEST_F(MediaPlayerDeviceTest, APlaylistFromTheDeviceNeverOpensALocalFile)
+{
+    // The device's playlist names local copies of its own segments.
+    const std::pair<QString, QString> clip{QStringLiteral("owner"), test_media::videoFolder + u'/' + test_media::clipName};
+    QMap<QString, QByteArray> &rendition = device.content().transcodes[clip][QStringLiteral("360")];
+    QTemporaryDir folder;
+    QByteArrayList lines = rendition.value(QStringLiteral("index.m3u8")).split('\n');
+    int segments = 0;
+    for (QByteArray &line : lines) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        QFile copy(folder.filePath(QString::fromUtf8(line)));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(rendition.value(QString::fromUtf8(line)));
+        line = QUrl::fromLocalFile(copy.fileName()).toEncoded();
+        ++segments;
+    }
+    ASSERT_GT(segments, 0);
+    rendition[QStringLiteral("index.m3u8")] = lines.join('\n');
+
+    MediaPlayer player(MediaPlayer::Options{.video = true});
+    QSignalSpy completed(&player, &MediaPlayer::completed);
+    QSignalSpy errors(&player, &MediaPlayer::errorOccurred);
+    player.open(playUrl(QStringLiteral("/Videos/Sample clip.mkv"), QStringLiteral("q=360&")));
+    for (int turn = 0; turn < 40 && completed.isEmpty() && errors.isEmpty(); ++turn)
+        completed.wait(500);
+
+    EXPECT_FALSE(completed.contains(QVariantList{true}));
+    EXPECT_FALSE(errors.isEmpty());
 }
 
 TEST_F(MediaPlayerDeviceTest, AnAddressTheDeviceDoesNotKnowReportsAnErrorWithoutTheSession)

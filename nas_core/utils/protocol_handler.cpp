@@ -1,6 +1,7 @@
 #include "nas_core/utils/protocol_handler.h"
 
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/util/clock.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -71,20 +72,43 @@ bool ProtocolHandler::listen(const QStringList &arguments)
 
 void ProtocolHandler::accept()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() > kMaxMessageBytes) {
-                Log::e(QStringLiteral("Oversized message on the single-instance socket dropped"));
-                socket->abort();
-                return;
-            }
-            if (!socket->canReadLine())
-                return;
-            deliver(socket->readLine().trimmed());
-            socket->disconnectFromServer();
-        });
+    while (QLocalSocket *socket = m_server->nextPendingConnection())
+        hold(socket);
+}
+
+void ProtocolHandler::hold(QLocalSocket *socket)
+{
+    if (m_held.size() >= kMaxHeldConnections) {
+        Log::e(QStringLiteral("Too many connections on the single-instance socket: the oldest dropped"));
+        drop(m_held.first());
     }
+    m_held.append(socket);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
+    Clock::current()->singleShot(kLineWait, socket, [this, socket] {
+        Log::e(QStringLiteral("A silent connection on the single-instance socket dropped"));
+        drop(socket);
+    });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (socket->bytesAvailable() > kMaxMessageBytes) {
+            Log::e(QStringLiteral("Oversized message on the single-instance socket dropped"));
+            drop(socket);
+            return;
+        }
+        if (!socket->canReadLine())
+            return;
+        const QByteArray line = socket->readLine().trimmed();
+        drop(socket);
+        deliver(line);
+    });
+}
+
+void ProtocolHandler::drop(QLocalSocket *socket)
+{
+    if (!m_held.removeOne(socket))
+        return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void ProtocolHandler::deliver(const QByteArray &message)

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 class QLocalServer;
+class QLocalSocket;
 
 // The application's own URLs, one instance per user: the first launch listens
 // on a local socket; a later launch hands its URL there (or just asks the
@@ -19,6 +22,12 @@ class ProtocolHandler : public QObject
 
 public:
     static constexpr qsizetype kMaxMessageBytes = 16 * 1024;
+    // A later launch writes its line at once: a connection that has not sent
+    // it by then is dropped, and no more than this many are held at once
+    // (the oldest goes first), so that idle connections cannot use up the
+    // process's file handles.
+    static constexpr std::chrono::milliseconds kLineWait{2000};
+    static constexpr qsizetype kMaxHeldConnections = 8;
 
     ProtocolHandler(QString scheme, QString instanceName, QObject *parent = nullptr);
     ~ProtocolHandler() override;
@@ -28,8 +37,9 @@ public:
 
     // True when a running instance took the launch (the caller then ends).
     bool forwardToRunningInstance(const QStringList &arguments);
-    // Becomes the running instance; `arguments` give the initial URL.
-    // False when the socket cannot be taken.
+    // Becomes the running instance; `arguments` give the initial URL. Call it
+    // only while holding the data folder's lock: a socket nobody answers on is
+    // then an abandoned one and is taken over. False when the socket cannot be taken.
     bool listen(const QStringList &arguments);
 
     // The URL this instance was started with.
@@ -43,10 +53,13 @@ signals:
 
 private:
     void accept();
+    void hold(QLocalSocket *socket);
+    void drop(QLocalSocket *socket);
     void deliver(const QByteArray &message);
 
     QString m_scheme;
     QString m_instanceName;
     QLocalServer *m_server = nullptr;
+    QList<QLocalSocket *> m_held; // oldest first
     std::optional<QUrl> m_initialUrl;
 };

@@ -1,5 +1,6 @@
 #include "nas_pc/global/app_main.h"
 
+#include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/utils/sp_util.h"
@@ -12,10 +13,14 @@
 #include "nas_pc/global/global.h"
 #include "nas_pc/global/host_splash.h"
 #include "nas_pc/global/method_channel.h"
+#include "nas_pc/global/single_instance.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_pc/global/url_scheme.h"
+#include "nas_sdk/database/data_folder_lock.h"
+#include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/guard.h"
 
@@ -36,6 +41,16 @@ void bringForward(QWidget *window)
     window->activateWindow();
 }
 
+// Pictures are cached per account and device: one signed out leaves none in memory.
+void keepPicturesPerAccount(const UserRepository &users, QObject *context)
+{
+    const auto follow = [&users] {
+        ImageCache::instance().setAccount(users.isLogin() ? users.sn() + u'/' + users.uname() : QString());
+    };
+    follow();
+    QObject::connect(&users, &UserRepository::userInfoChanged, context, follow);
+}
+
 // After the global initialisation: the stored language, the route table with
 // the first page, then the splash goes.
 QCoro::Task<> startApplication(MyApp *window)
@@ -50,6 +65,7 @@ QCoro::Task<> startApplication(MyApp *window)
     nas::i18n::LocaleRuntime::instance().restore(SpUtil::getString(QStringLiteral("language")));
     UserRepository &users = *NasSdk::userRepository();
     registerHeaderServices(users);
+    keepPicturesPerAccount(users, window);
     window->run(users);
     co_await hideSplashScreen();
 }
@@ -62,9 +78,16 @@ int runHost(QApplication &app)
     AppIdentity::apply(app);
     const ShellSettings settings = ShellSettings::load();
     auto protocol = std::make_unique<ProtocolHandler>(kScheme, settings.instanceName);
-    if (protocol->forwardToRunningInstance(app.arguments()))
+    // Held while the client runs: no second client opens the same task database.
+    DataFolderLock folder(DatabaseWorker::defaultPath());
+    switch (claimInstance(*protocol, folder, app.arguments())) {
+    case Launch::HandedOver:
         return 0;
-    protocol->listen(app.arguments());
+    case Launch::Refused:
+        return 1;
+    case Launch::Running:
+        break;
+    }
     AppTheme::apply(app, AppTheme::systemPrefersDark());
 
     MyApp window;

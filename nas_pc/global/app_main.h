@@ -9,7 +9,8 @@ class QApplication;
 class QWidget;
 
 // The host program: the program's name, version and icon, one instance per
-// user (a later launch hands its URL to the running one and ends), the window
+// user (a later launch hands its URL to the running one and ends; one that
+// cannot reach it while the data folder is held ends with nothing), the window
 // where it was last left (WindowPlacement) with the host's splash, then the
 // application entry. Returns the event loop's exit code.
 int runHost(QApplication &app);

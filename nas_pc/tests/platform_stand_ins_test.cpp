@@ -3,17 +3,24 @@
 #include "nas_pc/global/auto_updater.h"
 #include "nas_pc/global/crash_reporter.h"
 #include "nas_core/utils/protocol_handler.h"
+#include "nas_pc/global/single_instance.h"
 #include "nas_pc/global/url_scheme.h"
+#include "nas_sdk/database/data_folder_lock.h"
 #include "nas_sdk/tests/runtime_test_support.h"
 #include "testing/http/http_server.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +70,7 @@ TEST(UrlScheme, RegistrationWritesTheEntryOnceAndKeepsAnUnchangedOne)
 class SingleInstance : public ::testing::Test
 {
 protected:
+    VirtualTime time{Clock::current()->now()};
     QTemporaryDir folder;
     QString name = folder.filePath(u"instance"_s);
     ProtocolHandler running{u"quelbar"_s, name};
@@ -98,6 +106,53 @@ TEST_F(SingleInstance, ASocketLeftByADeadInstanceIsTakenOver)
     ASSERT_TRUE(running.listen({u"nas_client"_s}));
     EXPECT_FALSE(running.initialUrl());
     EXPECT_TRUE(later.forwardToRunningInstance({u"nas_client"_s}));
+}
+
+TEST_F(SingleInstance, AFloodOfSilentConnectionsNeitherPilesUpNorKeepsALaunchOut)
+{
+    ASSERT_TRUE(running.listen({u"nas_client"_s}));
+    QSignalSpy urls(&running, &ProtocolHandler::urlReceived);
+    std::vector<std::unique_ptr<QLocalSocket>> flood;
+    // More than are held at once, fewer than the socket's backlog.
+    for (int i = 0; i < 40; ++i) {
+        flood.push_back(std::make_unique<QLocalSocket>());
+        flood.back()->connectToServer(name);
+        ASSERT_TRUE(flood.back()->waitForConnected(1000));
+    }
+    const auto held = [&flood] {
+        return std::count_if(flood.begin(), flood.end(), [](const std::unique_ptr<QLocalSocket> &socket) {
+            return socket->state() == QLocalSocket::ConnectedState;
+        });
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return held() <= ProtocolHandler::kMaxHeldConnections; }, 2s));
+
+    // The flood still holds its connections: a launch hands its URL over all the same.
+    ASSERT_TRUE(later.forwardToRunningInstance({u"nas_client"_s, u"quelbar://cloud/callback?code=abc"_s}));
+    ASSERT_TRUE(processEventsUntil([&] { return urls.size() == 1; }, 2s));
+    EXPECT_EQ(urls.at(0).at(0).toUrl(), QUrl(u"quelbar://cloud/callback?code=abc"_s));
+
+    // Silent until the wait is over: every connection is dropped.
+    time.clock->advance(ProtocolHandler::kLineWait);
+    EXPECT_TRUE(processEventsUntil([&] { return held() == 0; }, 2s));
+}
+
+TEST_F(SingleInstance, ASecondClientOnTheSameFolderEndsWithoutTouchingTheFirstOnesSocket)
+{
+    const QString database = folder.filePath(u"data/db.sqlite"_s);
+    auto first = std::make_unique<DataFolderLock>(database);
+    ASSERT_TRUE(first->tryLock());
+    // The first client holds the folder but does not answer on its socket.
+    ASSERT_TRUE(QFile(name).open(QIODevice::WriteOnly));
+
+    DataFolderLock second(database);
+    EXPECT_EQ(claimInstance(later, second, {u"nas_client"_s, u"quelbar://cloud/callback?code=abc"_s}), Launch::Refused);
+    EXPECT_TRUE(QFileInfo(name).isFile()) << "the first client's socket was removed";
+    EXPECT_FALSE(QFileInfo::exists(database));
+
+    // Once the first client has ended, the folder and its abandoned socket are taken over.
+    first.reset();
+    EXPECT_EQ(claimInstance(later, second, {u"nas_client"_s}), Launch::Running);
+    EXPECT_TRUE(running.forwardToRunningInstance({u"nas_client"_s}));
 }
 
 TEST(UpdateCheck, FirstBackgroundCheckComesFiveSecondsAfterSetUpThenHourly)

@@ -7,10 +7,10 @@ using namespace Qt::StringLiterals;
 
 using Plain = NasMisc::Plain;
 
-QCoro::Task<SdkResponse<SdkSimpleSystemStatus>> NasMisc::getSimpleSystemStatus(QString serial)
+QCoro::Task<SdkResponse<SdkSimpleSystemStatus>> NasMisc::getSimpleSystemStatus(QString serial, QString server)
 {
     return nasCall<SdkSimpleSystemStatus>(
-        NasRequest::get(u"/misc/getSimpleSystemStatus"_s).with(NasOption::customAuth(serial)));
+        NasRequest::get(server + u"/misc/getSimpleSystemStatus"_s).with(NasOption::customAuth(serial)));
 }
 
 QCoro::Task<SdkResponse<SdkSystemStatus>> NasMisc::getSystemStatus()

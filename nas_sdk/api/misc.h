@@ -18,8 +18,10 @@ class NasMisc
 public:
     using Plain = SdkResponse<QString>;
 
-    // Works before sign-in: addresses the device by its serial alone.
-    static QCoro::Task<SdkResponse<SdkSimpleSystemStatus>> getSimpleSystemStatus(QString serial);
+    // Works before sign-in: addresses the device by its serial alone. With a
+    // `server` (an address followed by "/hollvue"), asks that address.
+    static QCoro::Task<SdkResponse<SdkSimpleSystemStatus>> getSimpleSystemStatus(QString serial,
+                                                                               QString server = QString());
     static QCoro::Task<SdkResponse<SdkSystemStatus>> getSystemStatus();
     static QCoro::Task<SdkResponse<SdkPerformanceParameters>> getPerformanceParameters();
     static QCoro::Task<SdkResponse<SdkHardwareInfo>> getHardwareInfo();

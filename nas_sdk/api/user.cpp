@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 
@@ -69,6 +70,44 @@ QString loginUrl()
     return portalUrl(QStringLiteral("/hollvue/user/login"));
 }
 
+// Longer ids are no session the portal hands out.
+constexpr qsizetype maxSessionIdLength = 256;
+
+// A session id that later calls can send back: a short text of visible ASCII.
+bool isUsableSessionId(const Json &value)
+{
+    if (!value.is_string())
+        return false;
+    const std::string &text = value.get_ref<const std::string &>();
+    return !text.empty() && qsizetype(text.size()) <= maxSessionIdLength
+           && std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < '\x7f'; });
+}
+
+bool carriesUsableSession(const Json &data)
+{
+    if (!data.is_object())
+        return false;
+    const auto sid = data.find("sessionid");
+    return sid != data.end() && isUsableSessionId(*sid);
+}
+
+// A sign-in body read as a reply; one that says yes without a usable session
+// is a failure with no message: storing it would leave a session that fails every call.
+SdkResponse<SdkUserInfoModel> decodeSignIn(QByteArrayView body)
+{
+    bool usable = false;
+    SdkResponse<SdkUserInfoModel> reply =
+        SdkResponse<SdkUserInfoModel>::decode(body, [&usable](const Json &data) {
+            usable = carriesUsableSession(data);
+            return SdkUserInfoModel::fromJson(data);
+        });
+    if (reply.status() && !(usable && reply.data().userInfo())) {
+        Log::e(QStringLiteral("sign-in reply without a usable session"));
+        return SdkResponse<SdkUserInfoModel>(false, QString(), SdkUserInfoError{QStringLiteral("null")});
+    }
+    return reply;
+}
+
 SdkResponse<SdkUserInfoModel> decodeLoginReply(const NasReply &reply)
 {
     // The client's own failed envelope carries no user record, whatever its data.
@@ -77,7 +116,7 @@ SdkResponse<SdkUserInfoModel> decodeLoginReply(const NasReply &reply)
             return SdkUserInfoModel(SdkUserInfoError{jsonTextForm(value)});
         });
     }
-    return SdkResponse<SdkUserInfoModel>::decode(reply.body, &SdkUserInfoModel::fromJson);
+    return decodeSignIn(reply.body);
 }
 
 QueryList nasQuery(const QString &nasSn)
@@ -211,9 +250,11 @@ QCoro::Task<SdkResponse<SdkUserInfoModel>> NasUser::login(QString name, QString 
     NasRequest request = NasRequest::postJson(loginUrl(), body, nasSn ? nasQuery(*nasSn) : QueryList());
     const NasReply reply = co_await netutil::client().send(std::move(request));
 
-    co_await LocalStorage::putMap(cookiesOf(reply));
-
-    co_return decodeLoginReply(reply);
+    SdkResponse<SdkUserInfoModel> signIn = decodeLoginReply(reply);
+    // A refused or lost sign-in leaves the stored session as it was.
+    if (signIn.status())
+        co_await LocalStorage::putMap(cookiesOf(reply));
+    co_return signIn;
 }
 
 QCoro::Task<SdkResponse<SdkLoginBarcodeInfo>> NasUser::getLoginBarcodeInfo()
@@ -250,7 +291,7 @@ QCoro::Task<SdkResponse<SdkUserInfoModel>> NasUser::switchLogin(QString name, QS
     NasRequest request = NasRequest::postJson(loginUrl(), body, nasQuery(nasSn));
     PlainHttpClient client;
     const NasReply reply = co_await client.send(std::move(request));
-    co_return SdkResponse<SdkUserInfoModel>::decode(reply.body, &SdkUserInfoModel::fromJson);
+    co_return decodeSignIn(reply.body);
 }
 
 QCoro::Task<NasUser::Plain> NasUser::resetPwd(QString phoneNo, QString captcha, QString newPwdMd5, QString nasSn)

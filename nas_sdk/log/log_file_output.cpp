@@ -130,12 +130,23 @@ bool LogFileOutput::rotate()
     m_file.close();
     const QString target = rotatedPath();
     const bool renamed = QFile::rename(latestPath(), target);
-    if (renamed)
+    if (renamed) {
         takeAwayOthersRights(target, ownerOnlyFile);
-    else
+        removeOldestRotated();
+    } else {
         reportError(QStringLiteral("cannot rotate %1 to %2").arg(latestPath(), target));
+    }
     open();
     return renamed;
+}
+
+void LogFileOutput::removeOldestRotated()
+{
+    // Named after their rotation time: the name orders them, oldest first.
+    QStringList rotated = QDir(m_folder).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
+    rotated.removeOne(QStringLiteral("latest.log"));
+    for (qsizetype i = 0; i + kMaxRotatedFiles < rotated.size(); ++i)
+        QFile::remove(m_folder + QLatin1Char('/') + rotated.at(i));
 }
 
 QString LogFileOutput::rotatedPath() const

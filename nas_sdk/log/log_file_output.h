@@ -11,13 +11,15 @@
 // time ("2024-05-06-07-08-09-123.log", "-1", "-2"... added when that name is
 // taken) and a new one begun: while lines are written, so that no file passes
 // the limit by more than one line, and at start and every 60 s for growth from
-// elsewhere. The folder and the files are the owner's alone.
+// elsewhere. Only the newest kMaxRotatedFiles renamed files are kept.
+// The folder and the files are the owner's alone.
 // Lives on its worker's thread; its timers run on the current Clock.
 class LogFileOutput : public QObject
 {
 public:
     static constexpr qint64 kMaxFileSize = 1048576;
     static constexpr int kMaxBufferedLines = 2000;
+    static constexpr qsizetype kMaxRotatedFiles = 20;
 
     explicit LogFileOutput(QString folder);
     // Writes what is still buffered.
@@ -38,6 +40,7 @@ public:
 private:
     bool open();
     bool rotate();
+    void removeOldestRotated();
     QString rotatedPath() const;
     void reportError(const QString &what) const;
 

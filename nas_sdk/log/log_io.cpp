@@ -139,7 +139,7 @@ void LogImpl::write(LogLevel level, const LogMsg &message, LogRoute route)
     } catch (...) {
         text = QStringLiteral("(message failed: %1)").arg(describeError(std::current_exception()));
     }
-    const QString line = formatLogLine(level, Clock::current()->now(), scrubSecrets(text));
+    const QString line = formatLogLine(level, Clock::current()->now(), cappedLogText(scrubSecrets(text)));
     m_console->write(line, route == LogRoute::batched);
     if (m_file && route != LogRoute::consoleOnly)
         m_file->write(line, level >= LogLevel::warning && route == LogRoute::standard);

@@ -46,3 +46,15 @@ QString formatLogLine(LogLevel level, Clock::TimePoint time, const QString &text
 {
     return logLevelLabel(level) + QStringLiteral(" TIME: ") + formatLogTime(time) + QLatin1Char(' ') + text;
 }
+
+QString cappedLogText(QString text)
+{
+    if (text.size() <= kMaxLogTextChars)
+        return text;
+    qsizetype kept = kMaxLogTextChars;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    const qsizetype cut = text.size() - kept;
+    text.truncate(kept);
+    return text + QStringLiteral(" ... (%1 more characters cut)").arg(cut);
+}

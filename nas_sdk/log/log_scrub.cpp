@@ -18,13 +18,13 @@ namespace {
 // "nas" matches, "nas_name" and "sidebar" do not.
 const QString kSecretKey = QString::fromUtf8(
     R"re((?<![A-Za-z0-9_])(?:(?:[A-Za-z0-9]+_)?sid|[A-Za-z0-9_]*session(?:_?id)?)re"
-    R"re(|(?:[A-Za-z0-9]+_)?nas(?:_?sn)?|[A-Za-z0-9_]*serial|uuid)re"
+    R"re(|(?:[A-Za-z0-9]+_)?nas(?:_?sn)?|[A-Za-z0-9_]*serial|uuid|term_?uniq_?id)re"
     R"re(|[A-Za-z0-9_]*captcha|sign(?:_?value)?|key|[A-Za-z0-9_]*secret[A-Za-z0-9_]*)re"
     R"re(|[A-Za-z0-9_]*(?:pwd|passwd|password)[A-Za-z0-9_]*|[A-Za-z0-9_]*token))re");
 
 // The keys whose values are phone numbers.
 const QString kPhoneKey =
-    QString::fromUtf8(R"re((?<![A-Za-z0-9_])(?:[A-Za-z0-9_]*phone[A-Za-z0-9_]*|mobile|tel))re");
+    QString::fromUtf8(R"re((?<![A-Za-z0-9_])(?:[A-Za-z0-9_]*phone[A-Za-z0-9_]*|mobile|tel|msisdn))re");
 
 // The value of a key=value or "key : value" pair.
 const char kPlainValue[] = R"re([^&\s"',;#)}\]])re";
@@ -71,7 +71,7 @@ const std::vector<Rule> &secretRules()
         {keyPattern(R"re((\\"%1\\"\s*:\s*)(?:\\"[^"\\]*\\"|-?[0-9][0-9.eE+-]*))re", kSecretKey),
          QString::fromUtf8(R"re(\1\"***\")re")},
         // key=value in queries, forms and cookies; "key : value" in plain text
-        {keyPattern(R"re((%1\s*[=:]\s*)%2*)re", kSecretKey), QString::fromUtf8(R"re(\1***)re")},
+        {keyPattern(R"re((%1\s*[=:：]\s*)%2*)re", kSecretKey), QString::fromUtf8(R"re(\1***)re")},
     };
     return table;
 }
@@ -81,7 +81,7 @@ const std::vector<KeyedRule> &phoneKeyRules()
     static const std::vector<KeyedRule> table{
         {keyPattern(R"re(("%1"\s*:\s*)("(?:[^"\\]|\\.)*"|[0-9]+))re", kPhoneKey), QStringLiteral("\"")},
         {keyPattern(R"re((\\"%1\\"\s*:\s*)(\\"[^"\\]*\\"|[0-9]+))re", kPhoneKey), QStringLiteral("\\\"")},
-        {keyPattern(R"re((%1\s*[=:]\s*)(%2+))re", kPhoneKey), QString()},
+        {keyPattern(R"re((%1\s*[=:：]\s*)(%2+))re", kPhoneKey), QString()},
     };
     return table;
 }

@@ -7,10 +7,11 @@
 // login_sid, mobile_session...), device serials (nas, nas_sn, from_nas,
 // serial...), password digests and passwords, phone codes (captcha), tokens,
 // request signatures (sign, signValue), share keys (key, *secret*) and the
-// identifier of a cloud-drive sign-in (uuid), whether written as key=value,
-// "key : value" or in JSON text (also JSON held inside a JSON string); and every
-// value registered below. Masks phone numbers, under a phone key or standing
-// alone (international "+..." numbers, mainland mobile numbers), to "***" and
+// identifiers of a cloud-drive sign-in and of this terminal (uuid,
+// term_uniq_id), whether written as key=value, "key : value" (also with a
+// full-width colon) or in JSON text (also JSON held inside a JSON string); and
+// every value registered below. Masks phone numbers, under a phone key (msisdn
+// too) or standing alone (international "+..." numbers, mainland mobile numbers), to "***" and
 // their last 4 digits. Safe to call from any thread.
 QString scrubSecrets(const QString &text);
 

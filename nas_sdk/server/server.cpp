@@ -1,5 +1,6 @@
 #include "nas_sdk/server/server.h"
 
+#include "nas_sdk/api/misc.h"
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/server/constants_io.h"
@@ -19,6 +20,12 @@ QCoro::Task<bool> Server::start()
     };
     const QString uriText = m_uri.toString();
     try {
+        if (!co_await isSignedInDevice()) {
+            m_time = elapsed();
+            Log::e(QStringLiteral("server manager server:") + uriText + QStringLiteral(" is not the signed-in device"));
+            serverStateBus().fire(ServerStateChangeEvent{});
+            co_return false;
+        }
         const NasReply reply = co_await NasUser::isHomeNas(uriText + QString::fromUtf16(deviceRootSegment));
         m_data = reply.data();
         m_time = elapsed();
@@ -31,6 +38,15 @@ QCoro::Task<bool> Server::start()
     }
     serverStateBus().fire(ServerStateChangeEvent{});
     co_return connective();
+}
+
+QCoro::Task<bool> LocalServer::isSignedInDevice()
+{
+    if (m_serial.isEmpty())
+        co_return false;
+    const SdkResponse<SdkSimpleSystemStatus> reply =
+        co_await NasMisc::getSimpleSystemStatus(m_serial, uri().toString() + QString::fromUtf16(deviceRootSegment));
+    co_return reply.status() && reply.data().nasSN == m_serial;
 }
 
 bool RemoteServer::connective() const

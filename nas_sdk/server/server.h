@@ -33,11 +33,15 @@ public:
 
     // Probes the address (GET uri + "/hollvue/user/isHomeNas") through this
     // worker's HTTP client, then announces the end on the server state bus.
-    // Never fails; completes with connective().
+    // An address that is not confirmed as the signed-in device is not probed:
+    // the probe carries the session. Never fails; completes with connective().
     QCoro::Task<bool> start();
 
 protected:
     explicit Server(QUrl uri);
+
+    // Whether the address is the signed-in device, asked without the session.
+    virtual QCoro::Task<bool> isSignedInDevice() = 0;
 
 private:
     QUrl m_uri;
@@ -47,25 +51,32 @@ private:
 };
 
 // A wired or wireless address: it counts when it answered with status true.
+// Another host may hold the address on another network: it is probed only
+// once its device status (asked with the serial alone) names the serial of
+// the signed-in device.
 class LocalServer : public Server
 {
 public:
     bool connective() const override { return resp().status(); }
 
 protected:
-    using Server::Server;
+    LocalServer(QUrl uri, QString serial) : Server(std::move(uri)), m_serial(std::move(serial)) {}
+    QCoro::Task<bool> isSignedInDevice() override;
+
+private:
+    QString m_serial;
 };
 
 class LANServer final : public LocalServer
 {
 public:
-    explicit LANServer(QUrl uri) : LocalServer(std::move(uri)) {}
+    LANServer(QUrl uri, QString serial) : LocalServer(std::move(uri), std::move(serial)) {}
 };
 
 class WLANServer final : public LocalServer
 {
 public:
-    explicit WLANServer(QUrl uri) : LocalServer(std::move(uri)) {}
+    WLANServer(QUrl uri, QString serial) : LocalServer(std::move(uri), std::move(serial)) {}
 };
 
 // The portal relay: it counts when it answered with status true, or with a
@@ -75,6 +86,10 @@ class RemoteServer final : public Server
 public:
     explicit RemoteServer(QUrl uri) : Server(std::move(uri)) {}
     bool connective() const override;
+
+protected:
+    // The portal, over HTTPS with its certificate checked.
+    QCoro::Task<bool> isSignedInDevice() override { co_return true; }
 };
 
 // "H:MM:SS.uuuuuu", the text form of a probe time in the log.

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 ServerConfig::ServerConfig(NetworkConnectivity connectivity, QString eth0Ip, QString origin, qint64 userId,
-                           QString wlan0Ip)
+                           QString wlan0Ip, QString nasSn)
     : m_connectivity(connectivity)
     , m_origin(std::move(origin))
     , m_userId(userId)
@@ -17,9 +17,9 @@ ServerConfig::ServerConfig(NetworkConnectivity connectivity, QString eth0Ip, QSt
     const QString relayHost = m_origin.isEmpty() ? originServer() : m_origin;
     m_remoteServer = std::make_unique<RemoteServer>(QUrl(QStringLiteral("https://") + relayHost));
     if (!m_eth0Ip.isEmpty())
-        m_lanServer = std::make_unique<LANServer>(QUrl(QStringLiteral("http://") + m_eth0Ip));
+        m_lanServer = std::make_unique<LANServer>(QUrl(QStringLiteral("http://") + m_eth0Ip), nasSn);
     if (!m_wlan0Ip.isEmpty())
-        m_wlanServer = std::make_unique<WLANServer>(QUrl(QStringLiteral("http://") + m_wlan0Ip));
+        m_wlanServer = std::make_unique<WLANServer>(QUrl(QStringLiteral("http://") + m_wlan0Ip), nasSn);
 }
 
 QCoro::Task<> ServerConfig::start()

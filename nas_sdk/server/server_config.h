@@ -18,7 +18,9 @@ class ServerConfig
 public:
     // origin: the user record's portal_domain (the empty text means the portal).
     // An empty eth0Ip or wlan0Ip makes no target for that address.
-    ServerConfig(NetworkConnectivity connectivity, QString eth0Ip, QString origin, qint64 userId, QString wlan0Ip);
+    // `nasSn`: the signed-in device's serial, which the local addresses must confirm.
+    ServerConfig(NetworkConnectivity connectivity, QString eth0Ip, QString origin, qint64 userId, QString wlan0Ip,
+                 QString nasSn);
     ServerConfig(const ServerConfig &) = delete;
     ServerConfig &operator=(const ServerConfig &) = delete;
 

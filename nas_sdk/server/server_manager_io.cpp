@@ -51,7 +51,8 @@ QCoro::Task<> ServerManagerBaseImpl::start()
         co_return;
     const NetworkConnectivity connectivity = co_await NetworkManager::instance().checkConnectivity();
     const SdkUserInfo &info = row->userInfo;
-    auto config = std::make_shared<ServerConfig>(connectivity, info.eth0Ip, info.portalDomain, row->id, info.wlan0Ip);
+    auto config = std::make_shared<ServerConfig>(connectivity, info.eth0Ip, info.portalDomain, row->id, info.wlan0Ip,
+                                                 info.nasSN);
     m_configs.push_back(config);
     co_await config->start();
 }

@@ -15,12 +15,19 @@ namespace {
 
 const QString probePath = QStringLiteral("/hollvue/user/isHomeNas");
 
-int probesAt(const fixture::HttpServer &server, const QString &address)
+const QString deviceStatusPath = QStringLiteral("/hollvue/misc/getSimpleSystemStatus");
+
+int requestsAt(const fixture::HttpServer &server, const QString &path, const QString &address)
 {
     int count = 0;
-    for (const fixture::HttpRequest &request : server.log().withPath(probePath))
+    for (const fixture::HttpRequest &request : server.log().withPath(path))
         count += request.localAddress == QHostAddress(address) ? 1 : 0;
     return count;
+}
+
+int probesAt(const fixture::HttpServer &server, const QString &address)
+{
+    return requestsAt(server, probePath, address);
 }
 
 } // namespace
@@ -117,6 +124,7 @@ void ConnectedSdk::reset()
     // The choice is made again on the next request.
     await(ServerManager::instance().directUri());
     waitForStatus(originServerUri(), ServerConnectivity::wan);
+    waitForProbeSetsToEnd();
     m_nas->device().server().log().clear();
     m_nas->portal().server().log().clear();
 }
@@ -148,6 +156,22 @@ int ConnectedSdk::wirelessProbes() const
 int ConnectedSdk::relayProbes() const
 {
     return m_nas->portal().server().log().withPath(probePath).size();
+}
+
+void ConnectedSdk::waitForProbeSetsToEnd()
+{
+    // A set asks each local address for its device status, probes it, then
+    // probes the relay last.
+    const fixture::HttpServer &device = m_nas->device().server();
+    const QString wired = QString::fromLatin1(fixture::FakeDevice::wiredAddress);
+    const QString wireless = QString::fromLatin1(fixture::FakeDevice::wirelessAddress);
+    processEventsUntil(
+        [&] {
+            return requestsAt(device, deviceStatusPath, wired) == wiredProbes()
+                && requestsAt(device, deviceStatusPath, wireless) == wirelessProbes()
+                && wiredProbes() == relayProbes();
+        },
+        std::chrono::seconds(2));
 }
 
 std::chrono::milliseconds SdkTimeForDevice::now() const

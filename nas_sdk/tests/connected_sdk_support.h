@@ -68,6 +68,11 @@ public:
     int wirelessProbes() const;
     int relayProbes() const;
 
+    // Runs the event loop until every probe set begun since the logs were last
+    // cleared has ended, so that no device-status question of a probe lands
+    // among a test's own requests; gives up after a while.
+    void waitForProbeSetsToEnd();
+
 private:
     ConnectedSdk();
 

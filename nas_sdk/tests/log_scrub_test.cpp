@@ -53,6 +53,11 @@ TEST_P(Scrub, LogFileShowsNoSecretAndNoWholePhoneNumber)
 INSTANTIATE_TEST_SUITE_P(
     Table, Scrub,
     ::testing::Values(
+        ScrubCase{"TerminalIdAfterAFullWidthColon", "_termUniqId  uuid：1ef8a7c2-5d4b-6e10-9f3a-0242ac120002  termUniqIdKey:termUniqId",
+                  "_termUniqId  uuid：***  termUniqIdKey:termUniqId"},
+        ScrubCase{"TerminalIdInTheSignInBody", R"(login params : {"type":"PC","name":"U1","term_uniq_id":"1ef8a7c2-5d4b"})",
+                  R"(login params : {"type":"PC","name":"U1","term_uniq_id":"***"})"},
+        ScrubCase{"CloudAccountNumber", "data :baidu-user msisdn:8613900000001", "data :baidu-user msisdn:***0001"},
         ScrubCase{"SessionKeysInUrl", "GET http://10.0.0.2/hollvue/file/list?t=1&sid=abc123&nas=SN0042&path=%2Fa",
                   "GET http://10.0.0.2/hollvue/file/list?t=1&sid=***&nas=***&path=%2Fa"},
         ScrubCase{"ShareKeyInUrl",

@@ -1,5 +1,6 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/log_io.h"
+#include "nas_sdk/log/log_file_output.h"
 #include "nas_sdk/log/log_line.h"
 #include "nas_sdk/tests/runtime_test_support.h"
 #include "nas_sdk/worker/worker_thread.h"
@@ -245,6 +246,38 @@ TEST_F(LogFiles, BurstOfLinesNeverTakesAFileMoreThanOneLinePastTheLimit)
     EXPECT_EQ(lines, kLines) << "no line lost across the files";
     EXPECT_TRUE(QFileInfo::exists(root() + QStringLiteral("/Burst/2024-05-06-07-08-09-123-1.log")))
         << "rotations within one millisecond get names of their own";
+}
+
+TEST_F(LogFiles, AHugeLineIsCutAndOnlyTheNewestRotatedFilesStay)
+{
+    LogImpl log(location(QStringLiteral("Huge")));
+    QCoro::waitFor(log.init());
+    testing::internal::CaptureStdout();
+    log.log(LogLevel::error, QString(4 * 1024 * 1024, u'x'));
+    log.log(LogLevel::error, QStringLiteral("after the huge line"));
+    testing::internal::GetCapturedStdout();
+
+    const QByteArrayList lines = readFile(latest(QStringLiteral("Huge"))).split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_LT(lines.at(0).size(), kMaxLogTextChars + 200);
+    EXPECT_TRUE(lines.at(0).endsWith("(4128768 more characters cut)"));
+    EXPECT_TRUE(lines.at(1).endsWith("after the huge line"));
+
+    // Lines just under the cap, one millisecond apart: far more rotations than files kept.
+    const QString line(kMaxLogTextChars - 100, u'y');
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 40 * 17; ++i) {
+        log.log(LogLevel::error, line);
+        time.clock->advance(1ms);
+    }
+    testing::internal::GetCapturedStdout();
+    QStringList files = QDir(root() + QStringLiteral("/Huge")).entryList(QDir::Files, QDir::Name);
+    EXPECT_TRUE(files.removeOne(QStringLiteral("latest.log")));
+    EXPECT_EQ(files.size(), LogFileOutput::kMaxRotatedFiles);
+    // The newest stayed: the last rotation was a few lines ago.
+    const QDateTime lastRotation = QDateTime::fromString(files.last().chopped(4), QStringLiteral("yyyy-MM-dd-HH-mm-ss-zzz"));
+    EXPECT_GT(lastRotation.msecsTo(toLocalDateTime(Clock::current()->now())), 0);
+    EXPECT_LT(lastRotation.msecsTo(toLocalDateTime(Clock::current()->now())), 40);
 }
 
 TEST_F(LogFiles, LinesBeforeReadyWaitForTheNextLine)

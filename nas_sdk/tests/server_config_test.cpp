@@ -69,7 +69,8 @@ protected:
                                               wired.kind == Answer::absent ? QString() : sdk.nas().wired().authority(),
                                               sdk.nas().portalHost(), userId,
                                               wireless.kind == Answer::absent ? QString()
-                                                                              : sdk.nas().wireless().authority());
+                                                                              : sdk.nas().wireless().authority(),
+                                              sdk.nas().device().state().serial());
     }
 
     std::shared_ptr<ServerConfig> probed(Answer wired, Answer wireless, Answer relay,
@@ -153,10 +154,47 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"RelayAnswersGarbage", refused, none, garbled, Chosen::relay, SC::wan, SD::localToPortal}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(ProbeSet, ALocalAddressThatIsNotTheSignedInDeviceNeverGetsTheSession)
+{
+    const QString statusPath = QStringLiteral("/hollvue/misc/getSimpleSystemStatus");
+    const QHostAddress wired(QString::fromLatin1(fixture::FakeDevice::wiredAddress));
+    struct Case
+    {
+        const char *name;
+        Fault answer; // of the wired address to the device-status question
+    };
+    const Case cases[] = {
+        {"another device", Fault::answer(HttpResponse::success(nlohmann::ordered_json{{"nas_sn", "OTHERNAS0002"}}))},
+        {"any host saying yes", Fault::answer(HttpResponse::envelope(true, QString()))},
+        {"no answer", Fault::refuse()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // From before the sign-in on, for the server manager's own probes too.
+        sdk.nas().device().server().faults().inject(statusPath, c.answer.onlyAt(wired));
+        sdk.nas().device().server().log().clear();
+        sdk.signIn();
+
+        const auto config = probed(ok, ok, ok);
+
+        EXPECT_EQ(config->current(), config->wlanServer());
+        EXPECT_FALSE(config->lanServer()->connective());
+        // Nothing that carries the session went to the wired address.
+        for (const fixture::HttpRequest &request : sdk.nas().device().server().log().entries()) {
+            if (request.localAddress.isEqual(wired)) {
+                EXPECT_EQ(request.path, statusPath);
+                EXPECT_FALSE(request.queryValue(QStringLiteral("sid")).has_value());
+            }
+        }
+        sdk.reset();
+    }
+}
+
 TEST_F(ProbeSet, TargetsOfAPrivateAddressRecord)
 {
     // Only the addresses are built: nothing is sent outside loopback.
-    const ServerConfig config(NetworkConnectivity::wifi, QStringLiteral("192.168.1.20"), QString(), 7, QString());
+    const ServerConfig config(NetworkConnectivity::wifi, QStringLiteral("192.168.1.20"), QString(), 7, QString(),
+                              QStringLiteral("SN1"));
     ASSERT_NE(config.lanServer(), nullptr);
     EXPECT_EQ(config.lanServer()->uri(), QUrl(QStringLiteral("http://192.168.1.20")));
     EXPECT_EQ(config.wlanServer(), nullptr);
@@ -180,10 +218,12 @@ TEST_F(ProbeSet, ProbeCarriesTheMicrosecondTimeOnTheRootSegment)
 
 TEST_F(ProbeSet, EqualityIsTheThreeAddresses)
 {
-    const ServerConfig a(NetworkConnectivity::wifi, QStringLiteral("10.0.0.2"), QStringLiteral("p"), 1, QString());
-    const ServerConfig b(NetworkConnectivity::mobile, QStringLiteral("10.0.0.2"), QStringLiteral("p"), 2, QString());
+    const ServerConfig a(NetworkConnectivity::wifi, QStringLiteral("10.0.0.2"), QStringLiteral("p"), 1, QString(),
+                         QStringLiteral("SN1"));
+    const ServerConfig b(NetworkConnectivity::mobile, QStringLiteral("10.0.0.2"), QStringLiteral("p"), 2, QString(),
+                         QStringLiteral("SN1"));
     const ServerConfig c(NetworkConnectivity::wifi, QStringLiteral("10.0.0.2"), QStringLiteral("p"), 1,
-                         QStringLiteral("10.0.0.3"));
+                         QStringLiteral("10.0.0.3"), QStringLiteral("SN1"));
     EXPECT_TRUE(a == b);
     EXPECT_EQ(qHash(a), qHash(b));
     EXPECT_FALSE(a == c);

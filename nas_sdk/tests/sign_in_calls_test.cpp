@@ -84,9 +84,9 @@ TEST_F(SignInCalls, QrSignInSendsEmptyNameAndDigestAndNeverAPhoneModel)
     EXPECT_EQ(keysOf(body), (QStringList{u"type"_s, u"name"_s, u"term_uniq_id"_s, u"pwd_md5"_s, u"mobile_session"_s}));
     EXPECT_EQ(body["name"], "");
     EXPECT_EQ(body["pwd_md5"], "");
-    // Refused without "Set-Cookie": the stored map is emptied.
+    // Refused: the stored map stays as it was.
     EXPECT_FALSE(reply.status());
-    EXPECT_EQ(await(LocalStorage::getMap()), Json::object());
+    EXPECT_EQ(await(LocalStorage::getMap()), (Json{{"sid", "old"}}));
 }
 
 TEST_F(SignInCalls, WithoutADeviceSerialNoNasOfItsOwn)
@@ -106,7 +106,71 @@ TEST_F(SignInCalls, TransportFailureIsAFailedReplyWithoutUserRecord)
     EXPECT_EQ(reply.err(), NasError::networkError);
     ASSERT_NE(reply.data().error(), nullptr);
     EXPECT_EQ(reply.data().error()->message, u"{}"_s);
-    EXPECT_EQ(await(LocalStorage::getMap()), Json::object());
+    EXPECT_EQ(await(LocalStorage::getMap()), (Json{{"sid", "old"}, {"nas", "OLD"}}));
+}
+
+TEST_F(SignInCalls, OnlyASignInWithAUsableSessionIsStored)
+{
+    // The portal's real sign-in runs and sets its cookie; the body is replaced.
+    const auto replacedData = [](Json data) {
+        return Fault::malformedBody(QByteArray::fromStdString(Json{{"status", true}, {"msg", ""}, {"data", data}}.dump()))
+            .once();
+    };
+    const Json record{{"uname", "U1000"}, {"nas_sn", "FAKENAS0001"}};
+    const auto withSession = [&record](Json sid) {
+        Json data = record;
+        data["sessionid"] = std::move(sid);
+        return data;
+    };
+    struct Case
+    {
+        const char *name;
+        std::optional<Fault> fault;
+        QString password;
+        bool forged; // a reply that says yes without a usable session
+    };
+    const Case cases[] = {
+        {"empty data", replacedData(Json::object()), ownerPassword, true},
+        {"session id null", replacedData(withSession(nullptr)), ownerPassword, true},
+        {"session id true", replacedData(withSession(true)), ownerPassword, true},
+        {"session id an object", replacedData(withSession(Json{{"sid", "s"}})), ownerPassword, true},
+        {"session id an array", replacedData(withSession(Json::array({"s"}))), ownerPassword, true},
+        {"session id a number", replacedData(withSession(123456)), ownerPassword, true},
+        {"session id an empty text", replacedData(withSession("")), ownerPassword, true},
+        {"session id of 70 kB", replacedData(withSession(std::string(70 * 1024, 'a'))), ownerPassword, true},
+        {"session id missing", replacedData(record), ownerPassword, true},
+        {"data missing", Fault::malformedBody(R"({"status":true,"msg":""})").once(), ownerPassword, true},
+        {"wrong password", std::nullopt, u"wrong-pass"_s, false},
+        // Always: a refused request may be sent again.
+        {"transport failure", Fault::refuse(), ownerPassword, false},
+    };
+    const Json stored{{"sid", "old"}, {"nas", serial().toStdString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        portal().faults().clear();
+        if (c.fault)
+            portal().faults().inject(loginPath, *c.fault);
+        await(LocalStorage::putMap(stored));
+
+        const auto reply = await(sdk().repository().login(ownerPhone, NasUser::md5sum(c.password), {.nasSn = serial()}));
+
+        EXPECT_FALSE(reply.status());
+        if (c.forged) {
+            EXPECT_EQ(reply.msg(), QString());
+            EXPECT_EQ(reply.data().userInfo(), nullptr);
+        }
+        EXPECT_FALSE(await(database().userDao().getUserInfo()).has_value());
+        EXPECT_FALSE(sdk().repository().isLogin());
+        EXPECT_EQ(await(LocalStorage::getMap()), stored);
+    }
+    // The same sign-in with the portal's own reply is stored, with its session
+    // (the device list empties the stored map first).
+    portal().faults().clear();
+    await(LocalStorage::putMap(Json::object()));
+    const auto reply = await(sdk().repository().login(ownerPhone, NasUser::md5sum(ownerPassword), {.nasSn = serial()}));
+    ASSERT_TRUE(reply.status()) << reply.toString().toStdString();
+    EXPECT_TRUE(sdk().repository().isLogin());
+    EXPECT_EQ(await(LocalStorage::getMap())["sid"], sdk().repository().sid().toStdString());
 }
 
 TEST_F(SignInCalls, LogoutClearsTheUserAndEndsItsSessionOnTheDevice)

@@ -62,6 +62,39 @@ TEST_F(TransferWorkers, UploadFaults)
     }
 }
 
+TEST_F(TransferWorkers, ADeviceDiskThatCannotBeWrittenStopsTheUploadsWithTheDiskErrorAndNeverSendsThemAgain)
+{
+    fixture::FakeDevice &fake = sdk.nas().device();
+    fake.uploads().clear();
+    fake.uploads().faults().diskWriteDisabled = true;
+    // Large enough that the refusal comes while the body is still being sent.
+    const QByteArray bytes = patternBytes(8'000'000, 11);
+    QList<qint64> ids;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = u"full"_s + QString::number(i) + u".bin"_s;
+        writeLocal(local.filePath(name), bytes);
+        ids.append(createTask({.action = JobAction::upload, .dst = u"/faults"_s,
+                               .duplication = DuplicateOperation::none, .isFile = true, .name = name,
+                               .size = bytes.size(), .src = local.path()}));
+    }
+    ASSERT_TRUE(waitUntilSettled());
+    // Long past every pause an unconfirmed upload waits before it goes again.
+    for (int pause = 0; pause < UploadServiceIsolate::maxUnconfirmedAttempts; ++pause) {
+        sdk.clock().advance(UploadServiceIsolate::longestRetryPause);
+        drainEvents();
+    }
+    QMap<QString, int> sent;
+    for (const fixture::UploadedPart &part : fake.uploads().parts())
+        ++sent[part.fullPath];
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    for (const qint64 id : ids) {
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+        EXPECT_EQ(job(id).errMsg, u"diskNoSpaceError"_s);
+    }
+    fake.uploads().clear();
+}
+
 TEST_F(TransferWorkers, AStalledUploadEndsAfterTheWatchdogAndIsSentAgain)
 {
     fixture::FakeDevice &fake = sdk.nas().device();
@@ -260,14 +293,14 @@ TEST_F(TransferWorkers, ASilentDownloadEndsAsANetworkErrorAndResumes)
 TEST_F(TransferWorkers, LocalDiskFaultsHaveTheirOwnErrorKinds)
 {
     device().addFolder(owner, u"/faults"_s);
-    device().addFile(owner, u"/faults/full.bin"_s, patternBytes(10'000, 10));
+    device().addFile(owner, u"/faults/full"_s, patternBytes(10'000, 10));
     device().addFile(owner, u"/faults/denied.bin"_s, patternBytes(10'000, 11));
     device().addFile(owner, u"/faults/changed.bin"_s, patternBytes(10'000, 12));
-    // A disk that is full: every write fails with "no space".
-    ASSERT_TRUE(QFile::link(u"/dev/full"_s, local.filePath(u"full.bin"_s)));
-    const qint64 full = createTask({.action = JobAction::download, .dst = local.path(),
+    // A disk that is full: every write fails with "no space". The device file
+    // is the target itself: a link to it would be refused as a link.
+    const qint64 full = createTask({.action = JobAction::download, .dst = u"/dev"_s,
                                     .duplication = DuplicateOperation::override, .isFile = true,
-                                    .name = u"full.bin"_s, .size = 10'000, .src = u"/faults"_s});
+                                    .name = u"full"_s, .size = 10'000, .src = u"/faults"_s});
     // A folder the system does not let anyone create.
     const qint64 denied = createTask({.action = JobAction::download, .dst = u"/sys/transfer-test"_s,
                                       .duplication = DuplicateOperation::override, .isFile = true,

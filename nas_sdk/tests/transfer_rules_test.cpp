@@ -58,6 +58,27 @@ TEST_F(TransferWorkers, DuplicateRulesDecideWhatHappensToAnExistingTargetOnBothS
     }
 }
 
+TEST_F(TransferWorkers, ADownloadNeverWritesThroughALinkInTheTargetFolder)
+{
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(u"victim.txt"_s);
+    writeLocal(victim, "the user's own file");
+    const QString target = local.filePath(u"chosen"_s);
+    QDir().mkpath(target);
+    ASSERT_TRUE(QFile::link(victim, target + u"/linked.txt"_s));
+    device().addFile(owner, u"/links/linked.txt"_s, "the device's bytes");
+
+    const qint64 id = createTask({.action = JobAction::download, .dst = target,
+                                  .duplication = DuplicateOperation::override, .isFile = true,
+                                  .name = u"linked.txt"_s, .size = 18, .src = u"/links"_s});
+    ASSERT_TRUE(waitUntilSettled());
+
+    EXPECT_EQ(readLocal(victim), "the user's own file");
+    EXPECT_TRUE(QFileInfo(target + u"/linked.txt"_s).isSymLink());
+    EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+    EXPECT_EQ(job(id).errMsg, u"sourceAccessError"_s);
+}
+
 TEST_F(TransferWorkers, ALocalNameWithALineBreakNeverReachesAPartHead)
 {
     writeLocal(local.filePath(u"bad\nUniq: 1.txt"_s), "payload");

@@ -126,7 +126,7 @@ QCoro::Task<> CloudSdk::getUserInfo()
     if (reply.status()) {
         isBound.set(true);
         userInfo.set(reply.data());
-        Log::i(u"data :"_s + reply.data().getString("baidu_name") + reply.data().getString("msisdn"));
+        Log::i(u"data :"_s + reply.data().getString("baidu_name") + u" msisdn:"_s + reply.data().getString("msisdn"));
         startTask();
     } else if (reply.msg() == u"MSG_PAN_NEED_LOGIN") {
         isBound.set(false);

@@ -207,7 +207,8 @@ QCoro::Task<bool> NasListViewModel::loginResponse(SdkResponse<SdkUserInfoModel> 
         dismissLoading();
         co_return false;
     } else if (kind == NasError::unknown) {
-        showToast(msg);
+        // A failure without a message: a sign-in reply that brought no session.
+        showToast(msg.isEmpty() ? t().mine().unknownError() : msg);
     } else {
         showToast(errorText(kind.code()));
     }

@@ -47,6 +47,7 @@ FileSystemError::Kind FileSystemError::kindOf(int errorNumber)
     case EACCES:
     case EPERM:
     case EROFS:
+    case ELOOP: // a link where a file is written
         return Kind::accessDenied;
     case EEXIST:
         return Kind::exists;
@@ -139,7 +140,8 @@ LocalFileWriter::LocalFileWriter(const QString &path, qint64 keepBytes)
         const int error = ::mkdir(parent.c_str(), 0777) == 0 ? 0 : errno;
         throw FileSystemError(error == 0 ? EIO : error, QStringLiteral("mkdir"), QFileInfo(path).absolutePath());
     }
-    m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // A link put where the file goes would have the download write elsewhere.
+    m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (m_fd < 0)
         throw FileSystemError(errno, QStringLiteral("open"), path);
     if (::ftruncate(m_fd, off_t(keepBytes)) != 0 && errno != EINVAL) {

@@ -252,6 +252,11 @@ TEST_F(LoginControllerTest, FailedDeviceSignInsShowTheirToastAndStayOnTheList)
                  loginPath, fixture::Fault::answer(fixture::HttpResponse::failure(u"device is updating"_s)).once());
          },
          u"device is updating"_s},
+        {"success without a session", [&nas, &loginPath] {
+             nas.portal().server().faults().inject(
+                 loginPath, fixture::Fault::malformedBody(R"({"status":true,"msg":"","data":{}})").once());
+         },
+         t().mine().unknownError()},
         {"device off line", [&nas] { nas.portal().setDeviceLink(fixture::DeviceLink::Lost); },
          nas_core::ErrorExtension::getErrorCode(u"MSG_NAS_CONNECTION_LOST")},
     };
@@ -264,6 +269,7 @@ TEST_F(LoginControllerTest, FailedDeviceSignInsShowTheirToastAndStayOnTheList)
         EXPECT_EQ(rig.homeOpenings(), 0);
         EXPECT_FALSE(rig.host().isLoading());
         EXPECT_FALSE(loginSdk.showMobileVerification.value());
+        EXPECT_FALSE(await(database().userDao().getUserInfo()).has_value());
         // Back to a device that answers.
         nas.portal().setDeviceLink(fixture::DeviceLink::Online);
         fixture::DeviceUser owner = *nas.device().state().user(ownerPhone);
