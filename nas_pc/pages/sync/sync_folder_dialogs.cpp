@@ -58,7 +58,7 @@ DialogRemoveSyncWidget::DialogRemoveSyncWidget(SdkVerySyncListItem item, QWidget
     buttons->addStretch(1);
     m_confirm = syncBlueButton(t().mine().confirmRemoval(), [this] { confirm(); }, {130, 48});
     buttons->addWidget(m_confirm);
-    buttons->addWidget(syncGreyButton(t().common().cancel(), [] { DialogHost::instance()->dismiss(kTag); }, {130, 48}));
+    buttons->addWidget(syncGreyButton(t().common().cancel(), [] { dismissDialog(kTag); }, {130, 48}));
     buttons->addStretch(1);
     column->addLayout(buttons);
 }

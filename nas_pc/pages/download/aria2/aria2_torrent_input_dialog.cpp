@@ -62,14 +62,14 @@ Aria2TorrentInputDialog::Aria2TorrentInputDialog(std::function<void(QString)> on
     buttons->setSpacing(16);
     MyButton::Style cancelStyle = MyButton::outlined(QColor(AppTheme::kPrimary), 15);
     cancelStyle.height = 45;
-    auto *cancel = new MyButton(t().common().cancel(), [] { DialogHost::instance()->dismiss(kTag); }, cancelStyle, this);
+    auto *cancel = new MyButton(t().common().cancel(), [] { dismissDialog(kTag); }, cancelStyle, this);
     MyButton::Style confirmStyle = MyButton::filled(15);
     confirmStyle.height = 45;
     m_confirm = new MyButton(
         t().common().confirm(),
         [this, onConfirm = std::move(onConfirm)] {
             const QString text = m_field->toPlainText();
-            DialogHost::instance()->dismiss(kTag);
+            dismissDialog(kTag);
             onConfirm(text);
         },
         confirmStyle, this);
