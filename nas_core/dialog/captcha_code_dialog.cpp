@@ -41,7 +41,7 @@ void DialogUtil::showCaptchaCodeDialog(const QString &phone, std::function<void(
 
     auto outlined = MyButton::outlined(QColor(AppTheme::kPrimary), 14);
     outlined.height = 40;
-    auto *cancel = new MyButton(QString(), [] { DialogHost::instance()->dismiss(kCaptchaDialog); }, outlined, card);
+    auto *cancel = new MyButton(QString(), [] { dismissDialog(kCaptchaDialog); }, outlined, card);
     auto filled = MyButton::filled(14);
     filled.height = 40;
     auto *complete = new MyButton(QString(), [field, onConfirm] {
@@ -51,7 +51,7 @@ void DialogUtil::showCaptchaCodeDialog(const QString &phone, std::function<void(
             return;
         }
         onConfirm(code);
-        DialogHost::instance()->dismiss(kCaptchaDialog);
+        dismissDialog(kCaptchaDialog);
     }, filled, card);
     complete->setDefault(true);
     auto *buttons = new QHBoxLayout;

@@ -57,12 +57,12 @@ void delete_dialog_detail::show(Observable<bool> &flag, std::function<bool(bool)
     outlined.height = 36;
     auto *cancel = new MyButton(QString(), [tag, onCancel] {
         onCancel();
-        DialogHost::instance()->dismiss(tag);
+        dismissDialog(tag);
     }, outlined, card);
     auto filled = MyButton::filled(14);
     filled.height = 36;
     auto *ok = new MyButton(QString(), [tag, onOk] {
-        DialogHost::instance()->dismiss(tag);
+        dismissDialog(tag);
         onOk();
     }, filled, card);
     auto *buttons = new QHBoxLayout;

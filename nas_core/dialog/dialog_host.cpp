@@ -218,6 +218,12 @@ DialogHost *DialogHost::instance()
     return nullptr;
 }
 
+void dismissDialog(const QString &tag, DialogResult result)
+{
+    if (DialogHost *host = DialogHost::instance())
+        host->dismiss(tag, std::move(result));
+}
+
 QFuture<DialogResult> DialogHost::show(QWidget *content, DialogOptions options)
 {
     return open(content, std::move(options), {});

@@ -126,3 +126,7 @@ private:
     std::vector<QShortcut *> m_backShortcuts;
     std::function<void()> m_pageBack;
 };
+
+// Closes the dialog of `tag` on the application window's host; nothing when
+// that window has gone, as it may have by the time a dialog's handler runs.
+void dismissDialog(const QString &tag, DialogResult result = std::nullopt);

@@ -66,7 +66,7 @@ QWidget *normalDialogCard(const QString &title, const QString &content, std::opt
     titleFont.setWeight(QFont::DemiBold);
     titleLabel->setFont(titleFont);
     header->addWidget(titleLabel, 1);
-    header->addWidget(closeIcon(card, [] { DialogHost::instance()->dismiss(kNormalDialog); }), 0, Qt::AlignTop);
+    header->addWidget(closeIcon(card, [] { dismissDialog(kNormalDialog); }), 0, Qt::AlignTop);
     card->column()->addLayout(header);
 
     auto *body = new QHBoxLayout;
@@ -82,11 +82,11 @@ QWidget *normalDialogCard(const QString &title, const QString &content, std::opt
     auto greyOutline = MyButton::outlined(QColor(0xFFDCDFE6), 14);
     greyOutline.textColor = QColor(0xFF606266);
     greyOutline.height = 36;
-    auto *cancelButton = new MyButton(QString(), [] { DialogHost::instance()->dismiss(kNormalDialog, false); },
+    auto *cancelButton = new MyButton(QString(), [] { dismissDialog(kNormalDialog, false); },
                                       greyOutline, card);
     auto filled = MyButton::filled(14);
     filled.height = 36;
-    auto *commitButton = new MyButton(QString(), [] { DialogHost::instance()->dismiss(kNormalDialog, true); },
+    auto *commitButton = new MyButton(QString(), [] { dismissDialog(kNormalDialog, true); },
                                       filled, card);
     commitButton->setDefault(true);
     auto *buttons = new QHBoxLayout;
@@ -179,9 +179,9 @@ void DialogUtil::commonNormalDialog(const QString &title, const QString &content
     if (!dialogs)
         return;
     QWidget *card = confirmCard(
-        title, content, [] { DialogHost::instance()->dismiss(kCommonDialog); },
+        title, content, [] { dismissDialog(kCommonDialog); },
         [onConfirm = std::move(onConfirm)] {
-            DialogHost::instance()->dismiss(kCommonDialog);
+            dismissDialog(kCommonDialog);
             if (onConfirm)
                 onConfirm();
         });
@@ -197,9 +197,9 @@ void DialogUtil::showDialog(const QString &title, const QString &content, std::f
     static quint64 next = 0;
     const QString tag = QStringLiteral("routeDialog-%1").arg(next++);
     QWidget *card = confirmCard(
-        title, content, [tag] { DialogHost::instance()->dismiss(tag); },
+        title, content, [tag] { dismissDialog(tag); },
         [tag, onConfirm = std::move(onConfirm)] {
-            DialogHost::instance()->dismiss(tag);
+            dismissDialog(tag);
             if (onConfirm)
                 onConfirm();
         });
@@ -248,7 +248,7 @@ void DialogUtil::showInputDialog(const QString &message, std::function<void(QStr
             dialog->error()->clearError();
             onConfirm(text);
         },
-        [](QWidget *) { DialogHost::instance()->dismiss(kInputDialog); });
+        [](QWidget *) { dismissDialog(kInputDialog); });
     dialogs->show(dialog, {.tag = kInputDialog, .clickMaskDismiss = false});
 }
 
@@ -259,9 +259,9 @@ QFuture<std::optional<QString>> DialogUtil::showFileTreeDialog(const QString &ti
         return nothing<QString>();
     auto finish = [](std::optional<QString> path) {
         if (path)
-            DialogHost::instance()->dismiss(kFileTree, *path);
+            dismissDialog(kFileTree, *path);
         else
-            DialogHost::instance()->dismiss(kFileTree);
+            dismissDialog(kFileTree);
     };
     QWidget *view = nullptr;
     if (views().folderChooser) {

@@ -94,15 +94,14 @@ public:
         refresh.finishLoad(true, !this->hasMore);
     }
 
+    // False once the list is gone: for awaits that act on it afterwards.
+    std::shared_ptr<bool> aliveFlag() const { return m_alive; }
+
     RefreshController refresh;
     // True once a refresh ended; the empty view waits for it.
     Observable<bool> loaded{false};
     // Whether the last refresh got no first page.
     Observable<bool> lastFailed{false};
-
-protected:
-    // False once the list is gone, for subclasses' own awaits.
-    std::shared_ptr<bool> aliveFlag() const { return m_alive; }
 
 private:
     Fetch m_fetch;

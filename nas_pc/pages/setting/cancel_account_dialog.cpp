@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_card.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/loading_overlay.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
@@ -29,21 +30,16 @@ namespace {
 QCoro::Task<std::optional<QString>> removeUser(UserRepository *users, QString phone, QString password,
                                                QString dialogTag)
 {
-    DialogHost *host = DialogHost::instance();
-    if (host)
-        host->showLoading();
+    showLoadingOverlay();
     const NasUser::Plain reply = co_await NasUser::removeUser(phone, adminPasswordDigest(password));
     const std::optional<QString> refusal = adminPasswordRefusal(reply);
     if (reply.status())
         users->removeMember(phone);
     else if (!refusal)
         showToast(replyFailureMessage(reply));
-    if (host) {
-        if (host->isLoading())
-            host->dismiss();
-        if (!refusal)
-            host->dismiss(dialogTag);
-    }
+    closeLoadingOverlay();
+    if (!refusal)
+        dismissDialog(dialogTag);
     co_return refusal;
 }
 
@@ -72,7 +68,7 @@ CancelAccountDialog::CancelAccountDialog(UserRepository &users, SdkUserMemberInf
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 12, 24, 24);
     column->setSpacing(10);
-    column->addWidget(newCloseIcon(content, 16, [] { DialogHost::instance()->dismiss(); }), 0, Qt::AlignRight);
+    column->addWidget(newCloseIcon(content, 16, [this] { dismissDialog(m_tag); }), 0, Qt::AlignRight);
     column->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_cancel_account"), 110, 110, ImageFormat::png, {},
                                          content),
                       0, Qt::AlignHCenter);

@@ -3,6 +3,7 @@
 #include "nas_core/dialog/dialog_card.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/dialog/loading_overlay.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
@@ -118,7 +119,7 @@ QWidget *StatusWidget::showChildWidget()
     column->addWidget(option);
     QPointer<StatusWidget> self(this);
     connect(option, &QPushButton::clicked, box, [self] {
-        DialogHost::instance()->dismiss(kPopupTag);
+        dismissDialog(kPopupTag);
         askAdminPassword([self](QString password) { return changeStatus(self, std::move(password)); });
     });
     return box;
@@ -133,9 +134,7 @@ QCoro::Task<std::optional<QString>> StatusWidget::changeStatus(QPointer<StatusWi
 
 QCoro::Task<std::optional<QString>> StatusWidget::handleStatus(QString password)
 {
-    DialogHost *host = DialogHost::instance();
-    if (host)
-        host->showLoading();
+    showLoadingOverlay();
     QPointer<StatusWidget> self(this);
     const QString phone = m_phone;
     const bool disabling = m_status == kNormal;
@@ -157,7 +156,6 @@ QCoro::Task<std::optional<QString>> StatusWidget::handleStatus(QString password)
         if (self && self->m_onChanged)
             self->m_onChanged(disabling);
     }
-    if (host && host->isLoading())
-        host->dismiss();
+    closeLoadingOverlay();
     co_return refusal;
 }

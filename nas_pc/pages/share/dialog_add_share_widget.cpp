@@ -1,6 +1,7 @@
 #include "nas_pc/pages/share/dialog_add_share_widget.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/loading_overlay.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/notification/eventbus.h"
 #include "nas_core/observable/observable_list_model.h"
@@ -289,9 +290,7 @@ QCoro::Task<> DialogAddShareWidget::submit()
         showToast(t().mine().selectLeastOneFolder());
         co_return;
     }
-    DialogHost *host = DialogHost::instance();
-    if (host)
-        host->showLoading();
+    showLoadingOverlay();
     std::function<void()> onSuccess = m_onSuccess;
     const auto reply = co_await NasShare::addToShare(m_selectPath);
     if (reply.status()) {
@@ -301,8 +300,6 @@ QCoro::Task<> DialogAddShareWidget::submit()
     } else {
         showToast(nas_core::ErrorExtension::getErrorCode(reply.msg()));
     }
-    if (host) {
-        host->dismiss();
-        host->dismiss(kTag);
-    }
+    closeLoadingOverlay();
+    dismissDialog(kTag);
 }

@@ -1,7 +1,7 @@
 #include "nas_pc/pages/share/share_cell_actions.h"
 
-#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/dialog/loading_overlay.h"
 #include "nas_core/notification/eventbus.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
@@ -49,12 +49,9 @@ QCoro::Task<> copyToMyAccount(QString path, QString owner)
 
 QCoro::Task<> listEnteredFolder(QPointer<ShareSdk> sdk)
 {
-    DialogHost *host = DialogHost::instance();
-    if (host)
-        host->showLoading();
+    showLoadingOverlay();
     co_await sdk->getFileList();
-    if (host)
-        host->dismiss();
+    closeLoadingOverlay();
 }
 
 ShareCellActions::ShareCellActions(ShareSdk &sdk, ShareViewModel &shares, QWidget *view)

@@ -88,12 +88,12 @@ DialogCreateSyncWidget::DialogCreateSyncWidget(QWidget *parent)
     column->setSpacing(14);
     column->addWidget(new CreateSyncEntry(u"sync/icon_dialog_create_sync"_s, t().mine().standardFolder(),
                                           t().mine().suitableSyncingYourOwnDevices(), [] {
-                                              DialogHost::instance()->dismiss(CreateSyncButton::kPopupTag);
+                                              dismissDialog(CreateSyncButton::kPopupTag);
                                               fileSyncSend();
                                           }));
     column->addWidget(new CreateSyncEntry(u"sync/icon_dialog_sync_link"_s, t().mine().connectionKeyOrLink(),
                                           t().mine().cannotChangeAccessPermissions(), [] {
-                                              DialogHost::instance()->dismiss(CreateSyncButton::kPopupTag);
+                                              dismissDialog(CreateSyncButton::kPopupTag);
                                               DialogPasteKeyWidget::show();
                                           }));
     column->addStretch(1);

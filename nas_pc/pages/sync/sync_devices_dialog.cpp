@@ -137,7 +137,7 @@ DialogSyncDevicesWidget::DialogSyncDevicesWidget(SdkVerySyncListItem item, QList
     MyButton::Style removeStyle{.fontSize = 14, .textColor = QColor(0x4887F8), .backgroundColor = QColor(0xF5F5F6),
                                 .padding = {4, 0, 4, 0}};
     auto *remove = new MyButton(t().mine().removeDir(), [folder] {
-        DialogHost::instance()->dismiss(kTag);
+        dismissDialog(kTag);
         DialogRemoveSyncWidget::show(folder);
     }, removeStyle);
     // 116 wide, or wider where the language's text needs it.
@@ -145,7 +145,7 @@ DialogSyncDevicesWidget::DialogSyncDevicesWidget(SdkVerySyncListItem item, QList
     remove->setMinimumWidth(116);
     remove->setObjectName(QStringLiteral("syncRemoveDir"));
     head->addWidget(remove, 0, Qt::AlignTop);
-    head->addWidget(newCloseIcon(nullptr, 26, [] { DialogHost::instance()->dismiss(kTag); }), 0, Qt::AlignTop);
+    head->addWidget(newCloseIcon(nullptr, 26, [] { dismissDialog(kTag); }), 0, Qt::AlignTop);
     column->addLayout(head);
 
     const auto divider = [] {

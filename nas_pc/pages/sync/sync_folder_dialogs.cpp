@@ -60,7 +60,7 @@ DialogRemoveSyncWidget::DialogRemoveSyncWidget(SdkVerySyncListItem item, QWidget
     m_confirm = syncBlueButton(t().mine().confirmRemoval(), {}, {130, 48});
     setGuardedPress(m_confirm, [this] { return confirm(); });
     buttons->addWidget(m_confirm);
-    buttons->addWidget(syncGreyButton(t().common().cancel(), [] { DialogHost::instance()->dismiss(kTag); }, {130, 48}));
+    buttons->addWidget(syncGreyButton(t().common().cancel(), [] { dismissDialog(kTag); }, {130, 48}));
     buttons->addStretch(1);
     column->addLayout(buttons);
 }

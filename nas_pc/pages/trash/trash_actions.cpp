@@ -1,7 +1,7 @@
 #include "nas_pc/pages/trash/trash_actions.h"
 
-#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/dialog/loading_overlay.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/trash/trash_view_model.h"
@@ -26,7 +26,8 @@ namespace TrashActions {
 
 QCoro::Task<> deleteRow(TrashViewModel *model, qint64 id)
 {
-    if (!co_await confirmPermanentDelete())
+    const auto alive = model->aliveFlag();
+    if (!co_await confirmPermanentDelete() || !*alive)
         co_return;
     QList<qint64> ids;
     ids.append(id);
@@ -56,16 +57,14 @@ QCoro::Task<> deleteSelection(TrashViewModel *model)
         showToast(t().mine().selectLeastOneFileOrFolder());
         co_return;
     }
-    if (!co_await confirmPermanentDelete())
+    const auto alive = model->aliveFlag();
+    if (!co_await confirmPermanentDelete() || !*alive)
         co_return;
-    DialogHost *host = DialogHost::instance();
-    if (host)
-        host->showLoading(t().task().deleting());
+    showLoadingOverlay(t().task().deleting());
     // Taken after the confirmation: the list may have changed meanwhile.
     const QList<qint64> ids = model->visibleSelection();
     const bool removed = co_await model->remove(ids);
-    if (host)
-        host->dismiss();
+    closeLoadingOverlay();
     if (removed)
         showToast(t().lately().successfullyDeleted());
 }
@@ -74,8 +73,9 @@ QCoro::Task<> emptyTrash(TrashViewModel *model)
 {
     const QString title = t().mine().emptyRecycleBin();
     const QString content = t().mine().emptyingFilesCannotBeUndone();
+    const auto alive = model->aliveFlag();
     const auto answer = co_await DialogUtil::showCommonNormalDialog(title, content);
-    if (answer.value_or(false))
+    if (answer.value_or(false) && *alive)
         co_await model->emptyBin();
 }
 

@@ -1,7 +1,7 @@
 #include "nas_pc/pages/cloud/widget/cloud_item_download.h"
 
-#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/dialog/loading_overlay.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -39,9 +39,7 @@ QCoro::Task<bool> createImportTask(CloudSdk *sdk, std::shared_ptr<BaiduState> st
     QList<PathInfoL> infos;
     for (const SdkPanListData &item : items)
         infos.append(pathInfoOf(item, baidu));
-    DialogHost *host = DialogHost::instance();
-    if (host)
-        host->showLoading(t().cloud().createTask());
+    showLoadingOverlay(t().cloud().createTask());
     const auto reply = co_await NasCloud::createDownloadTask(dstDir, sdk->panType(), infos);
     if (state)
         state->selection.set({});
@@ -56,7 +54,6 @@ QCoro::Task<bool> createImportTask(CloudSdk *sdk, std::shared_ptr<BaiduState> st
         Log::i(u"创建任务失败："_s + nas_core::ErrorExtension::getErrorCode(reply.msg()));
     }
     Log::i(u"pathInfoL :"_s + QString::number(infos.size()));
-    if (host && host->isLoading())
-        host->dismiss();
+    closeLoadingOverlay();
     co_return reply.status();
 }

@@ -1,7 +1,7 @@
 #include "nas_pc/pages/cloud/widget/cloud_user_widget.h"
 
-#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/dialog/loading_overlay.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
@@ -99,11 +99,8 @@ QCoro::Task<> CloudUserWidget::unbind()
         co_await DialogUtil::showCommonNormalDialog(t().cloud().unbindAccount(), t().cloud().confirmUnbinding());
     if (!self || !m_sdk || confirmed != std::optional<bool>(true))
         co_return;
-    DialogHost *host = DialogHost::instance();
-    if (host)
-        host->showLoading(t().cloud().loggingOut());
+    showLoadingOverlay(t().cloud().loggingOut());
     const QPointer<CloudSdk> sdk = m_sdk;
     co_await sdk->unbind(m_refresh);
-    if (host && host->isLoading())
-        host->dismiss();
+    closeLoadingOverlay();
 }

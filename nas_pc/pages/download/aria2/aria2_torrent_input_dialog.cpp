@@ -67,7 +67,7 @@ Aria2TorrentInputDialog::Aria2TorrentInputDialog(Send send, QWidget *parent)
     buttons->setSpacing(16);
     MyButton::Style cancelStyle = MyButton::outlined(QColor(AppTheme::kPrimary), 15);
     cancelStyle.height = 45;
-    auto *cancel = new MyButton(t().common().cancel(), [] { DialogHost::instance()->dismiss(kTag); }, cancelStyle, this);
+    auto *cancel = new MyButton(t().common().cancel(), [] { dismissDialog(kTag); }, cancelStyle, this);
     MyButton::Style confirmStyle = MyButton::filled(15);
     confirmStyle.height = 45;
     m_confirm = new MyButton(t().common().confirm(), [this] { confirm(); }, confirmStyle, this);
