@@ -92,7 +92,7 @@ QCoro::Task<> Aria2TorrentInputDialog::confirm()
     if (!self)
         co_return;
     if (!refusal) {
-        DialogHost::instance()->dismiss(kTag);
+        dismissDialog(kTag);
         co_return;
     }
     // Refused: the typed text stays, with the reason under it.
