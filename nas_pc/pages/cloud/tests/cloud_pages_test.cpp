@@ -395,13 +395,17 @@ TEST_F(CloudPagesTest, APictureShowsItsThumbnailThroughTheImageCacheAndItsTypeIc
     const QImage typeIcon = asset(CloudEntryModel::cloudEntryIcon(served));
     const QImage unknownIcon = asset(u"file/icon_file_unknown"_s);
     ASSERT_NE(typeIcon, unknownIcon);
+    const auto side = [&model](int row) { return model.index(row, 0).data(CloudEntryModel::imageSideRole).toInt(); };
     EXPECT_EQ(shown(0), typeIcon);
     EXPECT_EQ(shown(1), typeIcon);
+    EXPECT_EQ(side(0), 76);
 
     const QRgb drawn = QColor::fromHsv(int(served.getString("fs_id").toLongLong() % 360), 160, 200).rgb();
     EXPECT_TRUE(processEventsUntil([&] { return shown(0).pixel(38, 38) == drawn && shown(1) == unknownIcon; }));
     EXPECT_EQ(shown(0).pixel(38, 38), drawn);
     EXPECT_EQ(shown(1), unknownIcon);
+    EXPECT_EQ(side(0), 76);
+    EXPECT_EQ(side(1), 36);
 }
 
 // The folder's table and grid are pull-to-refresh lists: F5 reads the first

@@ -54,24 +54,27 @@ QString CloudEntryModel::cloudEntryIcon(const SdkPanListData &entry)
     return entry.fileExtName().isEmpty() ? QStringLiteral("cloud/icon_file") : FileTypeUtils::getFileType(entry.fileExtName());
 }
 
-QIcon CloudEntryModel::entryImage(const SdkPanListData &entry) const
+CloudEntryModel::EntryImage CloudEntryModel::entryImage(const SdkPanListData &entry) const
 {
+    constexpr int iconSide = 40;
+    constexpr int failedSide = 36;
     const qreal ratio = qApp->devicePixelRatio();
     const int side = qRound(kThumbnailSide * ratio);
     const std::optional<ImageRequest> request = cloudThumbnailRequest(entry, m_state->panType, {side, side});
     if (!request)
-        return QIcon(assetResourcePath(cloudEntryIcon(entry)));
+        return {QIcon(assetResourcePath(cloudEntryIcon(entry))), iconSide};
     const QImage picture = m_thumbnails->picture(*request);
     if (picture.isNull()) {
-        const bool failed = m_thumbnails->failed(request->key);
-        return QIcon(assetResourcePath(failed ? QStringLiteral("file/icon_file_unknown") : cloudEntryIcon(entry)));
+        if (m_thumbnails->failed(request->key))
+            return {QIcon(assetResourcePath(QStringLiteral("file/icon_file_unknown"))), failedSide};
+        return {QIcon(assetResourcePath(cloudEntryIcon(entry))), kThumbnailSide};
     }
     // Cropped to fill the square, as the cache decodes it to cover the side.
     QRect square(0, 0, std::min(picture.width(), picture.height()), std::min(picture.width(), picture.height()));
     square.moveCenter(picture.rect().center());
     QPixmap pixmap = QPixmap::fromImage(picture.copy(square));
     pixmap.setDevicePixelRatio(ratio);
-    return QIcon(pixmap);
+    return {QIcon(pixmap), kThumbnailSide};
 }
 
 QVariant CloudEntryModel::data(const QModelIndex &index, int role) const
@@ -92,7 +95,9 @@ QVariant CloudEntryModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (index.column() != nameColumn)
             return {};
-        return entryImage(item);
+        return entryImage(item).icon;
+    case imageSideRole:
+        return entryImage(item).side;
     case Qt::CheckStateRole:
         return index.column() == nameColumn ? QVariant(ticked ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::TextAlignmentRole:

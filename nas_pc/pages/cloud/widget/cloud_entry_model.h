@@ -19,6 +19,9 @@ class CloudEntryModel : public QAbstractTableModel
 
 public:
     enum Column { nameColumn, timeColumn, sizeColumn, columnCount_ };
+    // The side a tile draws the entry's picture at: a thumbnail and its stand-in
+    // fill the square, the failure icon is smaller, other icons at 40.
+    static constexpr int imageSideRole = Qt::UserRole + 1;
 
     explicit CloudEntryModel(std::shared_ptr<BaiduState> state, QObject *parent = nullptr);
 
@@ -38,7 +41,12 @@ public:
     static constexpr int kThumbnailSide = 76;
 
 private:
-    QIcon entryImage(const SdkPanListData &entry) const;
+    struct EntryImage
+    {
+        QIcon icon;
+        int side;
+    };
+    EntryImage entryImage(const SdkPanListData &entry) const;
 
     std::shared_ptr<BaiduState> m_state;
     FileThumbnails *m_thumbnails;

@@ -58,7 +58,9 @@ void CloudGridTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const int textHeight = QFontMetrics(font).height() * 2;
     const int gap = std::max(4, (rect.height() - 20 - kImageSide - textHeight) / 3);
     const QRect imageBox(rect.center().x() - kImageSide / 2 + 1, rect.top() + 10 + gap, kImageSide, kImageSide);
-    qvariant_cast<QIcon>(index.data(Qt::DecorationRole)).paint(painter, imageBox);
+    const int side = index.data(CloudEntryModel::imageSideRole).toInt();
+    qvariant_cast<QIcon>(index.data(Qt::DecorationRole))
+        .paint(painter, QRect(imageBox.center() - QPoint(side / 2, side / 2), QSize(side, side)));
     painter->setPen(option.palette.color(hovered ? QPalette::WindowText : QPalette::Text));
     drawWrapped(*painter, QRect(rect.left() + 10, imageBox.bottom() + gap, rect.width() - 20, textHeight),
                 index.data(Qt::DisplayRole).toString(), 2);
