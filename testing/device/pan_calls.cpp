@@ -4,6 +4,10 @@
 #include "testing/device/device_calls.h"
 #include "testing/device/pan_drives.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
 namespace fixture {
 
 namespace {
@@ -21,6 +25,21 @@ bool inState(const Json &task, const QString &state)
     const int status = task.value("status", 0);
     return (state == u"Active" && (status == 1 || status == 2)) || (state == u"Stopped" && status == 10)
         || (state == u"Failed" && status == 13) || (state == u"Finished" && status == 15);
+}
+
+// Pictures are listed with the address of their thumbnail on the drive, signed
+// with the session that listed them; an address stored with the entry stays.
+Json withThumbnail(Json entry, const DeviceCall &call)
+{
+    if (entry.value("file_ext_name", std::string()) != "jpg" || !entry.value("thumbnail", std::string()).empty())
+        return entry;
+    const QString address = QStringLiteral("http://%1:%2%3?panType=%4&fs_id=%5&sign=%6")
+                                .arg(call.request.localAddress.toString())
+                                .arg(call.request.localPort)
+                                .arg(FakeDevice::callPath(QStringLiteral("pan"), QStringLiteral("thumbnail")), panType(call),
+                                     QString::fromStdString(entry.value("fs_id", std::string())), queryText(call, "sid"));
+    entry["thumbnail"] = address.toStdString();
+    return entry;
 }
 
 int countOf(const QList<Json> &tasks, const char *pan, int status)
@@ -94,9 +113,21 @@ void registerPanCalls(FakeDevice &device)
         const qint64 first = std::max<qint64>(0, body.value("page", 0)) * size;
         Json list = Json::array();
         for (qint64 index = first; index < entries.size() && index < first + size; ++index)
-            list.push_back(entries[index]);
+            list.push_back(withThumbnail(entries[index], call));
         return HttpResponse::success(Json{{"list", std::move(list)}});
     });
+    // The drive's small copy of a picture, at the signed address the listing gave.
+    device.on("GET", QStringLiteral("pan"), QStringLiteral("thumbnail"), [](const DeviceCall &call) {
+        if (queryText(call, "sign").isEmpty())
+            return HttpResponse::text(403, "unsigned");
+        QImage picture(96, 96, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(int(queryText(call, "fs_id").toLongLong() % 360), 160, 200));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return HttpResponse::text(200, bytes).withHeader("Content-Type", "image/png");
+    }, FakeDevice::Access::Open);
     device.on("POST", QStringLiteral("pan"), QStringLiteral("getFileInfo"), [](const DeviceCall &call) {
         return HttpResponse::success(
             Json{{"presentURL", "https://cloud.example/stream/" + bodyText(call.request.jsonBody(), "fs_id").toStdString()}});

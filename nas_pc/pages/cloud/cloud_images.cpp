@@ -1,5 +1,7 @@
 #include "nas_pc/pages/cloud/cloud_images.h"
 
+#include "nas_pc/pages/file/file_images.h"
+
 #include <QtGlobal>
 
 static void initCloudResources()
@@ -11,6 +13,7 @@ void loadCloudImages()
 {
     static const bool loaded = [] {
         initCloudResources();
+        loadFileImages(); // the grid's ticks are the file views' own
         return true;
     }();
     Q_UNUSED(loaded);

@@ -28,7 +28,12 @@ QString signedInUser()
 
 } // namespace
 
-CloudSdk::CloudSdk(QObject *parent) : QObject(parent) {}
+CloudSdk::CloudSdk(QObject *parent)
+    : QObject(parent)
+{
+    connect(&refreshController, &RefreshController::refreshRequested, this, [this] { loadData(0); });
+    connect(&refreshController, &RefreshController::loadRequested, this, [this] { loadMore(); });
+}
 
 CloudSdk::~CloudSdk() = default;
 
@@ -178,6 +183,8 @@ QCoro::Task<> CloudSdk::loadData(int pageIndex)
     sortByUpdateTime();
     pollSeconds = !taskList.isEmpty() && taskStatus == u"Active" ? kActivePollSeconds : kIdlePollSeconds;
     isTaskLoading.set(false);
+    if (pageIndex == 0)
+        refreshController.finishRefresh(reply.status());
 }
 
 QCoro::Task<> CloudSdk::loadMore()
@@ -200,6 +207,7 @@ QCoro::Task<> CloudSdk::loadMore()
     }
     canLoadMoreTasks.set(brought >= kMoreThreshold);
     isTaskLoading.set(false);
+    refreshController.finishLoad(reply.status(), reply.status() && brought < kMoreThreshold);
 }
 
 void CloudSdk::takeRows(const QList<SdkPanTaskList> &rows)

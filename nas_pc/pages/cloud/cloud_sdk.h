@@ -7,6 +7,7 @@
 // panType(); the device does the cloud work.
 #include "nas_core/observable/observable.h"
 #include "nas_core/observable/observable_list.h"
+#include "nas_core/refresh/refresh_controller.h"
 #include "nas_pc/pages/cloud/widget/baidu_state.h"
 #include "nas_sdk/struct/pan.h"
 
@@ -64,6 +65,9 @@ public:
     Observable<bool> isQueued{false};
     // Load-more state of the task table: more pages may follow.
     Observable<bool> canLoadMoreTasks{true};
+    // The task table's pull-to-refresh: a pull reads the first page, the end
+    // of the table the next; each read ends its indicator.
+    RefreshController refreshController;
 
     // Folder listings by nested route name: the folder's path on Baidu, its
     // "fs_id" on China Mobile 139 ("/" the root on both).

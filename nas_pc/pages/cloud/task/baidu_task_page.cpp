@@ -1,6 +1,7 @@
 #include "nas_pc/pages/cloud/task/baidu_task_page.h"
 
 #include "nas_core/language/retranslate.h"
+#include "nas_core/refresh/refresh_list.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -172,13 +172,8 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, QWidget *parent)
     m_table->setItemDelegateForColumn(CloudTaskModel::statusColumn, new CloudTaskStatusDelegate(m_table));
     m_table->setStyleSheet(QStringLiteral("QTableView{border:none;background:white;}QTableView::item{background:#F5F9FF;"
                                           "border-bottom:1px solid #EBEEF5;color:#2B2929;}"));
-    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        // The next page when the end of the list comes into view.
-        if (m_sdk && value > 0 && value >= m_table->verticalScrollBar()->maximum() && m_sdk->canLoadMoreTasks.value()
-            && !m_sdk->isTaskLoading.value())
-            m_sdk->loadMore();
-    });
-    column->addWidget(m_table, 1);
+    m_rows = new RefreshList(m_table, sdk->refreshController, this);
+    column->addWidget(m_rows, 1);
     m_empty = new QLabel(this);
     m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_empty->setContentsMargins(0, 200, 0, 0);
@@ -267,7 +262,7 @@ void BaiduTaskPage::updateRows()
     if (!m_sdk)
         return;
     const bool empty = m_sdk->taskList.isEmpty();
-    m_table->setVisible(!empty);
+    m_rows->setVisible(!empty);
     m_empty->setVisible(empty && !m_sdk->isTaskLoading.value());
     for (int row = 0; row < m_model->rowCount(); ++row)
         m_table->setIndexWidget(m_model->index(row, CloudTaskModel::operationColumn), rowButtons(row));

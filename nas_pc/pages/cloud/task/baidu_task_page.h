@@ -12,6 +12,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
+class RefreshList;
 
 class BaiduTaskPage : public QWidget
 {
@@ -22,6 +23,7 @@ public:
     explicit BaiduTaskPage(CloudSdk *sdk, QWidget *parent = nullptr);
 
     QTableView *table() const { return m_table; }
+    RefreshList *rows() const { return m_rows; }
 
 private:
     QWidget *statusTabs();
@@ -40,4 +42,5 @@ private:
     QLabel *m_empty;
     CloudTaskModel *m_model;
     QTableView *m_table;
+    RefreshList *m_rows;
 };

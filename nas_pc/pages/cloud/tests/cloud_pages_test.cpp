@@ -5,10 +5,12 @@
 #include "cloud_test_support.h"
 #include "nas_cloud_drive/cloud_platform.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_core/utils/sp_util.h"
+#include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
@@ -23,6 +25,9 @@
 #include "nas_pc/pages/cloud/task/cloud_task_route.h"
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 #include "nas_pc/pages/cloud/widget/cloud_breadcrumb.h"
+#include "nas_pc/pages/cloud/widget/cloud_entry_model.h"
+#include "nas_pc/pages/cloud/widget/cloud_grid_tile_delegate.h"
+#include "nas_pc/pages/cloud/widget/cloud_thumbnail.h"
 #include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
 
@@ -30,6 +35,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QListView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -226,8 +232,9 @@ TEST_F(CloudPagesTest, OpeningFoldersOfTheSameNameKeepsBothInTheBreadcrumb)
     EXPECT_EQ(page->routeNames(), (QStringList{u"/"_s, u"/Films"_s}));
 }
 
-// Where a click on a listed entry lands decides what it does: its box only
-// ticks it, and elsewhere on the row a file is ticked and a folder opened.
+// Where a click on a listed entry lands decides what it does: its box (the
+// tick of a grid tile) only ticks it, and elsewhere on the row or tile a file
+// is ticked and a folder opened.
 TEST_F(CloudPagesTest, AClickOnAnEntrysBoxTicksItAndTheRestOfTheRowTicksAFileOrOpensAFolder)
 {
     struct Step
@@ -243,22 +250,8 @@ TEST_F(CloudPagesTest, AClickOnAnEntrysBoxTicksItAndTheRestOfTheRowTicksAFileOrO
         {"Photos", true, 1, "/"},
         {"Photos", false, 1, "/Photos"},
     };
-    CloudEnvironment::bind("Baidu");
-    auto *page = show(new BaiduCloudPage);
-    env.advance(2s);
-    auto *body = page->findChildren<CloudBodyWidget *>().constLast();
-    auto *table = body->findChild<QTableView *>();
-    auto *model = table->model();
-    // The first listing can take longer than the two seconds on a busy machine.
-    for (int wait = 0; wait < 20 && model->rowCount() == 0; ++wait)
-        env.advance(500ms);
-    for (const Step &step : steps) {
-        SCOPED_TRACE(std::string(step.name) + (step.onBox ? " on its box" : " beside its box"));
-        int row = 0;
-        while (row < model->rowCount() && model->index(row, 0).data().toString() != QLatin1String(step.name))
-            ++row;
-        ASSERT_LT(row, model->rowCount());
-        const QModelIndex index = model->index(row, 0);
+    // Where the box of the entry at `index` lies, and a point beside it.
+    const auto tableBox = [](QTableView *table, const QModelIndex &index) {
         QStyleOptionViewItem option;
         option.initFrom(table);
         option.rect = table->visualRect(index);
@@ -266,11 +259,45 @@ TEST_F(CloudPagesTest, AClickOnAnEntrysBoxTicksItAndTheRestOfTheRowTicksAFileOrO
                           | QStyleOptionViewItem::HasDecoration;
         option.decorationSize = table->iconSize();
         const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
-        const QPoint at = step.onBox ? box.center() : QPoint(option.rect.center().x(), box.center().y());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
-        env.advance(1s);
-        EXPECT_EQ(body->state()->selection.value().size(), step.ticked);
-        EXPECT_EQ(page->routeNames().constLast(), QLatin1String(step.route));
+        return std::pair{box.center(), QPoint(option.rect.center().x(), box.center().y())};
+    };
+    const auto gridTick = [](QListView *grid, const QModelIndex &index) {
+        const QRect cell = grid->visualRect(index);
+        EXPECT_EQ(cell.size(), QSize(CloudGridTileDelegate::kTileWidth + CloudGridTileDelegate::kSpacing,
+                                     CloudGridTileDelegate::kTileHeight + CloudGridTileDelegate::kSpacing));
+        return std::pair{CloudGridTileDelegate::tickRect(cell).center(), cell.center()};
+    };
+    CloudEnvironment::bind("Baidu");
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    for (const bool tableMode : {true, false}) {
+        SCOPED_TRACE(tableMode ? "table" : "grid");
+        page->popUntil(u"/"_s);
+        page->sdk()->isTableMode.set(tableMode);
+        env.advance(500ms);
+        auto *body = page->findChildren<CloudBodyWidget *>().constLast();
+        body->state()->selection.set({});
+        auto *table = body->findChild<QTableView *>();
+        auto *grid = body->findChild<QListView *>();
+        QAbstractItemView *view = tableMode ? static_cast<QAbstractItemView *>(table) : grid;
+        auto *model = view->model();
+        // The first listing can take longer than the two seconds on a busy machine.
+        for (int wait = 0; wait < 20 && model->rowCount() == 0; ++wait)
+            env.advance(500ms);
+        ASSERT_TRUE(view->isVisible());
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::string(step.name) + (step.onBox ? " on its box" : " beside its box"));
+            int row = 0;
+            while (row < model->rowCount() && model->index(row, 0).data().toString() != QLatin1String(step.name))
+                ++row;
+            ASSERT_LT(row, model->rowCount());
+            const QModelIndex index = model->index(row, 0);
+            const auto [box, beside] = tableMode ? tableBox(table, index) : gridTick(grid, index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, step.onBox ? box : beside);
+            env.advance(1s);
+            EXPECT_EQ(body->state()->selection.value().size(), step.ticked);
+            EXPECT_EQ(page->routeNames().constLast(), QLatin1String(step.route));
+        }
     }
 }
 
@@ -335,3 +362,103 @@ TEST(CloudTaskRows, ProgressDropsTheRemainderAndTheFolderIsTheTargetsParent)
     EXPECT_EQ(CloudTaskModel::titleOf(task(0, 1)), u"Sea.mp4"_s);
     EXPECT_EQ(cloudTaskFolder(task(0, 1)), u"/下载/Films"_s);
 }
+
+// A picture shows its type icon while its thumbnail loads, then the picture the
+// drive serves at the listed address, or the unknown-file icon when that
+// address fails. The cache key names the drive and the entry, not the signed
+// address.
+TEST_F(CloudPagesTest, APictureShowsItsThumbnailThroughTheImageCacheAndItsTypeIconUntilThen)
+{
+    CloudEnvironment::bind("Baidu");
+    auto &photos = CloudEnvironment::content().cloudFolders[u"Baidu:/Photos"_s];
+    ASSERT_GE(photos.size(), 2);
+    photos[1]["thumbnail"] = "http://127.0.0.1:1/thumbnail.jpg";
+    auto state = std::make_shared<BaiduState>(u"Baidu"_s, u"/Photos"_s);
+    env.run(state->reload(0));
+    ASSERT_GE(state->dataList.size(), 2);
+    const SdkPanListData served = state->dataList.at(0);
+    const SdkPanListData broken = state->dataList.at(1);
+    const std::optional<ImageRequest> request = cloudThumbnailRequest(served, u"Baidu"_s, {76, 76});
+    ASSERT_TRUE(request.has_value());
+    EXPECT_TRUE(request->url.query().contains(u"sign="_s));
+    EXPECT_EQ(request->key, u"cloud/Baidu/"_s + served.getString("fs_id"));
+    for (const SdkPanListData &entry : {served, broken})
+        ImageCache::instance().remove(u"cloud/Baidu/"_s + entry.getString("fs_id"));
+
+    CloudEntryModel model(state);
+    const auto shown = [&model](int row) {
+        return qvariant_cast<QIcon>(model.index(row, CloudEntryModel::nameColumn).data(Qt::DecorationRole))
+            .pixmap(QSize(76, 76))
+            .toImage();
+    };
+    const auto asset = [](const QString &name) { return QIcon(assetResourcePath(name)).pixmap(QSize(76, 76)).toImage(); };
+    const QImage typeIcon = asset(CloudEntryModel::cloudEntryIcon(served));
+    const QImage unknownIcon = asset(u"file/icon_file_unknown"_s);
+    ASSERT_NE(typeIcon, unknownIcon);
+    const auto side = [&model](int row) { return model.index(row, 0).data(CloudEntryModel::imageSideRole).toInt(); };
+    EXPECT_EQ(shown(0), typeIcon);
+    EXPECT_EQ(shown(1), typeIcon);
+    EXPECT_EQ(side(0), 76);
+
+    const QRgb drawn = QColor::fromHsv(int(served.getString("fs_id").toLongLong() % 360), 160, 200).rgb();
+    EXPECT_TRUE(processEventsUntil([&] { return shown(0).pixel(38, 38) == drawn && shown(1) == unknownIcon; }));
+    EXPECT_EQ(shown(0).pixel(38, 38), drawn);
+    EXPECT_EQ(shown(1), unknownIcon);
+    EXPECT_EQ(side(0), 76);
+    EXPECT_EQ(side(1), 36);
+}
+
+// The folder's table and grid are pull-to-refresh lists: F5 reads the first
+// page again and scrolling to the end brings the next page.
+TEST_F(CloudPagesTest, TheFolderTableAndGridRefreshOnF5AndLoadTheNextPageAtTheEnd)
+{
+    CloudEnvironment::bind("Baidu");
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    for (const bool tableMode : {true, false}) {
+        SCOPED_TRACE(tableMode ? "table" : "grid");
+        page->sdk()->isTableMode.set(tableMode);
+        page->popUntil(u"/"_s);
+        page->push(u"/Photos"_s);
+        env.advance(1s);
+        CloudBodyWidget *body = page->findChildren<CloudBodyWidget *>().constLast();
+        ASSERT_EQ(body->state()->path, u"/Photos"_s);
+        for (int wait = 0; wait < 20 && body->state()->dataList.size() < 100; ++wait)
+            env.advance(500ms);
+        ASSERT_EQ(body->state()->dataList.size(), 100);
+        QAbstractItemView *view = tableMode ? static_cast<QAbstractItemView *>(body->findChild<QTableView *>())
+                                            : body->findChild<QListView *>();
+        ASSERT_TRUE(view->isVisible());
+
+        CloudEnvironment::clearLog();
+        QTest::keyClick(view, Qt::Key_F5);
+        processEventsUntil([body] { return !body->refresh().isRefreshing(); });
+        EXPECT_EQ(CloudEnvironment::requestsTo("pan/getDirList"), 1);
+        EXPECT_FALSE(body->refresh().isRefreshing());
+
+        view->scrollToBottom();
+        processEventsUntil([body] { return body->state()->dataList.size() == 120; });
+        EXPECT_EQ(body->state()->dataList.size(), 120);
+        EXPECT_EQ(body->refresh().loadState(), RefreshController::LoadState::noMore);
+    }
+}
+
+// The task table is a pull-to-refresh list over the controller's task pages.
+TEST_F(CloudPagesTest, F5OnTheTaskTableReadsTheFirstPageAgain)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 1);
+    auto *sdk = Locator::instance().put(std::make_unique<BaiduSdk>());
+    env.run(sdk->getUserInfo());
+    auto *page = show(new BaiduTaskPage(sdk));
+    env.advance(1s);
+    ASSERT_EQ(sdk->taskList.size(), 1);
+    sdk->stopTimer(); // only the refresh reads the tasks
+    CloudEnvironment::clearLog();
+    QTest::keyClick(page->table(), Qt::Key_F5);
+    processEventsUntil([sdk] { return !sdk->refreshController.isRefreshing(); });
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 1);
+    EXPECT_FALSE(sdk->refreshController.isRefreshing());
+    EXPECT_EQ(sdk->taskList.size(), 1);
+}
+

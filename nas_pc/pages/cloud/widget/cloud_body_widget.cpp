@@ -1,6 +1,7 @@
 #include "nas_pc/pages/cloud/widget/cloud_body_widget.h"
 
 #include "nas_core/language/retranslate.h"
+#include "nas_core/refresh/refresh_list.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/spinner.h"
@@ -9,6 +10,7 @@
 #include "nas_pc/pages/cloud/cloud_sdk.h"
 #include "nas_pc/pages/cloud/mobile139/mobile_cloud_sdk.h"
 #include "nas_pc/pages/cloud/widget/cloud_entry_model.h"
+#include "nas_pc/pages/cloud/widget/cloud_grid_tile_delegate.h"
 #include "nas_pc/pages/cloud/widget/cloud_item_download.h"
 #include "nas_pc/pages/cloud/widget/cloud_table_view.h"
 #include "nas_pc/pages/cloud/widget/not_bound_account_widget.h"
@@ -20,7 +22,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTableView>
 
@@ -109,10 +110,11 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
     m_grid->setResizeMode(QListView::Adjust);
     m_grid->setMovement(QListView::Static);
     m_grid->setUniformItemSizes(true);
-    m_grid->setIconSize({76, 76});
-    m_grid->setGridSize({130, 162});
-    m_grid->setSpacing(10);
-    m_grid->setWordWrap(true);
+    m_grid->setItemDelegate(new CloudGridTileDelegate(m_state, m_grid));
+    m_grid->setGridSize({CloudGridTileDelegate::kTileWidth + CloudGridTileDelegate::kSpacing,
+                         CloudGridTileDelegate::kTileHeight + CloudGridTileDelegate::kSpacing});
+    m_grid->setMouseTracking(true);
+    m_grid->viewport()->setAttribute(Qt::WA_Hover);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setStyleSheet(QStringLiteral("QListView{border:none;}"));
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_table), static_cast<QAbstractItemView *>(m_grid)}) {
@@ -127,11 +129,8 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
         });
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint &position) { openMenu(view, position); });
-        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                [this, view](int value) { loadMoreAtEnd(value, view->verticalScrollBar()->maximum()); });
+        m_views->addWidget(new RefreshList(view, m_refresh, viewArea));
     }
-    m_views->addWidget(m_table);
-    m_views->addWidget(m_grid);
     listColumn->addWidget(viewArea, 1);
     m_faces->addWidget(m_listFace);
 
@@ -140,6 +139,8 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
     get999999Style(14).applyTo(empty);
     m_faces->addWidget(empty);
 
+    connect(&m_refresh, &RefreshController::refreshRequested, this, [this] { refreshFolder(); });
+    connect(&m_refresh, &RefreshController::loadRequested, this, [this] { loadMoreOfFolder(); });
     connect(&isLoading, &ObservableSignals::changed, this, &CloudBodyWidget::updateView);
     connect(&sdk->isBound, &ObservableSignals::changed, this, &CloudBodyWidget::updateView);
     connect(&sdk->isTableMode, &ObservableSignals::changed, this, &CloudBodyWidget::updateView);
@@ -230,8 +231,20 @@ void CloudBodyWidget::openMenu(QAbstractItemView *view, const QPoint &position)
         downloadToDevice(m_sdk, m_state, {item}, AfterImport::keepPolls);
 }
 
-void CloudBodyWidget::loadMoreAtEnd(int value, int maximum)
+QCoro::Task<> CloudBodyWidget::refreshFolder()
 {
-    if (maximum > 0 && value >= maximum && !m_state->noMore.value())
-        m_state->reload(int(m_state->pages.size()));
+    const QPointer<CloudBodyWidget> self(this);
+    const std::shared_ptr<BaiduState> state = m_state;
+    co_await state->reload(0);
+    if (self)
+        m_refresh.finishRefresh();
+}
+
+QCoro::Task<> CloudBodyWidget::loadMoreOfFolder()
+{
+    const QPointer<CloudBodyWidget> self(this);
+    const std::shared_ptr<BaiduState> state = m_state;
+    co_await state->reload(int(state->pages.size()));
+    if (self)
+        m_refresh.finishLoad(true, state->noMore.value());
 }

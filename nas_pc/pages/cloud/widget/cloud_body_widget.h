@@ -5,6 +5,7 @@
 // shown as a table or a grid, the not-bound prompt, a spinner while the
 // folder and the account load, or the empty text.
 #include "nas_core/notification/eventbus.h"
+#include "nas_core/refresh/refresh_controller.h"
 #include "nas_pc/pages/cloud/widget/baidu_state.h"
 
 #include <QPointer>
@@ -32,6 +33,7 @@ public:
                     QWidget *parent = nullptr);
 
     const std::shared_ptr<BaiduState> &state() const { return m_state; }
+    RefreshController &refresh() { return m_refresh; }
     Observable<bool> isLoading{false};
 
     // The folder's first page, then the account.
@@ -42,10 +44,13 @@ private:
     void updateHeader();
     void tapItem(int row);
     void openMenu(QAbstractItemView *view, const QPoint &position);
-    void loadMoreAtEnd(int value, int maximum);
+    // Pull to refresh reads the first page again; the end of the list the next page.
+    QCoro::Task<> refreshFolder();
+    QCoro::Task<> loadMoreOfFolder();
 
     QPointer<CloudSdk> m_sdk;
     std::shared_ptr<BaiduState> m_state;
+    RefreshController m_refresh;
     QSet<QString> m_selectionAtPress;
     std::function<void(QString)> m_openFolder;
     EventSubscription m_bindings;

@@ -3,12 +3,22 @@
 #include "nas_core/utils/file_type_utils.h"
 #include "nas_core/utils/filesize.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_pc/pages/cloud/widget/cloud_thumbnail.h"
+#include "nas_pc/pages/file/file_thumbnails.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QPixmap>
 
 CloudEntryModel::CloudEntryModel(std::shared_ptr<BaiduState> state, QObject *parent)
     : QAbstractTableModel(parent)
     , m_state(std::move(state))
+    , m_thumbnails(new FileThumbnails(
+          [this] {
+              if (rowCount() > 0)
+                  emit dataChanged(index(0, nameColumn), index(rowCount() - 1, nameColumn), {Qt::DecorationRole});
+          },
+          this))
 {
     // The listing is rebuilt by whole passes; the ticks change in place.
     connect(&m_state->dataList, &ObservableSignals::changed, this, [this] {
@@ -44,6 +54,29 @@ QString CloudEntryModel::cloudEntryIcon(const SdkPanListData &entry)
     return entry.fileExtName().isEmpty() ? QStringLiteral("cloud/icon_file") : FileTypeUtils::getFileType(entry.fileExtName());
 }
 
+CloudEntryModel::EntryImage CloudEntryModel::entryImage(const SdkPanListData &entry) const
+{
+    constexpr int iconSide = 40;
+    constexpr int failedSide = 36;
+    const qreal ratio = qApp->devicePixelRatio();
+    const int side = qRound(kThumbnailSide * ratio);
+    const std::optional<ImageRequest> request = cloudThumbnailRequest(entry, m_state->panType, {side, side});
+    if (!request)
+        return {QIcon(assetResourcePath(cloudEntryIcon(entry))), iconSide};
+    const QImage picture = m_thumbnails->picture(*request);
+    if (picture.isNull()) {
+        if (m_thumbnails->failed(request->key))
+            return {QIcon(assetResourcePath(QStringLiteral("file/icon_file_unknown"))), failedSide};
+        return {QIcon(assetResourcePath(cloudEntryIcon(entry))), kThumbnailSide};
+    }
+    // Cropped to fill the square, as the cache decodes it to cover the side.
+    QRect square(0, 0, std::min(picture.width(), picture.height()), std::min(picture.width(), picture.height()));
+    square.moveCenter(picture.rect().center());
+    QPixmap pixmap = QPixmap::fromImage(picture.copy(square));
+    pixmap.setDevicePixelRatio(ratio);
+    return {QIcon(pixmap), kThumbnailSide};
+}
+
 QVariant CloudEntryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -62,7 +95,9 @@ QVariant CloudEntryModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (index.column() != nameColumn)
             return {};
-        return QIcon(assetResourcePath(cloudEntryIcon(item)));
+        return entryImage(item).icon;
+    case imageSideRole:
+        return entryImage(item).side;
     case Qt::CheckStateRole:
         return index.column() == nameColumn ? QVariant(ticked ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::TextAlignmentRole:
