@@ -33,11 +33,11 @@ FileBreadcrumb::FileBreadcrumb(FileSdk &fileSdk, QWidget *parent)
     // At least one line's row; a long path wraps onto more lines.
     setMinimumHeight(48);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 12, 0, 12);
+    row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(0);
     auto *location = new QLabel;
     getBlackStyle(15).applyTo(location);
-    row->addWidget(location, 0, Qt::AlignTop);
+    row->addWidget(location);
     m_pathText = new QLabel;
     m_pathText->setObjectName(QStringLiteral("fileBreadcrumbPath"));
     m_pathText->setWordWrap(true);
@@ -46,9 +46,9 @@ FileBreadcrumb::FileBreadcrumb(FileSdk &fileSdk, QWidget *parent)
     m_pathText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     getBlackStyle(15).applyTo(m_pathText);
     connect(m_pathText, &QLabel::linkActivated, this, &FileBreadcrumb::folderChosen);
-    row->addWidget(m_pathText, 1, Qt::AlignTop);
+    row->addWidget(m_pathText, 1);
     row->addSpacing(12);
-    row->addWidget(new FileOrder(fileSdk), 0, Qt::AlignTop);
+    row->addWidget(new FileOrder(fileSdk));
     row->addSpacing(12);
     m_mode = new QToolButton;
     m_mode->setObjectName(QStringLiteral("fileModeSwitch"));
@@ -56,7 +56,7 @@ FileBreadcrumb::FileBreadcrumb(FileSdk &fileSdk, QWidget *parent)
     m_mode->setCursor(Qt::PointingHandCursor);
     m_mode->setIconSize(QSize(16, 16));
     connect(m_mode, &QToolButton::clicked, this, [this] { m_fileSdk.isTableMode.set(!m_fileSdk.isTableMode.value()); });
-    row->addWidget(m_mode, 0, Qt::AlignTop);
+    row->addWidget(m_mode);
     fileSdk.isTableMode.bind(this, [this](bool table) {
         m_mode->setIcon(assetIcon(table ? QStringLiteral("file/icon_grid") : QStringLiteral("file/icon_list")));
     });
