@@ -13,7 +13,6 @@
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,16 +66,12 @@ Download::Download(QWidget *parent)
     m_btButton->setObjectName(u"btButton"_s);
     row->addWidget(m_btButton);
     row->addStretch(1);
-    auto *scroller = new QScrollArea;
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setStyleSheet(u"QScrollArea{background:transparent;}"_s);
-    scroller->viewport()->setAutoFillBackground(false);
-    scroller->setWidgetResizable(true);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setFixedHeight(48);
-    scroller->setWidget(buttons);
-    column->addWidget(new TopHeaderWidget({.title = scroller}));
-    column->addSpacing(50 - 16);
+    // The buttons get a row of their own: beside the header's shared entries
+    // their English texts had no room in the smallest window.
+    column->addWidget(new TopHeaderWidget({}));
+    column->addSpacing(12);
+    column->addWidget(buttons);
+    column->addSpacing(20);
 
     m_pageArea = new QVBoxLayout;
     m_pageArea->setContentsMargins(0, 0, 0, 0);

@@ -2,7 +2,7 @@
 
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
-#include "nas_core/widget/elided_label.h"
+#include "nas_core/widget/breadcrumb_link.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_order.h"
@@ -10,39 +10,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QToolButton>
 
-namespace {
-
 using nas_file_manager::i18n::t;
-
-// A bold piece of the path that opens its folder when clicked.
-class BreadcrumbPiece : public ElidedLabel
-{
-public:
-    BreadcrumbPiece(const QString &text, std::function<void()> onTap)
-        : ElidedLabel(text)
-        , m_onTap(std::move(onTap))
-    {
-        setTextFormat(Qt::PlainText);
-        setCursor(Qt::PointingHandCursor);
-        getBlackStyle(15, 700).applyTo(this);
-        setAccessibleName(text);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-} // namespace
 
 QStringList FileBreadcrumb::pieceTargets(const QString &path)
 {
@@ -60,16 +30,23 @@ FileBreadcrumb::FileBreadcrumb(FileSdk &fileSdk, QWidget *parent)
     , m_fileSdk(fileSdk)
 {
     setObjectName(QStringLiteral("fileBreadcrumb"));
-    setFixedHeight(48);
+    // At least one line's row; a long path wraps onto more lines.
+    setMinimumHeight(48);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(0);
     auto *location = new QLabel;
     getBlackStyle(15).applyTo(location);
     row->addWidget(location);
-    m_pathRow = new QHBoxLayout;
-    m_pathRow->setSpacing(0);
-    row->addLayout(m_pathRow, 1);
+    m_pathText = new QLabel;
+    m_pathText->setObjectName(QStringLiteral("fileBreadcrumbPath"));
+    m_pathText->setWordWrap(true);
+    m_pathText->setTextFormat(Qt::RichText);
+    m_pathText->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_pathText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    getBlackStyle(15).applyTo(m_pathText);
+    connect(m_pathText, &QLabel::linkActivated, this, &FileBreadcrumb::folderChosen);
+    row->addWidget(m_pathText, 1);
     row->addSpacing(12);
     row->addWidget(new FileOrder(fileSdk));
     row->addSpacing(12);
@@ -89,38 +66,30 @@ FileBreadcrumb::FileBreadcrumb(FileSdk &fileSdk, QWidget *parent)
     });
 }
 
-QList<QWidget *> FileBreadcrumb::pieces() const
+QStringList FileBreadcrumb::pieces() const
 {
-    return m_pieces;
+    return m_targets;
 }
 
 void FileBreadcrumb::setCurrentPath(const QString &path)
 {
-    if (path == m_path && !m_pieces.isEmpty())
+    if (path == m_path && !m_targets.isEmpty())
         return;
     m_path = path;
     rebuild();
 }
 
+// One text, so that a long name wraps at any character instead of being cut.
 void FileBreadcrumb::rebuild()
 {
-    while (QLayoutItem *item = m_pathRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    m_targets = pieceTargets(m_path.isEmpty() ? QStringLiteral("/") : m_path);
+    const QColor ink = getBlackStyle(15, 700).color;
+    QString html;
+    for (int i = 0; i < m_targets.size(); ++i) {
+        if (i > 0)
+            html += QStringLiteral(" / ");
+        const QString name = i == 0 ? t().file().allFiles() : m_targets[i].section(u'/', -1);
+        html += breadcrumbLink(m_targets[i], name, ink);
     }
-    m_pieces.clear();
-    const QStringList targets = pieceTargets(m_path.isEmpty() ? QStringLiteral("/") : m_path);
-    for (int i = 0; i < targets.size(); ++i) {
-        if (i > 0) {
-            auto *separator = new QLabel(QStringLiteral(" / "));
-            getBlackStyle(15).applyTo(separator);
-            m_pathRow->addWidget(separator);
-        }
-        const QString target = targets[i];
-        const QString text = i == 0 ? t().file().allFiles() : target.section(u'/', -1);
-        auto *piece = new BreadcrumbPiece(text, [this, target] { emit folderChosen(target); });
-        m_pathRow->addWidget(piece, i == targets.size() - 1 ? 1 : 0);
-        m_pieces.append(piece);
-    }
-    m_pathRow->addStretch(1);
+    m_pathText->setText(html);
 }

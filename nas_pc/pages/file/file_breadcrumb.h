@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class FileSdk;
-class QHBoxLayout;
+class QLabel;
 class QToolButton;
 
 class FileBreadcrumb : public QWidget
@@ -18,8 +18,10 @@ public:
 
     void setCurrentPath(const QString &path);
     QToolButton *modeSwitch() const { return m_mode; }
-    // The clickable pieces: "All files", then one per folder of the path.
-    QList<QWidget *> pieces() const;
+    // The folders of the clickable pieces: "/" for "All files", then one per
+    // folder of the path; each is its piece's link in pathText().
+    QStringList pieces() const;
+    QLabel *pathText() const { return m_pathText; }
 
     // The folder each piece opens: "/", then the path up to each piece.
     static QStringList pieceTargets(const QString &path);
@@ -33,7 +35,7 @@ private:
 
     FileSdk &m_fileSdk;
     QString m_path;
-    QHBoxLayout *m_pathRow;
-    QList<QWidget *> m_pieces;
+    QLabel *m_pathText;
+    QStringList m_targets;
     QToolButton *m_mode;
 };

@@ -2,7 +2,7 @@
 
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
-#include "nas_core/utils/regexp_util.h"
+#include "nas_core/widget/breadcrumb_link.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/cloud/cloud_sdk.h"
@@ -63,15 +63,10 @@ void CloudBreadcrumb::rebuild()
         return;
     const auto *mobile = qobject_cast<MobileCloudSdk *>(m_sdk.data());
     const std::vector<CloudCrumb> crumbs = mobile ? mobileCrumbs(mobile->folderIds.value()) : baiduCrumbs(m_currentRoute);
-    // Names from the drive are escaped: the bar shows them as text only. They
-    // may wrap between any two characters.
-    const auto link = [](const QString &href, const QString &text) {
-        return QStringLiteral("<a href=\"%1\" style=\"color:#2B2929;text-decoration:none;\"><b>%2</b></a>")
-            .arg(href.toHtmlEscaped(), FixAutoLines::fixAutoLines(text).toHtmlEscaped());
-    };
-    QString html = link(QStringLiteral("root:"), getTitle());
+    const QColor ink = get2B2929Style().color;
+    QString html = breadcrumbLink(QStringLiteral("root:"), getTitle(), ink);
     for (std::size_t i = 0; i < crumbs.size(); ++i)
-        html += QStringLiteral(" / ") + link(QStringLiteral("crumb:") + QString::number(i), crumbs[i].name);
+        html += QStringLiteral(" / ") + breadcrumbLink(QStringLiteral("crumb:") + QString::number(i), crumbs[i].name, ink);
     m_path->setText(html);
 }
 

@@ -3,10 +3,14 @@
 // sends what was typed; the page follows its two buttons.
 #include "download_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/top_header_widget.h"
 #include "nas_core/widget/field_error.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_i18n/locale_settings.h"
 #include "nas_pc/pages/download/aria2/aria2_page.h"
 #include "nas_pc/pages/download/aria2/aria2_table.h"
 #include "nas_pc/pages/download/aria2/aria2_torrent_input_dialog.h"
@@ -18,6 +22,8 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -217,6 +223,45 @@ TEST_F(DownloadPages, TheM3u8ButtonOnItsOwnPageKeepsTheCapturesComingIn)
     env.advance(3s);
     ASSERT_TRUE(processEventsUntil([this] { return env.sdk().m3u8DoneList.size() == 1; }));
     EXPECT_EQ(env.sdk().m3u8ActiveList.size(), 1);
+}
+
+// In the smallest window (1080 × 720) the section is 840 px wide, the side
+// menu taking the rest: each header button shows its whole text, inside the
+// visible header, in either language.
+TEST_F(DownloadPages, TheHeaderButtonsShowTheirWholeTextInTheSmallestWindow)
+{
+    nas::i18n::LocaleSettings &locale
+        = nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    const nas::i18n::AppLocale before = locale.currentLocale();
+    // The shared entries of the application's header, at their size.
+    Locator::instance().put(std::make_unique<HeaderServices>(HeaderServices{
+        .nasModel = [] { return u"QuelbarVexor"_s; },
+        .downloadEntry = [] { return new QPushButton(nas_file_manager::i18n::t().mine().appDownload()); },
+    }));
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        SCOPED_TRACE(language.toStdString());
+        locale.setLocaleRaw(language);
+        Download centre(&env.window());
+        centre.resize(840, 720);
+        env.window().show();
+        drainEvents();
+        for (MyButton *button : {centre.m3u8Button(), centre.btButton()}) {
+            SCOPED_TRACE(button->text().toStdString());
+            button->ensurePolished();
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room.width());
+            // Wholly shown: inside every widget that holds it.
+            for (QWidget *holder = button->parentWidget(); holder != &centre; holder = holder->parentWidget()) {
+                const QRect shown(button->mapTo(holder, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(holder->rect().contains(shown)) << holder->metaObject()->className();
+            }
+        }
+    }
+    locale.setLocale(before);
+    Locator::instance().remove<HeaderServices>();
 }
 
 TEST_F(DownloadPages, EachSideTabCountsTheRowsItLists)

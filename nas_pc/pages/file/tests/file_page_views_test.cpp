@@ -25,10 +25,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,28 @@ protected:
     {
         const QLayoutItem *first = page.header()->mainArea()->layout()->itemAt(0);
         return first && first->widget() ? first->widget()->objectName() : QString();
+    }
+
+    // Where the link to `target` is drawn in the breadcrumb's path: the label
+    // reports a link under the pointer as it moves.
+    QPoint breadcrumbLinkPoint(const QString &target)
+    {
+        QLabel *path = page->breadcrumb()->pathText();
+        QString hovered;
+        const QMetaObject::Connection watch
+            = QObject::connect(path, &QLabel::linkHovered, [&hovered](const QString &link) { hovered = link; });
+        QPoint found(-1, -1);
+        for (int y = 2; y < path->height() && found.x() < 0; y += 4) {
+            for (int x = 1; x < path->width() && found.x() < 0; x += 3) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(x, y), path->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(path, &move);
+                if (hovered == target)
+                    found = QPoint(x, y);
+            }
+        }
+        QObject::disconnect(watch);
+        return found;
     }
 
     FileBrowserEnvironment env;
@@ -308,12 +333,46 @@ TEST_F(FilePageViews, BreadcrumbPiecesGoBackToTheirLevel)
     ASSERT_EQ(page->breadcrumb()->pieces().size(), 4);
     for (const Step &step : steps) {
         SCOPED_TRACE(step.path.toStdString());
-        QWidget *piece = page->breadcrumb()->pieces().at(step.piece);
-        QTest::mouseClick(piece, Qt::LeftButton, {}, piece->rect().center());
+        const QPoint piece = breadcrumbLinkPoint(page->breadcrumb()->pieces().at(step.piece));
+        ASSERT_GE(piece.x(), 0);
+        QTest::mouseClick(page->breadcrumb()->pathText(), Qt::LeftButton, {}, piece);
         EXPECT_EQ(page->currentPath(), step.path);
         EXPECT_EQ(page->folders()->currentPath(), step.path);
         EXPECT_EQ(page->breadcrumb()->pieces().size(), step.piece + 1);
     }
+}
+
+// A long folder name is shown whole on more lines, broken between characters
+// only: never inside an emoji, never cut with "…".
+TEST_F(FilePageViews, TheBreadcrumbWrapsALongNameWhole)
+{
+    const QString emoji = u"\U0001F600"_s;
+    const QString longName = u"Holiday pictures "_s.repeated(12) + emoji + u"的最后一张"_s;
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Docs/"_s + longName);
+    open(u"/Docs"_s);
+    open(u"/Docs/"_s + longName);
+    drainEvents();
+
+    QLabel *path = page->breadcrumb()->pathText();
+    QTextDocument shown;
+    shown.setHtml(path->text());
+    const QString text = shown.toPlainText();
+    QString joined = text;
+    joined.remove(QChar(0x200B));
+    EXPECT_TRUE(joined.endsWith(u"Docs / "_s + longName)) << joined.toStdString();
+    EXPECT_FALSE(text.contains(u'…'));
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == QChar(0x200B)) {
+            EXPECT_FALSE(text[i - 1].isHighSurrogate() && text[i + 1].isLowSurrogate()) << "split at " << i;
+        }
+    }
+    EXPECT_TRUE(text.contains(emoji));
+    // Wrapped inside the row's free width, the row grown to hold every line.
+    const QFontMetrics metrics(path->font());
+    EXPECT_GE(path->height(), 2 * metrics.lineSpacing());
+    EXPECT_GE(page->breadcrumb()->height(), path->geometry().bottom());
+    EXPECT_LE(path->geometry().right(), page->breadcrumb()->width());
+    EXPECT_GE(breadcrumbLinkPoint(u"/Docs/"_s + longName).x(), 0);
 }
 
 // Ctrl+A puts the selection bar in the header; clearing the selection brings
