@@ -124,7 +124,7 @@ TEST_F(PhotoPage, ATileOpensTheViewerOrStartsTheSelection)
     ASSERT_EQ(navigator->depth(), 2);
     ASSERT_EQ(navigator->current()->name(), QString::fromLatin1(kPreviewRoute));
     const auto opened = navigator->current()->settings().arguments.value<PreviewArguments>();
-    EXPECT_FALSE(opened.fromFileList);
+    EXPECT_EQ(opened.from, PreviewFrom::list);
     EXPECT_EQ(opened.index, repository.groupItems()->rows[1].index);
     ASSERT_EQ(qsizetype(opened.items.size()), album.size());
     for (qsizetype i = 0; i < album.size(); ++i) {
