@@ -1,5 +1,6 @@
 // Every page that opens over another one, in the real window signed in to the
-// fake device: each has its way back to the page under it.
+// fake device: each has its way back to the page under it, or goes back by itself
+// when opened without what it shows.
 #include "nas_core/router/route_table.h"
 #include "nas_core/widget/back_arrow_button.h"
 #include "nas_pc/app/app_pages.h"
@@ -48,13 +49,18 @@ TEST_F(PushedPagesTest, EveryPushedPageHasAWayBackToThePageUnderIt)
         navigator().push(route);
         ASSERT_EQ(navigator().current()->name(), route);
         QAbstractButton *back = wayBack(navigator().current()->page());
-        ASSERT_NE(back, nullptr);
+        if (!back) {
+            // A page opened without what it shows goes back by itself.
+            EXPECT_TRUE(processEventsUntil([&] { return navigator().names() == QStringList{under}; }));
+            ++checked;
+            continue;
+        }
         EXPECT_TRUE(processEventsUntil([back] { return back->isVisible(); }));
         QTest::mouseClick(back, Qt::LeftButton);
         EXPECT_EQ(navigator().names(), QStringList{under});
         ++checked;
     }
-    EXPECT_EQ(checked, 27);
+    EXPECT_EQ(checked, 29);
 }
 
 } // namespace

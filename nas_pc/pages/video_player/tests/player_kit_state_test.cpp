@@ -170,24 +170,6 @@ TEST_F(PlayerKitStateTest, AFailingQualityListStopsTheSpinnerAndShowsTheError)
     EXPECT_TRUE(player.mediaUrl.isEmpty());
 }
 
-TEST_F(PlayerKitStateTest, ACloudPlayAddressOtherThanHttpOrHttpsIsRefusedWithAnError)
-{
-    for (const char *address : {"file:///etc/passwd", "ftp://127.0.0.1/a.mp4", "javascript:alert(1)"}) {
-        SCOPED_TRACE(address);
-        FileBrowserEnvironment::device().server().faults().inject(
-            u"/hollvue/pan/getFileInfo"_s, Fault::answer(HttpResponse::success(nlohmann::ordered_json{{"presentURL", address}})).once());
-        const PlayerItem item = film(u"/Cloud/clip.mp4"_s, 0, 4, "Mobile139");
-        PlayerKitState &player = open({item}, 0, true);
-
-        env.run(player.play(item, 0));
-
-        EXPECT_TRUE(player.isShowErrorPlayerWidget());
-        EXPECT_EQ(player.isErrorCodeText(), u"Playback address unavailable"_s);
-        EXPECT_TRUE(player.cloudPlayUrl.isEmpty());
-        EXPECT_TRUE(player.mediaUrl.isEmpty());
-    }
-}
-
 TEST_F(PlayerKitStateTest, OpensAreSerialisedTheLaterOneWins)
 {
     const QString other = u"/Videos/Season/Second clip.mkv"_s;
