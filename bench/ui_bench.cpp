@@ -218,7 +218,7 @@ QProcessEnvironment freshHomeEnvironment(const QTemporaryDir &home)
 
 // Runs the client twice in a fresh home: once to store the user and the jobs,
 // once timed from its start to its first page painted.
-bool reportStartupToFirstPage(const QString &self)
+void reportStartupToFirstPage(const QString &self)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = freshHomeEnvironment(home);
@@ -234,7 +234,7 @@ bool reportStartupToFirstPage(const QString &self)
     seed.start(self, {QString::fromLatin1(kSeedArgument)});
     if (!seed.waitForFinished(300'000) || seed.exitCode() != 0) {
         std::cerr << "startup_to_first_page: storing the jobs failed\n";
-        return false;
+        return;
     }
 
     QProcess client;
@@ -246,16 +246,15 @@ bool reportStartupToFirstPage(const QString &self)
     const qsizetype at = output.lastIndexOf("painted ");
     if (at < 0) {
         std::cerr << "startup_to_first_page: no page was painted\n";
-        return false;
+        return;
     }
     const QList<QByteArray> fields = output.mid(at).trimmed().split(' '); // "painted", time, route
     if (fields.size() < 3 || fields[2] != "/home") {
         std::cerr << "startup_to_first_page: the main page did not open (" << output.mid(at).trimmed().toStdString()
                   << ")\n";
-        return false;
+        return;
     }
     std::cout << "startup_to_first_page ms=" << (fields[1].toLongLong() - started) / 1'000'000 << std::endl;
-    return true;
 }
 
 // The line of figures that starts with `name` from a run of this program
@@ -311,9 +310,11 @@ int main(int argc, char **argv)
     {
         QCoreApplication app(argc, argv);
         const QString self = QCoreApplication::applicationFilePath();
-        // Not yet part of the smoke check: under the offscreen platform the
-        // main page of the start-up child is never painted (cause not found).
-        reportStartupToFirstPage(self);
+        // Not part of the smoke run: under the offscreen platform the main page
+        // of the start-up child is never painted (cause not found), and waiting
+        // for it costs two minutes.
+        if (!smokeRun())
+            reportStartupToFirstPage(self);
         everyFigure &= reportChildFigures(self, kTransferListArgument, "transfer_list");
         everyFigure &= reportChildFigures(self, kPhotoTimelineArgument, "photo_timeline");
         everyFigure &= reportChildFigures(self, kPhotoViewerArgument, "photo_viewer");
