@@ -32,6 +32,7 @@
 #include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -271,8 +272,19 @@ TEST_F(MediaKitPlayerPageTest, EscAndTheBackArrowLeaveThePlayerInTheApplications
     auto *back = player->findChild<QToolButton *>(u"videoPlayerBack"_s);
     ASSERT_NE(back, nullptr);
     const QPoint centre = back->rect().center();
-    // Pressed as soon as it shows, a good way before the bar has arrived.
-    ASSERT_TRUE(processEventsUntil([&] { return back->mapTo(window.get(), centre).y() >= 0; }));
+    // Pressed as soon as it shows, a good way before the bar has arrived: the
+    // slide is set to that moment, as a loaded machine may paint it too late.
+    QPropertyAnimation *topSlide = nullptr;
+    for (auto *slide : player->findChildren<QPropertyAnimation *>()) {
+        if (slide->targetObject() == player->topBar())
+            topSlide = slide;
+    }
+    ASSERT_NE(topSlide, nullptr);
+    ASSERT_EQ(topSlide->state(), QAbstractAnimation::Running);
+    topSlide->pause();
+    for (int time = 0; back->mapTo(window.get(), centre).y() < 0 && time < topSlide->duration(); time += 5)
+        topSlide->setCurrentTime(time);
+    topSlide->resume();
     ASSERT_LT(player->topBar()->y(), -16);
     const QPoint pressed = back->mapToGlobal(centre);
     QTest::mousePress(back, Qt::LeftButton, {}, centre);
