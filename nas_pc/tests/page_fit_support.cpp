@@ -1,0 +1,247 @@
+#include "page_fit_support.h"
+
+#include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/widget/elided_label.h"
+#include "nas_core/widget/top_header_widget.h"
+#include "nas_i18n/locale_runtime.h"
+#include "nas_pc/pages/login/login_page.h"
+#include "nas_pc/pages/login/login_sdk.h"
+#include "nas_pc/home/home_page.h"
+#include "nas_pc/home/side_menu.h"
+#include "nas_pc/pages/setting/network_sdk.h"
+#include "nas_pc/pages/setting/setting_home_page.h"
+#include "nas_pc/pages/sync/sync_page.h"
+#include "nas_pc/pages/sync/sync_sdk.h"
+#include "nas_sdk/server/server_manager_io.h"
+#include "testing/demo/demo_sync.h"
+
+#include <QAbstractAnimation>
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString describe(const QWidget *widget)
+{
+    QStringList chain;
+    for (const QWidget *at = widget; at && !at->isWindow(); at = at->parentWidget())
+        chain.prepend(QString::fromLatin1(at->metaObject()->className())
+                      + (at->objectName().isEmpty() ? QString() : u'#' + at->objectName()));
+    return chain.join(u" > "_s);
+}
+
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+QString rectText(const QRect &rect)
+{
+    return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Inside the content of a scroll area that scrolls by design (its bar is allowed).
+bool scrolledContent(const QWidget *widget, const QList<const QAbstractScrollArea *> &scrolling)
+{
+    for (const QAbstractScrollArea *area : scrolling) {
+        if (area->viewport()->isAncestorOf(widget))
+            return true;
+    }
+    return false;
+}
+
+// The longest line of a plain text in `font`'s metrics.
+int textWidth(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+} // namespace
+
+QStringList fitFaults(QWidget *window, bool verticalScroll)
+{
+    QStringList faults;
+    QList<const QAbstractScrollArea *> scrolling;
+    for (const QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        if (!bar->isVisibleTo(window) || bar->maximum() == 0)
+            continue;
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(bar->parentWidget()->parentWidget());
+        if (verticalScroll && bar->orientation() == Qt::Vertical && area)
+            scrolling.append(area);
+        else
+            faults << u"scroll bar in "_s + describe(bar);
+    }
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window) || widget->size().isEmpty() || scrolledContent(widget, scrolling))
+            continue;
+        const QWidget *parent = widget->parentWidget();
+        if (!window->rect().contains(inWindow(widget)))
+            faults << describe(widget) + u" lies outside the window"_s;
+        else if (parent != window && !inWindow(parent).contains(inWindow(widget)))
+            faults << describe(widget) + u" is cut by its parent: "_s + rectText(inWindow(widget)) + u" in "_s
+                          + rectText(inWindow(parent));
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        if (label && !qobject_cast<const ElidedLabel *>(label) && !label->wordWrap()
+            && label->textFormat() != Qt::RichText && !Qt::mightBeRichText(label->text())
+            && textWidth(label->fontMetrics(), label->text()) > label->contentsRect().width())
+            faults << describe(widget) + u" cuts \""_s + label->text() + u'"';
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        if (button && !button->text().isEmpty() && button->minimumSizeHint().width() > button->width())
+            faults << describe(widget) + u" cuts \""_s + button->text() + u'"';
+    }
+    return faults;
+}
+
+// Natural height: the layout's at the area's width.
+QStringList needlessScrollBars(QWidget *window)
+{
+    QStringList faults;
+    for (const QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        if (bar->orientation() != Qt::Vertical || !bar->isVisibleTo(window) || bar->maximum() == 0)
+            continue;
+        const auto *area = qobject_cast<const QScrollArea *>(bar->parentWidget()->parentWidget());
+        const QLayout *content = area && area->widget() ? area->widget()->layout() : nullptr;
+        if (!content)
+            continue;
+        const QSize room = area->viewport()->size();
+        const int natural = content->hasHeightForWidth() ? content->totalHeightForWidth(room.width())
+                                                         : content->totalSizeHint().height();
+        if (natural <= room.height())
+            faults << u"scroll bar in "_s + describe(bar) + u" over "_s + QString::number(natural) + u" high content in "_s
+                          + QString::number(room.height());
+    }
+    return faults;
+}
+
+PageFitTest::PageFitTest()
+{
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(GetParam());
+    sdk.reset();
+    sdk.signIn();
+    if (!processEventsUntil([this] { return sdk.repository().isAdminUser(); }))
+        throw std::runtime_error("the administrator did not sign in");
+    registerHeaderServices(sdk.repository());
+    app.resize(MyApp::kMinimumSize);
+    app.show();
+    app.run(sdk.repository());
+}
+
+PageFitTest::~PageFitTest()
+{
+    fixture::FakeDevice &device = sdk.nas().device();
+    device.state().profile().model = fixture::DeviceProfile().model;
+    device.services() = fixture::DeviceServices();
+    device.syncEngine() = fixture::SyncEngine();
+    app.navigator().clearAndPush(u"/login"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Locator::instance().remove<HeaderServices>();
+    drainEvents();
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
+}
+
+QWidget *PageFitTest::pushOverHome(const QString &route, const QVariant &arguments)
+{
+    app.navigator().clearAndPush(u"/home"_s);
+    app.navigator().push(route, arguments);
+    return app.navigator().current()->page();
+}
+
+QWidget *PageFitTest::settingPage(SettingEntry entry)
+{
+    auto *home = open<SettingHomePage>(u"/home/setting"_s);
+    home->select(entry);
+    return home->page(entry);
+}
+
+void PageFitTest::useBusyDualPortDevice()
+{
+    fixture::FakeDevice &device = sdk.nas().device();
+    device.state().profile().model = QString::fromLatin1(NetworkSdk::kDualPortModel);
+    fixture::DeviceNetwork &network = device.services().network;
+    for (fixture::NetworkInterface *port : {&network.eth0, &network.eth1, &network.wlan0}) {
+        port->carrier = true;
+        port->rxSpeed = 8'589'000'000; // about 1023.9 MB/S, the widest rate text
+        port->txSpeed = 8'589'000'000;
+    }
+    network.eth1.address = u"127.0.0.4"_s;
+    network.eth0.mask = network.eth1.mask = network.wlan0.mask = u"255.255.255.255"_s;
+    network.wifiName = u"Home network 5G"_s;
+    sdk.clock().advance(ServerManagerBaseImpl::userRefreshInterval);
+    if (!processEventsUntil([this] { return sdk.repository().nasModel() == QLatin1String(NetworkSdk::kDualPortModel); }))
+        throw std::runtime_error("the user record was not read again");
+}
+
+void PageFitTest::openSyncSection()
+{
+    fixture::FakeDevice &device = sdk.nas().device();
+    device.syncEngine() = fixture::SyncEngine();
+    seedDemoSync(device);
+    const qsizetype folders = qsizetype(device.syncEngine().folders().size());
+    app.navigator().clearAndPush(u"/home"_s);
+    auto *home = qobject_cast<Home *>(app.navigator().current()->page());
+    QTest::mouseClick(home->sideMenu()->entry(SideMenu::kSyncEntry), Qt::LeftButton);
+    auto *sync = qobject_cast<Sync *>(home->sections()->currentWidget());
+    if (!sync || !processEventsUntil([sync, folders] { return sync->sdk().folderList.size() == folders; }))
+        throw std::runtime_error("the sync folders were not listed");
+}
+
+Login *PageFitTest::openSignIn(int tab)
+{
+    app.navigator().clearAndPush(u"/login"_s);
+    auto *login = qobject_cast<Login *>(app.navigator().current()->page());
+    login->loginSdk().tabIndex.set(tab);
+    return login;
+}
+
+void PageFitTest::settle()
+{
+    QWidget *page = app.navigator().current()->page();
+    processEventsUntil([page] {
+        const auto slides = page->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly);
+        return std::none_of(slides.begin(), slides.end(), [](const QAbstractAnimation *slide) {
+            return slide->state() == QAbstractAnimation::Running;
+        });
+    });
+    for (int round = 0; round < 20; ++round) {
+        sdk.clock().advance(std::chrono::milliseconds(50));
+        drainEvents();
+    }
+}
+
+void showAfterTheOthers(QTabBar *tabs, int tab)
+{
+    for (int other = 0; other < tabs->count(); ++other)
+        tabs->setCurrentIndex(other);
+    tabs->setCurrentIndex(tab);
+}
+
+void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views)
+{
+    for (const View &view : views) {
+        for (const QSize &size : view.sizes) {
+            SCOPED_TRACE((view.name + u" at "_s + QString::number(size.width()) + u'x' + QString::number(size.height()))
+                             .toStdString());
+            test.app.resize(size);
+            view.open(test);
+            test.settle();
+            const QStringList faults = fitFaults(&test.app, view.verticalScroll);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
+    }
+    test.app.resize(MyApp::kMinimumSize);
+}
+
+std::string pageFitLanguageName(const ::testing::TestParamInfo<QString> &info)
+{
+    return info.param == u"en" ? std::string("English") : std::string("Chinese");
+}

@@ -1,0 +1,108 @@
+// What the page-fit tests share: the signed-in window on virtual time, the
+// views they open and what keeps a view from fitting its window.
+#pragma once
+
+#include "nas_pc/app/my_app.h"
+#include "nas_sdk/tests/connected_sdk_support.h"
+
+#include <QTabBar>
+#include <QVariant>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+class Login;
+
+// The administrator's settings home: account, user management, device manager,
+// language, sharing services (Samba), network.
+enum SettingEntry { kAccountEntry, kUserEntry, kDeviceEntry, kLanguageEntry, kSambaEntry, kNetworkEntry };
+
+// What keeps a window's content from fitting it; `verticalScroll` allows the
+// vertical scroll bars of a page whose content is longer than any window by design.
+QStringList fitFaults(QWidget *window, bool verticalScroll);
+
+// The vertical scroll bars of areas whose content would fit without them.
+QStringList needlessScrollBars(QWidget *window);
+
+// The administrator signed in to the real window, in the language of the parameter.
+class PageFitTest : public ::testing::TestWithParam<QString>
+{
+public:
+    PageFitTest();
+    ~PageFitTest() override;
+
+    // Opens `route` over the main page; null when it is not a `Page`.
+    template<class Page>
+    Page *open(const QString &route, const QVariant &arguments = {})
+    {
+        QWidget *page = pushOverHome(route, arguments);
+        // A settings page pushed on its own comes in a frame with a back arrow.
+        auto *found = qobject_cast<Page *>(page);
+        return found ? found : page->findChild<Page *>();
+    }
+
+    // A page of the administrator's settings home.
+    template<class Page>
+    Page *openSetting(SettingEntry entry)
+    {
+        return qobject_cast<Page *>(settingPage(entry));
+    }
+
+    Login *openSignIn(int tab);
+
+    // The main page's sync section listing the demo's folders.
+    void openSyncSection();
+
+    // The device becomes the dual-port model with busy ports, as the signed-in
+    // user's record says once it is read again.
+    void useBusyDualPortDevice();
+
+    // Lets the page slide in, replies arrive and layouts settle.
+    void settle();
+
+    ConnectedSdk &sdk = ConnectedSdk::instance();
+    MyApp app;
+
+private:
+    QWidget *pushOverHome(const QString &route, const QVariant &arguments);
+    QWidget *settingPage(SettingEntry entry);
+};
+
+// One view: how to open it, whether it is longer than any window by design
+// (its vertical scroll bar is then allowed), and the window sizes it is tried at.
+struct View
+{
+    QString name;
+    std::function<void(PageFitTest &)> open;
+    bool verticalScroll = false;
+    std::vector<QSize> sizes{MyApp::kMinimumSize, QSize(1280, 800)};
+};
+
+// Opens each view at each of its sizes and expects it to fit.
+void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views);
+
+// Shows tab `tab` of a page after every other one was shown, so that what
+// those left behind counts as well.
+void showAfterTheOthers(QTabBar *tabs, int tab);
+
+// Each tab of a tabbed page, pushed over the main page and in the settings
+// home; the tab `longerTab` may scroll down.
+template<class Page>
+void addTabs(std::vector<View> &all, const QString &name, const QString &route, SettingEntry entry, int longerTab)
+{
+    for (int tab = 0; tab < Page::kTabCount; ++tab) {
+        const QString title = name + QStringLiteral(", tab ") + QString::number(tab);
+        all.push_back({title, [route, tab](PageFitTest &f) { showAfterTheOthers(f.open<Page>(route)->tabBar(), tab); },
+                       tab == longerTab});
+        all.push_back({QStringLiteral("settings: ") + title,
+                       [entry, tab](PageFitTest &f) { showAfterTheOthers(f.openSetting<Page>(entry)->tabBar(), tab); },
+                       tab == longerTab});
+    }
+}
+
+// Both languages, named for the test list.
+inline auto pageFitLanguages()
+{
+    return ::testing::Values(QStringLiteral("en"), QStringLiteral("zh_CN"));
+}
+std::string pageFitLanguageName(const ::testing::TestParamInfo<QString> &info);
