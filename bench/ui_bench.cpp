@@ -13,6 +13,7 @@
 #include "video_figures.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/file_sort_util.h"
+#include "nas_pc/app/app_identity.h"
 #include "nas_pc/global/app_main.h"
 #include "nas_pc/global/host_splash.h"
 #include "nas_sdk/database/dao/task_dao.h"
@@ -132,6 +133,8 @@ qint64 steadyNanoseconds()
 int seedStartupHome(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Where the client reads them, whatever this program is called.
+    QCoreApplication::setApplicationName(QString::fromLatin1(AppIdentity::kApplicationName));
     SdkUserInfo user;
     user.nasSN = QStringLiteral("QV0001");
     user.uname = QStringLiteral("U1000");
@@ -218,7 +221,7 @@ QProcessEnvironment freshHomeEnvironment(const QTemporaryDir &home)
 
 // Runs the client twice in a fresh home: once to store the user and the jobs,
 // once timed from its start to its first page painted.
-void reportStartupToFirstPage(const QString &self)
+bool reportStartupToFirstPage(const QString &self)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = freshHomeEnvironment(home);
@@ -234,7 +237,7 @@ void reportStartupToFirstPage(const QString &self)
     seed.start(self, {QString::fromLatin1(kSeedArgument)});
     if (!seed.waitForFinished(300'000) || seed.exitCode() != 0) {
         std::cerr << "startup_to_first_page: storing the jobs failed\n";
-        return;
+        return false;
     }
 
     QProcess client;
@@ -246,15 +249,16 @@ void reportStartupToFirstPage(const QString &self)
     const qsizetype at = output.lastIndexOf("painted ");
     if (at < 0) {
         std::cerr << "startup_to_first_page: no page was painted\n";
-        return;
+        return false;
     }
     const QList<QByteArray> fields = output.mid(at).trimmed().split(' '); // "painted", time, route
     if (fields.size() < 3 || fields[2] != "/home") {
         std::cerr << "startup_to_first_page: the main page did not open (" << output.mid(at).trimmed().toStdString()
                   << ")\n";
-        return;
+        return false;
     }
     std::cout << "startup_to_first_page ms=" << (fields[1].toLongLong() - started) / 1'000'000 << std::endl;
+    return true;
 }
 
 // The line of figures that starts with `name` from a run of this program
@@ -310,11 +314,7 @@ int main(int argc, char **argv)
     {
         QCoreApplication app(argc, argv);
         const QString self = QCoreApplication::applicationFilePath();
-        // Not part of the smoke run: under the offscreen platform the main page
-        // of the start-up child is never painted (cause not found), and waiting
-        // for it costs two minutes.
-        if (!smokeRun())
-            reportStartupToFirstPage(self);
+        everyFigure &= reportStartupToFirstPage(self);
         everyFigure &= reportChildFigures(self, kTransferListArgument, "transfer_list");
         everyFigure &= reportChildFigures(self, kPhotoTimelineArgument, "photo_timeline");
         everyFigure &= reportChildFigures(self, kPhotoViewerArgument, "photo_viewer");
