@@ -120,6 +120,9 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override
     {
+        // The view asks for the room under the rows too, with no row.
+        if (!index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
         const TaskRow &row = m_table.model().row(index.row());
         QString tip;
         if (const auto hit = buttonAt(option.rect, index, event->pos()))

@@ -20,6 +20,8 @@
 #include "nas_pc/pages/download/m3u8/m3u8_list.h"
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
 
+#include <QHelpEvent>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -133,6 +135,23 @@ TEST_F(DownloadPages, ProgressMovesAndARowPausesItsTask)
     env.advance(3s);
     ASSERT_TRUE(processEventsUntil([&] { return rows.rowCount() == 1 && rows.row(0).buttons.size() == 1; }));
     EXPECT_EQ(rows.row(0).buttons.front().name, u"delete"_s);
+}
+
+// The pointer resting in the empty room under the rows asks for a tool tip of no row.
+TEST_F(DownloadPages, AToolTipUnderTheRowsShowsNothing)
+{
+    DownloadEnvironment::addTask(seedOf("g1", "active"));
+    std::unique_ptr<Aria2Table> table = pollingTable(Aria2TableKind::downloading);
+    table->resize(800, 400);
+    table->show();
+    drainEvents();
+    QListView *view = table->table()->view();
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    const QPoint below(view->viewport()->width() / 2, view->visualRect(view->model()->index(0, 0)).bottom() + 10);
+    ASSERT_FALSE(view->indexAt(below).isValid());
+    QHelpEvent tip(QEvent::ToolTip, below, view->viewport()->mapToGlobal(below));
+    QCoreApplication::sendEvent(view->viewport(), &tip);
+    EXPECT_FALSE(tip.isAccepted());
 }
 
 TEST_F(DownloadPages, DeletingARowAsksAndTakesTheTaskAway)
