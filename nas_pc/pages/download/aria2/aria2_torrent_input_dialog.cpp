@@ -7,6 +7,7 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/field_error.h"
 #include "nas_core/widget/my_button.h"
+#include "nas_core/widget/press_guard.h"
 #include "nas_file_manager/i18n/strings.h"
 
 #include <QGraphicsOpacityEffect>
@@ -70,7 +71,9 @@ Aria2TorrentInputDialog::Aria2TorrentInputDialog(Send send, QWidget *parent)
     auto *cancel = new MyButton(t().common().cancel(), [] { dismissDialog(kTag); }, cancelStyle, this);
     MyButton::Style confirmStyle = MyButton::filled(15);
     confirmStyle.height = 45;
-    m_confirm = new MyButton(t().common().confirm(), [this] { confirm(); }, confirmStyle, this);
+    m_confirm = new MyButton(t().common().confirm(), {}, confirmStyle, this);
+    // One request at a time: the button waits for the device's answer.
+    setGuardedPress(m_confirm, [this] { return confirm(); });
     bindTexts(this, [cancel, confirm = m_confirm] {
         cancel->setText(t().common().cancel());
         confirm->setText(t().common().confirm());
@@ -82,10 +85,6 @@ Aria2TorrentInputDialog::Aria2TorrentInputDialog(Send send, QWidget *parent)
 
 QCoro::Task<> Aria2TorrentInputDialog::confirm()
 {
-    // One request at a time: the button waits for the device's answer.
-    if (!m_confirm->isEnabled())
-        co_return;
-    m_confirm->setEnabled(false);
     m_error->clearError();
     const QPointer<Aria2TorrentInputDialog> self(this);
     const std::optional<QString> refusal = co_await m_send(m_field->toPlainText());
@@ -96,7 +95,6 @@ QCoro::Task<> Aria2TorrentInputDialog::confirm()
         co_return;
     }
     // Refused: the typed text stays, with the reason under it.
-    m_confirm->setEnabled(true);
     m_error->showError(*refusal);
 }
 
