@@ -18,6 +18,7 @@
 #include "nas_pc/pages/cloud/widget/cloud_user_widget.h"
 #include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
+#include "nas_pc/pages/poster/dialog_add_scrape_widget.h"
 #include "nas_pc/pages/poster/film_grid.h"
 #include "nas_pc/pages/poster/poster_add_scrape_page.h"
 #include "nas_pc/pages/poster/poster_add_storage_cloud.h"
@@ -134,6 +135,10 @@ class PosterPagesFit : public SeededPageFitTest
 {
 };
 
+class PosterListAndSourcePagesFit : public SeededPageFitTest
+{
+};
+
 fixture::FilmLibrary::Json firstRecord(int ftype)
 {
     for (const auto &record : SeededPageFitTest::device().content().filmLibrary.records)
@@ -160,9 +165,6 @@ std::vector<View> posterViews()
     const auto home = [](PageFitTest &f) {
         return openAndWait<PosterPage>(f, PosterRoutes::home, {}, [](PosterPage *p) { return p->shownState() == 2; });
     };
-    const auto tagList = [](PageFitTest &f, const QVariantMap &arguments) {
-        return openAndWait<TagsListPage>(f, PosterRoutes::tagListPage, arguments, gridFilled);
-    };
     return {
         // The rows are a list longer than any window; the content types are
         // one row of tiles that scrolls sideways.
@@ -186,6 +188,28 @@ std::vector<View> posterViews()
              [](PageFitTest &f) { f.open<QWidget>(PosterRoutes::metaPage, filmArguments(kFilm)); }),
         view(u"series episodes"_s,
              [](PageFitTest &f) { f.open<QWidget>(PosterRoutes::packListPage, filmArguments(kSeries)); }),
+        // Last: the library stays empty.
+        view(u"library home, empty library"_s,
+             [](PageFitTest &f) {
+                 SeededPageFitTest::device().content().filmLibrary = fixture::FilmLibrary();
+                 openAndWait<PosterPage>(f, PosterRoutes::home, {}, [](PosterPage *p) { return p->shownState() == 1; });
+             }),
+    };
+}
+
+TEST_P(PosterPagesFit, EveryLibraryPageFitsTheSmallestAndALaptopWindow)
+{
+    expectEveryViewFits(*this, posterViews());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PosterPagesFit, pageFitLanguages(), pageFitLanguageName);
+
+std::vector<View> posterListAndSourceViews()
+{
+    const auto tagList = [](PageFitTest &f, const QVariantMap &arguments) {
+        return openAndWait<TagsListPage>(f, PosterRoutes::tagListPage, arguments, gridFilled);
+    };
+    return {
         view(
             u"all films of a tag"_s,
             [tagList](PageFitTest &f) {
@@ -221,6 +245,11 @@ std::vector<View> posterViews()
         view(u"scrape sources"_s, [](PageFitTest &f) { f.open<PosterAddScrapePage>(PosterRoutes::addScrape); }),
         dialogView(u"scrape sources, source chooser"_s,
                    [](PageFitTest &f) { f.open<PosterAddScrapePage>(PosterRoutes::addScrape)->openSourceChooser(); }),
+        dialogView(u"scrape sources, device folder chooser"_s,
+                   [](PageFitTest &f) {
+                       f.open<PosterAddScrapePage>(PosterRoutes::addScrape);
+                       DialogAddScrapeWidget::show(*DialogHost::instance(), [] {});
+                   }),
         dialogView(u"scrape sources, cloud storage"_s,
                    [](PageFitTest &f) {
                        f.open<PosterAddScrapePage>(PosterRoutes::addScrape);
@@ -246,21 +275,15 @@ std::vector<View> posterViews()
                        f.settle();
                        page->openMenu();
                    }),
-        // Last: the library stays empty.
-        view(u"library home, empty library"_s,
-             [](PageFitTest &f) {
-                 SeededPageFitTest::device().content().filmLibrary = fixture::FilmLibrary();
-                 openAndWait<PosterPage>(f, PosterRoutes::home, {}, [](PosterPage *p) { return p->shownState() == 1; });
-             }),
     };
 }
 
-TEST_P(PosterPagesFit, EveryLibraryPageFitsTheSmallestAndALaptopWindow)
+TEST_P(PosterListAndSourcePagesFit, EveryListAndSourcePageFitsTheSmallestAndALaptopWindow)
 {
-    expectEveryViewFits(*this, posterViews());
+    expectEveryViewFits(*this, posterListAndSourceViews());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PosterPagesFit, pageFitLanguages(), pageFitLanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, PosterListAndSourcePagesFit, pageFitLanguages(), pageFitLanguageName);
 
 // ---- The cloud drives ----------------------------------------------------
 
