@@ -1,6 +1,6 @@
-// The movie library, cloud-drive, sync and service pages with their panels
-// and dialogs fit the window at its minimum size (1080 × 720) and at a common
-// laptop size, in both languages, with lists that have rows.
+// The movie library, cloud-drive, sync, chat-robot and browser-extension pages
+// with their panels and dialogs fit the window at its minimum size (1080 × 720)
+// and at a common laptop size, in both languages, with lists that have rows.
 #include "page_fit_support.h"
 
 #include "nas_cloud_drive/cloud_platform.h"
@@ -452,6 +452,7 @@ std::vector<View> syncAndServiceViews()
         dialogView(u"sync, sharing a folder"_s,
                    [](PageFitTest &f) { DialogSyncShareInfoWidget::show(F::longestFolder(F::sync(f))); }),
         dialogView(u"sync, clearing all"_s, [](PageFitTest &f) { F::sync(f)->clearAll(); }),
+        view(u"browser extension"_s, [](PageFitTest &f) { f.open<QWidget>(u"/home/browserExtension"_s); }),
         // The robot's messages are a grid longer than any window.
         view(
             u"chat robot"_s, [](PageFitTest &f) { robot(f); }, true),
