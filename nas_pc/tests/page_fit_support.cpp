@@ -68,7 +68,7 @@ int textWidth(const QFontMetrics &metrics, const QString &text)
 
 } // namespace
 
-QStringList fitFaults(QWidget *window, bool verticalScroll)
+QStringList fitFaults(QWidget *window, bool verticalScroll, bool sidewaysScroll)
 {
     QStringList faults;
     QList<const QAbstractScrollArea *> scrolling;
@@ -76,7 +76,8 @@ QStringList fitFaults(QWidget *window, bool verticalScroll)
         if (!bar->isVisibleTo(window) || bar->maximum() == 0)
             continue;
         const auto *area = qobject_cast<const QAbstractScrollArea *>(bar->parentWidget()->parentWidget());
-        if (verticalScroll && bar->orientation() == Qt::Vertical && area)
+        const bool byDesign = bar->orientation() == Qt::Vertical ? verticalScroll : sidewaysScroll;
+        if (byDesign && area)
             scrolling.append(area);
         else
             faults << u"scroll bar in "_s + describe(bar);
@@ -234,7 +235,7 @@ void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views)
             test.app.resize(size);
             view.open(test);
             test.settle();
-            const QStringList faults = fitFaults(&test.app, view.verticalScroll);
+            const QStringList faults = fitFaults(&test.app, view.verticalScroll, view.sidewaysScroll);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         }
     }

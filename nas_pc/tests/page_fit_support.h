@@ -18,8 +18,9 @@ class Login;
 enum SettingEntry { kAccountEntry, kUserEntry, kDeviceEntry, kLanguageEntry, kSambaEntry, kNetworkEntry };
 
 // What keeps a window's content from fitting it; `verticalScroll` allows the
-// vertical scroll bars of a page whose content is longer than any window by design.
-QStringList fitFaults(QWidget *window, bool verticalScroll);
+// vertical scroll bars of a page whose content is longer than any window by design,
+// `sidewaysScroll` the horizontal ones of rows that scroll sideways by design.
+QStringList fitFaults(QWidget *window, bool verticalScroll, bool sidewaysScroll = false);
 
 // The vertical scroll bars of areas whose content would fit without them.
 QStringList needlessScrollBars(QWidget *window);
@@ -69,13 +70,15 @@ private:
 };
 
 // One view: how to open it, whether it is longer than any window by design
-// (its vertical scroll bar is then allowed), and the window sizes it is tried at.
+// (its vertical scroll bar is then allowed), the window sizes it is tried at,
+// and whether it holds a row that scrolls sideways by design.
 struct View
 {
     QString name;
     std::function<void(PageFitTest &)> open;
     bool verticalScroll = false;
     std::vector<QSize> sizes{MyApp::kMinimumSize, QSize(1280, 800)};
+    bool sidewaysScroll = false;
 };
 
 // Opens each view at each of its sizes and expects it to fit.

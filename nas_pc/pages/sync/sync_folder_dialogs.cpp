@@ -45,6 +45,7 @@ DialogRemoveSyncWidget::DialogRemoveSyncWidget(SdkVerySyncListItem item, QWidget
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     QLabel *title = plainLabel(t().mine().removeSyncDir());
+    title->setWordWrap(true);
     getBlackStyle(18, 700).applyTo(title);
     column->addWidget(title);
     QLabel *path = syncWrappingLabel(t().mine().syncFolder() + u' ' + m_item.path());

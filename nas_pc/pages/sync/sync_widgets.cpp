@@ -8,11 +8,22 @@
 #include <QLabel>
 #include <QToolButton>
 
+namespace {
+
+// A longer translation widens the button rather than cutting its text.
+MyButton *sized(MyButton *button, QSize size)
+{
+    button->setFixedHeight(size.height());
+    button->setMinimumWidth(size.width());
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+} // namespace
+
 MyButton *syncBlueButton(const QString &text, std::function<void()> onPressed, QSize size)
 {
-    auto *button = new MyButton(text, std::move(onPressed), MyButton::filled(16));
-    button->setFixedSize(size);
-    return button;
+    return sized(new MyButton(text, std::move(onPressed), MyButton::filled(16)), size);
 }
 
 MyButton *syncGreyButton(const QString &text, std::function<void()> onPressed, QSize size)
@@ -21,9 +32,7 @@ MyButton *syncGreyButton(const QString &text, std::function<void()> onPressed, Q
     style.fontSize = 16;
     style.textColor = QColor(0x2B2929);
     style.backgroundColor = QColor(0xF5F5F6);
-    auto *button = new MyButton(text, std::move(onPressed), style);
-    button->setFixedSize(size);
-    return button;
+    return sized(new MyButton(text, std::move(onPressed), style), size);
 }
 
 QHBoxLayout *syncDialogTitleRow(const QString &title, qreal fontSize, const QString &tag, int closeSize, QLabel **label)

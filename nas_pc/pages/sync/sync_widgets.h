@@ -10,7 +10,8 @@
 class QHBoxLayout;
 class QLabel;
 
-// The accent-blue button and the light-grey one of the dialogs.
+// The accent-blue button and the light-grey one of the dialogs: `size`, wider
+// when the text needs it.
 MyButton *syncBlueButton(const QString &text, std::function<void()> onPressed, QSize size);
 MyButton *syncGreyButton(const QString &text, std::function<void()> onPressed, QSize size);
 // A dialog's title row: the title at `fontSize` and a close icon that closes the dialog of `tag`.
