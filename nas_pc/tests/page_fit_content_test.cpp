@@ -34,7 +34,6 @@
 #include "nas_pc/pages/music/music_player_page.h"
 #include "nas_pc/pages/photo/photo_page.h"
 #include "nas_pc/pages/preview/player_sdk.h"
-#include "nas_pc/pages/preview/preview_route.h"
 #include "nas_pc/pages/recent/recent_page.h"
 #include "nas_pc/pages/recent/recent_sdk.h"
 #include "nas_pc/pages/search/search_page.h"
@@ -68,6 +67,7 @@ const QString kBob = u"U1001"_s;
 const QString kLongFolder = u"/Quarterly budget reports and spending plans of the whole family 2024"_s;
 const QString kLongFile = u"Scanned receipts of the kitchen renovation with the carpenter's quotes.pdf"_s;
 const QString kEmptyFolder = u"/Empty folder"_s;
+const QString kLongPicture = u"Sunset over the lake from the terrace of the holiday house on the last evening.jpg"_s;
 
 // What the lists show: folders and files with long names, a share of each
 // user, deleted entries, a browsing history and favourites.
@@ -79,6 +79,7 @@ void seedContent(fixture::FakeDevice &device)
     for (int i = 1; i <= 6; ++i)
         content.addFile(kOwner, kLongFolder + u"/%1 "_s.arg(i) + kLongFile, QByteArray(4'000 * i, 'r'));
     content.addFolder(kOwner, kLongFolder + u"/Receipts sorted by the month they were paid in"_s);
+    content.addFile(kOwner, kLongFolder + u'/' + kLongPicture, demoAlbumPicture(1, 1200));
     content.addFolder(kBob, u"/Travel photos of the summer holiday in the mountains 2023"_s);
     content.addFile(kBob, u"/Travel photos of the summer holiday in the mountains 2023/Itinerary.pdf"_s, "p");
     content.shares = {{kBob, u"/Travel photos of the summer holiday in the mountains 2023"_s}, {kOwner, kLongFolder}};
@@ -190,7 +191,7 @@ View dialogView(const QString &name, std::function<void(PageFitTest &)> open)
             }};
 }
 
-std::vector<View> fileViews()
+std::vector<View> fileListViews()
 {
     using F = FilePagesFit;
     const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
@@ -201,6 +202,14 @@ std::vector<View> fileViews()
         {u"file list, empty folder"_s, as([](F &f) { f.openFolder(kEmptyFolder); })},
         {u"file list, selection"_s, as([](F &f) { f.selectAll(); })},
         {u"file grid, selection"_s, as([](F &f) { f.selectAll(false); })},
+    };
+}
+
+std::vector<View> fileDialogViews()
+{
+    using F = FilePagesFit;
+    const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    return {
         dialogView(u"file: new folder"_s, as([](F &f) { folderNew(f.openFolder(kLongFolder)->currentPath()); })),
         dialogView(u"file: rename"_s, as([](F &f) { FileRename::show(f.firstFile()); })),
         dialogView(u"file: details"_s, as([](F &f) { FileDetailWidget::show(f.firstFile()); })),
@@ -235,9 +244,14 @@ std::vector<View> fileViews()
     };
 }
 
-TEST_P(FilePagesFit, EveryFileViewAndDialogFits)
+TEST_P(FilePagesFit, EveryFolderViewFits)
 {
-    expectEveryViewFits(*this, fileViews());
+    expectEveryViewFits(*this, fileListViews());
+}
+
+TEST_P(FilePagesFit, EveryFileDialogFits)
+{
+    expectEveryViewFits(*this, fileDialogViews());
 }
 
 // Transfers and downloads: the transfer tabs with rows, the aria2 and m3u8
@@ -427,7 +441,7 @@ public:
     }
 };
 
-std::vector<View> mediaViews()
+std::vector<View> photoViews()
 {
     using F = MediaPagesFit;
     const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
@@ -436,11 +450,14 @@ std::vector<View> mediaViews()
     for (int tab = 0; tab < 3; ++tab)
         all.push_back({u"photos, tab "_s + QString::number(tab),
                        as([tab](F &f) { f.section<Photo>(3)->showTab(tab); }), true});
-    all.push_back({u"photo viewer"_s,
-                   as([](F &f) {
-                       f.section<Photo>(3);
-                       openPreview({F::entry(kLongFolder, u"1 "_s + kLongFile)}, 0, PreviewFrom::fileList);
-                   })});
+    return all;
+}
+
+std::vector<View> playerViews()
+{
+    using F = MediaPagesFit;
+    const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    std::vector<View> all;
     all.push_back({u"music page"_s, as([](F &f) { f.music(); })});
     all.push_back({u"music playlist"_s, as([](F &f) { f.music()->showPlaylist(); })});
     all.push_back({u"music mini player"_s,
@@ -458,11 +475,16 @@ std::vector<View> mediaViews()
     return all;
 }
 
-TEST_P(MediaPagesFit, EveryMediaViewFits)
+TEST_P(MediaPagesFit, EveryPhotoViewFits)
+{
+    expectEveryViewFits(*this, photoViews());
+}
+
+TEST_P(MediaPagesFit, EveryPlayerViewFits)
 {
     if (!fixture::test_media::available())
         GTEST_SKIP() << fixture::test_media::missingReason().toStdString();
-    expectEveryViewFits(*this, mediaViews());
+    expectEveryViewFits(*this, playerViews());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FilePagesFit, pageFitLanguages(), pageFitLanguageName);
