@@ -28,8 +28,18 @@ RefreshButtonWidget::RefreshButtonWidget(std::function<void()> onRefresh, QWidge
     m_hover.bind(this, [this](bool hovered) {
         setButtonStyle(refreshStyle(hovered));
         setIcon(assetIcon(QStringLiteral("other/icon_refresh"), hovered ? QColor(Qt::white) : QColor(AppTheme::kPrimary)));
+        keepLabelWhole();
     });
-    bindTexts(this, [this] { setText(nas_file_manager::i18n::t().mine().refresh()); });
+    bindTexts(this, [this] {
+        setText(nas_file_manager::i18n::t().mine().refresh());
+        keepLabelWhole();
+    });
+}
+
+// A crowded row squeezes the button to its least width, which must still hold the label.
+void RefreshButtonWidget::keepLabelWhole()
+{
+    setMinimumWidth(std::max(refreshStyle(false).width, QPushButton::minimumSizeHint().width()));
 }
 
 void RefreshButtonWidget::enterEvent(QEnterEvent *event)

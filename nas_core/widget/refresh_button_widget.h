@@ -18,5 +18,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void keepLabelWhole();
+
     Observable<bool> m_hover{false};
 };

@@ -3,6 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_i18n/locale_runtime.h"
 
@@ -46,9 +47,15 @@ void DownloadSideTabs::addEntry(const QString &image, std::function<QString()> l
     row->setContentsMargins(12, 0, 4, 0);
     row->setSpacing(10);
     row->addWidget(new LoadAssetImage(image, 18, 18, ImageFormat::png, Qt::white, button));
-    auto *text = new QLabel(button);
+    // The label gives way before the count, which always shows.
+    auto *text = new ElidedLabel(button);
     text->setTextFormat(Qt::PlainText);
-    row->addWidget(text, 1);
+    row->addWidget(text);
+    auto *counter = new QLabel(button);
+    counter->setObjectName(QStringLiteral("downloadSideTabCount"));
+    counter->setTextFormat(Qt::PlainText);
+    row->addWidget(counter);
+    row->addStretch(1);
     for (QWidget *child : button->findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_column->insertWidget(int(index), button);
@@ -69,11 +76,13 @@ void DownloadSideTabs::paintEntry(std::size_t index)
     entry.button->setStyleSheet(selected ? QStringLiteral("#downloadSideTab{border:none;background:white;}")
                                          : QStringLiteral("#downloadSideTab{border:none;background:transparent;}"));
     entry.button->findChild<LoadAssetImage *>()->setTint(ink);
-    auto *text = entry.button->findChild<QLabel *>();
+    auto *text = entry.button->findChild<ElidedLabel *>();
+    auto *count = entry.button->findChild<QLabel *>(QStringLiteral("downloadSideTabCount"));
     TextStyle{ink, 15}.applyTo(text);
-    const QString caption = QStringLiteral("%1（%2）").arg(entry.label()).arg(entry.count());
-    text->setText(caption);
-    entry.button->setAccessibleName(caption);
+    TextStyle{ink, 15}.applyTo(count);
+    text->setText(entry.label());
+    count->setText(QStringLiteral("（%1）").arg(entry.count()));
+    entry.button->setAccessibleName(text->text() + count->text());
 }
 
 void DownloadSideTabs::followLanguage()

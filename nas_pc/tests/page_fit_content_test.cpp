@@ -1,0 +1,495 @@
+// The pages of the user's content fit the window at its minimum size and at a
+// common laptop size, in both languages, with rows in their lists and with
+// the dialogs they open: files, transfers, downloads, search, favourites,
+// shares, history, the recycle bin, photos, music and the video player.
+#include "page_fit_support.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/media/music_play_manager.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
+#include "nas_pc/home/home_page.h"
+#include "nas_pc/home/side_item.h"
+#include "nas_pc/home/side_menu.h"
+#include "nas_pc/pages/download/aria2/aria2_page.h"
+#include "nas_pc/pages/download/aria2/aria2_torrent_input_dialog.h"
+#include "nas_pc/pages/download/download.h"
+#include "nas_pc/pages/download/m3u8/m3u8_page.h"
+#include "nas_pc/pages/extent/browser_extension_page.h"
+#include "nas_pc/pages/favorite/favorite_page.h"
+#include "nas_pc/pages/file/file_function_bars.h"
+#include "nas_pc/pages/file/file_header.h"
+#include "nas_pc/pages/file/file_list.h"
+#include "nas_pc/pages/file/file_more_button.h"
+#include "nas_pc/pages/file/file_navigator.h"
+#include "nas_pc/pages/file/file_order.h"
+#include "nas_pc/pages/file/file_page.h"
+#include "nas_pc/pages/file/file_rename_dialog.h"
+#include "nas_pc/pages/file/file_breadcrumb.h"
+#include "nas_pc/pages/file/file_sdk.h"
+#include "nas_pc/pages/file/file_state.h"
+#include "nas_pc/pages/file/file_upload.h"
+#include "nas_pc/pages/file/folder_new_dialog.h"
+#include "nas_pc/pages/music/music_player_page.h"
+#include "nas_pc/pages/photo/photo_page.h"
+#include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_pc/pages/recent/recent_page.h"
+#include "nas_pc/pages/recent/recent_sdk.h"
+#include "nas_pc/pages/search/search_page.h"
+#include "nas_pc/pages/share/share_cell_actions.h"
+#include "nas_pc/pages/share/share_page.h"
+#include "nas_pc/pages/share/share_view_model.h"
+#include "nas_pc/pages/task/task_page.h"
+#include "nas_pc/pages/trash/trash_page.h"
+#include "nas_pc/pages/trash/trash_view_model.h"
+#include "nas_pc/pages/video_player/video_player_open.h"
+#include "nas_pc/pages/widgets/file_detail_widget.h"
+#include "nas_sdk/database/dao/task_dao.h"
+#include "nas_sdk/database/shared_database.h"
+#include "testing/demo/demo_album.h"
+#include "testing/demo/demo_downloads.h"
+#include "testing/device/test_media.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOwner = u"U1000"_s;
+const QString kBob = u"U1001"_s;
+// Names as long as users give them, for the lists and dialogs to elide.
+const QString kLongFolder = u"/Quarterly budget reports and spending plans of the whole family 2024"_s;
+const QString kLongFile = u"Scanned receipts of the kitchen renovation with the carpenter's quotes.pdf"_s;
+const QString kEmptyFolder = u"/Empty folder"_s;
+const QString kLongPicture = u"Sunset over the lake from the terrace of the holiday house on the last evening.jpg"_s;
+
+// What the lists show: folders and files with long names, a share of each
+// user, deleted entries, a browsing history and favourites.
+void seedContent(fixture::FakeDevice &device)
+{
+    fixture::DeviceContent &content = device.content();
+    content.addFolder(kOwner, kLongFolder);
+    content.addFolder(kOwner, kEmptyFolder);
+    for (int i = 1; i <= 6; ++i)
+        content.addFile(kOwner, kLongFolder + u"/%1 "_s.arg(i) + kLongFile, QByteArray(4'000 * i, 'r'));
+    content.addFolder(kOwner, kLongFolder + u"/Receipts sorted by the month they were paid in"_s);
+    content.addFile(kOwner, kLongFolder + u'/' + kLongPicture, demoAlbumPicture(1, 1200));
+    content.addFolder(kBob, u"/Travel photos of the summer holiday in the mountains 2023"_s);
+    content.addFile(kBob, u"/Travel photos of the summer holiday in the mountains 2023/Itinerary.pdf"_s, "p");
+    content.shares = {{kBob, u"/Travel photos of the summer holiday in the mountains 2023"_s}, {kOwner, kLongFolder}};
+    for (const QString &name : {u"/Old quarterly report of the family budget with every receipt.docx"_s,
+                                u"/Blurry photo taken on the bus on a rainy afternoon.jpg"_s}) {
+        content.addFile(kOwner, name, "d");
+        content.recycleBin.append({content.nextId(), kOwner, content.take(kOwner, name), u"2024-05-02 08:00:00"_s});
+    }
+    content.shortcuts = {{content.nextId(), kOwner, kLongFolder},
+                         {content.nextId(), kOwner, kLongFolder + u"/1 "_s + kLongFile}};
+    using Json = fixture::DeviceContent::Json;
+    Json pictures = Json::array();
+    for (int i = 1; i <= 4; ++i)
+        pictures.push_back({{"path_uname", "U1000"},
+                            {"absolute_path", (kLongFolder + u"/%1 "_s.arg(i) + kLongFile).toStdString()}});
+    content.history = {Json{{"history_id", content.nextId()}, {"type", 4}, {"create_time", "2024-05-03 21:14:05"},
+                            {"term_model", "PC"}, {"pictureL", pictures}}};
+    seedDemoDownloads(device);
+}
+
+// The content pages' window: the device's content is seeded and put back after.
+class ContentFitTest : public PageFitTest
+{
+public:
+    ContentFitTest() : m_savedContent(sdk.nas().device().content()) { seedContent(sdk.nas().device()); }
+    ~ContentFitTest() override
+    {
+        closeDialogs();
+        sdk.nas().device().content() = m_savedContent;
+    }
+
+    static void closeDialogs()
+    {
+        DialogHost *host = DialogHost::instance();
+        while (host && (host->openCount() > 0 || host->isLoading()))
+            host->dismiss();
+        drainEvents();
+    }
+
+    // The main page at `section`.
+    Home *openSection(int section)
+    {
+        closeDialogs();
+        app.navigator().clearAndPush(u"/home"_s);
+        auto *home = qobject_cast<Home *>(app.navigator().current()->page());
+        QTest::mouseClick(home->sideMenu()->entry(section), Qt::LeftButton);
+        drainEvents();
+        return home;
+    }
+
+    template<class Section>
+    Section *section(int index)
+    {
+        return qobject_cast<Section *>(openSection(index)->sections()->currentWidget());
+    }
+
+private:
+    fixture::DeviceContent m_savedContent;
+};
+
+// Files: the folder list and grid, an empty folder, a selection, and each dialog the page opens.
+class FilePagesFit : public ContentFitTest
+{
+public:
+    // The file page showing `path`, listed to its end.
+    FilePage *openFolder(const QString &path, bool table = true)
+    {
+        auto *page = section<FilePage>(Home::kFileSection);
+        page->fileSdk().isTableMode.set(table);
+        if (path != u"/"_s)
+            page->folders()->push(path);
+        auto *list = qobject_cast<FileList *>(page->folders()->currentWidget());
+        processEventsUntil([list] { return list && !list->isLoading() && !list->state().dataList.isEmpty(); });
+        return page;
+    }
+
+    FileState &shownState(FilePage *page)
+    {
+        return qobject_cast<FileList *>(page->folders()->currentWidget())->state();
+    }
+
+    // The long folder with every row selected.
+    FileState &selectAll(bool table = true)
+    {
+        FileState &state = shownState(openFolder(kLongFolder, table));
+        state.selectAll();
+        drainEvents();
+        return state;
+    }
+
+    SdkFileItem firstFile()
+    {
+        FileState &state = shownState(openFolder(kLongFolder));
+        for (const SdkFileItem &item : state.dataList.items()) {
+            if (item.isFile())
+                return item;
+        }
+        return {};
+    }
+};
+
+// A view that opens a dialog over its page: the dialog must be there.
+View dialogView(const QString &name, std::function<void(PageFitTest &)> open)
+{
+    return {name, [open](PageFitTest &f) {
+                open(f);
+                EXPECT_TRUE(processEventsUntil([] { return DialogHost::instance()->openCount() > 0; }))
+                    << "no dialog opened";
+            }};
+}
+
+std::vector<View> fileListViews()
+{
+    using F = FilePagesFit;
+    const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    return {
+        {u"file list, root"_s, as([](F &f) { f.openFolder(u"/"_s); })},
+        {u"file list, long names"_s, as([](F &f) { f.openFolder(kLongFolder); })},
+        {u"file grid, long names"_s, as([](F &f) { f.openFolder(kLongFolder, false); })},
+        {u"file list, empty folder"_s, as([](F &f) { f.openFolder(kEmptyFolder); })},
+        {u"file list, selection"_s, as([](F &f) { f.selectAll(); })},
+        {u"file grid, selection"_s, as([](F &f) { f.selectAll(false); })},
+    };
+}
+
+std::vector<View> fileDialogViews()
+{
+    using F = FilePagesFit;
+    const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    return {
+        dialogView(u"file: new folder"_s, as([](F &f) { folderNew(f.openFolder(kLongFolder)->currentPath()); })),
+        dialogView(u"file: rename"_s, as([](F &f) { FileRename::show(f.firstFile()); })),
+        dialogView(u"file: details"_s, as([](F &f) { FileDetailWidget::show(f.firstFile()); })),
+        dialogView(u"file: folder details"_s,
+         as([](F &f) {
+             f.openFolder(kLongFolder);
+             FileDetailWidget::show(f.shownState(f.openFolder(u"/"_s)).dataList.items().front());
+         })),
+        dialogView(u"file: delete confirmation"_s, as([](F &f) { FileBarActions::remove(f.selectAll()); })),
+        dialogView(u"file: move folder chooser"_s, as([](F &f) { FileBarActions::move(f.selectAll()); })),
+        dialogView(u"file: copy folder chooser"_s, as([](F &f) { FileBarActions::copy(f.selectAll()); })),
+        dialogView(u"file: more menu"_s,
+         as([](F &f) {
+             f.selectAll();
+             f.app.findChild<FileMoreButton *>()->openMenu();
+         })),
+        dialogView(u"file: upload choice"_s,
+         as([](F &f) { f.openFolder(kLongFolder)->header()->findChild<FileUpload *>()->openPopup(); })),
+        dialogView(u"file: sort order"_s, as([](F &f) { f.openFolder(kLongFolder)->breadcrumb()->findChild<FileOrder *>()->click(); })),
+        dialogView(u"file: duplicate names"_s,
+         as([](F &f) { DialogUtil::showDuplicationConfirmDialog(12, f.openFolder(kLongFolder)->currentPath(), 3); })),
+        dialogView(u"file: operation progress"_s,
+         as([](F &f) {
+             f.openFolder(kLongFolder);
+             DialogUtil::showFileOptDialog(u"Copying"_s, u"no-such-task"_s);
+         })),
+        dialogView(u"file: extraction progress"_s,
+         as([](F &f) {
+             f.openFolder(kLongFolder);
+             DialogUtil::showUnZipDialog();
+         })),
+    };
+}
+
+TEST_P(FilePagesFit, EveryFolderViewFits)
+{
+    expectEveryViewFits(*this, fileListViews());
+}
+
+TEST_P(FilePagesFit, EveryFileDialogFits)
+{
+    expectEveryViewFits(*this, fileDialogViews());
+}
+
+// Transfers and downloads: the transfer tabs with rows, the aria2 and m3u8
+// tabs with their dialogs, and the browser extension page.
+class TransferPagesFit : public ContentFitTest
+{
+public:
+    TransferPagesFit()
+    {
+        const struct
+        {
+            JobAction action;
+            QString name;
+            TaskletStatus status;
+            QString error;
+        } jobs[] = {
+            {JobAction::upload, kLongFile, TaskletStatus::pause, {}},
+            {JobAction::upload, u"Holiday video.mp4"_s, TaskletStatus::sendFailed,
+             u"The device's disk is full; free some space and try again"_s},
+            {JobAction::download, kLongFile, TaskletStatus::pause, {}},
+            {JobAction::download, u"Family archive.zip"_s, TaskletStatus::sendFailed, u"Network error"_s},
+            {JobAction::upload, kLongFile, TaskletStatus::complete, {}},
+            {JobAction::download, u"Report.docx"_s, TaskletStatus::complete, {}},
+        };
+        TaskDao &dao = database().taskDao();
+        for (const auto &job : jobs) {
+            const bool upload = job.action == JobAction::upload;
+            await(dao.createTask({TaskCreate({.action = job.action,
+                                              .dst = upload ? kLongFolder : QDir::tempPath(),
+                                              .duplication = DuplicateOperation::none, .isFile = true,
+                                              .name = job.name, .size = 40'000'000,
+                                              .src = upload ? QDir::tempPath() : kLongFolder})}));
+            await(database().connection().transaction([&job](SqliteDatabase &db) {
+                return db.execute("UPDATE job SET i_status = ?1, m_status = ?1, done = 12000000, err_msg = ?2 "
+                                  "WHERE id = (SELECT MAX(id) FROM job)",
+                                  qint64(job.status), job.error);
+            }));
+        }
+    }
+
+    TaskPage *transfers(int tab)
+    {
+        auto *page = section<TaskPage>(SideMenu::kTaskEntry);
+        page->selectTab(tab);
+        return page;
+    }
+
+    // Tab `tab` of the download centre's aria2 (`bt`) or m3u8 page.
+    template<class Page>
+    Page *downloads(bool bt, int tab)
+    {
+        auto *download = section<Download>(Home::kDownloadSection);
+        bt ? download->selectBt() : download->selectM3u8();
+        drainEvents();
+        auto *page = qobject_cast<Page *>(download->currentPage());
+        page->showTab(tab);
+        return page;
+    }
+};
+
+std::vector<View> transferViews()
+{
+    using F = TransferPagesFit;
+    const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    std::vector<View> all;
+    for (int tab = 0; tab < 4; ++tab)
+        all.push_back({u"transfers, tab "_s + QString::number(tab), as([tab](F &f) { f.transfers(tab); })});
+    for (int tab = 0; tab < 3; ++tab)
+        all.push_back({u"aria2, tab "_s + QString::number(tab), as([tab](F &f) { f.downloads<Aria2Page>(true, tab); })});
+    for (int tab = 0; tab < 2; ++tab)
+        all.push_back({u"m3u8, tab "_s + QString::number(tab), as([tab](F &f) { f.downloads<M3u8Page>(false, tab); })});
+    all.push_back(dialogView(u"aria2: link dialog"_s, as([](F &f) { f.downloads<Aria2Page>(true, 0)->openLinkDialog(); })));
+    all.push_back(dialogView(u"aria2: torrent link dialog"_s,
+                   as([](F &f) {
+                       f.downloads<Aria2Page>(true, 0);
+                       Aria2TorrentInputDialog::show(
+                           [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+                   })));
+    all.push_back({u"browser extension"_s, [](PageFitTest &f) { f.open<BrowserExtensionPage>(u"/home/browserExtension"_s); },
+                   true});
+    return all;
+}
+
+TEST_P(TransferPagesFit, EveryTransferAndDownloadViewFits)
+{
+    expectEveryViewFits(*this, transferViews());
+}
+
+// Search, favourites, shares, the browsing history and the recycle bin.
+class CollectionPagesFit : public ContentFitTest
+{
+public:
+    SearchPage *search(const QString &text)
+    {
+        closeDialogs();
+        auto *page = open<SearchPage>(u"/home/search"_s);
+        page->searchBox()->setText(text);
+        QTest::keyClick(page->searchBox(), Qt::Key_Return);
+        return page;
+    }
+
+    Share *shares()
+    {
+        auto *page = section<Share>(4);
+        processEventsUntil([page] { return page->shares().data.size() > 1; });
+        return page;
+    }
+};
+
+std::vector<View> collectionViews()
+{
+    using F = CollectionPagesFit;
+    const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    return {
+        {u"search, empty"_s, as([](F &f) { f.search({}); })},
+        {u"search, hits"_s, as([](F &f) { f.search(u"receipts"_s); })},
+        {u"search, no hits"_s, as([](F &f) { f.search(u"nothing like this"_s); })},
+        {u"favourites"_s, as([](F &f) { f.section<FavoriteSection>(1); })},
+        {u"shares"_s, as([](F &f) { f.shares(); })},
+        {u"share, inside"_s,
+         as([](F &f) {
+             Share *page = f.shares();
+             page->actions().tapShare(page->shares().data.items().front());
+         })},
+        dialogView(u"share details"_s,
+         as([](F &f) {
+             Share *page = f.shares();
+             ShareCellActions::showShareDetails(&page->sdk(), &page->shares(), page->shares().data.items().front());
+         })),
+        dialogView(u"add share"_s, as([](F &f) { f.shares()->openAddShare(); })),
+        {u"history"_s, as([](F &f) { f.section<Recent>(0); })},
+        {u"history, ticked"_s,
+         as([](F &f) {
+             auto *page = f.section<Recent>(0);
+             processEventsUntil([page] { return !page->model().data.isEmpty(); });
+             page->sdk().setTicked(page->model().data.items().front().history_id(), true);
+         })},
+        {u"recycle bin"_s, as([](F &f) { f.section<TrashPage>(9); })},
+        {u"recycle bin, selection"_s,
+         as([](F &f) {
+             auto *page = f.section<TrashPage>(9);
+             processEventsUntil([page] { return !page->model().data.isEmpty(); });
+             page->selectAllBox()->click();
+         })},
+    };
+}
+
+TEST_P(CollectionPagesFit, EveryCollectionViewFits)
+{
+    expectEveryViewFits(*this, collectionViews());
+}
+
+// Photos and the viewer, music and the video player.
+class MediaPagesFit : public ContentFitTest
+{
+public:
+    MediaPagesFit()
+    {
+        seedDemoAlbum(sdk.nas().device().content(), kOwner, 30);
+        fixture::test_media::addTo(sdk.nas().device().content(), kOwner);
+    }
+    ~MediaPagesFit() override
+    {
+        app.navigator().clearAndPush(u"/home"_s);
+        MusicPlayManager::instance().showMiniView.set(false);
+    }
+
+    static SdkFileItem entry(const QString &folder, const QString &name)
+    {
+        return SdkFileItem(nlohmann::ordered_json{{"file_name", name.toStdString()},
+                                                  {"absolute_path", (folder + u'/' + name).toStdString()},
+                                                  {"uname", "U1000"}, {"is_file", true}});
+    }
+
+    static QVariantMap songs()
+    {
+        QVariantList list;
+        for (const QString &song : fixture::test_media::songNames())
+            list.append(QVariant::fromValue(entry(fixture::test_media::musicFolder, song)));
+        return {{u"list"_s, list}, {u"index"_s, 0}};
+    }
+
+    MusicPlayerPage *music()
+    {
+        closeDialogs();
+        return open<MusicPlayerPage>(u"/home/musicPlayer"_s, songs());
+    }
+};
+
+std::vector<View> photoViews()
+{
+    using F = MediaPagesFit;
+    const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    std::vector<View> all;
+    // The album is one timeline that scrolls down.
+    for (int tab = 0; tab < 3; ++tab)
+        all.push_back({u"photos, tab "_s + QString::number(tab),
+                       as([tab](F &f) { f.section<Photo>(3)->showTab(tab); }), true});
+    return all;
+}
+
+std::vector<View> playerViews()
+{
+    using F = MediaPagesFit;
+    const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    std::vector<View> all;
+    all.push_back({u"music page"_s, as([](F &f) { f.music(); })});
+    all.push_back({u"music playlist"_s, as([](F &f) { f.music()->showPlaylist(); })});
+    all.push_back({u"music mini player"_s,
+                   as([](F &f) {
+                       f.music()->minimiseButton()->click();
+                       f.openSection(Home::kFileSection);
+                   })});
+    all.push_back({u"video player"_s,
+                   as([](F &f) {
+                       f.openSection(Home::kFileSection);
+                       PlayerSdk::put(Locator::instance())
+                           .initPlayer(0, {F::entry(fixture::test_media::videoFolder, fixture::test_media::clipName)});
+                       f.app.navigator().push(QString::fromLatin1(kVideoPlayerRoute));
+                   })});
+    return all;
+}
+
+TEST_P(MediaPagesFit, EveryPhotoViewFits)
+{
+    expectEveryViewFits(*this, photoViews());
+}
+
+TEST_P(MediaPagesFit, EveryPlayerViewFits)
+{
+    if (!fixture::test_media::available())
+        GTEST_SKIP() << fixture::test_media::missingReason().toStdString();
+    expectEveryViewFits(*this, playerViews());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FilePagesFit, pageFitLanguages(), pageFitLanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, TransferPagesFit, pageFitLanguages(), pageFitLanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, CollectionPagesFit, pageFitLanguages(), pageFitLanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, MediaPagesFit, pageFitLanguages(), pageFitLanguageName);
+
+} // namespace
