@@ -5,6 +5,7 @@
 #include <QNetworkInformation>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -60,10 +61,10 @@ std::shared_ptr<ConnectivityService> ConnectivityService::current()
     return installedService;
 }
 
-void ConnectivityService::install(std::shared_ptr<ConnectivityService> service)
+std::shared_ptr<ConnectivityService> ConnectivityService::install(std::shared_ptr<ConnectivityService> service)
 {
     std::lock_guard lock(serviceMutex);
-    installedService = std::move(service);
+    return std::exchange(installedService, std::move(service));
 }
 
 SystemConnectivityService::SystemConnectivityService()

@@ -25,8 +25,9 @@ public:
     // The process-wide service: the one installed, else the system's, made on
     // first use (make that use in the main thread).
     static std::shared_ptr<ConnectivityService> current();
-    // Makes `service` the process-wide one; install before any network manager exists.
-    static void install(std::shared_ptr<ConnectivityService> service);
+    // Makes `service` the process-wide one; install before any network manager
+    // exists. Gives back the one installed before, or nullptr.
+    static std::shared_ptr<ConnectivityService> install(std::shared_ptr<ConnectivityService> service);
 
 Q_SIGNALS:
     // A list that differs from the one reported before.

@@ -1,6 +1,7 @@
 // The connection class of every worker, driven by a scripted connectivity service.
 #include "nas_sdk/network/network.h"
 #include "nas_sdk/util/thread_context.h"
+#include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/worker_thread.h"
 #include "runtime_test_support.h"
 
@@ -38,29 +39,30 @@ TEST(NetworkManagerClass, OfEachConnectionList)
 class MainNetworkManager : public ::testing::Test
 {
 protected:
-    // An earlier test of the program may have made the main thread's manager
-    // over another service: it is made again over the scripted one, and again
-    // over the service it had once the suite is done.
+    // An earlier test of the program may have made the main thread's manager,
+    // with workers registered with it, over another service: the suite lends its
+    // place, and its port's name, to a manager over the scripted service, and
+    // puts back all it replaced once done.
     static void SetUpTestSuite()
     {
-        before = ConnectivityService::current();
         service = std::make_shared<ScriptedConnectivityService>(ConnectionList{K::none});
-        ConnectivityService::install(service);
-        renewMainManager();
+        previousService = ConnectivityService::install(service);
+        previousPort = PortRegistry::lookup(portName());
+        previousManager = ThreadContext::current().exchange<NetworkManager>(nullptr);
+        NetworkManager::instance();
     }
 
     static void TearDownTestSuite()
     {
-        ConnectivityService::install(std::exchange(before, nullptr));
-        renewMainManager();
+        ThreadContext::current().exchange(std::exchange(previousManager, nullptr));
+        PortRegistry::remove(portName());
+        if (previousPort.isValid())
+            PortRegistry::registerPort(portName(), std::exchange(previousPort, SendPort()));
+        ConnectivityService::install(std::exchange(previousService, nullptr));
         service.reset();
     }
 
-    static void renewMainManager()
-    {
-        ThreadContext::current().set<NetworkManager>(nullptr);
-        NetworkManager::instance();
-    }
+    static QString portName() { return QString::fromUtf16(NetworkManager::portName); }
 
     void SetUp() override
     {
@@ -71,7 +73,9 @@ protected:
     }
     void TearDown() override { QObject::disconnect(subscription); }
 
-    static inline std::shared_ptr<ConnectivityService> before;
+    static inline std::shared_ptr<ConnectivityService> previousService;
+    static inline std::shared_ptr<NetworkManager> previousManager;
+    static inline SendPort previousPort;
     static inline std::shared_ptr<ScriptedConnectivityService> service;
     std::vector<NetworkConnectivity> published;
     QMetaObject::Connection subscription;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -158,9 +159,11 @@ protected:
         return processEventsUntil([&] { return active->value() == 0; }, std::chrono::seconds(60));
     }
 
-    // Runs until the upload `id` settles, letting pass the pause of any attempt
-    // that ends unconfirmed on the way (a connection replaced when the client
-    // switches to the device's LAN address is one).
+    // Runs until the upload `id` settles and its batch's connection has ended at
+    // the device, letting pass the pause of any attempt that ends unconfirmed on
+    // the way (a connection replaced when the client switches to the device's
+    // LAN address is one). A file queued before the connection ended would
+    // still go on it, uncounted by a cleared device.
     bool waitUntilUploadSettled(qint64 id)
     {
         const std::unique_ptr<QueryWatch<qint64>> active = taskDao().watchRunningJob();
@@ -176,7 +179,7 @@ protected:
             if (!ended)
                 return false;
             if (active->value() == 0)
-                return true;
+                return processEventsUntil([&] { return uploads.findChildren<QTcpSocket *>().isEmpty(); });
             // The longest pause, whatever the count of attempts stands at.
             sdk.clock().advance(UploadServiceIsolate::retryPause(UploadServiceIsolate::maxUnconfirmedAttempts));
         }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <typeindex>
 #include <utility>
@@ -69,6 +70,24 @@ public:
         }
         m_entries.push_back(Entry{std::type_index(typeid(T)), std::move(owned)});
         return *raw;
+    }
+
+    // Puts `object` (nothing when null) in the place of this context's instance
+    // of T and gives back the one it replaced, still alive, or nullptr: for a
+    // test that lends the place to another instance for a while.
+    template<class T>
+    std::shared_ptr<T> exchange(std::shared_ptr<T> object)
+    {
+        const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [](const Entry &entry) { return entry.type == std::type_index(typeid(T)); });
+        std::shared_ptr<T> replaced = found == m_entries.end() ? nullptr : std::static_pointer_cast<T>(found->object);
+        if (found != m_entries.end() && object)
+            found->object = std::move(object);
+        else if (found != m_entries.end())
+            m_entries.erase(found);
+        else if (object)
+            m_entries.push_back(Entry{std::type_index(typeid(T)), std::move(object)});
+        return replaced;
     }
 
     // This context's instance of T, created by `make()` (returning

@@ -1,5 +1,6 @@
 // The device file-operation tab against the fake device's running operations.
 #include "task_test_support.h"
+#include "qstring_printer.h"
 
 #include "nas_pc/pages/task/file_opt_row_values.h"
 #include "nas_pc/pages/task/task_container.h"
@@ -86,6 +87,16 @@ protected:
         return int(env.device().server().log().withPath(u"/hollvue/task/"_s + QString::fromLatin1(call)).size());
     }
     QProgressBar *bar() { return tab()->findChild<QProgressBar *>(); }
+    // The texts of the first row's labels, left to right.
+    QStringList rowTexts()
+    {
+        QStringList texts;
+        if (QWidget *row = tab()->findChild<QWidget *>(u"fileOptRow"_s)) {
+            for (const QLabel *label : row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                texts.append(label->text());
+        }
+        return texts;
+    }
     TaskFileOpt *tab() { return env.page().container()->fileOperations(); }
 
     TaskPageEnvironment env;
@@ -103,7 +114,12 @@ TEST_F(FileOperationTab, FollowsARunningCopyAndCancelsIt)
     const int first = bar()->value();
     // The device's copy moves on with its clock; the poll follows it every 2 s.
     ASSERT_TRUE(env.waitFor([&] { return bar() && bar()->value() > first + 100; }));
-    EXPECT_TRUE(tab()->findChild<QLabel *>()); // its texts
+    // The row names the copied folder and what is done to it.
+    const QStringList texts = rowTexts();
+    ASSERT_EQ(texts.size(), 4) << texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(texts[0], u"Big and other files"_s);
+    EXPECT_EQ(texts[2], u"Copying"_s);
+    EXPECT_TRUE(texts[3].startsWith(u"Remaining: "_s)) << texts[3].toStdString();
     const int polls = requestsTo("getOperationTaskList");
     EXPECT_GE(polls, 3);
 

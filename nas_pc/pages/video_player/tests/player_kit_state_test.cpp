@@ -209,6 +209,10 @@ TEST_F(PlayerKitStateTest, ResumePositionsAreWholeSecondsAtMostEveryFiveSecondsA
     PlayerKitState &player = open({videoFile(kClipPath)});
     player.resumePath = kClipPath;
     MediaPlayer &engine = player.player();
+    // The engine's first state comes from its own thread, its "no position"
+    // (0) before its first track list: a position set here before that came
+    // would be undone by it.
+    ASSERT_TRUE(processEventsUntil([&] { return !engine.tracks().audio.isEmpty(); }));
     VirtualClock &clock = FileBrowserEnvironment::clock();
     const auto positionAt = [&](double seconds) {
         engine.position.set(seconds);
