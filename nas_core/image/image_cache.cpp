@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -186,6 +187,11 @@ QCoro::Task<> ImageCache::load(QString memoryKey, ImageRequest request, CancelTo
     const std::shared_ptr<ImageDiskStore> disk = m_disk;
     const auto stopped = [&] { return !*alive || cancelToken.isCancelled(); };
 
+    // Never inside request(): a disk read and a decoding that end before they
+    // are awaited would hand the picture over before the caller has its ticket.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (stopped())
+        co_return;
     const std::optional<QByteArray> stored = co_await disk->read(request.key, now());
     if (stopped())
         co_return;

@@ -3,6 +3,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/route_pages.h"
 
+#include <QPointer>
 #include <QPropertyAnimation>
 
 #include <algorithm>
@@ -205,25 +206,26 @@ void Navigator::removeRoute(Route *route, Route::Result result, Removal removal)
     m_routes.erase(found);
     route->finish(std::move(result));
 
-    // The controllers of the route go after its page, which may use them
-    // until it is destroyed; the route stays the owner key until then.
+    // The controllers of the route go after its page and all the page's
+    // children, which may use them until they are destroyed (a widget says
+    // destroyed() before its children go); the route stays the owner key until then.
     Locator *locator = &m_locator;
-    auto release = [locator, route] {
+    const QPointer<QWidget> page = route->m_page;
+    auto dispose = [locator, route, page] {
+        delete page.data();
         locator->removeOwner(route);
         delete route;
     };
-    QWidget *page = route->m_page;
-    if (!page) {
-        release();
+    if (page)
+        removeWidget(page);
+    if (!page || removal == Removal::now) {
+        dispose();
         return;
     }
-    removeWidget(page);
-    connect(page, &QObject::destroyed, release);
-    if (removal == Removal::now) {
-        delete page;
-    } else {
-        // The page may be running the handler that closed it.
-        page->hide();
-        page->deleteLater();
-    }
+    // The page may be running the handler that closed it: it goes with the
+    // deferred deletions.
+    page->hide();
+    auto *disposal = new QObject;
+    connect(disposal, &QObject::destroyed, dispose);
+    disposal->deleteLater();
 }

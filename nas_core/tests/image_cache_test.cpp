@@ -140,6 +140,27 @@ TEST_F(ImageCacheTest, PicturesAreKeptPerAccountAndDeviceAndMemoryGoesWithTheAcc
     EXPECT_EQ(deviceRequests(), 2);
 }
 
+// A picture memory does not hold comes after request() returned, however
+// quickly the disk and the decoding answer: the caller has its ticket first.
+TEST_F(ImageCacheTest, APictureNotInMemoryComesAfterTheRequestReturned)
+{
+    load(thumbnail());
+    ASSERT_TRUE(processEventsUntil([&] { return !folderBytes().isEmpty(); }));
+    // Each size is a load of its own, from the bytes on disk.
+    for (int side = 10; side < 30; ++side) {
+        SCOPED_TRACE(side);
+        bool returned = false;
+        std::optional<bool> cameAfterReturn;
+        const ImageCache::Ticket ticket = cache->request(thumbnail(QSize(side, side)), &context,
+                                                         [&](const QImage &) { cameAfterReturn = returned; });
+        returned = true;
+        EXPECT_NE(ticket, 0u);
+        ASSERT_TRUE(processEventsUntil([&] { return cameAfterReturn.has_value(); }));
+        EXPECT_TRUE(*cameAfterReturn);
+    }
+    EXPECT_EQ(deviceRequests(), 1);
+}
+
 TEST_F(ImageCacheTest, CancelledRequestsAndGoneViewsGetNothing)
 {
     device.server().faults().inject(kThumbnailPath, fixture::Fault::hold().once());

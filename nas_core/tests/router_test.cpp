@@ -64,6 +64,20 @@ QWidget *titledPage(const QString &title)
     return label;
 }
 
+// A section of a page that, as it goes, still uses its route's controller.
+struct Section : QWidget
+{
+    static inline int controllersSeenAtTheEnd = -1;
+    ~Section() override { controllersSeenAtTheEnd = TaskController::alive; }
+};
+
+QWidget *pageWithASection()
+{
+    auto *page = new QWidget;
+    (new Section)->setParent(page);
+    return page;
+}
+
 class RouterTest : public ::testing::Test
 {
 protected:
@@ -96,6 +110,7 @@ protected:
              {}, {},
              {{QStringLiteral("/nasList"), page("Devices"), {}, {}, {}, RouteTransition::slideFromRight}}},
             {QStringLiteral("/nasList"), page("Devices")},
+            {QStringLiteral("/sections"), [](const RouteSettings &) { return pageWithASection(); }, {}, {home}},
             {QStringLiteral("/loopA"), page("A"), {std::make_shared<Redirect>(QStringLiteral("/loopB"))}},
             {QStringLiteral("/loopB"), page("B"), {std::make_shared<Redirect>(QStringLiteral("/loopA"))}},
         });
@@ -225,6 +240,27 @@ TEST_F(RouterTest, RouteControllersDieWithTheirRoute)
     EXPECT_EQ(TaskController::alive, 0);
     EXPECT_EQ(FileOptController::alive, 0);
     EXPECT_EQ(LoginController::alive, 1);
+}
+
+// A widget says destroyed() before its children go: the route's controllers
+// outlive the page's sections too, whether it goes at once or deferred.
+TEST_F(RouterTest, RouteControllersOutliveTheSectionsOfTheirPage)
+{
+    session.signedIn = true;
+    for (const bool deferred : {true, false}) {
+        SCOPED_TRACE(deferred ? "deferred" : "at once");
+        navigator = std::make_unique<Navigator>(table, locator);
+        navigator->openInitial(u"/sections"_s);
+        Section::controllersSeenAtTheEnd = -1;
+        if (deferred) {
+            navigator->clearAndPush(u"/nasList"_s);
+            flushDeletes();
+        } else {
+            navigator.reset();
+        }
+        EXPECT_EQ(Section::controllersSeenAtTheEnd, 1);
+        EXPECT_EQ(TaskController::alive, 0);
+    }
 }
 
 TEST_F(RouterTest, ANewRouteReplacesTheControllersOfTheRoutesItRemoves)

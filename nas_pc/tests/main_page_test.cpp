@@ -15,6 +15,9 @@
 #include "nas_pc/home/side_menu.h"
 #include "nas_pc/home/side_trailing.h"
 #include "nas_pc/pages/music/music_mini_view.h"
+#include "nas_pc/pages/file/file_page.h"
+#include "nas_pc/pages/file/file_sdk.h"
+#include "nas_pc/pages/file/file_state.h"
 #include "nas_pc/pages/file/usb_model.h"
 #include "nas_pc/pages/mine/account_sdk.h"
 #include "nas_sdk/tests/connected_sdk_support.h"
@@ -32,6 +35,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kPhotoPath = u"/user/photo/U1000.png"_s;
+const QString kUsbListPath = u"/hollvue/usb/getUSBInfo"_s;
+
+// The root folder's state of a main page's file section once it is listed; null until then.
+std::shared_ptr<FileState> listedRoot(Home *home)
+{
+    auto *files = qobject_cast<FilePage *>(home->sections()->widget(Home::kFileSection));
+    std::shared_ptr<FileState> root = files->fileSdk().fileStates.value().value(u"/"_s);
+    return root && !root->dataList.isEmpty() ? root : nullptr;
+}
 
 class MainPageTest : public testing::Test
 {
@@ -147,6 +159,33 @@ TEST_F(MainPageTest, KeepsTheUsbPartitionsForItsRoute)
     app.navigator().clearAndPush(u"/login"_s);
     flushDeletes();
     EXPECT_EQ(Locator::instance().find<UsbModel>(), nullptr);
+}
+
+// A main page made while the one before still leaves (a language switch, a
+// new sign-in) keeps file controllers of its own: the old page's go with its
+// route, here while the new page's root is still waiting for the USB list.
+TEST_F(MainPageTest, AMainPageMadeWhileTheOldOneLeavesKeepsItsOwnFileControllers)
+{
+    Home *old = openHome();
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return listedRoot(old) != nullptr; }));
+    fixture::HttpServer &server = device().server();
+    server.faults().inject(kUsbListPath, fixture::Fault::hold().once());
+
+    app.navigator().clearAndPush(u"/home"_s);
+    auto *home = qobject_cast<Home *>(app.navigator().current()->page());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return server.heldReplyCount() == 1; }));
+    flushDeletes();
+    auto *files = qobject_cast<FilePage *>(home->sections()->widget(Home::kFileSection));
+    ASSERT_EQ(&files->fileSdk(), Locator::instance().find<FileSdk>()) << "the file section uses the old page's controller";
+
+    server.releaseHeldReplies();
+    ASSERT_TRUE(processEventsUntil([&] { return listedRoot(home) != nullptr; }));
+    QStringList names;
+    for (const SdkFileItem &item : listedRoot(home)->dataList.items())
+        names.append(item.fileName());
+    EXPECT_TRUE(names.contains(u"FAKEUSB"_s)) << names.join(u", "_s).toStdString();
 }
 
 TEST_F(MainPageTest, FootShowsTheUsersPictureAndTheOneUploadedLater)

@@ -41,8 +41,8 @@ FileSdk::~FileSdk() = default;
 
 FileSdk &FileSdk::put(Locator &locator)
 {
-    if (FileSdk *registered = locator.find<FileSdk>())
-        return *registered;
+    // Not found first: a page built while the old main page leaves would get
+    // the old route's controller, which goes with that route.
     return *locator.put(std::make_unique<FileSdk>(locator));
 }
 

@@ -27,7 +27,8 @@ public:
     explicit FileSdk(Locator &locator, QObject *parent = nullptr);
     ~FileSdk() override;
 
-    // The one registered in `locator`, registering a new one when there is none.
+    // The one registered in `locator`, registering a new one when there is
+    // none or the registered one's route is being removed.
     static FileSdk &put(Locator &locator);
 
     // Picks local files and creates one upload task per file into device folder `path`.
