@@ -2,6 +2,7 @@
 // the refreshable list in both languages and at both window sizes into PNG
 // files, for looking at the result.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
 #include "nas_core/dialog/delete_confirm_dialogs.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
@@ -23,10 +24,7 @@
 #include "nas_core/widget/refresh_button_widget.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_i18n/locale_runtime.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 #include <QGridLayout>
@@ -34,8 +32,6 @@
 #include <QListView>
 #include <QStringListModel>
 #include <QVBoxLayout>
-
-#include <iostream>
 
 using namespace Qt::StringLiterals;
 
@@ -125,13 +121,12 @@ void refreshList(Stage &stage, const Pose &pose)
     pose(*list, *controller);
 }
 
-void render(const QString &folder, const QString &language)
+void render(ShotProgram &shots)
 {
-    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
     const auto shoot = [&](const QString &name, const std::function<void(Stage &)> &scene) {
         Stage stage;
         scene(stage);
-        saveShots(stage.window, folder, name, language);
+        shots.shoot(stage.window, name);
     };
     shoot(QStringLiteral("kit"), kitPage);
     shoot(QStringLiteral("normal_dialog"), [](Stage &) {
@@ -181,12 +176,7 @@ void render(const QString &folder, const QString &language)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, AppTheme::systemPrefersDark());
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    QDir().mkpath(folder);
-    for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh_CN")})
-        render(folder, language);
-    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
-    return 0;
+    ShotProgram shots(argc, argv, ShotProgram::Cards::systemMode);
+    shots.forEachLanguage([&](const QString &) { render(shots); });
+    return shots.finish();
 }

@@ -7,12 +7,12 @@
 // device on loopback. Run it with a throw-away HOME: it stores the signed-in
 // user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/app/my_app.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_item.h"
@@ -23,9 +23,7 @@
 #include "nas_task/src/net_connection_widget.h"
 #include "testing/demo/demo_sync.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTest>
@@ -94,10 +92,7 @@ void setDeviceReachable(ConnectedSdk &sdk, bool reachable)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, AppTheme::systemPrefersDark());
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
-    QDir().mkpath(folder);
+    ShotProgram shots(argc, argv, ShotProgram::Cards::systemMode);
 
     ConnectedSdk &sdk = ConnectedSdk::instance();
     prepareDevice(sdk.nas().device().state());
@@ -110,19 +105,18 @@ int main(int argc, char **argv)
     registerHeaderServices(users);
     seedDemoSync(sdk.nas().device());
 
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &) {
         MyApp window;
         const auto shoot = [&](const QByteArray &name) {
-            saveShots(window, folder, QString::fromLatin1(name), language);
+            shots.shoot(window, QString::fromLatin1(name));
         };
         window.resize(MyApp::kMinimumSize);
         window.show();
         window.run(users);
         auto *home = qobject_cast<Home *>(window.navigator().current()->page());
         if (!home) {
-            std::cerr << "the main page did not open\n";
-            return 1;
+            shots.fail("the main page did not open");
+            return;
         }
         shoot("main_page");
 
@@ -164,7 +158,6 @@ int main(int argc, char **argv)
             shoot(QByteArray("route_") + route);
             window.navigator().pop();
         }
-    }
-    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
-    return 0;
+    });
+    return shots.finish();
 }

@@ -4,13 +4,13 @@
 // table and grid, an empty folder, the spinner while a folder loads, and the
 // task page with tasks and empty. Run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_cloud_drive/cloud_platform.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
 #include "nas_pc/pages/cloud/baidu/baidu_sdk.h"
 #include "nas_pc/pages/cloud/cloud_page.h"
@@ -23,32 +23,20 @@
 #include "testing/device/pan_drives.h"
 #include "testing/http/fault.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CloudStage
+struct CloudStage : ShotStage
 {
-    explicit CloudStage(std::function<QWidget *()> page)
-    {
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new DialogHost(&window);
-        layout->addWidget(page());
-        window.show();
-    }
+    explicit CloudStage(const std::function<QWidget *()> &page) { show(page()); }
     ~CloudStage()
     {
         while (host->isLoading() || host->openCount() > 0)
             host->dismiss();
     }
-
-    QWidget window;
-    DialogHost *host;
 };
 
 void seedCloudTasks(fixture::DeviceContent &content, std::chrono::milliseconds now)
@@ -69,20 +57,16 @@ void seedCloudTasks(fixture::DeviceContent &content, std::chrono::milliseconds n
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::FakeDevice &device = sdk.nas().device();
     fixture::DeviceContent &content = device.content();
     sdk.signIn();
     settle();
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &) {
         const auto shoot = [&](QWidget &window, const char *name) {
-            saved = saveShots(window, folder, QString::fromLatin1(name), language) && saved;
+            shots.shoot(window, QString::fromLatin1(name));
         };
         content.cloudAccounts.clear();
         {
@@ -149,6 +133,6 @@ int main(int argc, char **argv)
         }
         Locator::instance().remove<MobileCloudSdk>();
         content.cloudFolders = fixture::seededCloudFolders();
-    }
-    return saved ? 0 : 1;
+    });
+    return shots.finish();
 }

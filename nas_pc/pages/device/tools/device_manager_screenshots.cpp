@@ -3,17 +3,15 @@
 // window sizes into PNG files, signed in to the fake device on loopback. Run it
 // with a throw-away HOME: it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/device/device_manager_page.h"
 #include "nas_pc/pages/device/hardware_setting_widget.h"
 #include "nas_pc/pages/setting/tools/hosted_placeholders.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -31,10 +29,7 @@ constexpr int kDeviceManagerEntry = 2;
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
-    QDir().mkpath(folder);
+    ShotProgram shots(argc, argv);
 
     ConnectedSdk &sdk = ConnectedSdk::instance();
     // The owner's and a member's files take part of the used space: the storage chart's slices.
@@ -51,22 +46,17 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        QWidget window;
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
+    shots.forEachLanguage([&](const QString &) {
+        ShotStage stage;
         auto *page = new DeviceManagerPage;
         SettingHostedPages hosted = hostedPlaceholders();
         hosted.deviceManager = [page] { return page; };
         auto *home = new SettingHomePage(sdk.repository(), hosted);
-        layout->addWidget(home);
+        stage.layout->addWidget(home);
         home->select(kDeviceManagerEntry);
-        auto *host = new DialogHost(&window);
-        window.show();
+        stage.window.show();
         const auto shoot = [&](const char *name) {
-            saveShots(window, folder, u"device_manager_"_s + QString::fromLatin1(name), language);
+            shots.shoot(stage.window, u"device_manager_"_s + QString::fromLatin1(name));
         };
 
         const char *tabs[] = {"info", "hardware_network", "storage", "hardware_settings"};
@@ -77,9 +67,8 @@ int main(int argc, char **argv)
         if (auto *settings = qobject_cast<HardwareSettingWidget *>(page->tabViews()->currentWidget())) {
             settings->openSleepMenu();
             shoot("sleep_menu");
-            host->dismiss();
+            stage.host->dismiss();
         }
-    }
-    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
-    return 0;
+    });
+    return shots.finish();
 }

@@ -4,13 +4,13 @@
 // sizes into PNG files, signed in to the fake device on loopback. Run it with
 // a throw-away HOME: it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/my_button.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/download/aria2/aria2_page.h"
 #include "nas_pc/pages/download/aria2/aria2_torrent_input_dialog.h"
 #include "nas_pc/pages/download/download.h"
@@ -21,29 +21,12 @@
 #include "nas_pc/pages/extent/tutorial_video_engine.h"
 #include "testing/demo/demo_downloads.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Stage
-{
-    explicit Stage(QWidget *page)
-    {
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new DialogHost(&window);
-        layout->addWidget(page);
-        window.show();
-    }
-
-    QWidget window;
-    DialogHost *host;
-};
 
 // Lets the replies arrive, then moves the virtual time on past the lists'
 // spinners (a second) without reaching the next poll.
@@ -58,9 +41,7 @@ void settleLists(VirtualClock &clock)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::FakeDevice &device = sdk.nas().device();
     // The tutorial plays the fake device's short video.
@@ -70,15 +51,13 @@ int main(int argc, char **argv)
     sdk.signIn();
     settle();
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &) {
         device.content().aria2Tasks.clear();
         seedDemoDownloads(device);
         {
             auto *centre = new Download;
-            Stage stage(centre);
-            const auto shoot = [&](const QString &name) { saved = saveShots(stage.window, folder, name, language) && saved; };
+            ShotStage stage(centre);
+            const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
             settleLists(sdk.clock());
             auto *m3u8 = qobject_cast<M3u8Page *>(centre->currentPage());
             shoot(u"download_m3u8_active"_s);
@@ -117,16 +96,16 @@ int main(int argc, char **argv)
             shoot(u"download_m3u8_empty"_s);
         }
         {
-            Stage stage(new BrowserExtensionPage);
-            saved = saveShots(stage.window, folder, u"extension_page"_s, language) && saved;
+            ShotStage stage(new BrowserExtensionPage);
+            shots.shoot(stage.window, u"extension_page"_s);
             M3u8InstallCrxHelpWidget::show();
             settle(800);
-            saved = saveShots(stage.window, folder, u"extension_install_help"_s, language) && saved;
+            shots.shoot(stage.window, u"extension_install_help"_s);
             stage.host->dismiss(M3u8InstallCrxHelpWidget::kTag);
         }
-    }
+    });
     DownloadSdk::stopTimer();
     Locator::instance().remove<DownloadSdk>();
     Locator::instance().remove<TutorialVideoEngine>();
-    return saved ? 0 : 1;
+    return shots.finish();
 }

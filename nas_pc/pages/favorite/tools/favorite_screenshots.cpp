@@ -3,17 +3,16 @@
 // files, signed in to the fake device on loopback. Run it with a throw-away
 // HOME: it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/favorite/favorite_page.h"
 #include "nas_pc/pages/file/file_sdk.h"
 #include "testing/http/fault.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -36,24 +35,17 @@ void seedFavorites(fixture::DeviceContent &content)
 
 bool shootSection(const QString &folder, const QString &name, const QString &language, int wait)
 {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    new DialogHost(&window);
-    layout->addWidget(new FavoriteSection);
-    window.resize(shotSizes().front());
-    window.show();
+    ShotStage stage(new FavoriteSection);
     settle(wait);
-    return saveShots(window, folder, name, language);
+    return saveShots(stage.window, folder, name, language);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
+    const QString &folder = shots.folder();
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::DeviceContent &content = sdk.nas().device().content();
     seedFavorites(content);
@@ -61,21 +53,19 @@ int main(int argc, char **argv)
     sdk.signIn();
     settle();
 
-    bool saved = true;
     const auto shortcuts = content.shortcuts;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &language) {
         content.shortcuts = shortcuts;
-        saved = shootSection(folder, u"favorite_list"_s, language, 800) && saved;
+        shots.record(shootSection(folder, u"favorite_list"_s, language, 800));
         content.shortcuts.clear();
-        saved = shootSection(folder, u"favorite_empty"_s, language, 800) && saved;
+        shots.record(shootSection(folder, u"favorite_empty"_s, language, 800));
         faults.inject(u"/hollvue/misc/getAllShortcut"_s, fixture::Fault::hold());
-        saved = shootSection(folder, u"favorite_loading"_s, language, 300) && saved;
+        shots.record(shootSection(folder, u"favorite_loading"_s, language, 300));
         faults.clear();
         faults.inject(u"/hollvue/misc/getAllShortcut"_s, fixture::Fault::malformedBody());
-        saved = shootSection(folder, u"favorite_error"_s, language, 800) && saved;
+        shots.record(shootSection(folder, u"favorite_error"_s, language, 800));
         faults.clear();
-    }
+    });
     Locator::instance().remove<FileSdk>();
-    return saved ? 0 : 1;
+    return shots.finish();
 }

@@ -3,13 +3,12 @@
 // folder chooser, the operation progress, the extraction and the details.
 // Runs against the fake device in this process; run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
 #include "connected_sdk_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/file/file_rename_dialog.h"
 #include "nas_pc/pages/file/folder_new_dialog.h"
 #include "nas_pc/pages/widgets/dialog_file_tree_widget.h"
@@ -19,9 +18,6 @@
 #include "nas_pc/pages/widgets/file_detail_widget.h"
 #include "nas_pc/pages/widgets/file_dialog_views.h"
 #include "nas_task/src/task_file_opt_sdk.h"
-
-#include <QApplication>
-#include <QDir>
 
 #include <iostream>
 
@@ -50,10 +46,7 @@ void clearDialogs(DialogHost &host)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
-    QDir().mkpath(folder);
+    ShotProgram shots(argc, argv);
 
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::DeviceContent &content = sdk.nas().device().content();
@@ -79,10 +72,9 @@ int main(int argc, char **argv)
     picture.set("width", 4032);
     picture.set("height", 3024);
 
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &) {
         const auto shoot = [&](const char *name) {
-            saveShots(window, folder, QString::fromLatin1(name), language);
+            shots.shoot(window, QString::fromLatin1(name));
             clearDialogs(host);
         };
 
@@ -114,7 +106,6 @@ int main(int argc, char **argv)
         auto *detail = qobject_cast<FileDetailWidget *>(host.content(FileDetailWidget::kTag));
         processEventsUntil([detail] { return detail->size() > 0; });
         shoot("file_detail");
-    }
-    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
-    return 0;
+    });
+    return shots.finish();
 }

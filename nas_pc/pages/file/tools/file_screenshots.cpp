@@ -4,12 +4,12 @@
 // device on loopback. Run it with a throw-away HOME: it stores the signed-in
 // user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/file/file_breadcrumb.h"
 #include "nas_pc/pages/file/file_header.h"
 #include "nas_pc/pages/file/file_items_view.h"
@@ -24,7 +24,6 @@
 #include "nas_pc/pages/file/file_upload.h"
 #include "testing/http/fault.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,35 +45,22 @@ void seedDevice(fixture::DeviceContent &content)
         content.addFile(owner, QString::fromUtf8(file), QByteArray(1024 * (size *= 3), 'x'));
 }
 
-struct Stage
+struct Stage : ShotStage
 {
-    Stage()
-    {
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new DialogHost(&window);
-        page = new FilePage(QString(), [] { return true; });
-        layout->addWidget(page);
-        window.show();
-    }
+    Stage() { show(page); }
     ~Stage() { Locator::instance().remove<FileSdk>(); }
 
     FileList *folder() const { return qobject_cast<FileList *>(page->folders()->currentWidget()); }
     FileItemsView *view() const { return folder() ? folder()->findChild<FileItemsView *>() : nullptr; }
 
-    QWidget window;
-    DialogHost *host;
-    FilePage *page;
+    FilePage *const page = new FilePage(QString(), [] { return true; });
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     seedDevice(sdk.nas().device().content());
     auto &faults = sdk.nas().device().server().faults();
@@ -83,11 +69,9 @@ int main(int argc, char **argv)
     sdk.signIn();
     settle();
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &) {
         Stage stage;
-        const auto shoot = [&](const QString &name) { saved = saveShots(stage.window, folder, name, language) && saved; };
+        const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
         FileSdk &fileSdk = stage.page->fileSdk();
         settle(800);
         shoot(u"file_table"_s);
@@ -136,7 +120,7 @@ int main(int argc, char **argv)
             shoot(name);
             stage.page->folders()->pop();
         }
-    }
+    });
     faults.clear();
-    return saved ? 0 : 1;
+    return shots.finish();
 }

@@ -3,8 +3,7 @@
 // into PNG files, against the fake device and portal on loopback. Run it with
 // a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
+#include "nas_core/tools/shot_program.h"
 #include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
 #include "nas_pc/pages/login/login_forgot_pwd_widget.h"
 #include "nas_pc/pages/login/login_form_right.h"
@@ -13,8 +12,6 @@
 #include "nas_pc/pages/login/nas_list_page.h"
 #include "sign_in_rig.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QPushButton>
 
 #include <iostream>
@@ -23,23 +20,21 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
-    QDir().mkpath(folder);
+    ShotProgram shots(argc, argv);
 
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+    shots.forEachLanguage([&](const QString &language) {
         SignInRig rig;
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+        // The rig starts in English.
+        shots.setLanguage(language);
         QWidget *window = rig.navigator().window();
         const auto shoot = [&](const char *name) {
-            saveShots(*window, folder, u"login_"_s + QString::fromLatin1(name), language);
+            shots.shoot(*window, u"login_"_s + QString::fromLatin1(name));
         };
         rig.navigator().clearAndPush(u"/login"_s);
         auto *login = qobject_cast<Login *>(rig.navigator().current()->page());
         if (!login) {
-            std::cerr << "the sign-in page did not open\n";
-            return 1;
+            shots.fail("the sign-in page did not open");
+            return;
         }
         LoginSdk &loginSdk = login->loginSdk();
         shoot("code");
@@ -85,7 +80,6 @@ int main(int argc, char **argv)
         list = qobject_cast<NasListPage *>(rig.navigator().current()->page());
         rig.waitFor([&] { return list && !list->cards().isEmpty(); });
         shoot("device_list_switch");
-    }
-    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
-    return 0;
+    });
+    return shots.finish();
 }

@@ -4,12 +4,12 @@
 // loopback. Run it with a throw-away HOME: it stores the signed-in user and a
 // test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/mine/changed_phone_num_widget.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
@@ -17,44 +17,16 @@
 #include "nas_pc/pages/mine/mine_message_page.h"
 #include "nas_pc/pages/setting/tools/hosted_placeholders.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <iostream>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A window with its dialog host, showing one page.
-struct Stage
-{
-    explicit Stage(QWidget *page)
-    {
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
-        window.show();
-        host = new DialogHost(&window);
-    }
-
-    QWidget window;
-    DialogHost *host;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
-    QDir().mkpath(folder);
+    ShotProgram shots(argc, argv);
 
     ConnectedSdk &sdk = ConnectedSdk::instance();
     sdk.nas().device().content().messages.append(
@@ -63,16 +35,15 @@ int main(int argc, char **argv)
     DeviceSdk *device = DeviceSdk::put(Locator::instance());
     settle();
 
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        const auto shoot = [&](Stage &stage, const QString &name) { saveShots(stage.window, folder, name, language); };
+    shots.forEachLanguage([&](const QString &) {
+        const auto shoot = [&](ShotStage &stage, const QString &name) { shots.shoot(stage.window, name); };
 
         {
             // The account page where the application shows it: first in the settings home.
             auto *page = new MineAccountPage;
             SettingHostedPages hosted = hostedPlaceholders();
             hosted.account = [page] { return page; };
-            Stage stage(new SettingHomePage(sdk.repository(), hosted));
+            ShotStage stage(new SettingHomePage(sdk.repository(), hosted));
             const char *tabs[] = {"account_nickname", "account_password", "account_status", "account_phone",
                                   "account_cancel"};
             for (int tab = 0; tab < MineAccountPage::kTabCount; ++tab) {
@@ -92,12 +63,11 @@ int main(int argc, char **argv)
             shoot(stage, u"account_explanation"_s);
         }
         {
-            Stage stage(new MineMessagePage);
+            ShotStage stage(new MineMessagePage);
             shoot(stage, u"messages"_s);
             stage.host->show(new MineMenuWidget);
             shoot(stage, u"account_menu"_s);
         }
-    }
-    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
-    return 0;
+    });
+    return shots.finish();
 }

@@ -2,18 +2,17 @@
 // over a page, in both languages and at both window sizes into PNG files,
 // signed in to the fake device on loopback. Run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/media/music_play_manager.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/music/music_mini_view.h"
 #include "nas_pc/pages/music/music_player_page.h"
 #include "nas_sdk/struct/file_item.h"
 #include "testing/device/test_media.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -33,18 +32,12 @@ QVariantMap songArguments()
 
 bool shootPage(MusicPlayManager &manager, const QString &folder, const QString &language, bool playlist)
 {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    new DialogHost(&window);
     auto *page = new MusicPlayerPage(manager, QVariant());
-    layout->addWidget(page);
-    window.resize(shotSizes().front());
-    window.show();
+    ShotStage stage(page);
     if (playlist)
         page->showPlaylist();
     settle(600);
-    return saveShots(window, folder, playlist ? u"music_playlist"_s : u"music_player"_s, language);
+    return saveShots(stage.window, folder, playlist ? u"music_playlist"_s : u"music_player"_s, language);
 }
 
 bool shootMiniView(MusicPlayManager &manager, const QString &folder, const QString &language)
@@ -68,9 +61,8 @@ bool shootMiniView(MusicPlayManager &manager, const QString &folder, const QStri
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
+    const QString &folder = shots.folder();
     ConnectedSdk &sdk = ConnectedSdk::instance();
     if (!fixture::test_media::addTo(sdk.nas().device().content(), u"U1000"_s)) {
         qWarning("%s", qPrintable(fixture::test_media::missingReason()));
@@ -82,14 +74,12 @@ int main(int argc, char **argv)
     MusicPlayManager &manager = MusicPlayManager::instance();
     manager.initPlayerList(1, songArguments().value(u"list"_s).toList());
     settle(800);
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        saved = shootPage(manager, folder, language, false) && saved;
-        saved = shootPage(manager, folder, language, true) && saved;
-        saved = shootMiniView(manager, folder, language) && saved;
-    }
+    shots.forEachLanguage([&](const QString &language) {
+        shots.record(shootPage(manager, folder, language, false));
+        shots.record(shootPage(manager, folder, language, true));
+        shots.record(shootMiniView(manager, folder, language));
+    });
     manager.dispose(true);
     settle();
-    return saved ? 0 : 1;
+    return shots.finish();
 }

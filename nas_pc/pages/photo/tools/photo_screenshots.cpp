@@ -3,12 +3,12 @@
 // and the empty, loading and error faces, signed in to the fake device on
 // loopback. Run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/photo/photo_detail_widget.h"
 #include "nas_pc/pages/photo/photo_grid_view.h"
 #include "nas_pc/pages/photo/photo_more_button.h"
@@ -17,7 +17,6 @@
 #include "testing/demo/demo_album.h"
 #include "testing/http/fault.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -37,14 +36,8 @@ bool shoot(Face face, const QString &folder, const QString &language)
     if (face == Face::error)
         device.server().faults().inject(kAlbumCall, fixture::Fault::malformedBody().always());
     const QStringList empty{u"/Photos"_s, u"/Movies"_s, u"/Videos"_s};
-    QWidget window;
-    new DialogHost(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto *page = new Photo;
-    layout->addWidget(page);
-    window.resize(shotSizes().front());
-    window.show();
+    ShotStage stage(page);
     settle(1500);
     if (face == Face::selection || face == Face::detail) {
         RemoteRepository &repository = page->repository();
@@ -58,7 +51,7 @@ bool shoot(Face face, const QString &folder, const QString &language)
         settle(800);
     }
     static const QStringList names{u"content"_s, u"selection"_s, u"detail"_s, u"empty"_s, u"loading"_s, u"error"_s};
-    const bool saved = saveShots(window, folder, u"photo_"_s + names[int(face)], language);
+    const bool saved = saveShots(stage.window, folder, u"photo_"_s + names[int(face)], language);
     device.server().faults().clear();
     device.server().releaseHeldReplies();
     delete page;
@@ -71,23 +64,20 @@ bool shoot(Face face, const QString &folder, const QString &language)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
+    const QString &folder = shots.folder();
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::DeviceContent &content = sdk.nas().device().content();
     sdk.signIn();
     settle();
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &language) {
         content = fixture::DeviceContent();
         for (const QString &folder : {u"/Photos"_s, u"/Movies"_s})
             content.take(u"U1000"_s, folder);
-        saved = shoot(Face::empty, folder, language) && saved;
+        shots.record(shoot(Face::empty, folder, language));
         seedDemoAlbum(content, u"U1000"_s, 160);
         for (const Face face : {Face::content, Face::selection, Face::detail, Face::loading, Face::error})
-            saved = shoot(face, folder, language) && saved;
-    }
-    return saved ? 0 : 1;
+            shots.record(shoot(face, folder, language));
+    });
+    return shots.finish();
 }

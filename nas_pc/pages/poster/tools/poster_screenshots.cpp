@@ -6,12 +6,12 @@
 // device on loopback with the demo's film library. Run it with a throw-away
 // HOME: it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/poster/all_film_item_widget.h"
 #include "nas_pc/pages/poster/all_list_page.h"
 #include "nas_pc/pages/poster/film_detail_page.h"
@@ -50,9 +50,7 @@ SdkFilmsDetailList firstRecord(const fixture::FilmLibrary &library, int ftype)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::FakeDevice &device = sdk.nas().device();
     seedDemoFilms(device, QStringLiteral("U1000"));
@@ -62,28 +60,14 @@ int main(int argc, char **argv)
     const SdkFilmsDetailList film = firstRecord(library, 2);
     const SdkFilmsDetailList series = firstRecord(library, 10);
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        QWidget window;
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *host = new DialogHost(&window);
-        window.show();
-        const auto shoot = [&](const QString &name) { saved = saveShots(window, folder, name, language) && saved; };
-        const auto showPage = [&](QWidget *page) {
-            while (QLayoutItem *item = layout->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-            layout->addWidget(page);
-            settle(900);
-        };
+    shots.forEachLanguage([&](const QString &) {
+        ShotStage stage;
+        stage.window.show();
+        const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
 
         device.content().filmLibrary = library;
         auto *home = new PosterPage;
-        showPage(home);
+        stage.showPage(home);
         settle(1500);
         shoot(u"poster_home"_s);
         home->sdk().isLoading.set(true);
@@ -92,24 +76,24 @@ int main(int argc, char **argv)
         home->header()->pressRefresh();
         settle(600);
         shoot(u"poster_refreshing"_s);
-        host->dismiss(PosterHeaderWidget::kRefreshTag);
-        showPage(new HelpPage);
+        stage.host->dismiss(PosterHeaderWidget::kRefreshTag);
+        stage.showPage(new HelpPage);
         shoot(u"poster_tips"_s);
 
-        showPage(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{film, 0, FilmStatus::recent})));
+        stage.showPage(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{film, 0, FilmStatus::recent})));
         settle(1200);
         shoot(u"poster_film_detail"_s);
-        showPage(new DetailContentPage(QVariant::fromValue(FilmRouteArgs{film})));
+        stage.showPage(new DetailContentPage(QVariant::fromValue(FilmRouteArgs{film})));
         shoot(u"poster_film_content"_s);
-        showPage(new FilmMetaDataPage(QVariant::fromValue(FilmRouteArgs{film})));
+        stage.showPage(new FilmMetaDataPage(QVariant::fromValue(FilmRouteArgs{film})));
         settle(800);
         shoot(u"poster_film_metadata"_s);
-        showPage(new PackInfoListPage(QVariant::fromValue(FilmRouteArgs{series})));
+        stage.showPage(new PackInfoListPage(QVariant::fromValue(FilmRouteArgs{series})));
         settle(800);
         shoot(u"poster_episodes"_s);
 
         auto *tags = new TagsListPage(QVariantMap{{u"tagType"_s, 0}, {u"focusIndex"_s, -1}});
-        showPage(tags);
+        stage.showPage(tags);
         settle(1200);
         shoot(u"poster_tag_list"_s);
         // The pointer over the second card: its caption scrolls, the counter tells its position.
@@ -123,20 +107,20 @@ int main(int argc, char **argv)
         tags->openFilter();
         settle(900);
         shoot(u"poster_tag_filter"_s);
-        host->dismiss(DialogTagListWidget::kTag);
-        showPage(new TagsListPage(QVariantMap{{u"pageType"_s, 1}, {u"focusIndex"_s, 0}, {u"tagName"_s, u"4K"_s}}));
+        stage.host->dismiss(DialogTagListWidget::kTag);
+        stage.showPage(new TagsListPage(QVariantMap{{u"pageType"_s, 1}, {u"focusIndex"_s, 0}, {u"tagName"_s, u"4K"_s}}));
         settle(1200);
-        qobject_cast<TagsListPage *>(layout->itemAt(0)->widget())->openFilter();
+        qobject_cast<TagsListPage *>(stage.layout->itemAt(0)->widget())->openFilter();
         settle(900);
         shoot(u"poster_quality_filter"_s);
-        host->dismiss(DialogImageQualityWidget::kTag);
-        showPage(new TagsListPage(QVariantMap{{u"tagName"_s, u"No Such Genre"_s}, {u"focusIndex"_s, 3}}));
+        stage.host->dismiss(DialogImageQualityWidget::kTag);
+        stage.showPage(new TagsListPage(QVariantMap{{u"tagName"_s, u"No Such Genre"_s}, {u"focusIndex"_s, 3}}));
         settle(900);
         shoot(u"poster_tag_list_empty"_s);
-        showPage(new TagsListPage(QVariantMap{{u"tagType"_s, 2}, {u"focusIndex"_s, -3}}));
+        stage.showPage(new TagsListPage(QVariantMap{{u"tagType"_s, 2}, {u"focusIndex"_s, -3}}));
         settle(1200);
         shoot(u"poster_tv_list"_s);
-        showPage(new AllListPage(1));
+        stage.showPage(new AllListPage(1));
         settle(1200);
         shoot(u"poster_all_list"_s);
 
@@ -145,7 +129,7 @@ int main(int argc, char **argv)
         // files only, and with the drive's login expired.
         device.content().cloudAccounts.insert(
             u"Mobile139"_s, Json{{"baidu_name", ""}, {"msisdn", "13900000001"}, {"avatar_url", ""}});
-        showPage(new PosterPage);
+        stage.showPage(new PosterPage);
         openPosterAddStorageCloud();
         settle(600);
         shoot(u"poster_add_cloud_storage"_s);
@@ -172,17 +156,17 @@ int main(int argc, char **argv)
             fixture::Fault::answer(fixture::HttpResponse::failure(u"INVALID_THIRD_PARTY_ACCESS"_s)).once());
         openLevel(u"Photos"_s, u"7001"_s);
         shoot(u"poster_cloud_picker_expired"_s);
-        host->dismiss(PosterMobileCloudPage::kTag);
-        host->dismiss(PosterAddStorageCloud::kTag);
+        stage.host->dismiss(PosterMobileCloudPage::kTag);
+        stage.host->dismiss(PosterAddStorageCloud::kTag);
         settle(300);
         Locator::instance().remove<PosterMobileCloudSdk>();
 
         device.content().filmLibrary = fixture::FilmLibrary();
-        showPage(new PosterPage);
+        stage.showPage(new PosterPage);
         settle(1500);
         shoot(u"poster_empty"_s);
-        showPage(new QWidget);
+        stage.showPage(new QWidget);
         Locator::instance().remove<PosterWallSdk>();
-    }
-    return saved ? 0 : 1;
+    });
+    return shots.finish();
 }

@@ -5,12 +5,12 @@
 // with a throw-away HOME: it stores the signed-in user and a test
 // certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/poster/dialog_add_scrape_widget.h"
 #include "nas_pc/pages/poster/poster_add_and_remove_source.h"
 #include "nas_pc/pages/poster/poster_add_scrape_page.h"
@@ -19,7 +19,6 @@
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_sdk/struct/strategy_model.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,9 +51,7 @@ QList<Json> sourcesInEveryState()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::FakeDevice &device = sdk.nas().device();
     fixture::DeviceContent &content = device.content();
@@ -65,57 +62,43 @@ int main(int argc, char **argv)
     settle();
     Locator::instance().put(std::make_unique<StrategyModel>());
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        QWidget window;
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *host = new DialogHost(&window);
-        window.show();
-        const auto shoot = [&](const QString &name) { saved = saveShots(window, folder, name, language) && saved; };
-        const auto showPage = [&](QWidget *page) {
-            while (QLayoutItem *item = layout->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-            layout->addWidget(page);
-            settle(900);
-        };
+    shots.forEachLanguage([&](const QString &) {
+        ShotStage stage;
+        stage.window.show();
+        const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
 
         content.scrapeSources = sourcesInEveryState();
-        showPage(new PosterAddScrapePage);
+        stage.showPage(new PosterAddScrapePage);
         shoot(u"poster_sources"_s);
         PosterWallSdk::put(Locator::instance()).stopLoopScrape();
 
-        PosterAddAndRemoveSource::show(*host, [] {});
+        PosterAddAndRemoveSource::show(*stage.host, [] {});
         settle(300);
         shoot(u"poster_sources_chooser"_s);
-        static_cast<PosterAddAndRemoveSource *>(host->content(PosterAddAndRemoveSource::kTag))->openLocalDir();
+        static_cast<PosterAddAndRemoveSource *>(stage.host->content(PosterAddAndRemoveSource::kTag))->openLocalDir();
         settle(900);
         shoot(u"poster_sources_add_folder"_s);
         PosterWallSdk::put(Locator::instance()).currentPath = u"/Movies"_s;
-        static_cast<DialogAddScrapeWidget *>(host->content(DialogAddScrapeWidget::kTag))->getFileList();
+        static_cast<DialogAddScrapeWidget *>(stage.host->content(DialogAddScrapeWidget::kTag))->getFileList();
         settle(900);
         shoot(u"poster_sources_add_folder_empty"_s);
-        host->dismiss(DialogAddScrapeWidget::kTag);
+        stage.host->dismiss(DialogAddScrapeWidget::kTag);
         settle(300);
 
         content.scrapeSources.clear();
-        showPage(new PosterAddScrapePage);
+        stage.showPage(new PosterAddScrapePage);
         shoot(u"poster_sources_none"_s);
 
         auto *languagePage = new PosterLanguagePage;
-        showPage(languagePage);
+        stage.showPage(languagePage);
         shoot(u"poster_language"_s);
         languagePage->openMenu();
         settle(300);
         shoot(u"poster_language_menu"_s);
-        host->dismiss(PosterLanguagePage::kMenuTag);
-        showPage(new QWidget);
+        stage.host->dismiss(PosterLanguagePage::kMenuTag);
+        stage.showPage(new QWidget);
         Locator::instance().remove<PosterWallSdk>();
         Locator::instance().remove<PlayerSdk>();
-    }
-    return saved ? 0 : 1;
+    });
+    return shots.finish();
 }

@@ -3,19 +3,18 @@
 // action bar, a bright picture under the title, a live photo, the more menu, a picture still loading and one
 // that cannot be shown. Run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/preview/preview_bottom_bar.h"
 #include "nas_pc/pages/preview/preview_page.h"
 #include "nas_sdk/api/fs.h"
 #include "testing/http/fault.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
@@ -68,28 +67,22 @@ bool shoot(const QString &folder, const QString &name, const QString &language, 
 {
     // The controllers outlive the page, as a route's do.
     Locator locator;
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    new DialogHost(&window);
     auto *page = new PreviewPage(records(paths), 0, PreviewFrom::fileList, locator);
-    layout->addWidget(page);
-    window.resize(shotSizes().front());
-    window.show();
+    ShotStage stage(page);
     settle(900);
     bool saved = true;
     if (openMore) {
         // The menu sits over the bar where it was opened: one opening per size.
         for (const QSize &size : shotSizes()) {
-            window.resize(size);
+            stage.window.resize(size);
             settle(300);
             page->bottomBar()->showMoreDialog();
-            saved = save(window, u"%1/%2_%3x%4_%5.png"_s.arg(folder, name).arg(size.width()).arg(size.height()).arg(language))
+            saved = save(stage.window, u"%1/%2_%3x%4_%5.png"_s.arg(folder, name).arg(size.width()).arg(size.height()).arg(language))
                     && saved;
-            DialogHost::of(&window)->dismiss(PreviewBottomActionBarWidget::kMoreTag);
+            stage.host->dismiss(PreviewBottomActionBarWidget::kMoreTag);
         }
     } else {
-        saved = saveShots(window, folder, name, language);
+        saved = saveShots(stage.window, folder, name, language);
     }
     QCoro::waitFor(ImageCache::instance().clear());
     ImageCache::instance().clearMemory();
@@ -100,9 +93,8 @@ bool shoot(const QString &folder, const QString &name, const QString &language, 
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
+    const QString &folder = shots.folder();
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::DeviceContent &content = sdk.nas().device().content();
     content.addFolder(kOwner, u"/Pictures"_s);
@@ -118,19 +110,16 @@ int main(int argc, char **argv)
     settle();
 
     const QStringList all{u"/Pictures/Lake at dawn.jpg"_s, u"/Pictures/Evening hills.jpg"_s};
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        saved = shoot(folder, u"preview_picture"_s, language, all) && saved;
-        saved = shoot(folder, u"preview_bright"_s, language, {u"/Pictures/Snow field at noon.jpg"_s}) && saved;
-        saved = shoot(folder, u"preview_live_photo"_s, language, {u"/Pictures/Garden.jpg"_s}) && saved;
-        saved = shoot(folder, u"preview_more_menu"_s, language, all, true) && saved;
-        saved = shoot(folder, u"preview_error"_s, language,
-                      {u"/Pictures/broken photo with a rather long name that needs eliding at the top.jpg"_s})
-                && saved;
+    shots.forEachLanguage([&](const QString &language) {
+        shots.record(shoot(folder, u"preview_picture"_s, language, all));
+        shots.record(shoot(folder, u"preview_bright"_s, language, {u"/Pictures/Snow field at noon.jpg"_s}));
+        shots.record(shoot(folder, u"preview_live_photo"_s, language, {u"/Pictures/Garden.jpg"_s}));
+        shots.record(shoot(folder, u"preview_more_menu"_s, language, all, true));
+        shots.record(shoot(folder, u"preview_error"_s, language,
+                      {u"/Pictures/broken photo with a rather long name that needs eliding at the top.jpg"_s}));
         faults.inject(u"/hollvue/fs/thumbnail/U1000/Pictures/Lake at dawn.jpg"_s, fixture::Fault::hold());
-        saved = shoot(folder, u"preview_loading"_s, language, all) && saved;
+        shots.record(shoot(folder, u"preview_loading"_s, language, all));
         faults.clear();
-    }
-    return saved ? 0 : 1;
+    });
+    return shots.finish();
 }

@@ -3,16 +3,15 @@
 // files, signed in to the fake device on loopback. Run it with a throw-away
 // HOME: it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/recent/recent_page.h"
 #include "nas_pc/pages/recent/recent_sdk.h"
 #include "nas_pc/pages/file/tools/list_page_shots.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -60,9 +59,7 @@ void seedHistory(fixture::DeviceContent &content)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::FakeDevice &device = sdk.nas().device();
     seedHistory(device.content());
@@ -70,20 +67,14 @@ int main(int argc, char **argv)
     settle();
     auto &faults = device.server().faults();
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        QWidget window;
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        new DialogHost(&window);
-        const auto shoot = [&](const QString &name) { saved = saveShots(window, folder, name, language) && saved; };
+    shots.forEachLanguage([&](const QString &) {
+        ShotStage stage;
+        const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
 
-        shootLoadingAndError<Recent>(layout, faults, u"/hollvue/misc/getHistory"_s, u"recent"_s, shoot);
+        shootLoadingAndError<Recent>(stage.layout, faults, u"/hollvue/misc/getHistory"_s, u"recent"_s, shoot);
 
         auto *page = new Recent;
-        layout->addWidget(page);
+        stage.layout->addWidget(page);
         settle(1200);
         page->sdk().setTicked(902, true);
         settle(600);
@@ -93,11 +84,11 @@ int main(int argc, char **argv)
         const auto history = device.content().history;
         device.content().history.clear();
         page = new Recent;
-        layout->addWidget(page);
+        stage.layout->addWidget(page);
         settle(600);
         shoot(u"recent_empty"_s);
         device.content().history = history;
         delete page;
-    }
-    return saved ? 0 : 1;
+    });
+    return shots.finish();
 }

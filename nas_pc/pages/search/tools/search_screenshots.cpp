@@ -4,17 +4,16 @@
 // signed in to the fake device on loopback. Run it with a throw-away HOME:
 // it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/search/search_sdk.h"
 #include "testing/http/fault.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -35,18 +34,9 @@ void seedSearchDevice(fixture::DeviceContent &content)
         content.addFile(owner, QString::fromUtf8(file), QByteArray(1024 * (size *= 4), 'x'));
 }
 
-struct SearchStage
+struct SearchStage : ShotStage
 {
-    SearchStage()
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        new DialogHost(&window);
-        page = new SearchPage;
-        layout->addWidget(page);
-        window.resize(shotSizes().front());
-        window.show();
-    }
+    SearchStage() { show(page); }
     ~SearchStage() { Locator::instance().remove<SearchSdk>(); }
 
     void search(const QString &text)
@@ -56,28 +46,23 @@ struct SearchStage
         settle(600);
     }
 
-    QWidget window;
-    SearchPage *page;
+    SearchPage *const page = new SearchPage;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     seedSearchDevice(sdk.nas().device().content());
     auto &faults = sdk.nas().device().server().faults();
     sdk.signIn();
     settle();
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &) {
         SearchStage stage;
-        const auto shoot = [&](const QString &name) { saved = saveShots(stage.window, folder, name, language) && saved; };
+        const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
         settle();
         shoot(u"search_prompt"_s);
 
@@ -97,14 +82,13 @@ int main(int argc, char **argv)
         shoot(u"search_loading"_s);
         faults.clear();
         // The held request ends with its time-out; a new page starts clean.
-    }
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    });
+    shots.forEachLanguage([&](const QString &) {
         faults.inject(u"/hollvue/es/file"_s, fixture::Fault::malformedBody());
         SearchStage stage;
         stage.search(u"report"_s);
-        saved = saveShots(stage.window, folder, u"search_error"_s, language) && saved;
+        shots.shoot(stage.window, u"search_error"_s);
         faults.clear();
-    }
-    return saved ? 0 : 1;
+    });
+    return shots.finish();
 }

@@ -3,9 +3,9 @@
 // for looking at the result.
 // Runs against the fake device in this process; run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
 #include "connected_sdk_support.h"
 #include "nas_core/dialog/dialog_host.h"
-#include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
@@ -19,9 +19,7 @@
 #include "nas_pc/pages/setting/user_control_page.h"
 #include "nas_pc/pages/setting/user_row.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -55,10 +53,7 @@ void seedMembers(fixture::DeviceState &state, const QDateTime &now)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s;
-    QDir().mkpath(folder);
+    ShotProgram shots(argc, argv);
 
     ConnectedSdk &sdk = ConnectedSdk::instance();
     seedMembers(sdk.nas().device().state(), toLocalDateTime(sdk.clock().now()));
@@ -77,9 +72,8 @@ int main(int argc, char **argv)
     window.show();
     DialogHost host(&window);
 
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::setting).setLocaleRaw(language);
-        const auto shoot = [&](const char *name) { saveShots(window, folder, QString::fromLatin1(name), language); };
+    shots.forEachLanguage([&](const QString &) {
+        const auto shoot = [&](const char *name) { shots.shoot(window, QString::fromLatin1(name)); };
         home->select(1);
         auto *users = qobject_cast<UserControlPage *>(home->page(1));
         processEventsUntil([users] { return users->rows().size() >= 4; });
@@ -116,7 +110,6 @@ int main(int argc, char **argv)
 
         home->select(3);
         shoot("setting_language");
-    }
-    std::cout << "screenshots in " << QDir(folder).absolutePath().toStdString() << "\n";
-    return 0;
+    }, nas::i18n::StringModule::setting);
+    return shots.finish();
 }

@@ -3,11 +3,11 @@
 // window sizes into PNG files, signed in to the fake device on loopback. Run
 // it with a throw-away HOME: it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/share/dialog_add_share_widget.h"
 #include "nas_pc/pages/share/share_cell_actions.h"
 #include "nas_pc/pages/share/share_page.h"
@@ -15,7 +15,6 @@
 #include "nas_pc/pages/share/share_view_model.h"
 #include "nas_pc/pages/file/tools/list_page_shots.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -39,9 +38,7 @@ void seedShares(fixture::FakeDevice &device)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::FakeDevice &device = sdk.nas().device();
     seedShares(device);
@@ -49,22 +46,16 @@ int main(int argc, char **argv)
     settle();
     auto &faults = device.server().faults();
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        QWidget window;
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        DialogHost *host = new DialogHost(&window);
-        const auto shoot = [&](const QString &name) { saved = saveShots(window, folder, name, language) && saved; };
+    shots.forEachLanguage([&](const QString &) {
+        ShotStage stage;
+        const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
 
-        shootLoadingAndError<Share>(layout, faults, u"/hollvue/share/getShareList"_s, u"share"_s, shoot);
+        shootLoadingAndError<Share>(stage.layout, faults, u"/hollvue/share/getShareList"_s, u"share"_s, shoot);
 
         const auto shares = device.content().shares;
         device.content().shares.clear();
         auto *page = new Share;
-        layout->addWidget(page);
+        stage.layout->addWidget(page);
         settle(600);
         shoot(u"share_empty"_s);
         device.content().shares = shares;
@@ -74,18 +65,18 @@ int main(int argc, char **argv)
 
         page->actions().showShareMenu(page->shares().data.at(0), {320, 260});
         shoot(u"share_menu"_s);
-        host->dismiss(u"contextMenu"_s);
+        stage.host->dismiss(u"contextMenu"_s);
 
         page->openAddShare();
         settle(600);
         shoot(u"share_add_dialog"_s);
-        host->dismiss(DialogAddShareWidget::kTag);
+        stage.host->dismiss(DialogAddShareWidget::kTag);
         settle();
 
         page->actions().tapShare(page->shares().data.at(0));
         settle(600);
         shoot(u"share_folder"_s);
         delete page;
-    }
-    return saved ? 0 : 1;
+    });
+    return shots.finish();
 }

@@ -4,12 +4,12 @@
 // device on loopback. The device's sync engine runs on the SDK's virtual time,
 // which the program moves on between polls. Run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/file/tools/list_page_shots.h"
 #include "nas_pc/pages/sync/sync_create.h"
 #include "nas_pc/pages/sync/sync_create_button.h"
@@ -21,7 +21,6 @@
 #include "nas_sdk/server/server_manager_io.h"
 #include "testing/demo/demo_sync.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -36,9 +35,7 @@ const QString kFolders = u"/hollvue/verysync/rest/localapi/config/folders"_s;
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::FakeDevice &device = sdk.nas().device();
     SdkTimeForDevice deviceTime;
@@ -53,16 +50,10 @@ int main(int argc, char **argv)
         }
     };
 
-    bool saved = true;
     bool seeded = false;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        QWidget window;
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        DialogHost *host = new DialogHost(&window);
-        const auto shoot = [&](const QString &name) { saved = saveShots(window, folder, name, language) && saved; };
+    shots.forEachLanguage([&](const QString &) {
+        ShotStage stage;
+        const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
 
         // The controller outlives its pages: each language starts without one.
         Locator::instance().remove<SyncSdk>();
@@ -70,13 +61,13 @@ int main(int argc, char **argv)
         const fixture::SyncEngine folders = device.syncEngine();
         device.syncEngine() = fixture::SyncEngine();
         // The poll held for the loading shot ends before the next page polls.
-        shootLoadingAndError<Sync>(layout, faults, kFolders, u"sync"_s, shoot, [&device] {
+        shootLoadingAndError<Sync>(stage.layout, faults, kFolders, u"sync"_s, shoot, [&device] {
             device.server().releaseHeldReplies();
             settle();
         });
         auto *empty = new Sync;
-        layout->addWidget(empty);
-        window.show();
+        stage.layout->addWidget(empty);
+        stage.window.show();
         settle(600);
         shoot(u"sync_empty"_s);
         delete empty;
@@ -87,8 +78,8 @@ int main(int argc, char **argv)
         }
 
         auto *page = new Sync;
-        layout->addWidget(page);
-        window.show();
+        stage.layout->addWidget(page);
+        stage.window.show();
         settle(600);
         pollTwice();
         shoot(u"sync_folders"_s);
@@ -96,23 +87,23 @@ int main(int argc, char **argv)
         page->findChild<CreateSyncButton *>()->showPopup();
         settle(300);
         shoot(u"sync_create_popup"_s);
-        host->dismiss(CreateSyncButton::kPopupTag);
+        stage.host->dismiss(CreateSyncButton::kPopupTag);
 
         DialogPasteKeyWidget::show();
         settle(300);
         shoot(u"sync_paste_key"_s);
-        host->dismiss(DialogPasteKeyWidget::kTag);
+        stage.host->dismiss(DialogPasteKeyWidget::kTag);
 
         const SdkVerySyncListItem first = page->sdk().folderList.at(0);
         DialogSyncShareInfoWidget::show(first);
         settle(300);
         shoot(u"sync_share"_s);
-        host->dismiss(DialogSyncShareInfoWidget::kTag);
+        stage.host->dismiss(DialogSyncShareInfoWidget::kTag);
 
         DialogRemoveSyncWidget::show(first);
         settle(300);
         shoot(u"sync_remove"_s);
-        host->dismiss(DialogRemoveSyncWidget::kTag);
+        stage.host->dismiss(DialogRemoveSyncWidget::kTag);
 
         page->table()->handleSyncDevices(first.id());
         settle(600);
@@ -120,7 +111,7 @@ int main(int argc, char **argv)
         sdk.clock().advance(DialogSyncDevicesWidget::kRefreshPeriod);
         settle(600);
         shoot(u"sync_devices"_s);
-        host->dismiss(DialogSyncDevicesWidget::kTag);
+        stage.host->dismiss(DialogSyncDevicesWidget::kTag);
         settle();
 
         // The device stops its engine for a full disk: the poll that finds it so shows every folder stopped.
@@ -135,7 +126,7 @@ int main(int argc, char **argv)
         device.syncEngine().stopped = false;
         readUserRecord();
         delete page;
-    }
+    });
     device.server().setClock(nullptr);
-    return saved ? 0 : 1;
+    return shots.finish();
 }

@@ -4,12 +4,12 @@
 // device on loopback. Run it with a throw-away HOME: it stores the signed-in
 // user, a test certificate and the task store there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/task/task_container.h"
 #include "nas_pc/pages/task/task_delete.h"
 #include "nas_pc/pages/task/task_list.h"
@@ -19,7 +19,6 @@
 #include "nas_task/src/task_file_opt_sdk.h"
 #include "nas_task/src/task_sdk.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QVBoxLayout>
 
@@ -97,31 +96,18 @@ void clearStore()
     QCoro::waitFor(database().taskDao().deleteJob(ids));
 }
 
-struct Stage
+struct Stage : ShotStage
 {
-    Stage()
-    {
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        host = new DialogHost(&window);
-        page = new TaskPage;
-        layout->addWidget(page);
-        window.show();
-    }
+    Stage() { show(page); }
 
-    QWidget window;
-    DialogHost *host;
-    TaskPage *page;
+    TaskPage *const page = new TaskPage;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     sdk.signIn();
     settle();
@@ -139,14 +125,12 @@ int main(int argc, char **argv)
     TaskSdk &taskSdk = *Locator::instance().put(std::make_unique<TaskSdk>());
     TaskFileOptSdk &operations = *Locator::instance().put(std::make_unique<TaskFileOptSdk>());
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &) {
         clearStore();
         const qint64 photos = seedStore();
         taskSdk.currentPage.set(0);
         Stage stage;
-        const auto shoot = [&](const QString &name) { saved = saveShots(stage.window, folder, name, language) && saved; };
+        const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
         // The SDK runs on virtual time: the lists' one-second pause passes as it moves on.
         const auto pass = [&sdk](std::chrono::milliseconds span) {
             for (std::chrono::milliseconds moved{0}; moved < span; moved += 250ms) {
@@ -178,7 +162,7 @@ int main(int argc, char **argv)
         stage.page->selectTab(0);
         pass(3s);
         shoot(u"task_empty"_s);
-    }
+    });
     sdk.nas().device().server().setClock(nullptr);
-    return saved ? 0 : 1;
+    return shots.finish();
 }

@@ -3,17 +3,16 @@
 // files, signed in to the fake device on loopback. Run it with a throw-away
 // HOME: it stores the signed-in user and a test certificate there.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
+#include "nas_core/tools/shot_stage.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
-#include "nas_core/theme/app_theme.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/trash/trash_list.h"
 #include "nas_pc/pages/trash/trash_page.h"
 #include "nas_pc/pages/trash/trash_view_model.h"
 #include "nas_pc/pages/file/tools/list_page_shots.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -43,9 +42,7 @@ void seedBin(fixture::DeviceContent &content)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
     ConnectedSdk &sdk = ConnectedSdk::instance();
     fixture::FakeDevice &device = sdk.nas().device();
     seedBin(device.content());
@@ -53,20 +50,14 @@ int main(int argc, char **argv)
     settle();
     auto &faults = device.server().faults();
 
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
-        QWidget window;
-        window.resize(shotSizes().front());
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        DialogHost *host = new DialogHost(&window);
-        const auto shoot = [&](const QString &name) { saved = saveShots(window, folder, name, language) && saved; };
+    shots.forEachLanguage([&](const QString &) {
+        ShotStage stage;
+        const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
 
-        shootLoadingAndError<TrashPage>(layout, faults, u"/hollvue/recycle/getAll"_s, u"trash"_s, shoot);
+        shootLoadingAndError<TrashPage>(stage.layout, faults, u"/hollvue/recycle/getAll"_s, u"trash"_s, shoot);
 
         auto *page = new TrashPage;
-        layout->addWidget(page);
+        stage.layout->addWidget(page);
         settle(600);
         shoot(u"trash_content"_s);
         TrashViewModel &model = page->model();
@@ -76,17 +67,17 @@ int main(int argc, char **argv)
         shoot(u"trash_selection"_s);
         page->list()->openRowMenu(1, {420, 330}, TrashList::MenuTrigger::longPress);
         shoot(u"trash_row_menu"_s);
-        host->dismiss(u"contextMenu"_s);
+        stage.host->dismiss(u"contextMenu"_s);
         delete page;
 
         const auto bin = device.content().recycleBin;
         device.content().recycleBin.clear();
         page = new TrashPage;
-        layout->addWidget(page);
+        stage.layout->addWidget(page);
         settle(600);
         shoot(u"trash_empty"_s);
         device.content().recycleBin = bin;
         delete page;
-    }
-    return saved ? 0 : 1;
+    });
+    return shots.finish();
 }

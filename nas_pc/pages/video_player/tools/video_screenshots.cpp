@@ -4,13 +4,12 @@
 // pictures and the error of a missing file, in both languages and at both
 // window sizes into PNG files. Run it with a throw-away HOME.
 #include "nas_core/tools/screenshot_support.h"
+#include "nas_core/tools/shot_program.h"
 #include "connected_sdk_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/theme/app_theme.h"
 #include "nas_core/utils/sp_util.h"
-#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
@@ -20,7 +19,6 @@
 #include "nas_sdk/struct/strategy_model.h"
 #include "testing/device/test_media.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QLinearGradient>
 #include <QMenu>
@@ -127,9 +125,8 @@ bool shoot(Shot shot, const QString &folder, const QString &language)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    AppTheme::apply(app, false);
-    const QString folder = shotFolder(argc, argv);
+    ShotProgram shots(argc, argv);
+    const QString &folder = shots.folder();
     ConnectedSdk &sdk = ConnectedSdk::instance();
     if (!fixture::test_media::addTo(sdk.nas().device().content(), u"U1000"_s)) {
         qWarning("%s", qPrintable(fixture::test_media::missingReason()));
@@ -143,14 +140,12 @@ int main(int argc, char **argv)
     sdk.signIn();
     settle();
     Locator::instance().put(std::make_unique<StrategyModel>());
-    bool saved = true;
-    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
-        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
+    shots.forEachLanguage([&](const QString &language) {
         for (Shot shot : {Shot::playing, Shot::audioTracks, Shot::subtitleFiles, Shot::streamLink, Shot::episodes,
                           Shot::missingFile})
-            saved = shoot(shot, folder, language) && saved;
-    }
+            shots.record(shoot(shot, folder, language));
+    });
     Locator::instance().remove<PlayerSdk>();
     settle();
-    return saved ? 0 : 1;
+    return shots.finish();
 }
