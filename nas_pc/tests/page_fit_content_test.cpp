@@ -61,7 +61,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kOwner = u"U1000"_s;
 const QString kBob = u"U1001"_s;
 // Names as long as users give them, for the lists and dialogs to elide.
 const QString kLongFolder = u"/Quarterly budget reports and spending plans of the whole family 2024"_s;
@@ -180,16 +179,6 @@ public:
         return {};
     }
 };
-
-// A view that opens a dialog over its page: the dialog must be there.
-View dialogView(const QString &name, std::function<void(PageFitTest &)> open)
-{
-    return {name, [open](PageFitTest &f) {
-                open(f);
-                EXPECT_TRUE(processEventsUntil([] { return DialogHost::instance()->openCount() > 0; }))
-                    << "no dialog opened";
-            }};
-}
 
 std::vector<View> fileListViews()
 {

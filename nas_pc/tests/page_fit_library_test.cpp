@@ -48,40 +48,6 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-const QString kOwner = u"U1000"_s;
-
-// Every dialog of the window closed, so that a view shows only its own.
-void closeDialogs()
-{
-    DialogHost *host = DialogHost::instance();
-    while (host && host->openCount() > 0)
-        host->dismiss();
-}
-
-// A view whose dialogs of the view before are closed first; `dialogs` is how
-// many it opens over its page.
-View view(const QString &name, std::function<void(PageFitTest &)> open, bool verticalScroll = false,
-          bool sidewaysScroll = false, int dialogs = -1)
-{
-    View shown{name,
-               [open = std::move(open), name, dialogs](PageFitTest &f) {
-                   closeDialogs();
-                   open(f);
-                   if (dialogs >= 0)
-                       EXPECT_EQ(DialogHost::instance()->openCount(), dialogs) << name.toStdString();
-               },
-               verticalScroll};
-    shown.sidewaysScroll = sidewaysScroll;
-    return shown;
-}
-
-// A view that opens `dialogs` dialogs over its page.
-View dialogView(const QString &name, std::function<void(PageFitTest &)> open, int dialogs = 1,
-                bool verticalScroll = false)
-{
-    return view(name, std::move(open), verticalScroll, false, dialogs);
-}
-
 template <class Page>
 Page *openAndWait(PageFitTest &f, const QString &route, const QVariant &arguments, std::function<bool(Page *)> ready)
 {

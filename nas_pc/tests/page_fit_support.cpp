@@ -1,5 +1,6 @@
 #include "page_fit_support.h"
 
+#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/elided_label.h"
@@ -224,6 +225,36 @@ void showAfterTheOthers(QTabBar *tabs, int tab)
     for (int other = 0; other < tabs->count(); ++other)
         tabs->setCurrentIndex(other);
     tabs->setCurrentIndex(tab);
+}
+
+void closeDialogs()
+{
+    DialogHost *host = DialogHost::instance();
+    while (host && host->openCount() > 0)
+        host->dismiss();
+}
+
+View view(const QString &name, std::function<void(PageFitTest &)> open, bool verticalScroll, bool sidewaysScroll,
+          int dialogs)
+{
+    View shown{name,
+               [open = std::move(open), name, dialogs](PageFitTest &f) {
+                   closeDialogs();
+                   open(f);
+                   if (dialogs < 0)
+                       return;
+                   // Some dialogs open once the device has answered.
+                   processEventsUntil([dialogs] { return DialogHost::instance()->openCount() >= dialogs; });
+                   EXPECT_EQ(DialogHost::instance()->openCount(), dialogs) << name.toStdString();
+               },
+               verticalScroll};
+    shown.sidewaysScroll = sidewaysScroll;
+    return shown;
+}
+
+View dialogView(const QString &name, std::function<void(PageFitTest &)> open, int dialogs, bool verticalScroll)
+{
+    return view(name, std::move(open), verticalScroll, false, dialogs);
 }
 
 void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views)

@@ -81,6 +81,21 @@ struct View
     bool sidewaysScroll = false;
 };
 
+// The owner's account name on the fake device.
+inline const QString kOwner = QStringLiteral("U1000");
+
+// Every dialog of the window closed, so that a view shows only its own.
+void closeDialogs();
+
+// A view whose dialogs of the view before are closed first; `dialogs` is how
+// many it opens over its page (-1: not counted).
+View view(const QString &name, std::function<void(PageFitTest &)> open, bool verticalScroll = false,
+          bool sidewaysScroll = false, int dialogs = -1);
+
+// A view that opens `dialogs` dialogs over its page.
+View dialogView(const QString &name, std::function<void(PageFitTest &)> open, int dialogs = 1,
+                bool verticalScroll = false);
+
 // Opens each view at each of its sizes and expects it to fit.
 void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views);
 
