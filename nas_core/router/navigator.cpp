@@ -225,7 +225,8 @@ void Navigator::removeRoute(Route *route, Route::Result result, Removal removal)
     // The page may be running the handler that closed it: it goes with the
     // deferred deletions.
     page->hide();
-    auto *disposal = new QObject;
+    // Held by the navigator: it goes, at the latest, with it, while the locator still lives.
+    auto *disposal = new QObject(this);
     connect(disposal, &QObject::destroyed, dispose);
     disposal->deleteLater();
 }
