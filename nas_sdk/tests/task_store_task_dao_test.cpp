@@ -392,6 +392,13 @@ TEST_F(TaskDaoTest, WorkerStatusWrites)
     EXPECT_EQ(runTask(dao.errorJob(up, TaskError(TaskError::targetExists).toString())), 1);
     EXPECT_EQ(row(up).mStatus, 8);
     EXPECT_EQ(row(up).errMsg, QStringLiteral("targetExists"));
+
+    // A sign-out's reset that came while the last bytes went out stays.
+    const qint64 written = createTask(JobAction::upload, QStringLiteral("w"), true, 100);
+    runTask(dao.preparedJob(written, 0));
+    runTask(dao.resetRunningJobs(JobAction::upload));
+    EXPECT_EQ(runTask(dao.sentJob(written)), 0);
+    EXPECT_EQ(row(written).iStatus, 0);
 }
 
 TEST_F(TaskDaoTest, ResetAndErrorAllSelectTheirJobs)

@@ -38,6 +38,9 @@ constexpr const char *countActiveUploadsByFolder =
     "GROUP BY task.dst";
 constexpr const char *selectJob = "SELECT " NAS_JOB_COLUMNS("job") " FROM job WHERE job.id = ?";
 constexpr const char *setInternalStatus = "UPDATE job SET i_status = ? WHERE id = ?";
+// Only a job still being written becomes sent: a sign-out, pause or cancel that
+// came while its last bytes went out keeps its own status.
+constexpr const char *markWrittenJobSent = "UPDATE job SET i_status = 2 WHERE id = ? AND i_status IN (1, 5)";
 constexpr const char *completeListed =
     "UPDATE job SET i_status = 15, done = size WHERE id IN (SELECT value FROM json_each(?))";
 constexpr const char *pauseWithError = "UPDATE job SET m_status = 8, err_msg = ? WHERE id = ?";
@@ -174,9 +177,8 @@ QCoro::Task<int> TaskDao::runJob(qint64 jobId)
 
 QCoro::Task<int> TaskDao::sentJob(qint64 jobId)
 {
-    return m_db.connection().transaction([jobId](SqliteDatabase &db) {
-        return db.execute(setInternalStatus, JobStatusConverter::toSql(TaskletStatus::sent), jobId);
-    });
+    return m_db.connection().transaction(
+        [jobId](SqliteDatabase &db) { return db.execute(markWrittenJobSent, jobId); });
 }
 
 QCoro::Task<int> TaskDao::completeJob(qint64 jobId)
