@@ -22,8 +22,8 @@ PlayerSdk::~PlayerSdk()
 
 PlayerSdk &PlayerSdk::put(Locator &locator)
 {
-    if (PlayerSdk *registered = locator.find<PlayerSdk>())
-        return *registered;
+    // The registered one, unless its route is on its way out: its list would
+    // go with that route under whoever took it.
     return *locator.put(std::make_unique<PlayerSdk>());
 }
 

@@ -1,5 +1,6 @@
 #include "nas_pc/pages/video_player/video_player_open.h"
 
+#include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_entry.h"
 // The viewer's page header needs its picture view complete.
@@ -25,6 +26,8 @@ void openVideoPlayer(int startSeconds)
 
 QWidget *newVideoPlayerPage(const RouteSettings &settings)
 {
+    // The opener's list; the player's own, empty one when the opener is leaving.
+    PlayerSdk::put(Locator::instance());
     return new MediaKitPlayerPage(settings.arguments);
 }
 

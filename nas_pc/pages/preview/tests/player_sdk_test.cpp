@@ -49,6 +49,34 @@ protected:
     PlayerSdk player;
 };
 
+// A page built while the page that registered the list leaves (the video
+// player pushed as its opener goes) takes a list that lives as long as it does.
+TEST(PlayerSdkRegistration, APageBuiltAsTheRegisteringRouteLeavesGetsALivingList)
+{
+    Locator locator;
+    const int opener = 0;
+    const int player = 0;
+    PlayerSdk *leaving = nullptr;
+    {
+        const Locator::Scope scope(locator, &opener);
+        leaving = &PlayerSdk::put(locator);
+    }
+    {
+        // Still live: a page built over it shares its list.
+        const Locator::Scope scope(locator, &player);
+        EXPECT_EQ(&PlayerSdk::put(locator), leaving);
+    }
+    locator.markRemoving(&opener);
+    PlayerSdk *taken = nullptr;
+    {
+        const Locator::Scope scope(locator, &player);
+        taken = &PlayerSdk::put(locator);
+    }
+    locator.removeOwner(&opener);
+    EXPECT_EQ(locator.find<PlayerSdk>(), taken);
+    locator.removeOwner(&player);
+}
+
 TEST_F(PlayerSdkTest, InitPlayerStartsANewListAtTheIndexAndLeavesTheOtherFields)
 {
     player.tempPlayerPosterIndex = 3;
