@@ -421,14 +421,27 @@ TEST_F(CloudPagesTest, TheFolderTableAndGridRefreshOnF5AndLoadTheNextPageAtTheEn
         page->popUntil(u"/"_s);
         page->push(u"/Photos"_s);
         env.advance(1s);
-        CloudBodyWidget *body = page->findChildren<CloudBodyWidget *>().constLast();
+        // The shown folder's body: the one of the round before may still wait for its deletion.
+        CloudBodyWidget *body = nullptr;
+        for (CloudBodyWidget *candidate : page->findChildren<CloudBodyWidget *>()) {
+            if (candidate->isVisible())
+                body = candidate;
+        }
+        ASSERT_NE(body, nullptr);
         ASSERT_EQ(body->state()->path, u"/Photos"_s);
         for (int wait = 0; wait < 20 && body->state()->dataList.size() < 100; ++wait)
             env.advance(500ms);
         ASSERT_EQ(body->state()->dataList.size(), 100);
-        QAbstractItemView *view = tableMode ? static_cast<QAbstractItemView *>(body->findChild<QTableView *>())
-                                            : body->findChild<QListView *>();
-        ASSERT_TRUE(view->isVisible());
+        // The view of the mode, once the body has switched to it.
+        QAbstractItemView *view = nullptr;
+        processEventsUntil([&] {
+            for (QAbstractItemView *candidate : body->findChildren<QAbstractItemView *>()) {
+                if (candidate->isVisible() && bool(qobject_cast<QTableView *>(candidate)) == tableMode)
+                    view = candidate;
+            }
+            return view != nullptr;
+        });
+        ASSERT_NE(view, nullptr);
 
         CloudEnvironment::clearLog();
         QTest::keyClick(view, Qt::Key_F5);
