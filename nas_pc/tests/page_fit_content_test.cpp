@@ -402,10 +402,7 @@ public:
     {
         seedDemoAlbum(sdk.nas().device().content(), kOwner, 30);
         fixture::test_media::addTo(sdk.nas().device().content(), kOwner);
-        sdk.nas().device().content().addFile(kOwner, kViewerPicture, demoAlbumPicture(7, 1600));
     }
-
-    static inline const QString kViewerPicture = u"/Sunset over the lake from the cabin porch.jpg"_s;
     ~MediaPagesFit() override
     {
         app.navigator().clearAndPush(u"/home"_s);
@@ -443,10 +440,10 @@ std::vector<View> photoViews()
     for (int tab = 0; tab < 3; ++tab)
         all.push_back({u"photos, tab "_s + QString::number(tab),
                        as([tab](F &f) { f.section<Photo>(3)->showTab(tab); }), true});
-    // The viewer over the file page, showing a picture the device serves.
+    // The viewer over the file page, showing the seeded picture with the long name.
     all.push_back({u"photo viewer"_s, as([](F &f) {
                        f.openSection(Home::kFileSection);
-                       openPreview({PlayerItem(F::entry(QString(), F::kViewerPicture.mid(1)))}, 0,
+                       openPreview({PlayerItem(F::entry(kLongFolder, kLongPicture))}, 0,
                                    PreviewFrom::fileList);
                        EXPECT_EQ(f.app.navigator().current()->name(), QString::fromLatin1(kPreviewRoute));
                    })});
