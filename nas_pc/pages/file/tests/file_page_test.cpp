@@ -1,15 +1,20 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_list.h"
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/file_sdk.h"
+#include "qstring_printer.h"
 #include "transfer_worker_support.h"
 
 #include <QMimeData>
 #include <QDropEvent>
 
 namespace {
+
+using nas_file_manager::i18n::t;
 
 class FilePageDrop : public TransferWorkers
 {
@@ -71,14 +76,28 @@ TEST_F(FilePageDrop, ALocalFolderDroppedOnTheFolderViewArrivesOnTheDevice)
 
 TEST_F(FilePageDrop, ADropOnACaptureFolderIsRefused)
 {
-    QTemporaryDir local;
+    // Neither name is on the device, so an upload of either goes ahead unasked.
     writeLocal(local.filePath(QStringLiteral("a.txt")), patternBytes(10));
+    writeLocal(local.filePath(QStringLiteral("b.txt")), patternBytes(20));
     FilePage &page = openPage();
     page.folders()->push(QStringLiteral("/m3u8"));
 
     drop(page, {local.filePath(QStringLiteral("a.txt"))});
+    EXPECT_EQ(DialogHost::of(window.get())->toasts().current(), t().file().folderDoesNotSupportUpload());
+    // A drop in the root after it: an upload into the capture folder, asked
+    // for first, would have come as far as this one by the time it settles.
+    ASSERT_TRUE(page.folders()->pop());
+    drop(page, {local.filePath(QStringLiteral("b.txt"))});
+    ASSERT_TRUE(processEventsUntil([&] { return !await(taskDao().getTaskList({}, {})).isEmpty(); }));
+    ASSERT_TRUE(waitUntilSettled());
 
-    EXPECT_TRUE(await(taskDao().getTaskList({}, {})).isEmpty());
+    QStringList uploaded;
+    for (const JobDetail &task : await(taskDao().getTaskList({}, {})))
+        uploaded.append(task.job.name);
+    EXPECT_EQ(uploaded, QStringList{QStringLiteral("b.txt")});
+    EXPECT_TRUE(deviceTree(device(), QStringLiteral("/m3u8")).empty());
+    // The next drop of b.txt in the root finds no copy to ask about.
+    device().space(owner).remove(QStringLiteral("/b.txt"));
 }
 
 } // namespace
