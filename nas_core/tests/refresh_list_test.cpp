@@ -186,6 +186,7 @@ TEST_F(RefreshListTest, F5AndTheControllerStartARefresh)
 
 // The indicators lie over the viewport, at its top and bottom edges, and stay
 // there while the rows scroll under them; the model gains no row for them.
+// Siblings stack in the order of children(): the last is drawn on top.
 TEST_F(RefreshListTest, HeaderAndFooterLieOverTheViewportNotInTheRows)
 {
     setRows(200);
@@ -197,6 +198,9 @@ TEST_F(RefreshListTest, HeaderAndFooterLieOverTheViewportNotInTheRows)
         const QRect footer = list->footer()->geometry();
         EXPECT_EQ(list->header()->parentWidget(), view) << when;
         EXPECT_EQ(list->footer()->parentWidget(), view) << when;
+        const QObjectList stack = view->children();
+        EXPECT_GT(stack.indexOf(list->header()), stack.indexOf(view->viewport())) << when;
+        EXPECT_GT(stack.indexOf(list->footer()), stack.indexOf(view->viewport())) << when;
         EXPECT_EQ(header.top(), viewport.top() + RefreshHeader::kTopGap) << when;
         EXPECT_EQ(header.left(), viewport.center().x() - RefreshHeader::kSize / 2) << when;
         EXPECT_EQ(footer.bottom(), viewport.bottom()) << when;
