@@ -6,6 +6,7 @@
 #include "nas_sdk/server/constants_io.h"
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/worker/worker_thread.h"
 
 Server::Server(QUrl uri)
     : m_uri(std::move(uri))
@@ -19,6 +20,9 @@ QCoro::Task<bool> Server::start()
         return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     };
     const QString uriText = m_uri.toString();
+    // The rest of a probe set is not asked once the workers stop.
+    if (workersAreStopping())
+        co_return false;
     try {
         if (!co_await isSignedInDevice()) {
             m_time = elapsed();

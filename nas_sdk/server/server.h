@@ -34,7 +34,8 @@ public:
     // Probes the address (GET uri + "/hollvue/user/isHomeNas") through this
     // worker's HTTP client, then announces the end on the server state bus.
     // An address that is not confirmed as the signed-in device is not probed:
-    // the probe carries the session. Never fails; completes with connective().
+    // the probe carries the session. Nothing is probed once the workers stop.
+    // Never fails; completes with connective().
     QCoro::Task<bool> start();
 
 protected:

@@ -9,6 +9,7 @@
 #include "nas_sdk/util/guard.h"
 #include "nas_sdk/util/thread_context.h"
 #include "nas_sdk/worker/port_registry.h"
+#include "nas_sdk/worker/worker_thread.h"
 
 #include <QUuid>
 
@@ -47,7 +48,8 @@ void ServerManagerBaseImpl::onConnectivity(NetworkConnectivity connectivity)
 QCoro::Task<> ServerManagerBaseImpl::start()
 {
     const std::optional<UserData> row = co_await database().userDao().getUserInfo();
-    if (!row)
+    // Probes sent while the workers stop would outlive the database worker.
+    if (!row || workersAreStopping())
         co_return;
     const NetworkConnectivity connectivity = co_await NetworkManager::instance().checkConnectivity();
     const SdkUserInfo &info = row->userInfo;
@@ -68,6 +70,8 @@ QCoro::Task<std::shared_ptr<ServerConfig>> ServerManagerBaseImpl::getCurrentConf
 
 QCoro::Task<QUrl> ServerManagerBaseImpl::updateServerStatus()
 {
+    if (workersAreStopping())
+        co_return QUrl(m_uri);
     const std::shared_ptr<ServerConfig> config = co_await getCurrentConfig();
     const ServerConnectivity connectivity = config ? config->serverConnectivity() : ServerConnectivity::wan;
     const ServerDisconnectType disconnectType = config ? config->serverDisconnectType() : ServerDisconnectType::none;
@@ -88,7 +92,7 @@ QCoro::Task<> ServerManagerBaseImpl::updateUserInfo()
 {
     try {
         const std::optional<UserData> row = co_await database().userDao().getUserInfo();
-        if (!row)
+        if (!row || workersAreStopping())
             co_return;
         const SdkResponse<SdkUserInfo> reply =
             co_await NasUser::getInfo(originServerUri().toString() + QString::fromUtf16(deviceRootSegment));
@@ -145,6 +149,7 @@ QCoro::Task<> ServerManagerIsolate::answer(WorkerTask task)
 {
     std::exception_ptr error;
     try {
+        refuseWorkWhileStopping();
         std::any value = co_await onTask(task.message);
         for (const auto &[id, port] : m_listeners)
             port.send(WorkerTaskSuccess{{task.id}, value});

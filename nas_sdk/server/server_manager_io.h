@@ -60,15 +60,16 @@ public:
     // and starts the 25-second refresh.
     void initialize();
 
-    // Builds a probe set for the signed-in user (nothing without one), keeps
-    // it and completes when it has been probed.
+    // Builds a probe set for the signed-in user (nothing without one or once
+    // the workers stop), keeps it and completes when it has been probed.
     QCoro::Task<> start();
     // The set to take the current server from, or none; trims the list.
     QCoro::Task<std::shared_ptr<ServerConfig>> getCurrentConfig();
-    // Re-evaluates the choice, broadcasts a change and returns the current server.
+    // Re-evaluates the choice, broadcasts a change and returns the current server;
+    // once the workers stop, the last choice stands.
     QCoro::Task<QUrl> updateServerStatus();
-    // Fetches the signed-in user's record from the portal and stores it;
-    // errors are logged.
+    // Fetches the signed-in user's record from the portal and stores it (not
+    // once the workers stop); errors are logged.
     QCoro::Task<> updateUserInfo();
 
     const QUrl &uri() const { return m_uri; }

@@ -59,6 +59,24 @@ bool pollUntil(const std::function<bool()> &condition)
     return QTest::qWaitFor(condition, 20000);
 }
 
+// The codes that reach the main thread's error hook while it lives. The hook
+// goes with it however the test ends: it refers to the test's locals.
+struct HookedErrors
+{
+    HookedErrors()
+    {
+        database().errorHook = [this](const SqliteError &error) {
+            codes.push_back(error.primaryCode());
+            wakeMainThread();
+        };
+    }
+    ~HookedErrors() { database().errorHook = nullptr; }
+    HookedErrors(const HookedErrors &) = delete;
+    HookedErrors &operator=(const HookedErrors &) = delete;
+
+    std::vector<int> codes;
+};
+
 // Messages that workers send back to the test.
 class Inbox
 {
@@ -207,11 +225,7 @@ TEST(TaskStoreWorkerTest, WriteInOneWorkerFiresAWatchInAnother)
 
 TEST(TaskStoreWorkerTest, ErrorsOfEveryWorkerReachTheHookAndTheCaller)
 {
-    std::vector<int> hooked;
-    database().errorHook = [&](const SqliteError &error) {
-        hooked.push_back(error.primaryCode());
-        wakeMainThread();
-    };
+    HookedErrors hooked;
     Inbox inbox;
     startWorkerThread(QStringLiteral("FailingWorker"), [port = inbox.port()] {
         [](SendPort port) -> QCoro::Task<> {
@@ -225,19 +239,14 @@ TEST(TaskStoreWorkerTest, ErrorsOfEveryWorkerReachTheHookAndTheCaller)
     });
     ASSERT_TRUE(inbox.waitFor<CallerError>());
     EXPECT_EQ(inbox.all<CallerError>()[0].code, SQLITE_ERROR);
-    ASSERT_TRUE(processEventsUntil([&] { return !hooked.empty(); }));
-    EXPECT_EQ(hooked, (std::vector<int>{SQLITE_ERROR}));
-    database().errorHook = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return !hooked.codes.empty(); }));
+    EXPECT_EQ(hooked.codes, (std::vector<int>{SQLITE_ERROR}));
 }
 
 TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
 {
     VirtualTime time(Clock::TimePoint(std::chrono::seconds(1'700'000'000)));
-    std::vector<int> hooked;
-    database().errorHook = [&](const SqliteError &error) {
-        hooked.push_back(error.primaryCode());
-        wakeMainThread();
-    };
+    HookedErrors hooked;
     TaskDao &dao = database().taskDao();
     await(database().userDao().login(account("A")));
     await(dao.createTask({TaskCreate({.action = JobAction::download, .dst = QStringLiteral("/save"),
@@ -272,8 +281,8 @@ TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
     } catch (const SqliteError &error) {
         EXPECT_EQ(error.primaryCode(), SQLITE_FULL);
     }
-    ASSERT_TRUE(processEventsUntil([&] { return hooked.size() == 1; }));
-    EXPECT_EQ(hooked[0], SQLITE_FULL);
+    ASSERT_TRUE(processEventsUntil([&] { return hooked.codes.size() == 1; }));
+    EXPECT_EQ(hooked.codes[0], SQLITE_FULL);
 
     // The progress writer meets the full disk too: growing values need new pages.
     // Reads queued behind a write end after it: a barrier.
@@ -285,21 +294,20 @@ TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
     for (qint64 id = firstFile; id < firstFile + 2000; ++id)
         reports.push_back(dao.updateJobProgress({id, 1ll << 40, 1ll << 40, 1ll << 41}));
     time.clock->advance(1s);
-    ASSERT_TRUE(processEventsUntil([&] { return hooked.size() == 2; }));
-    EXPECT_EQ(hooked[1], SQLITE_FULL);
+    ASSERT_TRUE(processEventsUntil([&] { return hooked.codes.size() == 2; }));
+    EXPECT_EQ(hooked.codes[1], SQLITE_FULL);
     // Ten seconds on: no failing retries in between.
     for (int i = 0; i < 100; ++i) {
         time.clock->advance(100ms);
         drainEvents();
     }
-    EXPECT_EQ(hooked.size(), 2u);
+    EXPECT_EQ(hooked.codes.size(), 2u);
 
     await(database().connection().transaction([](SqliteDatabase &db) {
         db.execute("PRAGMA max_page_count = 1073741823");
         db.execute("DROP TABLE ballast");
         db.execute("DELETE FROM task");
     }));
-    database().errorHook = nullptr;
 }
 
 TEST(TaskStoreWorkerTest, KillDuringInsertsLeavesAnIntactDatabase)

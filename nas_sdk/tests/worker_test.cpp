@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -206,6 +209,66 @@ TEST(Worker, ServiceThatFailsToBuildFailsTheStart)
     } catch (const std::runtime_error &e) {
         EXPECT_STREQ(e.what(), "cannot open database");
     }
+}
+
+// The stop at the exit, played with three workers started in this order: an
+// inbox, a service and a later worker that asks the service at its end, as the
+// server manager does of the database worker. Returns the inbox's answer.
+QString answerToTheLastTurnOfALaterWorker()
+{
+    const QString inboxName = QStringLiteral("StopTestInbox");
+    const QString serviceName = QStringLiteral("StopTestServiceIsolate");
+    auto answer = std::make_shared<std::promise<QString>>();
+    startWorkerThread(inboxName, [inboxName, answer] {
+        auto &inbox = ThreadContext::current().set(std::make_unique<ReceivePort>([answer](const PortMessage &message) {
+            if (const auto *refused = std::any_cast<WorkerTaskError>(&message)) {
+                try {
+                    std::rethrow_exception(refused->error);
+                } catch (const std::exception &e) {
+                    answer->set_value(QString::fromUtf8(e.what()));
+                }
+            } else if (std::any_cast<WorkerTaskSuccess>(&message)) {
+                answer->set_value(QStringLiteral("done"));
+            }
+        }));
+        PortRegistry::registerPort(inboxName, inbox.sendPort());
+    });
+    Worker service(serviceName, QStringLiteral("StopTestService"));
+    EXPECT_TRUE(waitForFuture(service.initIsolate(testEntry(1))));
+
+    struct AsksTheServiceAtItsEnd
+    {
+        QString serviceName, inboxName;
+        ~AsksTheServiceAtItsEnd()
+        {
+            PortRegistry::lookup(serviceName)
+                .send(WorkerTask{{QStringLiteral("last-turn")}, std::make_shared<WhoAreYou>(),
+                                 PortRegistry::lookup(inboxName)});
+        }
+    };
+    startWorkerThread(QStringLiteral("StopTestLater"), [serviceName, inboxName] {
+        ThreadContext::current().set(std::make_unique<AsksTheServiceAtItsEnd>(serviceName, inboxName));
+    });
+    EXPECT_TRUE(processEventsUntil([&] { return PortRegistry::lookup(inboxName).isValid(); }));
+
+    stopAllWorkers();
+    EXPECT_EQ(errorOf(service.createTask(std::make_shared<WhoAreYou>())), QStringLiteral("服务未启动"));
+    std::future<QString> answered = answer->get_future();
+    return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? answered.get()
+                                                                                   : QStringLiteral("none");
+}
+
+// Stopping ends every worker of the process, so it runs in a child process.
+TEST(WorkerStopDeathTest, ALaterWorkerEndsFirstAndItsLastRequestIsRefusedByARunningService)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QString answer = answerToTheLastTurnOfALaterWorker();
+            std::fprintf(stderr, "answer: %s\n", answer.toUtf8().constData());
+            std::exit(answer == QStringLiteral("服务未启动") && !::testing::Test::HasFailure() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

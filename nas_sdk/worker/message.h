@@ -86,3 +86,6 @@ class AssertionError : public std::logic_error
 public:
     using std::logic_error::logic_error;
 };
+
+// What an AssertionError says when a service is asked while it does not run.
+inline constexpr char serviceNotStarted[] = "服务未启动";

@@ -16,8 +16,6 @@ struct WorkerStartFailed
     std::exception_ptr error;
 };
 
-const char kServiceNotStarted[] = "服务未启动";
-
 template<class T>
 QFuture<T> failedFuture(std::exception_ptr error)
 {
@@ -58,7 +56,7 @@ QFuture<void> Worker::initIsolate(Entry entry)
             m_sendPort = service;
             finishStart(nullptr);
         } else {
-            finishStart(std::make_exception_ptr(AssertionError(kServiceNotStarted)));
+            finishStart(std::make_exception_ptr(AssertionError(serviceNotStarted)));
         }
         return started;
     }
@@ -77,8 +75,8 @@ QFuture<void> Worker::initIsolate(Entry entry)
 
 QFuture<std::any> Worker::createTask(std::shared_ptr<const Message> message)
 {
-    if (!m_sendPort.isValid())
-        return failedFuture<std::any>(std::make_exception_ptr(AssertionError(kServiceNotStarted)));
+    if (!m_sendPort.isValid() || workersAreStopping())
+        return failedFuture<std::any>(std::make_exception_ptr(AssertionError(serviceNotStarted)));
     return m_tasks.create(m_sendPort, std::move(message), m_receivePort->sendPort());
 }
 

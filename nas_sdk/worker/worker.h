@@ -43,7 +43,7 @@ public:
 
     // Sends `message` to the service as a task; the future gets the task's result
     // or its error. Fails with AssertionError "服务未启动" before the service's port
-    // is known.
+    // is known and once the workers are stopping.
     QFuture<std::any> createTask(std::shared_ptr<const Message> message);
 
 protected:

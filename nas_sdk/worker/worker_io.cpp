@@ -3,6 +3,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/guard.h"
 #include "nas_sdk/worker/port_registry.h"
+#include "nas_sdk/worker/worker_thread.h"
 
 WorkerIsolate::WorkerIsolate(const WorkerSendPort &workerSendPort)
     : m_receivePort(std::make_unique<ReceivePort>([this](const PortMessage &message) { onMessage(message); }))
@@ -33,6 +34,7 @@ QCoro::Task<> WorkerIsolate::answer(WorkerTask task)
 {
     std::exception_ptr error;
     try {
+        refuseWorkWhileStopping();
         QCoro::Task<std::any> work = onTask(task.message);
         std::any result = co_await work;
         task.replyPort.send(WorkerTaskSuccess{{task.id}, std::move(result)});

@@ -1,10 +1,12 @@
 #include "nas_sdk/worker/worker_thread.h"
 
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/worker/message.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -42,29 +44,45 @@ RunningWorkers &runningWorkers()
     return workers;
 }
 
+std::atomic<bool> stopping{false};
+
+} // namespace
+
 // Workers have no stop of their own; they end with the application object so
 // that each one tears down its per-thread state (and flushes its log) on its
 // own thread.
 void stopAllWorkers()
 {
+    stopping = true;
     std::vector<WorkerThread *> threads;
     {
         RunningWorkers &workers = runningWorkers();
         std::lock_guard lock(workers.mutex);
         threads.swap(workers.threads);
     }
-    for (WorkerThread *thread : threads)
-        thread->quit();
-    for (WorkerThread *thread : threads) {
-        thread->wait();
-        delete thread;
+    for (auto thread = threads.rbegin(); thread != threads.rend(); ++thread) {
+        (*thread)->quit();
+        (*thread)->wait();
+        delete *thread;
     }
 }
 
-} // namespace
+bool workersAreStopping()
+{
+    return stopping;
+}
+
+void refuseWorkWhileStopping()
+{
+    if (stopping)
+        throw AssertionError(serviceNotStarted);
+}
 
 void startWorkerThread(const QString &name, std::function<void()> entry)
 {
+    // A worker started now would outlive the stop and the workers it needs.
+    if (stopping)
+        return;
     auto *thread = new WorkerThread(std::move(entry));
     thread->setObjectName(name);
     {

@@ -10,3 +10,16 @@
 // the thread. An error raised by `entry` is logged and the worker goes on.
 // Workers run until the application object is destroyed, which stops them.
 void startWorkerThread(const QString &name, std::function<void()> entry);
+
+// Ends every worker now, the latest started first: a worker's last turn (and
+// the teardown of its per-thread state) still reaches the workers it uses,
+// which were started before it. The application object's end calls it.
+void stopAllWorkers();
+
+// Whether the workers are being stopped. From then on no worker takes new work
+// or starts anything that would need one that has already ended.
+bool workersAreStopping();
+
+// Throws AssertionError "服务未启动" once the workers are stopping: a task that
+// reaches a worker then is answered with it instead of being started.
+void refuseWorkWhileStopping();
