@@ -32,6 +32,19 @@ int probesAt(const fixture::HttpServer &server, const QString &address)
 
 } // namespace
 
+void pointSdkAt(const fixture::FakeNas &nas)
+{
+    QString name = nas.portalHost();
+    name.replace(u':', u'-');
+    const QString caFile = QDir::home().filePath(QStringLiteral("fixture-ca-%1.pem").arg(name));
+    if (!nas.writeCaCertificate(caFile))
+        throw std::runtime_error("cannot write the test authority");
+    SdkSettings settings = SdkSettings::current();
+    settings.portalHost = nas.portalHost();
+    settings.trustedCaFile = caFile;
+    SdkSettings::setCurrent(settings);
+}
+
 std::unique_ptr<fixture::FakeNas> startSdkAgainstFakeNas()
 {
     QString error;
@@ -42,13 +55,7 @@ std::unique_ptr<fixture::FakeNas> startSdkAgainstFakeNas()
         QString::fromLatin1(QCryptographicHash::hash(ownerPassword.toUtf8(), QCryptographicHash::Md5).toHex());
     nas->device().state().addUser({ownerPhone, QStringLiteral("U1000"), passwordMd5, true, QStringLiteral("owner")});
 
-    const QString caFile = QDir::home().filePath(QStringLiteral("fixture-ca.pem"));
-    if (!nas->writeCaCertificate(caFile))
-        throw std::runtime_error("cannot write the test authority");
-    SdkSettings settings = SdkSettings::current();
-    settings.portalHost = nas->portalHost();
-    settings.trustedCaFile = caFile;
-    SdkSettings::setCurrent(settings);
+    pointSdkAt(*nas);
 
     // The database worker's port exists before the server-manager worker looks for it.
     await(database().userDao().getUserInfo());
@@ -105,6 +112,8 @@ QUrl ConnectedSdk::relayUri() const
 
 void ConnectedSdk::reset()
 {
+    // Other suites of the program point the SDK elsewhere.
+    pointSdkAt(*m_nas);
     for (fixture::HttpServer *server : {&m_nas->device().server(), &m_nas->portal().server()}) {
         server->faults().clear();
         server->releaseHeldReplies();

@@ -19,6 +19,11 @@
 inline const QString ownerPhone = QStringLiteral("13900000001");
 inline const QString ownerPassword = QStringLiteral("secret-pass");
 
+// Points the SDK at this fake's portal and has it trust the fake's authority.
+// Each fake writes a file of its own name, as the SDK reads a trusted file
+// once per name and thread. Throws when the file cannot be written.
+void pointSdkAt(const fixture::FakeNas &nas);
+
 // Starts the fake device and portal with the owner's account, trusts the
 // portal's authority and starts the SDK against them on the clock and
 // connectivity service already installed. Throws when the fixture cannot start.
