@@ -80,6 +80,8 @@ Startup &startup()
         run->nas->device().state().addUser({phone, u"U1000"_s, passwordMd5, true, u"owner"_s});
         run->nas->device().content().strategy["strategyObj_svr"]["nasModuleStrategy"]["pan"]["enabled"] = false;
         pointSdkAt(*run->nas);
+        // A suite that ran before may have left its own device signed in.
+        signOutStoredUser();
 
         const auto reply = await(NasUser::login(phone, NasUser::md5sum(password), std::nullopt,
                                                 run->nas->device().state().serial()));

@@ -45,6 +45,31 @@ void pointSdkAt(const fixture::FakeNas &nas)
     SdkSettings::setCurrent(settings);
 }
 
+bool waitForFrontStatus(const QUrl &uri, ServerConnectivity connectivity, ServerDisconnectType disconnectType)
+{
+    ServerManager &front = ServerManager::instance();
+    return processEventsUntil([&] {
+        return front.uri() == uri && front.connectivity() == connectivity && front.disconnectType() == disconnectType;
+    });
+}
+
+void clearTaskStore()
+{
+    if (await(database().userDao().getUserInfo()))
+        await(database().userDao().logout());
+    await(database().connection().transaction([](SqliteDatabase &db) {
+        db.executeScript("DELETE FROM task; DELETE FROM backup; DELETE FROM server; DELETE FROM \"user\"");
+    }));
+}
+
+void signOutStoredUser()
+{
+    if (!await(database().userDao().getUserInfo()))
+        return;
+    clearTaskStore();
+    waitForFrontStatus(originServerUri(), ServerConnectivity::wan);
+}
+
 std::unique_ptr<fixture::FakeNas> startSdkAgainstFakeNas()
 {
     QString error;
@@ -118,12 +143,7 @@ void ConnectedSdk::reset()
         server->faults().clear();
         server->releaseHeldReplies();
     }
-    if (await(database().userDao().getUserInfo()))
-        await(database().userDao().logout());
-    // The task store as a first start finds it: no account, transfer or address of an earlier test.
-    await(database().connection().transaction([](SqliteDatabase &db) {
-        db.executeScript("DELETE FROM task; DELETE FROM backup; DELETE FROM server; DELETE FROM \"user\"");
-    }));
+    clearTaskStore();
     m_nas->device().state().profile() = m_startProfile;
     m_nas->device().uploads().clear();
     m_nas->device().downloads().clear();
@@ -146,10 +166,7 @@ void ConnectedSdk::signIn()
 bool ConnectedSdk::waitForStatus(const QUrl &uri, ServerConnectivity connectivity,
                                  ServerDisconnectType disconnectType)
 {
-    ServerManager &front = ServerManager::instance();
-    return processEventsUntil([&] {
-        return front.uri() == uri && front.connectivity() == connectivity && front.disconnectType() == disconnectType;
-    });
+    return waitForFrontStatus(uri, connectivity, disconnectType);
 }
 
 int ConnectedSdk::wiredProbes() const

@@ -24,6 +24,19 @@ inline const QString ownerPassword = QStringLiteral("secret-pass");
 // once per name and thread. Throws when the file cannot be written.
 void pointSdkAt(const fixture::FakeNas &nas);
 
+// Runs the event loop until the main thread's front holds this result.
+bool waitForFrontStatus(const QUrl &uri, ServerConnectivity connectivity,
+                        ServerDisconnectType disconnectType = ServerDisconnectType::none);
+
+// The task store as a first start finds it: no account, transfer or address
+// of an earlier test.
+void clearTaskStore();
+
+// Clears the task store of the user an earlier test left signed in and waits
+// until the main thread's front has heard it: no request goes to that user's
+// device then, nor to an address stored for its serial.
+void signOutStoredUser();
+
 // Starts the fake device and portal with the owner's account, trusts the
 // portal's authority and starts the SDK against them on the clock and
 // connectivity service already installed. Throws when the fixture cannot start.
