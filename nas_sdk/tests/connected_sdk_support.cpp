@@ -113,6 +113,7 @@ ConnectedSdk::ConnectedSdk()
     ConnectivityService::install(m_connectivity);
     m_nas = startSdkAgainstFakeNas();
     m_startProfile = m_nas->device().state().profile();
+    m_startContent = m_nas->device().content();
 }
 
 UserRepository &ConnectedSdk::repository()
@@ -145,6 +146,7 @@ void ConnectedSdk::reset()
     }
     clearTaskStore();
     m_nas->device().state().profile() = m_startProfile;
+    m_nas->device().content() = m_startContent;
     m_nas->device().uploads().clear();
     m_nas->device().downloads().clear();
     m_connectivity->setConnections({ConnectionKind::wifi});

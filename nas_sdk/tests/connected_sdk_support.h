@@ -72,7 +72,7 @@ public:
 
     // Back to a quiet start: nobody signed in (the front has heard it), an
     // empty task store, no faults, empty request logs, no transfer paced or held, Wi-Fi, the device's
-    // figures as they started.
+    // figures and content as they started.
     void reset();
     // Signs the owner in with its password through the session state.
     void signIn();
@@ -98,4 +98,5 @@ private:
     std::shared_ptr<ScriptedConnectivityService> m_connectivity;
     std::unique_ptr<fixture::FakeNas> m_nas;
     fixture::DeviceProfile m_startProfile;
+    fixture::DeviceContent m_startContent;
 };
