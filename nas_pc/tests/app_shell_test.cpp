@@ -82,7 +82,7 @@ protected:
     AppShellTest()
     {
         // The device-event socket of the main page stays on a closed loopback port.
-        SdkSettings settings = SdkSettings::current();
+        SdkSettings settings = savedSettings;
         settings.portalHost = u"127.0.0.1:9"_s;
         SdkSettings::setCurrent(settings);
         setLanguage(u"en"_s);
@@ -99,6 +99,7 @@ protected:
         app.navigator().clearAndPush(u"/login"_s);
         flushDeletes();
         Locator::instance().remove<HeaderServices>();
+        SdkSettings::setCurrent(savedSettings);
     }
 
     void signIn(const SdkUserInfo &info)
@@ -113,6 +114,7 @@ protected:
         return qobject_cast<Home *>(app.navigator().current()->page());
     }
 
+    const SdkSettings savedSettings = SdkSettings::current();
     UserDao &users = database().userDao();
     UserRepository session;
     MyApp app;

@@ -19,11 +19,9 @@
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/struct/strategy_model.h"
 #include "nas_sdk/tests/connected_sdk_support.h"
-#include "nas_sdk/util/sdk_settings.h"
 #include "nas_sdk/worker/port_registry.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -81,12 +79,9 @@ Startup &startup()
             QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
         run->nas->device().state().addUser({phone, u"U1000"_s, passwordMd5, true, u"owner"_s});
         run->nas->device().content().strategy["strategyObj_svr"]["nasModuleStrategy"]["pan"]["enabled"] = false;
-        const QString caFile = QDir::home().filePath(u"fixture-ca.pem"_s);
-        run->nas->writeCaCertificate(caFile);
-        SdkSettings settings = SdkSettings::current();
-        settings.portalHost = run->nas->portalHost();
-        settings.trustedCaFile = caFile;
-        SdkSettings::setCurrent(settings);
+        pointSdkAt(*run->nas);
+        // A suite that ran before may have left its own device signed in.
+        signOutStoredUser();
 
         const auto reply = await(NasUser::login(phone, NasUser::md5sum(password), std::nullopt,
                                                 run->nas->device().state().serial()));

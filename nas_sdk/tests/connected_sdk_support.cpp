@@ -32,6 +32,44 @@ int probesAt(const fixture::HttpServer &server, const QString &address)
 
 } // namespace
 
+void pointSdkAt(const fixture::FakeNas &nas)
+{
+    QString name = nas.portalHost();
+    name.replace(u':', u'-');
+    const QString caFile = QDir::home().filePath(QStringLiteral("fixture-ca-%1.pem").arg(name));
+    if (!nas.writeCaCertificate(caFile))
+        throw std::runtime_error("cannot write the test authority");
+    SdkSettings settings = SdkSettings::current();
+    settings.portalHost = nas.portalHost();
+    settings.trustedCaFile = caFile;
+    SdkSettings::setCurrent(settings);
+}
+
+bool waitForFrontStatus(const QUrl &uri, ServerConnectivity connectivity, ServerDisconnectType disconnectType)
+{
+    ServerManager &front = ServerManager::instance();
+    return processEventsUntil([&] {
+        return front.uri() == uri && front.connectivity() == connectivity && front.disconnectType() == disconnectType;
+    });
+}
+
+void clearTaskStore()
+{
+    if (await(database().userDao().getUserInfo()))
+        await(database().userDao().logout());
+    await(database().connection().transaction([](SqliteDatabase &db) {
+        db.executeScript("DELETE FROM task; DELETE FROM backup; DELETE FROM server; DELETE FROM \"user\"");
+    }));
+}
+
+void signOutStoredUser()
+{
+    if (!await(database().userDao().getUserInfo()))
+        return;
+    clearTaskStore();
+    waitForFrontStatus(originServerUri(), ServerConnectivity::wan);
+}
+
 std::unique_ptr<fixture::FakeNas> startSdkAgainstFakeNas()
 {
     QString error;
@@ -42,13 +80,7 @@ std::unique_ptr<fixture::FakeNas> startSdkAgainstFakeNas()
         QString::fromLatin1(QCryptographicHash::hash(ownerPassword.toUtf8(), QCryptographicHash::Md5).toHex());
     nas->device().state().addUser({ownerPhone, QStringLiteral("U1000"), passwordMd5, true, QStringLiteral("owner")});
 
-    const QString caFile = QDir::home().filePath(QStringLiteral("fixture-ca.pem"));
-    if (!nas->writeCaCertificate(caFile))
-        throw std::runtime_error("cannot write the test authority");
-    SdkSettings settings = SdkSettings::current();
-    settings.portalHost = nas->portalHost();
-    settings.trustedCaFile = caFile;
-    SdkSettings::setCurrent(settings);
+    pointSdkAt(*nas);
 
     // The database worker's port exists before the server-manager worker looks for it.
     await(database().userDao().getUserInfo());
@@ -81,6 +113,7 @@ ConnectedSdk::ConnectedSdk()
     ConnectivityService::install(m_connectivity);
     m_nas = startSdkAgainstFakeNas();
     m_startProfile = m_nas->device().state().profile();
+    m_startContent = m_nas->device().content();
 }
 
 UserRepository &ConnectedSdk::repository()
@@ -105,17 +138,15 @@ QUrl ConnectedSdk::relayUri() const
 
 void ConnectedSdk::reset()
 {
+    // Other suites of the program point the SDK elsewhere.
+    pointSdkAt(*m_nas);
     for (fixture::HttpServer *server : {&m_nas->device().server(), &m_nas->portal().server()}) {
         server->faults().clear();
         server->releaseHeldReplies();
     }
-    if (await(database().userDao().getUserInfo()))
-        await(database().userDao().logout());
-    // The task store as a first start finds it: no account, transfer or address of an earlier test.
-    await(database().connection().transaction([](SqliteDatabase &db) {
-        db.executeScript("DELETE FROM task; DELETE FROM backup; DELETE FROM server; DELETE FROM \"user\"");
-    }));
+    clearTaskStore();
     m_nas->device().state().profile() = m_startProfile;
+    m_nas->device().content() = m_startContent;
     m_nas->device().uploads().clear();
     m_nas->device().downloads().clear();
     m_connectivity->setConnections({ConnectionKind::wifi});
@@ -137,10 +168,7 @@ void ConnectedSdk::signIn()
 bool ConnectedSdk::waitForStatus(const QUrl &uri, ServerConnectivity connectivity,
                                  ServerDisconnectType disconnectType)
 {
-    ServerManager &front = ServerManager::instance();
-    return processEventsUntil([&] {
-        return front.uri() == uri && front.connectivity() == connectivity && front.disconnectType() == disconnectType;
-    });
+    return waitForFrontStatus(uri, connectivity, disconnectType);
 }
 
 int ConnectedSdk::wiredProbes() const

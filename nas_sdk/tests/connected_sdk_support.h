@@ -19,6 +19,24 @@
 inline const QString ownerPhone = QStringLiteral("13900000001");
 inline const QString ownerPassword = QStringLiteral("secret-pass");
 
+// Points the SDK at this fake's portal and has it trust the fake's authority.
+// Each fake writes a file of its own name, as the SDK reads a trusted file
+// once per name and thread. Throws when the file cannot be written.
+void pointSdkAt(const fixture::FakeNas &nas);
+
+// Runs the event loop until the main thread's front holds this result.
+bool waitForFrontStatus(const QUrl &uri, ServerConnectivity connectivity,
+                        ServerDisconnectType disconnectType = ServerDisconnectType::none);
+
+// The task store as a first start finds it: no account, transfer or address
+// of an earlier test.
+void clearTaskStore();
+
+// Clears the task store of the user an earlier test left signed in and waits
+// until the main thread's front has heard it: no request goes to that user's
+// device then, nor to an address stored for its serial.
+void signOutStoredUser();
+
 // Starts the fake device and portal with the owner's account, trusts the
 // portal's authority and starts the SDK against them on the clock and
 // connectivity service already installed. Throws when the fixture cannot start.
@@ -54,7 +72,7 @@ public:
 
     // Back to a quiet start: nobody signed in (the front has heard it), an
     // empty task store, no faults, empty request logs, no transfer paced or held, Wi-Fi, the device's
-    // figures as they started.
+    // figures and content as they started.
     void reset();
     // Signs the owner in with its password through the session state.
     void signIn();
@@ -80,4 +98,5 @@ private:
     std::shared_ptr<ScriptedConnectivityService> m_connectivity;
     std::unique_ptr<fixture::FakeNas> m_nas;
     fixture::DeviceProfile m_startProfile;
+    fixture::DeviceContent m_startContent;
 };
