@@ -8,6 +8,7 @@ function(nas_add_screenshots program)
   endif()
   add_executable(${program} ${S_SOURCES})
   target_link_libraries(${program} PRIVATE ${S_LIBS} nas_screenshot_support)
+  nas_precompile(${program} WIDGETS)
 endfunction()
 
 # nas_add_page_package(NAME SOURCES file... LIBS target...

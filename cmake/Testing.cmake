@@ -20,11 +20,7 @@ function(nas_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
-  # A header precompiled for one or two files costs more than it saves.
-  list(LENGTH T_SOURCES count)
-  if(count GREATER 2)
-    nas_precompile(${name} ${pch} TESTS)
-  endif()
+  nas_precompile(${name} ${pch} TESTS)
   # Parameterised cases are named by their suites' name generators; the
   # printed parameter stays out of the CTest name.
   gtest_discover_tests(${name}
