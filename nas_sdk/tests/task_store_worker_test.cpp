@@ -243,7 +243,7 @@ TEST(TaskStoreWorkerTest, ErrorsOfEveryWorkerReachTheHookAndTheCaller)
     EXPECT_EQ(hooked.codes, (std::vector<int>{SQLITE_ERROR}));
 }
 
-TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
+static void fullDiskReachesHookAndCallerWithoutRetryingInALoop()
 {
     VirtualTime time(Clock::TimePoint(std::chrono::seconds(1'700'000'000)));
     HookedErrors hooked;
@@ -308,6 +308,20 @@ TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
         db.execute("DROP TABLE ballast");
         db.execute("DELETE FROM task");
     }));
+}
+
+// The transfer workers that earlier tests of the program started write to the
+// same store and would meet the full disk too, so the count is taken in a
+// process of its own.
+TEST(TaskStoreWorkerTest, FullDiskReachesHookAndCallerWithoutRetryingInALoop)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fullDiskReachesHookAndCallerWithoutRetryingInALoop();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TaskStoreWorkerTest, KillDuringInsertsLeavesAnIntactDatabase)
