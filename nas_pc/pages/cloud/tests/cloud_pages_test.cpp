@@ -50,6 +50,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The shown folder's body: the one of an earlier folder or mode may still wait
+// for its deletion.
+CloudBodyWidget *shownBody(const QWidget *page)
+{
+    CloudBodyWidget *body = nullptr;
+    for (CloudBodyWidget *candidate : page->findChildren<CloudBodyWidget *>()) {
+        if (candidate->isVisible())
+            body = candidate;
+    }
+    return body;
+}
+
+// The body's view of the mode, once the body has switched to it.
+QAbstractItemView *shownView(const CloudBodyWidget *body, bool tableMode)
+{
+    QAbstractItemView *view = nullptr;
+    processEventsUntil([&] {
+        for (QAbstractItemView *candidate : body->findChildren<QAbstractItemView *>()) {
+            if (candidate->isVisible() && bool(qobject_cast<QTableView *>(candidate)) == tableMode)
+                view = candidate;
+        }
+        return view != nullptr;
+    });
+    return view;
+}
+
 class CloudPagesTest : public ::testing::Test
 {
 protected:
@@ -275,16 +301,17 @@ TEST_F(CloudPagesTest, AClickOnAnEntrysBoxTicksItAndTheRestOfTheRowTicksAFileOrO
         page->popUntil(u"/"_s);
         page->sdk()->isTableMode.set(tableMode);
         env.advance(500ms);
-        auto *body = page->findChildren<CloudBodyWidget *>().constLast();
+        CloudBodyWidget *body = shownBody(page);
+        ASSERT_NE(body, nullptr);
         body->state()->selection.set({});
         auto *table = body->findChild<QTableView *>();
         auto *grid = body->findChild<QListView *>();
-        QAbstractItemView *view = tableMode ? static_cast<QAbstractItemView *>(table) : grid;
-        auto *model = view->model();
         // The first listing can take longer than the two seconds on a busy machine.
-        for (int wait = 0; wait < 20 && model->rowCount() == 0; ++wait)
+        for (int wait = 0; wait < 20 && body->state()->dataList.isEmpty(); ++wait)
             env.advance(500ms);
-        ASSERT_TRUE(view->isVisible());
+        QAbstractItemView *view = shownView(body, tableMode);
+        ASSERT_NE(view, nullptr);
+        auto *model = view->model();
         for (const Step &step : steps) {
             SCOPED_TRACE(std::string(step.name) + (step.onBox ? " on its box" : " beside its box"));
             int row = 0;
@@ -421,26 +448,13 @@ TEST_F(CloudPagesTest, TheFolderTableAndGridRefreshOnF5AndLoadTheNextPageAtTheEn
         page->popUntil(u"/"_s);
         page->push(u"/Photos"_s);
         env.advance(1s);
-        // The shown folder's body: the one of the round before may still wait for its deletion.
-        CloudBodyWidget *body = nullptr;
-        for (CloudBodyWidget *candidate : page->findChildren<CloudBodyWidget *>()) {
-            if (candidate->isVisible())
-                body = candidate;
-        }
+        CloudBodyWidget *body = shownBody(page);
         ASSERT_NE(body, nullptr);
         ASSERT_EQ(body->state()->path, u"/Photos"_s);
         for (int wait = 0; wait < 20 && body->state()->dataList.size() < 100; ++wait)
             env.advance(500ms);
         ASSERT_EQ(body->state()->dataList.size(), 100);
-        // The view of the mode, once the body has switched to it.
-        QAbstractItemView *view = nullptr;
-        processEventsUntil([&] {
-            for (QAbstractItemView *candidate : body->findChildren<QAbstractItemView *>()) {
-                if (candidate->isVisible() && bool(qobject_cast<QTableView *>(candidate)) == tableMode)
-                    view = candidate;
-            }
-            return view != nullptr;
-        });
+        QAbstractItemView *view = shownView(body, tableMode);
         ASSERT_NE(view, nullptr);
 
         CloudEnvironment::clearLog();
