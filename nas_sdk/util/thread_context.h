@@ -50,7 +50,7 @@ public:
     T *find() const
     {
         for (const Entry &entry : m_entries) {
-            if (entry.type == std::type_index(typeid(T)))
+            if (holds<T>(entry))
                 return static_cast<T *>(entry.object.get());
         }
         return nullptr;
@@ -63,7 +63,7 @@ public:
         T *raw = object.get();
         std::shared_ptr<void> owned(std::move(object));
         for (Entry &entry : m_entries) {
-            if (entry.type == std::type_index(typeid(T))) {
+            if (holds<T>(entry)) {
                 entry.object = std::move(owned);
                 return *raw;
             }
@@ -78,8 +78,7 @@ public:
     template<class T>
     std::shared_ptr<T> exchange(std::shared_ptr<T> object)
     {
-        const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                        [](const Entry &entry) { return entry.type == std::type_index(typeid(T)); });
+        const auto found = std::find_if(m_entries.begin(), m_entries.end(), holds<T>);
         std::shared_ptr<T> replaced = found == m_entries.end() ? nullptr : std::static_pointer_cast<T>(found->object);
         if (found != m_entries.end() && object)
             found->object = std::move(object);
@@ -127,6 +126,11 @@ private:
         std::type_index type;
         std::shared_ptr<void> object;
     };
+    template<class T>
+    static bool holds(const Entry &entry)
+    {
+        return entry.type == std::type_index(typeid(T));
+    }
     // In creation order; destroyed in reverse so that late comers may use early ones.
     std::vector<Entry> m_entries;
 };

@@ -71,10 +71,10 @@ int main(int argc, char **argv)
         ShotStage stage;
         const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
 
-        shootLoadingAndError<Recent>(stage.layout, faults, u"/hollvue/misc/getHistory"_s, u"recent"_s, shoot);
+        shootLoadingAndError<Recent>(stage, faults, u"/hollvue/misc/getHistory"_s, u"recent"_s, shoot);
 
         auto *page = new Recent;
-        stage.layout->addWidget(page);
+        stage.show(page);
         settle(1200);
         page->sdk().setTicked(902, true);
         settle(600);
@@ -84,7 +84,7 @@ int main(int argc, char **argv)
         const auto history = device.content().history;
         device.content().history.clear();
         page = new Recent;
-        stage.layout->addWidget(page);
+        stage.show(page);
         settle(600);
         shoot(u"recent_empty"_s);
         device.content().history = history;

@@ -50,12 +50,12 @@ int main(int argc, char **argv)
         ShotStage stage;
         const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
 
-        shootLoadingAndError<Share>(stage.layout, faults, u"/hollvue/share/getShareList"_s, u"share"_s, shoot);
+        shootLoadingAndError<Share>(stage, faults, u"/hollvue/share/getShareList"_s, u"share"_s, shoot);
 
         const auto shares = device.content().shares;
         device.content().shares.clear();
         auto *page = new Share;
-        stage.layout->addWidget(page);
+        stage.show(page);
         settle(600);
         shoot(u"share_empty"_s);
         device.content().shares = shares;

@@ -61,13 +61,12 @@ int main(int argc, char **argv)
         const fixture::SyncEngine folders = device.syncEngine();
         device.syncEngine() = fixture::SyncEngine();
         // The poll held for the loading shot ends before the next page polls.
-        shootLoadingAndError<Sync>(stage.layout, faults, kFolders, u"sync"_s, shoot, [&device] {
+        shootLoadingAndError<Sync>(stage, faults, kFolders, u"sync"_s, shoot, [&device] {
             device.server().releaseHeldReplies();
             settle();
         });
         auto *empty = new Sync;
-        stage.layout->addWidget(empty);
-        stage.window.show();
+        stage.show(empty);
         settle(600);
         shoot(u"sync_empty"_s);
         delete empty;
@@ -78,8 +77,7 @@ int main(int argc, char **argv)
         }
 
         auto *page = new Sync;
-        stage.layout->addWidget(page);
-        stage.window.show();
+        stage.show(page);
         settle(600);
         pollTwice();
         shoot(u"sync_folders"_s);

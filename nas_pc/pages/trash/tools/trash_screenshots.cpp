@@ -54,10 +54,10 @@ int main(int argc, char **argv)
         ShotStage stage;
         const auto shoot = [&](const QString &name) { shots.shoot(stage.window, name); };
 
-        shootLoadingAndError<TrashPage>(stage.layout, faults, u"/hollvue/recycle/getAll"_s, u"trash"_s, shoot);
+        shootLoadingAndError<TrashPage>(stage, faults, u"/hollvue/recycle/getAll"_s, u"trash"_s, shoot);
 
         auto *page = new TrashPage;
-        stage.layout->addWidget(page);
+        stage.show(page);
         settle(600);
         shoot(u"trash_content"_s);
         TrashViewModel &model = page->model();
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
         const auto bin = device.content().recycleBin;
         device.content().recycleBin.clear();
         page = new TrashPage;
-        stage.layout->addWidget(page);
+        stage.show(page);
         settle(600);
         shoot(u"trash_empty"_s);
         device.content().recycleBin = bin;
