@@ -92,7 +92,7 @@ QCoro::Task<> StatusWidget::onTap()
     if (!self)
         co_return;
     if (byPhoneCode) {
-        if (const std::optional<QString> refusal = co_await handleStatus(QString()))
+        if (const std::optional<QString> refusal = co_await sendChange(requestedChange(), QString()))
             showToast(*refusal);
         co_return;
     }
@@ -117,44 +117,38 @@ QWidget *StatusWidget::showChildWidget()
     option->setCursor(Qt::PointingHandCursor);
     option->setFixedSize(100, 36);
     column->addWidget(option);
-    QPointer<StatusWidget> self(this);
-    connect(option, &QPushButton::clicked, box, [self] {
+    connect(option, &QPushButton::clicked, box, [change = requestedChange()] {
         dismissDialog(kPopupTag);
-        askAdminPassword([self](QString password) { return changeStatus(self, std::move(password)); });
+        askAdminPassword([change](QString password) { return sendChange(change, std::move(password)); });
     });
     return box;
 }
 
-QCoro::Task<std::optional<QString>> StatusWidget::changeStatus(QPointer<StatusWidget> chip, QString password)
+StatusWidget::Change StatusWidget::requestedChange()
 {
-    if (!chip)
-        co_return std::nullopt;
-    co_return co_await chip->handleStatus(std::move(password));
+    return {m_phone, m_status == kNormal, m_onChanged, this};
 }
 
-QCoro::Task<std::optional<QString>> StatusWidget::handleStatus(QString password)
+QCoro::Task<std::optional<QString>> StatusWidget::sendChange(Change change, QString password)
 {
     showLoadingOverlay();
-    QPointer<StatusWidget> self(this);
-    const QString phone = m_phone;
-    const bool disabling = m_status == kNormal;
     const QString digest = adminPasswordDigest(password);
-    QCoro::Task<NasUser::Plain> change = disabling ? NasUser::forbidUser(phone, digest) : NasUser::deForbidUser(phone, digest);
-    const NasUser::Plain reply = co_await std::move(change);
+    QCoro::Task<NasUser::Plain> request =
+        change.disabling ? NasUser::forbidUser(change.phone, digest) : NasUser::deForbidUser(change.phone, digest);
+    const NasUser::Plain reply = co_await std::move(request);
     // A refused password is said in the password dialog, which stays open.
     const std::optional<QString> refusal = adminPasswordRefusal(reply);
     if (!reply.status()) {
         if (!refusal)
             showToast(replyFailureMessage(reply));
     } else {
-        if (self)
-            self->setStatus(disabling ? kDisabled : kNormal);
-        if (disabling)
+        if (change.chip)
+            change.chip->setStatus(change.disabling ? kDisabled : kNormal);
+        if (change.disabling)
             DialogUtil::showCommonNormalDialog(t().mine().accountDisabledSuccess(),
-                                               t().mine().accountDisabledCannotBeUsed(phone));
-        // The callback belongs to the row: gone with it.
-        if (self && self->m_onChanged)
-            self->m_onChanged(disabling);
+                                               t().mine().accountDisabledCannotBeUsed(change.phone));
+        if (change.onChanged)
+            change.onChanged(change.disabling);
     }
     closeLoadingOverlay();
     co_return refusal;

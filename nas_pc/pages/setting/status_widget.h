@@ -15,7 +15,7 @@ class UserRepository;
 // state". A tap on a normal or disabled user offers the opposite state; the
 // change asks for the administrator password unless the administrator signed
 // in with a phone code. `onChanged` gets true after disabling, false after
-// re-enabling.
+// re-enabling; it may run after the chip is gone, so it holds no pointer to it.
 class StatusWidget : public QFrame
 {
     Q_OBJECT
@@ -37,10 +37,6 @@ public:
     // The text of a status code; empty for a code without one.
     static QString getAccountStatus(int status);
 
-    // Performs the change for the current status with the typed password
-    // (empty: none is sent); answers the reason the device refused the
-    // password, if it did.
-    QCoro::Task<std::optional<QString>> handleStatus(QString password);
     // The tap: the popup with the option, or at once after a phone-code sign-in.
     QCoro::Task<> onTap();
 
@@ -48,8 +44,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    // The change of the chip's row, when the chip is still there.
-    static QCoro::Task<std::optional<QString>> changeStatus(QPointer<StatusWidget> chip, QString password);
+    // What a tap asks for. It is kept apart from the chip: a reload of the
+    // list rebuilds the rows, chip included, while the password is typed.
+    struct Change
+    {
+        QString phone;
+        bool disabling;
+        std::function<void(bool)> onChanged;
+        QPointer<StatusWidget> chip;
+    };
+    Change requestedChange();
+    // Sends the change with the typed password (empty: none is sent); answers
+    // the reason the device refused the password, if it did.
+    static QCoro::Task<std::optional<QString>> sendChange(Change change, QString password);
     bool canChange() const { return m_status == kNormal || m_status == kDisabled; }
     void updateLook();
     QWidget *showChildWidget();

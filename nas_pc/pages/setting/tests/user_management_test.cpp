@@ -77,6 +77,13 @@ protected:
         clearDialogs();
     }
 
+    // The first dialog host alive serves every dialog: the suites after this one bring their own.
+    static void TearDownTestSuite()
+    {
+        delete window;
+        window = nullptr;
+    }
+
     void seedMembers()
     {
         fixture::DeviceState &state = sdk.nas().device().state();
@@ -128,8 +135,10 @@ protected:
         page = new UserControlPage(sdk.repository(), window);
         page->resize(1200, 760);
         page->show();
+        // The page shows the list an earlier visit left at once; the loaded one replaces those rows.
+        const std::vector<UserRow *> leftRows = page->rows();
         EXPECT_TRUE(processEventsUntil([this] { return requests("getUserList").size() == 1; }));
-        EXPECT_TRUE(processEventsUntil([this] { return rowOf(newPhone) != nullptr; }));
+        EXPECT_TRUE(processEventsUntil([&] { return rowOf(newPhone) && !std::ranges::count(leftRows, rowOf(newPhone)); }));
         return page;
     }
 
@@ -330,6 +339,26 @@ TEST_F(UserManagement, StatusChangesSendTheAdministratorPasswordAndTheDeviceChec
     tapStatus(newPhone);
     QCoreApplication::processEvents();
     EXPECT_EQ(DialogHost::instance()->openCount(StatusWidget::kPopupTag), 0);
+}
+
+TEST_F(UserManagement, AStatusChangeGoesOutWhenTheListReloadsWhileThePasswordIsTyped)
+{
+    sdk.signIn();
+    openPage();
+    tapStatus(memberPhone);
+    chooseStatusOption();
+    const QPointer<UserRow> tappedRow = rowOf(memberPhone);
+    await(sdk.repository().getUserList());
+    ASSERT_TRUE(processEventsUntil([&] { return tappedRow.isNull(); }));
+
+    enterAdminPassword(ownerPassword);
+    ASSERT_TRUE(processEventsUntil([] { return DialogHost::instance()->openCount(u"normalDialog"_s) == 1; }));
+    const auto forbids = requests("forbidUser");
+    ASSERT_EQ(forbids.size(), 1);
+    EXPECT_EQ(forbids[0].jsonBody()["phone_no"], memberPhone.toStdString());
+    // The page reloads and the rebuilt row shows the change.
+    EXPECT_TRUE(processEventsUntil([this] { return rowOf(memberPhone)->member().status() == StatusWidget::kDisabled; }));
+    EXPECT_EQ(rowOf(memberPhone)->statusWidget()->statusText(), u"Disabled state"_s);
 }
 
 TEST_F(UserManagement, RemovalAsksForThePasswordAndFollowsTheDeviceRules)
