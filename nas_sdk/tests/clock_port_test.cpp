@@ -147,6 +147,20 @@ TEST(VirtualClock, TimerAtATimeFiresThenOrAtOnceWhenItIsPast)
     EXPECT_EQ(firedAt, (std::vector<Clock::TimePoint>{kStart + 3s, kStart + 5s}));
 }
 
+// A thread that arms its timer late, when time already stands at its deadline,
+// gets it without another move of time.
+TEST(VirtualClock, TimerWithNoDelayLeftFiresWithoutAnotherAdvance)
+{
+    VirtualTime time(kStart);
+    QObject context;
+    bool fired = false;
+    time.clock->singleShot(0ms, &context, [&] { fired = true; });
+    EXPECT_FALSE(fired) << "from the event loop, not inside the call";
+    drainEvents();
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(time.clock->now(), kStart);
+}
+
 TEST(Port, DeliversOnTheReceiversThreadInSendingOrder)
 {
     const SendPort echo = startEchoWorker(QStringLiteral("EchoA"));

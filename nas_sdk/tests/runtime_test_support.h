@@ -32,6 +32,15 @@ inline bool processEventsUntil(const std::function<bool()> &done,
     return done();
 }
 
+// Like processEventsUntil(), for state of other threads that posts nothing to
+// this one (their timers, a file they write): looks again every few milliseconds.
+inline bool pollUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    QTimer wake;
+    wake.start(std::chrono::milliseconds(5));
+    return processEventsUntil(done, limit);
+}
+
 // Called by another thread after it changed what a processEventsUntil() waits
 // for, so that the main thread looks again.
 inline void wakeMainThread()

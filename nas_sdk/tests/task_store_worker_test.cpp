@@ -53,12 +53,6 @@ const bool runsAsHelper = [] {
     return false;
 }();
 
-// For state of other threads that posts nothing to this one (their timers).
-bool pollUntil(const std::function<bool()> &condition)
-{
-    return QTest::qWaitFor(condition, 20000);
-}
-
 // The codes that reach the main thread's error hook while it lives. The hook
 // goes with it however the test ends: it refers to the test's locals.
 struct HookedErrors

@@ -4,6 +4,17 @@
 
 #include <QThread>
 
+namespace {
+
+// Runs a timer that is already due on its context's thread, from its event loop.
+void runSoon(QObject *context, std::function<void()> callback)
+{
+    QMetaObject::invokeMethod(
+        context, [callback = std::move(callback)] { runGuarded(callback); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 VirtualClock::VirtualClock(TimePoint start)
     : m_now(start)
 {
@@ -20,7 +31,15 @@ void VirtualClock::singleShot(std::chrono::milliseconds delay, QObject *context,
 {
     if (context == nullptr)
         return;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    // A timer due now fires without another move of time, as a real one does:
+    // a thread that arms it late, once time has reached its deadline, must not
+    // wait for a move that may never come.
+    if (delay <= std::chrono::milliseconds(0) && m_advancingThread == nullptr) {
+        lock.unlock();
+        runSoon(context, std::move(callback));
+        return;
+    }
     const bool armedAside = m_advancingThread != nullptr && m_advancingThread != QThread::currentThread();
     arm((armedAside ? std::max(m_now, m_advanceTarget) : m_now) + delay, context, std::move(callback));
 }
@@ -35,8 +54,7 @@ void VirtualClock::singleShotAt(TimePoint time, QObject *context, std::function<
         return;
     }
     lock.unlock();
-    QMetaObject::invokeMethod(
-        context, [callback = std::move(callback)] { runGuarded(callback); }, Qt::QueuedConnection);
+    runSoon(context, std::move(callback));
 }
 
 void VirtualClock::arm(TimePoint due, QObject *context, std::function<void()> callback)

@@ -17,6 +17,8 @@ class QThread;
 // thread is posted to that thread's event loop. A timer that another thread
 // arms while time moves counts from where the move ends: that thread cannot
 // know how far the move has got, and its network replies take real time.
+// A timer due at once, armed while time stands still, runs from the event loop
+// without waiting for a move.
 class VirtualClock final : public Clock
 {
 public:
