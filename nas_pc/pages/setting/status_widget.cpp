@@ -14,6 +14,7 @@
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/repository/user_repository.h"
 
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using nas_file_manager::i18n::t;
 
@@ -33,7 +36,7 @@ StatusWidget::StatusWidget(UserRepository &users, int status, QString phone, std
     , m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("userStatus"));
-    setFixedSize(110, 45);
+    setFixedHeight(45);
     setStyleSheet(QStringLiteral("#userStatus{border:1px solid rgba(0,0,0,0.1);border-radius:4px;}"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 0, 6, 0);
@@ -75,6 +78,14 @@ void StatusWidget::updateLook()
     m_text->setText(getAccountStatus(m_status));
     setAccessibleName(m_text->text());
     (canChange() ? get2B2929Style(12) : getC7C6C6Style(12)).applyTo(m_text);
+    // As wide as the longest state of the language, so that the chips of all rows line up.
+    const QFontMetrics metrics(m_text->font());
+    int widest = 0;
+    for (const int status : {kToBeActivated, kNormal, kDisabled})
+        widest = std::max(widest, metrics.horizontalAdvance(getAccountStatus(status)));
+    const QMargins margins = layout()->contentsMargins();
+    setFixedWidth(std::max(kMinimumWidth, margins.left() + widest + layout()->spacing() + m_arrow->width() +
+                                              margins.right() + kTextSlack));
     m_arrow->setVisible(canChange());
     setCursor(canChange() ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
 }

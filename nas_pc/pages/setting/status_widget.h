@@ -44,6 +44,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    static constexpr int kMinimumWidth = 110;
+    // Room for the label's own margins around its text.
+    static constexpr int kTextSlack = 6;
     // What a tap asks for. It is kept apart from the chip: a reload of the
     // list rebuilds the rows, chip included, while the password is typed.
     struct Change

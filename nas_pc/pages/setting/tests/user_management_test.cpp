@@ -260,6 +260,18 @@ TEST_F(UserManagement, ListsOrdinaryUsersWithRemarkOrNameAndTheDisableNotes)
     EXPECT_EQ(note(newPhone), QString());
     EXPECT_EQ(rowOf(newPhone)->statusWidget()->statusText(), u"Inactive"_s);
     EXPECT_EQ(rowOf(recentPhone)->statusWidget()->statusText(), u"Disabled state"_s);
+
+    // Every state shows whole in its chip, and the chips of all rows line up, in both languages.
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        QCoreApplication::processEvents();
+        for (UserRow *row : page->rows()) {
+            const QLabel *text = row->statusWidget()->findChild<QLabel *>();
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->contentsRect().width()) << text->text().toStdString();
+            EXPECT_EQ(row->statusWidget()->width(), rowOf(recentPhone)->statusWidget()->width());
+        }
+    }
 }
 
 TEST_F(UserManagement, RemarkNeedsTwoCharactersAndShowsWithoutReload)
