@@ -52,6 +52,12 @@ void PreviewImageView::setScale(double scale)
     m_scale = scale;
     if (m_scale <= 1.0)
         m_pan = {};
+    loadWholeFileWhenZoomedIn();
+    update();
+}
+
+void PreviewImageView::loadWholeFileWhenZoomedIn()
+{
     // Zoomed in: the decoded fit-size picture would blur, so the whole file is asked for.
     if (m_scale > 1.0 && m_pictureIsMain && !m_fullResolution && !m_main.url.isEmpty()) {
         m_fullResolution = true;
@@ -59,7 +65,6 @@ void PreviewImageView::setScale(double scale)
         whole.size = {};
         request(whole, true);
     }
-    update();
 }
 
 void PreviewImageView::setRotation(double radians)
@@ -106,6 +111,8 @@ void PreviewImageView::request(ImageRequest request, bool isMain)
             m_failed = false;
             if (m_standInTicket != 0)
                 ImageCache::instance().cancel(std::exchange(m_standInTicket, 0));
+            // The user may have zoomed in while only the stand-in was shown.
+            loadWholeFileWhenZoomedIn();
         } else if (!m_pictureIsMain) {
             m_picture = image;
         }

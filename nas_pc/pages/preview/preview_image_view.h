@@ -56,6 +56,7 @@ protected:
 
 private:
     void load();
+    void loadWholeFileWhenZoomedIn();
     void request(ImageRequest request, bool isMain);
     void cancelAll();
     QSize drawSize() const;

@@ -236,8 +236,9 @@ TEST_F(PreviewPageTest, ZoomButtonsAndTheWheelStepTheShownPicture)
     page->onAction(UserActions::getFileAction(FileActionType::zoomIn));
     EXPECT_DOUBLE_EQ(image->targetScale(), 1.3);
     ASSERT_TRUE(processEventsUntil([&] { return image->scale() == 1.3; }));
-    // Zoomed in, the whole file is decoded rather than the fitted size.
-    EXPECT_TRUE(image->isFullResolution());
+    // Zoomed in, the whole file is decoded rather than the fitted size, also
+    // when the zoom came while only the thumbnail stood in for the picture.
+    EXPECT_TRUE(processEventsUntil([&] { return image->isFullResolution(); }));
     page->onAction(UserActions::getFileAction(FileActionType::zoomOut));
     EXPECT_DOUBLE_EQ(image->scale(), 1.0);
     page->onAction(UserActions::getFileAction(FileActionType::zoomOut));
