@@ -149,6 +149,8 @@ void ConnectedSdk::reset()
     m_nas->device().content() = m_startContent;
     m_nas->device().uploads().clear();
     m_nas->device().downloads().clear();
+    // Codes sent by an earlier test would make the next send too soon.
+    m_nas->portal().phoneCodes() = fixture::PhoneCodeBook();
     m_connectivity->setConnections({ConnectionKind::wifi});
     // Ends the pause of any re-probe that an earlier test started.
     m_clock->advance(std::chrono::seconds(4));

@@ -72,7 +72,7 @@ public:
 
     // Back to a quiet start: nobody signed in (the front has heard it), an
     // empty task store, no faults, empty request logs, no transfer paced or held, Wi-Fi, the device's
-    // figures and content as they started.
+    // figures and content as they started, no phone code sent.
     void reset();
     // Signs the owner in with its password through the session state.
     void signIn();

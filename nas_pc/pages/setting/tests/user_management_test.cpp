@@ -215,7 +215,8 @@ protected:
     {
         fixture::PhoneCodeBook &codes = sdk.nas().portal().phoneCodes();
         codes.setNextCode(u"135790"_s);
-        codes.send(ownerPhone, sdk.nas().portal().server().clock().now());
+        ASSERT_EQ(codes.send(ownerPhone, sdk.nas().portal().server().clock().now()),
+                  fixture::PhoneCodeBook::Sending::Sent);
         LoginOptions options;
         options.nasSn = sdk.nas().device().state().serial();
         options.svrmodeCaptcha = u"135790"_s;
