@@ -282,8 +282,9 @@ TEST_F(WidgetsTest, HeaderEntriesKeepTheirSizeAtTheRightWhenTheTitleIsHidden)
         EXPECT_EQ(chip->width(), chip->sizeHint().width());
         EXPECT_EQ(header->modelText()->parentWidget()->width(), header->modelText()->parentWidget()->sizeHint().width());
         EXPECT_EQ(trailing->geometry().right(), header->contentsRect().right());
-        if (titleShown) // the title takes the free width
+        if (titleShown) { // the title takes the free width
             EXPECT_LE(chip->geometry().left() - title->geometry().right(), 2 * header->layout()->spacing());
+        }
         delete header;
     }
     Locator::instance().remove<HeaderServices>();

@@ -420,8 +420,9 @@ TEST(LegacyObjectStoreTest, RebuildsOnlyItsOwnStoreAndDeletesNothingElse)
         if (!row.stored.isEmpty())
             write(folder + QStringLiteral("/model.json"), row.stored);
         QLockFile other(folder + QStringLiteral("/.nas-legacy-store.lock"));
-        if (row.otherInstance)
+        if (row.otherInstance) {
             ASSERT_TRUE(other.tryLock(0));
+        }
 
         auto opening = DatabaseImpl().ensureInitialized(folder);
         ASSERT_TRUE(opening.isFinished());

@@ -114,8 +114,9 @@ TEST_P(TaskEnd, EndsAsTheFaultSays)
     const QString id = QString::fromStdString(call(QStringLiteral("fs/cp"), R"({"dst_dir":"/Documents","pathL":["/Photos/a.jpg"]})")["data"]
                            ["task_id"].get<std::string>());
     ASSERT_FALSE(id.isEmpty());
-    if (c.cancelByCall)
+    if (c.cancelByCall) {
         EXPECT_TRUE(call(QStringLiteral("task/cancelTempTask"), {}, u"task="_s + id)["status"].get<bool>());
+    }
     clock.advance(10s);
     const Json record = task(id);
     EXPECT_EQ(record["status"].get<bool>(), c.status);

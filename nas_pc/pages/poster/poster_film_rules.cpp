@@ -71,7 +71,7 @@ QList<qint64> watchingDetailIds(const std::vector<SdkFilmFilesItem> &files)
 QString ultraTagOf(const SdkFilmsDetailList &film)
 {
     const QStringList qualities = tagNamesOf(film, 2);
-    for (const QString mark : {QStringLiteral("4K"), QStringLiteral("8K")})
+    for (const QString &mark : {QStringLiteral("4K"), QStringLiteral("8K")})
         if (qualities.contains(mark))
             return mark;
     return {};

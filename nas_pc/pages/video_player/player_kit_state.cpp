@@ -48,9 +48,9 @@ QCoro::Task<> savePosterProgress(QString path, qint64 value)
 
 PlayerKitState::PlayerKitState(QObject *parent)
     : QObject(parent)
+    , lastActiveTime(Clock::current()->now())
     , m_playerSdk(Locator::instance().find<PlayerSdk>())
     , m_strategy(Locator::instance().find<StrategyModel>())
-    , lastActiveTime(Clock::current()->now())
 {
     Q_ASSERT(m_playerSdk);
     player();

@@ -172,7 +172,7 @@ TEST(SambaPage, CopyLinksAndTheSettingsCopyRules)
 TEST(SambaPage, EachCopyKeepsItsOwnControllerWhileTheOtherIsRegistered)
 {
     ServicePagesEnvironment environment(true);
-    for (const auto [first, second] : {std::pair{SambaCopy::settings, SambaCopy::account},
+    for (const auto &[first, second] : {std::pair{SambaCopy::settings, SambaCopy::account},
                                        std::pair{SambaCopy::account, SambaCopy::settings}}) {
         SambaPage shown(*NasSdk::userRepository(), first, environment.window.get());
         SambaPage opened(*NasSdk::userRepository(), second, environment.window.get());

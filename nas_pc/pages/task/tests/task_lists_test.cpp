@@ -202,7 +202,7 @@ TEST_F(TransferPage, DeletingAJobTouchesNoFile)
     ASSERT_TRUE(env.answer(kTaskDeleteConfirmTag, QVariant())); // closed without an answer
     drainEvents();
     EXPECT_EQ(env.tasks().size(), 2);
-    for (const QString name : {u"kept download.bin"_s, u"kept upload.txt"_s}) {
+    for (const QString &name : {u"kept download.bin"_s, u"kept upload.txt"_s}) {
         ASSERT_TRUE(env.waitFor([&] { return names(list(2)).contains(name); }));
         press(list(2), name, 1);
         ASSERT_TRUE(env.answer(kTaskDeleteConfirmTag, 1));

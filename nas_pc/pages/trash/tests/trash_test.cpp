@@ -226,12 +226,14 @@ TEST_F(RecycleBin, TheActionButtonsShareANarrowRowWithoutOverlapping)
             ASSERT_TRUE(row[i]->isVisible());
             const QRect shown(row[i]->mapTo(page, QPoint(0, 0)), row[i]->size());
             EXPECT_LE(shown.right(), page->width()) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(shown.left(), row[i - 1]->mapTo(page, QPoint(row[i - 1]->width(), 0)).x()) << i;
+            }
         }
         const auto *remove = page->findChild<HoverFillButton *>(u"trashDelete"_s);
-        if (remove->text() != remove->label())
+        if (remove->text() != remove->label()) {
             EXPECT_EQ(remove->toolTip(), remove->label());
+        }
     }
 }
 

@@ -171,11 +171,11 @@ TEST_F(WxRobot, AHostileFileNameStaysInTheDownloadFolder)
     QTemporaryDir downloads;
     ASSERT_TRUE(downloads.isValid());
     const QString root = QDir(downloads.path()).canonicalPath();
-    for (const std::string &name : {"../../../../tmp/evil.pdf", "..\\..\\evil.docx", "/etc/passwd.txt", "a/../../b.xls"}) {
+    for (const char *name : {"../../../../tmp/evil.pdf", "..\\..\\evil.docx", "/etc/passwd.txt", "a/../../b.xls"}) {
         SCOPED_TRACE(name);
         Json record = fileMessage(1, "file", "x.pdf");
         record["image"]["file_name"] = name;
-        record["image"]["absolute_path"] = "/U1000/weixin/" + name;
+        record["image"]["absolute_path"] = std::string("/U1000/weixin/") + name;
         const SdkFileItem file = wxMessageAsFile(SdkWxMsgListItem(record));
         const QString local =
             DocFileDownload::localPath(DocFile{file.uname(), file.absolutePath(), file.getInt("file_size")}, root);
