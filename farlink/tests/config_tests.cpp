@@ -16,13 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each test works in a folder of its own under the test program's home.
+// Each test works in an empty folder of its own under the test program's home:
+// the logger appends to what an earlier run of the test left.
 class ConfigTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_dir = fs::path(std::getenv("HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_oldDir = fs::current_path();
         fs::current_path(m_dir);

@@ -77,15 +77,21 @@ private:
     void *m_handle = nullptr;
 };
 
+// A copy loaded by an earlier run of the test is still mapped: it is replaced
+// by a new file, never written over.
+void placeCopy(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    std::filesystem::remove(to);
+    std::filesystem::copy_file(from, to);
+}
+
 std::filesystem::path copyInto(const std::string &folder, bool withLibrary)
 {
     const std::filesystem::path dir = std::filesystem::path(std::getenv("HOME")) / folder;
     std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(FARLINK_PLUGIN_FILE, dir / "libfarlink_plugin.so",
-                               std::filesystem::copy_options::overwrite_existing);
+    placeCopy(FARLINK_PLUGIN_FILE, dir / "libfarlink_plugin.so");
     if (withLibrary)
-        std::filesystem::copy_file(FARLINK_LIBRARY_FILE, dir / "libfarlink.so",
-                                   std::filesystem::copy_options::overwrite_existing);
+        placeCopy(FARLINK_LIBRARY_FILE, dir / "libfarlink.so");
     return dir / "libfarlink_plugin.so";
 }
 
