@@ -50,6 +50,11 @@ protected:
 TEST_F(TaskRows, DownloadsOfAFileAFolderAndAnEmptyFile)
 {
     FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/Documents/empty.txt"_s, QByteArray(""));
+    // The rows are checked as the requests made them: once an earlier test has
+    // started the transfer workers, the folder worker would size the folder
+    // from its listing.
+    fixture::HttpServer &server = FileBrowserEnvironment::device().server();
+    server.faults().inject(u"/hollvue/fs/file/Movies"_s, fixture::Fault::hold());
     const QString local = QDir::home().filePath(u"Downloads"_s);
     QStringList toasts;
     for (const DownloadItem &item : {DownloadItem{u"/Photos/a.jpg"_s, true, 0, std::nullopt},
@@ -65,6 +70,8 @@ TEST_F(TaskRows, DownloadsOfAFileAFolderAndAnEmptyFile)
                                    u"download|"_s + local + u"|/|Movies|0|folder|"_s + none + u"|"_s}));
     const QString created = u"The download task has created successfully. Please check the task center."_s;
     EXPECT_EQ(toasts, QStringList({created, created, created, u"文件不存在"_s}));
+    server.faults().clear();
+    server.releaseHeldReplies();
 }
 
 // The question about names that exist comes only when one of the dropped
