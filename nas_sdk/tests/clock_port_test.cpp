@@ -107,11 +107,17 @@ TEST(VirtualClock, TimerOfAnotherThreadRunsOnThatThread)
         wakeMainThread();
     });
     ASSERT_TRUE(processEventsUntil([armed] { return armed->load() != nullptr; }));
+    QObject mainContext;
+    time.clock->singleShot(7s, &mainContext, [] {});
+    EXPECT_EQ(time.clock->nextDue(), kStart + 5s);
+    EXPECT_EQ(time.clock->nextDueOn(QThread::currentThread()), kStart + 7s);
+    EXPECT_EQ(time.clock->nextDueOn(armed->load()), kStart + 5s);
 
     time.clock->advance(5s);
     ASSERT_TRUE(processEventsUntil([firedOn] { return firedOn->load() != nullptr; }));
     EXPECT_EQ(firedOn->load(), armed->load());
     EXPECT_NE(firedOn->load(), QThread::currentThread());
+    EXPECT_EQ(time.clock->nextDueOn(armed->load()), std::nullopt);
 }
 
 // Another thread cannot tell how far a move of time has got: a timer it arms

@@ -117,3 +117,13 @@ std::optional<Clock::TimePoint> VirtualClock::nextDue() const
         return std::nullopt;
     return m_timers.begin()->first.first;
 }
+
+std::optional<Clock::TimePoint> VirtualClock::nextDueOn(const QThread *thread) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto &[key, timer] : m_timers) {
+        if (timer.context && timer.context->thread() == thread)
+            return key.first;
+    }
+    return std::nullopt;
+}

@@ -36,6 +36,8 @@ public:
     std::size_t pendingTimers() const;
     // When the earliest of them falls due; nothing when none is armed.
     std::optional<TimePoint> nextDue() const;
+    // The same among the timers whose receiver lives on `thread`.
+    std::optional<TimePoint> nextDueOn(const QThread *thread) const;
 
 private:
     using Key = std::pair<TimePoint, quint64>;

@@ -10,6 +10,8 @@
 #include "nas_pc/pages/file/usb_model.h"
 #include "nas_task/src/task_file_opt_sdk.h"
 
+#include <QThread>
+
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -79,10 +81,13 @@ QMap<QString, fixture::DeviceFile> &FileBrowserEnvironment::files()
 void FileBrowserEnvironment::pump(const bool &done, const std::function<bool()> &answer)
 {
     VirtualClock &time = clock();
-    // Time moves once a timer of a second or less is armed (the poll's wait):
-    // while a request is on its way only its far time-out is.
+    // Time moves once the task waits a second or less on this thread (the
+    // poll's wait): while its request is on its way only its far time-out is
+    // armed. The transfer workers' watchdogs, once an earlier test started
+    // them, tick every second on their own threads; moving time for them would
+    // run through the time-out of a request still on its way.
     const auto shortWait = [&time] {
-        const std::optional<Clock::TimePoint> due = time.nextDue();
+        const std::optional<Clock::TimePoint> due = time.nextDueOn(QThread::currentThread());
         return due && *due - time.now() <= 1s;
     };
     // Nor does it move far while no request reaches the device: a request
