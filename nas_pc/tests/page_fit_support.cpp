@@ -14,7 +14,9 @@
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/sync/sync_page.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
-#include "nas_sdk/server/server_manager_io.h"
+#include "nas_sdk/api/user.h"
+#include "nas_sdk/database/dao/user_dao.h"
+#include "nas_sdk/database/shared_database.h"
 #include "testing/demo/demo_sync.h"
 
 #include <QAbstractAnimation>
@@ -178,9 +180,15 @@ void PageFitTest::useBusyDualPortDevice()
     network.eth1.address = u"127.0.0.4"_s;
     network.eth0.mask = network.eth1.mask = network.wlan0.mask = u"255.255.255.255"_s;
     network.wifiName = u"Home network 5G"_s;
-    sdk.clock().advance(ServerManagerBaseImpl::userRefreshInterval);
-    if (!processEventsUntil([this] { return sdk.repository().nasModel() == QLatin1String(NetworkSdk::kDualPortModel); }))
+    // Read as the periodic refresh does, without waiting for its timer: the server
+    // worker re-arms it from the end of the move of time it fired in, so its
+    // next turn may lie beyond one interval from here.
+    const SdkResponse<SdkUserInfo> info = await(NasUser::getInfo());
+    if (!info.status())
         throw std::runtime_error("the user record was not read again");
+    await(database().userDao().updateUserInfo(info.data()));
+    if (!processEventsUntil([this] { return sdk.repository().nasModel() == QLatin1String(NetworkSdk::kDualPortModel); }))
+        throw std::runtime_error("the user record was not stored again");
 }
 
 void PageFitTest::openSyncSection()
