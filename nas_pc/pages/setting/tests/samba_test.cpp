@@ -173,7 +173,7 @@ TEST(SambaPage, EachCopyKeepsItsOwnControllerWhileTheOtherIsRegistered)
 {
     ServicePagesEnvironment environment(true);
     for (const auto &[first, second] : {std::pair{SambaCopy::settings, SambaCopy::account},
-                                       std::pair{SambaCopy::account, SambaCopy::settings}}) {
+                                        std::pair{SambaCopy::account, SambaCopy::settings}}) {
         SambaPage shown(*NasSdk::userRepository(), first, environment.window.get());
         SambaPage opened(*NasSdk::userRepository(), second, environment.window.get());
         EXPECT_EQ(shown.sharingServiceSdk().copy(), first);
