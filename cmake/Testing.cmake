@@ -29,3 +29,9 @@ function(nas_add_test name)
     DISCOVERY_TIMEOUT 30
     PROPERTIES TIMEOUT 120)
 endfunction()
+
+# GCC 12 destroys an aggregate built inside a co_await operand twice: the
+# sources must build such values as named variables first.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME coawait_temporaries
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-coawait-temporaries ${PROJECT_SOURCE_DIR})

@@ -33,9 +33,9 @@ protected:
                 opened.append(path);
                 return opens;
             },
-            [this](const QString &path) {
+            [this](QString path) -> QCoro::Task<bool> {
                 fallback.append(path);
-                return true;
+                co_return fallbackOpens;
             },
         };
         return QCoro::waitFor(DocFileDownload::downloadDoc(u"http://127.0.0.1/doc"_s, file, std::move(download),
@@ -46,6 +46,7 @@ protected:
     QStringList downloads;
     QStringList opened;
     QStringList fallback;
+    bool fallbackOpens = true;
     int openFailures = 0;
 };
 
@@ -109,6 +110,14 @@ TEST_F(DocFileDownloadTest, AFileTheSystemCannotOpenGoesToTheFallback)
     EXPECT_EQ(open({u"U1001"_s, u"/docs/a.docx"_s, 3}, device(3), false), Outcome::openFailed);
     EXPECT_EQ(fallback.size(), 1);
     EXPECT_EQ(openFailures, 1);
+
+    // Neither opener takes it: the caller learns that no application did,
+    // also for the copy already there.
+    fallbackOpens = false;
+    EXPECT_EQ(open({u"U1001"_s, u"/docs/a.docx"_s, 3}, device(3), false), Outcome::noApplication);
+    EXPECT_EQ(downloads.size(), 1);
+    EXPECT_EQ(fallback.size(), 2);
+    EXPECT_EQ(openFailures, 2);
 }
 
 } // namespace

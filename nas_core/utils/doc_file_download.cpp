@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
+#include <qcoro/qcoroprocess.h>
+
+#include <utility>
 
 namespace {
 
@@ -40,16 +43,36 @@ QString partialPath(const QString &path)
     return path + QStringLiteral(".part");
 }
 
+// The desktop's own opener: gio ends with an error when no application is
+// registered for the file's type, which a detached start would never tell.
+QCoro::Task<bool> openWithGio(QString path)
+{
+    QProcess gio;
+    gio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    gio.start(QStringLiteral("gio"), {QStringLiteral("open"), path});
+    const bool finished = co_await qCoro(gio).waitForFinished(std::chrono::seconds(20));
+    co_return finished && gio.exitStatus() == QProcess::NormalExit && gio.exitCode() == 0;
+}
+
+DocFileDownload::Openers &currentOpeners()
+{
+    static DocFileDownload::Openers openers{
+        [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
+        openWithGio,
+    };
+    return openers;
+}
+
 } // namespace
 
 DocFileDownload::Openers DocFileDownload::systemOpeners()
 {
-    return {
-        [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
-        [](const QString &path) {
-            return QProcess::startDetached(QStringLiteral("gio"), {QStringLiteral("open"), path});
-        },
-    };
+    return currentOpeners();
+}
+
+DocFileDownload::Openers DocFileDownload::setSystemOpeners(Openers replacement)
+{
+    return std::exchange(currentOpeners(), std::move(replacement));
 }
 
 QString DocFileDownload::localPath(const DocFile &file, const QString &downloadDirectory)
@@ -108,10 +131,11 @@ QCoro::Task<DocFileDownload::Outcome> DocFileDownload::downloadDoc(QString url, 
         Log::i(QStringLiteral("result.message :done"));
         co_return Outcome::opened;
     }
-    if (!openers.fallback(path))
+    const bool taken = co_await openers.fallback(path);
+    if (!taken)
         Log::e(QStringLiteral("下载文档ERROR: ") + QStringLiteral("no document opener for ") + path);
     if (onOpenFailed)
         onOpenFailed();
     Log::i(QStringLiteral("result.message :the system could not open the file"));
-    co_return Outcome::openFailed;
+    co_return taken ? Outcome::openFailed : Outcome::noApplication;
 }

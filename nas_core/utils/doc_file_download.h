@@ -25,15 +25,22 @@ public:
     using Downloader = std::function<QCoro::Task<bool>(QString url, QString targetPath)>;
     // Opens a local file; false when the system reports an error.
     using Opener = std::function<bool(const QString &localPath)>;
+    // Opens a local file and reports, once it knows, whether an application took it.
+    using AsyncOpener = std::function<QCoro::Task<bool>(QString localPath)>;
 
     struct Openers
     {
-        Opener primary;  // the system's default application
-        Opener fallback; // the host's document-opening service
+        Opener primary;       // the system's default application
+        AsyncOpener fallback; // the host's document-opening service
     };
+    // The openers documents are opened with; tests put stand-ins in their place.
     static Openers systemOpeners();
+    // Replaces the openers and gives back the ones replaced.
+    static Openers setSystemOpeners(Openers replacement);
 
-    enum class Outcome { opened, openFailed, notADocument, noDownloadFolder, downloadFailed };
+    // openFailed: the system could not open it but the host's service did;
+    // noApplication: nothing on this computer opens it.
+    enum class Outcome { opened, openFailed, noApplication, notADocument, noDownloadFolder, downloadFailed };
 
     // The local copy's path under `downloadDirectory`: a folder named after
     // owner, device path and size, holding the sanitised base name whose

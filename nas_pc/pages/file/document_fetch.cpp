@@ -19,7 +19,10 @@ QCoro::Task<bool> fetchDocument(QString url, QString target)
         co_return false;
     }
     try {
-        const std::unique_ptr<ReplyStream> stream = co_await transport.openStream(NasRequest{}, QUrl(url));
+        // Named first: GCC destroys an aggregate built inside a co_await operand twice.
+        const NasRequest request;
+        const QUrl address(url);
+        const std::unique_ptr<ReplyStream> stream = co_await transport.openStream(request, address);
         for (QByteArray chunk = co_await stream->next(); !chunk.isEmpty(); chunk = co_await stream->next()) {
             if (file.write(chunk) != chunk.size()) {
                 Log::e(QStringLiteral("document not written: ") + file.errorString());

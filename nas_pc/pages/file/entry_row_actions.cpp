@@ -26,10 +26,11 @@ constexpr int kEntryMenuPadding = 8;
 
 QCoro::Task<> moveThenUnselect(SdkFileItem item, std::function<void(const SdkFileItem &)> unselect)
 {
-    // Built before the await: GCC cannot keep a braced list across it.
+    // Built before the await: GCC cannot keep a braced list or aggregate across it.
     QStringList paths;
     paths.append(item.absolutePath());
-    co_await fileMove(paths);
+    const FileMoveOptions chosenLater;
+    co_await fileMove(paths, chosenLater);
     unselect(item);
 }
 

@@ -42,15 +42,17 @@ QCoro::Task<> fileRemove(QStringList paths, FileRemoveOptions options)
         showOperationRefusal(code);
         co_return;
     }
-    const bool polled = co_await followDeviceOperation(
-        taskId, {.kind = FileOptType::deleted,
-                 .dialogTitle = t().mine().deleteFile(),
-                 .successText = t().lately().successfullyDeleted(),
-                 .finishedDelay = std::chrono::seconds(1),
-                 .show = [](TaskFileOptSdk &controller, const SdkFormattingInfo &record) {
-                     controller.remaining.set(int(record.getInt("total_num") - record.getInt("finish_num")));
-                     controller.progress.set(int(record.getInt("progress")));
-                 }});
+    // Named first: GCC destroys an aggregate built inside a co_await operand twice.
+    const FollowedOperation removal{.kind = FileOptType::deleted,
+                                    .dialogTitle = t().mine().deleteFile(),
+                                    .successText = t().lately().successfullyDeleted(),
+                                    .finishedDelay = std::chrono::seconds(1),
+                                    .show = [](TaskFileOptSdk &controller, const SdkFormattingInfo &record) {
+                                        controller.remaining.set(
+                                            int(record.getInt("total_num") - record.getInt("finish_num")));
+                                        controller.progress.set(int(record.getInt("progress")));
+                                    }};
+    const bool polled = co_await followDeviceOperation(taskId, removal);
     if (polled)
         NasEventBus::fire(FileRemoveEvent(paths));
 }

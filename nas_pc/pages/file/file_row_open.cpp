@@ -8,9 +8,12 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/document_fetch.h"
 #include "nas_pc/pages/file/file_download_io.h"
+#include "nas_sdk/database/local_storage.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/struct/string_extension.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <qcoro/qcorofuture.h>
 
@@ -82,14 +85,20 @@ QCoro::Task<> openDocument(SdkFileItem item, FileRowList list)
         list.selectOnly(item);
         list.setStatus(path, 2);
     }
-    const auto outcome = co_await DocFileDownload::downloadDoc(Thumbnail::srt(path, item.uname()), docFileOf(item),
-                                                               fetchDocument, [] {});
+    // Named first: GCC destroys an aggregate built inside a co_await operand twice.
+    const QString address = Thumbnail::srt(path, item.uname());
+    const DocFile document = docFileOf(item);
+    const auto outcome = co_await DocFileDownload::downloadDoc(address, document, fetchDocument, [] {});
     if (outcome == DocFileDownload::Outcome::downloadFailed || outcome == DocFileDownload::Outcome::noDownloadFolder) {
         // Nothing arrived: the row is ready for another try.
         list.setStatus(path, 0);
         showToast(t().file().checkLocalFileExists());
     } else {
         list.setStatus(path, 1);
+    }
+    if (outcome == DocFileDownload::Outcome::noApplication) {
+        const QString copy = DocFileDownload::localPath(document, LocalStorage::downloadDirectory());
+        showToast(t().file().noApplicationOpensFile(QDir::toNativeSeparators(QFileInfo(copy).absolutePath())));
     }
     list.unselectAll();
 }

@@ -75,7 +75,8 @@ QCoro::Task<> PhotoMoreButton::run(FileActionType type, QList<SdkPhotoRemote> se
             if (self)
                 self->m_selectList = selection;
             if (!selection.isEmpty()) {
-                co_await fileRemove(photoPaths(selection), {.needConfirm = false});
+                const FileRemoveOptions unasked{.needConfirm = false};
+                co_await fileRemove(photoPaths(selection), unasked);
                 if (!repository)
                     co_return;
                 repository->reloadData();
@@ -87,7 +88,8 @@ QCoro::Task<> PhotoMoreButton::run(FileActionType type, QList<SdkPhotoRemote> se
         m_selectList = selection;
         return [](QPointer<RemoteRepository> repository, QList<SdkPhotoRemote> selection) -> QCoro::Task<> {
             if (!selection.isEmpty()) {
-                co_await fileCopy(photoPaths(selection));
+                const FileCopyOptions chosenLater;
+                co_await fileCopy(photoPaths(selection), chosenLater);
                 if (!repository)
                     co_return;
                 repository->reloadData();

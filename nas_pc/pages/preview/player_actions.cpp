@@ -96,7 +96,8 @@ QCoro::Task<> runPlayerAction(PlayerSdk &player, FileActionType type, PlayerItem
         co_return;
     case FileActionType::move: {
         closeMoreMenu();
-        co_await fileMove(paths);
+        const FileMoveOptions chosenLater;
+        co_await fileMove(paths, chosenLater);
         // The move flow reports no outcome: a moved message has left the list.
         if (const auto *message = item.as<SdkWxMsgListItem>(); message && self && self->indexOfPath(path) < 0) {
             const auto reply = co_await NasWxRobot::removeMsg(QList<qint64>(1, message->itemid()));

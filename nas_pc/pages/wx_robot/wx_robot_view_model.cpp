@@ -217,7 +217,8 @@ QCoro::Task<> WxRobotViewModel::moveMessages(QList<WxMessage> messages, FileMove
 QCoro::Task<> WxRobotViewModel::copyMessages(QList<WxMessage> messages)
 {
     const QPointer<WxRobotViewModel> self(this);
-    co_await fileCopy(filePaths(messages));
+    const FileCopyOptions chosenLater;
+    co_await fileCopy(filePaths(messages), chosenLater);
     if (self)
         selectedL.set({});
 }

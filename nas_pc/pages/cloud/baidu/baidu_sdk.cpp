@@ -37,5 +37,5 @@ QCoro::Task<> BaiduSdk::bindFromCallback(QUrl url)
         co_return;
     }
     accessToken = token;
-    co_await initCloud(token, {});
+    co_await initCloud(token, QString());
 }

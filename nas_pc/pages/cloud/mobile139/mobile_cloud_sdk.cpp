@@ -49,5 +49,5 @@ QCoro::Task<> MobileCloudSdk::clearScrapePoster()
 
 QCoro::Task<> MobileCloudSdk::bindFromCallback(QUrl)
 {
-    co_await initCloud({}, uuid);
+    co_await initCloud(QString(), uuid);
 }

@@ -39,7 +39,7 @@ QCoro::Task<> pauseAllCloudTasks(CloudSdk *sdk)
 {
     if (!hasCloudTasks(sdk))
         co_return;
-    const auto reply = co_await NasCloud::stopTasks(sdk->panType(), {}, true);
+    const auto reply = co_await NasCloud::stopTasks(sdk->panType(), QList<qint64>(), true);
     if (reply.status())
         showToast(t().cloud().allTasksPaused());
     else
@@ -50,7 +50,7 @@ QCoro::Task<> startAllCloudTasks(CloudSdk *sdk, bool failedOnes)
 {
     if (!hasCloudTasks(sdk))
         co_return;
-    const auto reply = co_await NasCloud::startTasks(sdk->panType(), {}, !failedOnes, failedOnes);
+    const auto reply = co_await NasCloud::startTasks(sdk->panType(), QList<qint64>(), !failedOnes, failedOnes);
     if (reply.status())
         showToast(t().cloud().allTasksStart());
     else
@@ -68,7 +68,7 @@ QCoro::Task<> clearAllCloudTasks(CloudSdk *sdk)
     all.allFailedTasks = status == u"Failed";
     all.allFinishedTasks = status == u"Finished";
     all.allRunningTasks = all.allWaitingTasks = status == u"Active";
-    const auto reply = co_await NasCloud::removeTasks(sdk->panType(), {}, all);
+    const auto reply = co_await NasCloud::removeTasks(sdk->panType(), QList<qint64>(), all);
     if (self)
         self->taskList.clear();
     if (reply.status())
@@ -104,7 +104,8 @@ QCoro::Task<> startCloudTask(CloudSdk *sdk, SdkPanTaskList task)
 QCoro::Task<> removeCloudTask(CloudSdk *sdk, SdkPanTaskList task)
 {
     const QPointer<CloudSdk> self(sdk);
-    const auto reply = co_await NasCloud::removeTasks(sdk->panType(), QList<qint64>() << task.taskId());
+    const CloudRemoveAll onlyThisOne;
+    const auto reply = co_await NasCloud::removeTasks(sdk->panType(), QList<qint64>() << task.taskId(), onlyThisOne);
     dropCloudRow(self, task.taskId());
     if (reply.status())
         showToast(t().cloud().taskDeletedSuccess());
