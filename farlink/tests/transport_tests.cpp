@@ -568,7 +568,8 @@ TEST(ReceivePath, OnlyADatagramThatPassesEveryCheckMovesThePeerAddress)
         rig.session->CrcCheck = 1;
         rig.receiverUp();
         rig.socket.inbox.push_back({rig.relayed(c.afterHead(rig)), elsewhere});
-        rig.clock.advance(1);
+        // The route's own address has been silent long enough for another to take its place.
+        rig.clock.advance(CSenderMgr::kPeerMoveQuietMs);
         rig.session->pass(rig.clock.tickMs());
         EXPECT_TRUE(rig.socket.inbox.empty()) << c.name;
         const sockaddr_in expected = c.moves ? elsewhere : kPeerAddress;

@@ -31,11 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 std::string connType()
 {
     return serviceReport()["VTun"]["ConnType"].asString();
@@ -220,16 +215,7 @@ TEST(TunnelEndToEnd, ForgedFramesLeaveTheSessionServingOnceTheyStop)
     const int32_t port = rig.start();
     ASSERT_GT(port, 0);
     ASSERT_TRUE(rig.waitForRoute(3));
-    // What the path shows of the session.
-    const Json::Value request = rig.portal.lastRequest();
-    ForgedSession session;
-    session.magic = static_cast<uint16_t>(request["TunMagic"].asUInt());
-    session.clientTerminal = static_cast<uint16_t>(request["Term_ID"].asUInt());
-    session.deviceTerminal = rig.device->terminal();
-    session.client = farlink::platform::makeAddress(htonl(INADDR_LOOPBACK),
-                                                    htons(static_cast<uint16_t>(request["local_port"].asUInt())));
-    session.device = rig.device->address();
-    FrameForger forger(session);
+    FrameForger forger(rig.pathView(rig.portal.lastRequest()));
     rig.relay.setTap([&forger](const uint8_t *datagram, size_t length) {
         forger.observe(datagram, length);
         return true;

@@ -1,0 +1,182 @@
+// Who the tunnel takes for its peer, end to end over real loopback sockets:
+// a forger elsewhere on loopback knows what the path shows of a session (its
+// magic, terminal numbers, addresses and the sequence numbers going by) and
+// speaks to the client while a download runs. The download must come through
+// byte for byte, and none of the client's datagrams may go to the forger.
+#include "farlink/config/wire_settings.h"
+#include "farlink/platform/socket_api.h"
+#include "farlink/service/tun_service.h"
+#include "farlink/session/probe_thread.h"
+#include "farlink/transport/byte_order.h"
+#include "farlink/transport/frames.h"
+#include "farlink/transport/stall_watch.h"
+#include "farlink/transport/tun_packet.h"
+#include "testing/tunnel/frame_forger.h"
+#include "testing/tunnel/loopback_http.h"
+#include "testing/tunnel/tunnel_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <json/json.h>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace tunnel_testing;
+namespace wire = farlink::wire;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint64_t kDownloadBytes = 4 << 20;
+constexpr size_t kRelayHead = wire::kRelayHeadSize;
+
+// What the path shows of the session the request makes, for a forger on an address of its own.
+ForgedSession pathView(const TunnelRig &rig, const Json::Value &request)
+{
+    ForgedSession session = rig.pathView(request);
+    session.address = uniqueLoopback();
+    return session;
+}
+
+// A forger made when the portal takes the first session request, before the
+// route exists; what it does then runs in the portal's answer or, for what
+// must come later, on a thread of its own until the forger goes. Declared
+// before the rig, so that it outlives the portal that calls it.
+class ForgerAtRequest
+{
+public:
+    using Act = std::function<void(FrameForger &forger, const ForgedSession &session, const std::atomic<bool> &stop)>;
+
+    ForgerAtRequest(Act act, bool onOwnThread)
+        : m_act(std::move(act))
+        , m_onOwnThread(onOwnThread)
+    {
+    }
+    ~ForgerAtRequest()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void attach(TunnelRig &rig)
+    {
+        rig.onSessionRequest = [this, &rig](const Json::Value &request) {
+            std::lock_guard lock(m_lock);
+            if (m_forger)
+                return;
+            m_session = pathView(rig, request);
+            m_forger = std::make_unique<FrameForger>(m_session);
+            if (!m_forger->open())
+                return;
+            if (m_onOwnThread)
+                m_thread = std::thread([this] { m_act(*m_forger, m_session, m_stop); });
+            else
+                m_act(*m_forger, m_session, m_stop);
+        };
+    }
+
+    // Datagrams that came to the forger; -1 when there was no request.
+    int64_t received()
+    {
+        std::lock_guard lock(m_lock);
+        return m_forger ? static_cast<int64_t>(m_forger->received()) : -1;
+    }
+
+private:
+    Act m_act;
+    bool m_onOwnThread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    ForgedSession m_session;
+    std::unique_ptr<FrameForger> m_forger;
+    std::thread m_thread;
+};
+
+// The service started, its route set up through the relay; its web port, or 0.
+int32_t startOnTheRelay(TunnelRig &rig)
+{
+    if (!rig.ready())
+        return 0;
+    const int32_t port = rig.start();
+    return port > 0 && rig.waitForRoute(3) ? port : 0;
+}
+
+void expectDownloadWhole(int32_t port, const char *name)
+{
+    const Fetched file = fetch(port, "/file?size=" + std::to_string(kDownloadBytes), true);
+    EXPECT_EQ(file.bodyBytes, kDownloadBytes) << name;
+    EXPECT_TRUE(file.identical) << name;
+}
+
+} // namespace
+
+TEST(TunnelPeer, AForgerThatSpeaksFirstOnAFreshRouteIsNotTakenForThePeer)
+{
+    // The forger's frames are waiting before the route is up, and keep coming.
+    ForgerAtRequest forger([](FrameForger &f, const ForgedSession &, const std::atomic<bool> &) { f.start(); }, false);
+    RigOptions options;
+    // NAT-direct: the client sends straight to whatever it takes for its peer.
+    options.answerDirect = true;
+    TunnelRig rig(options);
+    ASSERT_TRUE(rig.ready());
+    forger.attach(rig);
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(rig.waitForRoute(2));
+    expectDownloadWhole(port, "fresh route");
+    EXPECT_EQ(forger.received(), 0);
+}
+
+
+class ForgedFramesDuringADownload : public ::testing::TestWithParam<bool>
+{
+};
+
+// Status frames, ACKs around the sequence numbers going by and data packets,
+// to both ends, from the forger's own address or posing as forwarded by a
+// relay with the other end's address in the head, while a few packets are
+// lost: an ACK taken for the peer's would drop packets from the resend list
+// that never arrived.
+TEST_P(ForgedFramesDuringADownload, ChangeNothing)
+{
+    TunnelRig rig(RigOptions{});
+    const int32_t port = startOnTheRelay(rig);
+    ASSERT_GT(port, 0);
+    LinkImpairment loss = FakeRelay::noImpairment();
+    loss.randomLoss = 0.02;
+    loss.seed = 11;
+    rig.relay.setImpairment(loss);
+    ForgedSession session = pathView(rig, rig.portal.lastRequest());
+    session.posesAsRelayed = GetParam();
+    FrameForger forger(session);
+    rig.relay.setTap([&forger](const uint8_t *datagram, size_t length) {
+        forger.observe(datagram, length);
+        return true;
+    });
+    ASSERT_TRUE(forger.start());
+    const auto started = Clock::now();
+    expectDownloadWhole(port, GetParam() ? "posing as relayed" : "own address");
+    const double seconds = secondsSince(started);
+    forger.stop();
+    rig.relay.setTap(nullptr);
+    EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
+    EXPECT_GT(forger.sent(), 0u);
+    EXPECT_EQ(forger.received(), 0u);
+    std::printf("forged %llu datagrams; download of %llu bytes took %.2f s\n",
+                static_cast<unsigned long long>(forger.sent()), static_cast<unsigned long long>(kDownloadBytes),
+                seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heads, ForgedFramesDuringADownload, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "PosingAsRelayed" : "FromTheirOwnAddress");
+                         });
