@@ -59,6 +59,9 @@ TEST(TunnelEndToEnd, RouteChoiceAcrossTheRealExchange)
         RigOptions options;
         options.answerDirect = c.answerDirect;
         options.announceLocal = c.announceLocal;
+        // The portal lists the LAN address that the device's local probe comes from.
+        if (c.announceLocal)
+            options.lanAddresses = {"127.0.0.1"};
         TunnelRig rig(options);
         ASSERT_TRUE(rig.ready());
         const auto started = Clock::now();

@@ -101,6 +101,32 @@ private:
     std::thread m_thread;
 };
 
+// The drain of the session socket takes this as the device's announcement.
+std::vector<uint8_t> localProbe(uint16_t magic)
+{
+    const std::string message = R"({"type":"LOCAL_PROBE"})";
+    std::vector<uint8_t> datagram(kRelayHead + 8, 0);
+    datagram[0] = wire::kRelayTypeFromEndpoint;
+    farlink::writeFrameHead(datagram.data() + kRelayHead, wire::kFramePing, static_cast<uint16_t>(message.size() + 4));
+    farlink::putBe32(datagram.data() + kRelayHead + 4, magic);
+    datagram.insert(datagram.end(), message.begin(), message.end());
+    return datagram;
+}
+
+// A pong for the NAT-direct candidate: the device's address as the portal gave it.
+std::vector<uint8_t> natDirectPong(uint16_t magic, const sockaddr_in &device, uint8_t index)
+{
+    std::vector<uint8_t> datagram(kRelayHead + 16, 0);
+    datagram[0] = wire::kRelayTypeFromEndpoint;
+    farlink::writeFrameHead(datagram.data() + kRelayHead, wire::kFramePong, 12);
+    farlink::putBe32(datagram.data() + kRelayHead + 4, magic);
+    datagram[33] = index;
+    datagram[34] = static_cast<uint8_t>(wire::kRouteNatDirect);
+    std::memcpy(datagram.data() + 35, &device.sin_addr.s_addr, 4);
+    std::memcpy(datagram.data() + 39, &device.sin_port, 2);
+    return datagram;
+}
+
 // The service started, its route set up through the relay; its web port, or 0.
 int32_t startOnTheRelay(TunnelRig &rig)
 {
@@ -136,6 +162,59 @@ TEST(TunnelPeer, AForgerThatSpeaksFirstOnAFreshRouteIsNotTakenForThePeer)
     EXPECT_EQ(forger.received(), 0);
 }
 
+TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
+{
+    struct Case
+    {
+        const char *name;
+        ForgerAtRequest::Act act;
+        bool onOwnThread;
+        // The relay loses the first attempt's pongs, so that forged ones are all the client gets then.
+        bool relayLosesFirstPongs;
+    };
+    const Case cases[] = {
+        {"local probe",
+         [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &) {
+             // Already waiting when the client drains its socket after the portal's answer.
+             for (int i = 0; i < 3; ++i)
+                 f.send(localProbe(s.magic), s.client);
+         },
+         false, false},
+        {"NAT-direct pongs",
+         [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &stop) {
+             // A full set of pongs every millisecond while the client waits for them.
+             for (int round = 0; round < 1500 && !stop; ++round) {
+                 for (uint8_t index = 0; index < 10; ++index)
+                     f.send(natDirectPong(s.magic, s.device, index), s.client);
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+             }
+         },
+         true, true},
+    };
+    for (const Case &c : cases) {
+        ForgerAtRequest forger(c.act, c.onOwnThread);
+        RigOptions options;
+        // The device's LAN address as the portal lists it; the forger's is another.
+        options.lanAddresses = {uniqueLoopback()};
+        TunnelRig rig(options);
+        ASSERT_TRUE(rig.ready());
+        forger.attach(rig);
+        std::atomic<int> pongsLost{0};
+        rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
+            const bool pong = length > kRelayHead + 1 && datagram[kRelayHead] == wire::kFrameMark
+                              && datagram[kRelayHead + 1] == wire::kFramePong;
+            return !(c.relayLosesFirstPongs && pong && ++pongsLost <= farlink::CProbeThd::kPings);
+        });
+        const int32_t port = rig.start();
+        ASSERT_GT(port, 0);
+        // The device answers only through the relay.
+        ASSERT_TRUE(rig.waitForRoute(3)) << c.name;
+        rig.relay.setTap(nullptr);
+        EXPECT_EQ(serviceReport()["VTun"]["ConnType"].asString(), "URoute") << c.name;
+        expectDownloadWhole(port, c.name);
+        EXPECT_EQ(forger.received(), 0) << c.name;
+    }
+}
 
 class ForgedFramesDuringADownload : public ::testing::TestWithParam<bool>
 {
