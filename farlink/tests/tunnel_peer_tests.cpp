@@ -259,3 +259,44 @@ INSTANTIATE_TEST_SUITE_P(Heads, ForgedFramesDuringADownload, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return std::string(info.param ? "PosingAsRelayed" : "FromTheirOwnAddress");
                          });
+
+TEST(TunnelPeer, TwoForgedFillerFramesOnThePathCostNoMoreThanAResend)
+{
+    TunnelRig rig(RigOptions{});
+    const int32_t port = startOnTheRelay(rig);
+    ASSERT_GT(port, 0);
+    // Someone on the path adds, after two of the device's data packets, a
+    // filler a few numbers ahead that claims a run to the end of the window.
+    const uint16_t device = htons(rig.device->terminal());
+    std::atomic<int> seen{0};
+    std::atomic<int> forged{0};
+    rig.relay.setInjector([&](const uint8_t *datagram, size_t length) {
+        std::vector<std::vector<uint8_t>> added;
+        const bool dataPacket = length > kRelayHead + wire::kDataHeadSize && datagram[kRelayHead] != wire::kFrameMark
+                                && std::memcmp(datagram + 11, &device, 2) == 0;
+        if (!dataPacket || (++seen != 300 && seen != 900))
+            return added;
+        farlink::TunPacket filler{};
+        const uint32_t seq = farlink::getBe32(datagram + kRelayHead) + 3;
+        farlink::writeFillerFrame(filler, seq, 1u << 20);
+        std::vector<uint8_t> copy(datagram, datagram + kRelayHead + wire::kDataHeadSize);
+        farlink::putBe32(copy.data() + kRelayHead, seq);
+        copy[kRelayHead + 4] = wire::kKindData;
+        const uint16_t crc = farlink::compute_crc(filler.payload, static_cast<uint16_t>(filler.payloadLength));
+        std::memcpy(copy.data() + kRelayHead + 5, &crc, 2);
+        copy.insert(copy.end(), filler.payload, filler.payload + filler.payloadLength);
+        added.push_back(copy);
+        ++forged;
+        return added;
+    });
+    const auto started = Clock::now();
+    const Fetched file = fetch(port, "/file?size=" + std::to_string(8 << 20), true);
+    const double seconds = secondsSince(started);
+    rig.relay.setInjector(nullptr);
+    EXPECT_EQ(forged, 2);
+    EXPECT_EQ(file.bodyBytes, 8u << 20);
+    EXPECT_TRUE(file.identical);
+    // Far below the stall bound that a lost window would have cost.
+    EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
+    std::printf("download with two forged fillers took %.2f s\n", seconds);
+}
