@@ -817,6 +817,30 @@ TEST(Session, DifferingCopiesOfAChunkFailTheChannel)
     }
 }
 
+TEST(StallWatch, ClientsThatGiveUpAndComeBackDoNotKeepADeadRouteUp)
+{
+    // Each connection sends its request, waits 5 s for an answer that never
+    // comes, and gives up; the next one takes another channel.
+    Rig rig;
+    rig.unlimitedBudget();
+    StallWatch watch(*rig.session);
+    StreamChannel *channel = nullptr;
+    uint32_t stalledAfter = 0;
+    for (uint32_t elapsed = 0; elapsed <= 60000 && stalledAfter == 0; elapsed += 1000) {
+        if (elapsed % 5000 == 0) {
+            if (channel)
+                rig.session->releaseChannel(channel->entry);
+            channel = rig.session->openChannel("tcp://127.0.0.1:80");
+            ASSERT_NE(channel, nullptr);
+            channel->sendStreamData(reinterpret_cast<const uint8_t *>("GET"), 3);
+        }
+        if (watch.stalled(rig.clock.tickMs()))
+            stalledAfter = elapsed;
+        rig.clock.advance(1000);
+    }
+    EXPECT_EQ(stalledAfter, StallWatch::kUnconfirmedBoundMs + 1000);
+}
+
 TEST(StallWatch, OwedDataWithoutProgressStallsTheRouteAfterItsBound)
 {
     struct Case
