@@ -6,6 +6,7 @@
 #include "farlink/net/sock.h"
 #include "farlink/platform/clock.h"
 #include "farlink/platform/socket_api.h"
+#include "farlink/session/masked_json.h"
 #include "farlink/session/session_cnt.h"
 #include "farlink/session/session_codec.h"
 #include "farlink/util/console.h"
@@ -416,7 +417,9 @@ bool CProbeThd::runExchange(Exchange &exchange, bool quiet)
         logConsole("CProbeThd::tryCreateSession msg json err\n");
         return false;
     }
-    logConsole("%s\n", decoded.c_str());
+    // The device's public and LAN addresses and both terminal numbers stay off the console.
+    logConsole("%s\n", maskedJsonText(exchange.reply, {"nat_ip", "nat_port", "local_port", "localipL", "Term_ID", "nas_sn"})
+                           .c_str());
     exchange.socket = udp.release();
     platform::setReceiveTimeout(exchange.socket, kNatTimeoutMs);
     applyReply(exchange);

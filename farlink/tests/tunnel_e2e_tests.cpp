@@ -101,6 +101,35 @@ TEST(TunnelEndToEnd, SerialGoesInFullOnlyIntoTheSessionRequest)
     EXPECT_EQ(infoPage.body.find(kRigSerial), std::string::npos);
 }
 
+TEST(TunnelEndToEnd, TheSessionReplyIsShownWithTheDeviceAddressesAndTerminalMasked)
+{
+    RigOptions options;
+    options.lanAddresses = {uniqueLoopback()};
+    TunnelRig rig(options);
+    ASSERT_TRUE(rig.ready());
+    ::testing::internal::CaptureStdout();
+    ASSERT_GT(rig.start(), 0);
+    const bool routeUp = rig.waitForRoute(3);
+    std::fflush(stdout);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(routeUp);
+    // The reply is the one line that names the device's network interfaces.
+    const size_t at = console.find("\"localdevL\"");
+    ASSERT_NE(at, std::string::npos) << console;
+    const size_t begin = console.rfind('\n', at) + 1;
+    const std::string reply = console.substr(begin, console.find('\n', at) - begin);
+    const std::string terminal = std::to_string(rig.device->terminal());
+    const std::string natPort = std::to_string(ntohs(rig.device->address().sin_port));
+    EXPECT_EQ(reply.find(options.lanAddresses.front()), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("127.0.0.1\""), std::string::npos) << reply;
+    EXPECT_EQ(reply.find(":" + natPort), std::string::npos) << reply;
+    EXPECT_EQ(reply.find(":" + terminal), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"nat_ip\":\"***.0.1\""), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"Term_ID\":\"***" + terminal.substr(terminal.size() > 4 ? terminal.size() - 4 : terminal.size()) + "\""),
+              std::string::npos)
+        << reply;
+}
+
 class TunnelDownload : public ::testing::TestWithParam<double>
 {
 };
