@@ -841,6 +841,28 @@ TEST(StallWatch, ClientsThatGiveUpAndComeBackDoNotKeepADeadRouteUp)
     EXPECT_EQ(stalledAfter, StallWatch::kUnconfirmedBoundMs + 1000);
 }
 
+TEST(StallWatch, AChannelThatCatchesUpAndClosesBetweenTwoLooksLeavesNoDebt)
+{
+    Rig rig;
+    StallWatch watch(*rig.session);
+    StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+    ASSERT_NE(channel, nullptr);
+    TunPacket carrier{};
+    auto arrives = [&](uint16_t number) {
+        writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), number, "abc", 3);
+        rig.session->onChannelChunk(carrier.payload, carrier);
+    };
+    arrives(102);
+    EXPECT_FALSE(watch.stalled(rig.clock.tickMs()));
+    // The missing chunk comes, and the channel is done before the next look.
+    arrives(101);
+    rig.session->releaseChannel(channel->entry);
+    for (int second = 0; second < 40; ++second) {
+        rig.clock.advance(1000);
+        EXPECT_FALSE(watch.stalled(rig.clock.tickMs())) << second;
+    }
+}
+
 TEST(StallWatch, OwedDataWithoutProgressStallsTheRouteAfterItsBound)
 {
     struct Case

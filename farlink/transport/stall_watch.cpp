@@ -62,6 +62,11 @@ bool StallWatch::stalled(uint32_t now)
         m_gap = {};
         m_unconfirmed = {};
     }
+    // A channel may have moved and closed between two looks.
+    const SessionCounters &counters = m_session.counters;
+    moved = moved || counters.chunksWritten != m_chunksWritten || counters.chunksConfirmed != m_chunksConfirmed;
+    m_chunksWritten = counters.chunksWritten;
+    m_chunksConfirmed = counters.chunksConfirmed;
     m_gap.update(moved, owingGap, now);
     m_unconfirmed.update(moved, owingUnconfirmed, now);
     return stalled || m_gap.overdue(now, kGapBoundMs) || m_unconfirmed.overdue(now, kUnconfirmedBoundMs);

@@ -53,6 +53,10 @@ private:
     CBaseSession &m_session;
     std::vector<Progress> m_channels;
     const CSenderMgr *m_route = nullptr;
+    // The session's chunks written and confirmed at the last look: what moved
+    // for channels that closed since.
+    uint64_t m_chunksWritten = 0;
+    uint64_t m_chunksConfirmed = 0;
     RouteDebt m_gap;
     RouteDebt m_unconfirmed;
 };
