@@ -130,7 +130,16 @@ int32_t CRelayFD::relayRecv(uint8_t *data, int32_t capacity, sockaddr_in &from)
     if (get16(head + kSenderTerminal) != m_peerTerminal || get16(head + kReceiverTerminal) != m_ownTerminal)
         return -1;
     if ((type & wire::kRelayTypeFromEndpoint) == 0) {
-        if (from.sin_addr.s_addr == m_relayAddress && from.sin_port == m_relayPort) {
+        // The head's source is the relay's word for who sent it: taken only
+        // from the relay (or the far relay it named), never from anyone
+        // else, and never on a direct route, which has no relay.
+        const bool fromRelay = m_relayAddress != 0 && from.sin_addr.s_addr == m_relayAddress
+                               && from.sin_port == m_relayPort;
+        const bool fromFarRelay = m_farRelayAddress != 0 && from.sin_addr.s_addr == m_farRelayAddress
+                                  && from.sin_port == m_farRelayPort;
+        if (!fromRelay && !fromFarRelay)
+            return -1;
+        if (fromRelay) {
             m_farRelayAddress = get32(head + kRelayAddress);
             m_farRelayPort = from.sin_port;
         }

@@ -6,6 +6,7 @@
 #include "farlink/net/sock.h"
 #include "farlink/platform/clock.h"
 #include "farlink/platform/socket_api.h"
+#include "farlink/session/masked_json.h"
 #include "farlink/session/session_cnt.h"
 #include "farlink/session/session_codec.h"
 #include "farlink/util/console.h"
@@ -109,6 +110,19 @@ int64_t jsonInt(const Json::Value &value, const char *name)
     if (member.isDouble())
         return static_cast<int64_t>(member.asDouble());
     return 0;
+}
+
+// One of the device's LAN addresses as the portal's reply lists them.
+bool listsLanAddress(const Json::Value &reply, uint32_t address)
+{
+    const Json::Value &addresses = reply["localipL"];
+    if (!addresses.isArray())
+        return false;
+    for (const Json::Value &listed : addresses)
+        if (listed.isString() && !listed.asString().empty()
+            && platform::parseDottedAddress(listed.asString().c_str()) == address)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -403,7 +417,9 @@ bool CProbeThd::runExchange(Exchange &exchange, bool quiet)
         logConsole("CProbeThd::tryCreateSession msg json err\n");
         return false;
     }
-    logConsole("%s\n", decoded.c_str());
+    // The device's public and LAN addresses and both terminal numbers stay off the console.
+    logConsole("%s\n", maskedJsonText(exchange.reply, {"nat_ip", "nat_port", "local_port", "localipL", "Term_ID", "nas_sn"})
+                           .c_str());
     exchange.socket = udp.release();
     platform::setReceiveTimeout(exchange.socket, kNatTimeoutMs);
     applyReply(exchange);
@@ -476,7 +492,9 @@ void CProbeThd::drainLocalProbe(Exchange &exchange)
             logConsole("CProbeThd::tryCreateSession SessionProbeMsg json err\n");
             continue;
         }
-        if (message.isObject() && message["type"].isString() && message["type"].asString() == "LOCAL_PROBE") {
+        // The magic is no secret: the probe must also come from where the portal says the device is.
+        if (message.isObject() && message["type"].isString() && message["type"].asString() == "LOCAL_PROBE"
+            && listsLanAddress(exchange.reply, from.sin_addr.s_addr)) {
             exchange.localProbe = true;
             exchange.localProbeSource = from;
             break;
@@ -560,6 +578,9 @@ std::vector<RouteCandidate> CProbeThd::probeRoutes(Exchange &exchange)
             if (pong[34] != candidate.kind || std::memcmp(pong + 35, &candidate.address, 4) != 0
                 || std::memcmp(pong + 39, &candidate.port, 2) != 0)
                 continue;
+            // A NAT-direct pong names the peer of the route: only the NAT address the portal gave may send it.
+            if (candidate.kind == wire::kRouteNatDirect && from.sin_addr.s_addr != candidate.address)
+                break;
             ++candidate.pongsReceived;
             candidate.pongSource = from;
             candidate.lastPongTick = platform::tickNow();

@@ -5,6 +5,7 @@
 #include "farlink/net/dns_cache.h"
 #include "farlink/platform/clock.h"
 #include "farlink/platform/socket_api.h"
+#include "farlink/session/masked_json.h"
 #include "farlink/session/probe_thread.h"
 #include "farlink/session/proxy_connection.h"
 #include "farlink/session/udp_recv_conn.h"
@@ -35,17 +36,6 @@ constexpr const char *kSambaDestination = "tcp://127.0.0.1:445";
 constexpr uint32_t kWebListenerKind = 0;
 constexpr uint32_t kSambaListenerKind = 5;
 constexpr int kRandomRelayPorts = 7;
-
-// The start text as the console shows it: written out again, so that its
-// comments are gone, with the serial masked.
-std::string startTextForLog(Json::Value start)
-{
-    if (start["nas_sn"].isString())
-        start["nas_sn"] = maskSerial(start["nas_sn"].asString());
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Json::writeString(writer, start);
-}
 
 // A member read as text: strings as they are, booleans as "true"/"false", anything else empty.
 std::string memberText(const Json::Value &object, const char *name)
@@ -113,7 +103,7 @@ int32_t CSessionCnt::init(const char *json)
         return -2;
 
     m_globalCnt = std::make_unique<CGlobalInfoCnt>();
-    logConsole("CSessionCnt::init. pJson=%s\n", startTextForLog(start).c_str());
+    logConsole("CSessionCnt::init. pJson=%s\n", maskedJsonText(start, {"nas_sn"}).c_str());
     loadConfig(*m_globalCnt, m_iniPath);
     CGlobalInfoCnt &g = *m_globalCnt;
 

@@ -510,11 +510,22 @@ TEST(RelayEndpoint, ReceiveChecksAndForwarding)
     EXPECT_EQ(fd.farRelayAddress(), farRelay);
     EXPECT_EQ(fd.farRelayPort(), htons(3001));
 
-    // The same from elsewhere: reported the same way, far relay untouched.
+    // The same from elsewhere names a source that no relay vouches for: dropped, far relay untouched.
     socket.inbox.push_back({relayDatagram(0, 200, 100, 7, original, htons(6001), relayAddress), other});
-    EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 7);
-    EXPECT_EQ(ntohs(from.sin_port), 6001);
+    EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), -1);
     EXPECT_EQ(fd.farRelayAddress(), farRelay);
+    // From the far relay the relay named, it is taken.
+    socket.inbox.push_back({relayDatagram(0, 200, 100, 7, original, htons(6002), farRelay),
+                            endpoint("127.0.0.8", 3001)});
+    EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 7);
+    EXPECT_EQ(ntohs(from.sin_port), 6002);
+
+    // A direct route has no relay: every forwarded datagram is dropped.
+    CRelayFD direct(&socket, 100, 200, "DIRECT", "");
+    for (const sockaddr_in &sender : {relay, other}) {
+        socket.inbox.push_back({relayDatagram(0, 200, 100, 7, original, htons(6000), farRelay), sender});
+        EXPECT_EQ(direct.relayRecv(buffer + 25, 1513, from), -1);
+    }
 }
 
 TEST(RelayEndpoint, AnswersOnlyTheSessionsRelayServer)

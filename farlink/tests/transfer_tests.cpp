@@ -299,7 +299,7 @@ std::vector<Forgery> forgeries()
              });
          },
          false, Outcome::Identical},
-        // A filler run far over its group: the genuine packets it covers are acknowledged unseen.
+        // A filler run far over its group: no sender makes one, so it stands for nothing but itself.
         {"ForgedFillerRun",
          [] {
              return atPacket(kNth, [](const Datagram &d) {
@@ -308,7 +308,7 @@ std::vector<Forgery> forgeries()
                  return Datagrams{forged(d, seqOf(d) + 5, payload)};
              });
          },
-         false, Outcome::IdenticalOrFailed},
+         false, Outcome::Identical},
         {"SequenceCopiedAheadThreeTimes",
          [] {
              return atPacket(kNth, [](const Datagram &d) {

@@ -568,7 +568,8 @@ TEST(ReceivePath, OnlyADatagramThatPassesEveryCheckMovesThePeerAddress)
         rig.session->CrcCheck = 1;
         rig.receiverUp();
         rig.socket.inbox.push_back({rig.relayed(c.afterHead(rig)), elsewhere});
-        rig.clock.advance(1);
+        // The route's own address has been silent long enough for another to take its place.
+        rig.clock.advance(CSenderMgr::kPeerMoveQuietMs);
         rig.session->pass(rig.clock.tickMs());
         EXPECT_TRUE(rig.socket.inbox.empty()) << c.name;
         const sockaddr_in expected = c.moves ? elsewhere : kPeerAddress;
@@ -813,6 +814,52 @@ TEST(Session, DifferingCopiesOfAChunkFailTheChannel)
         // Nothing more reaches the local side of a failed channel.
         rig.session->onChannelChunk(chunkOf(c.first == 101 ? 102 : 101, 'a'), carrier);
         EXPECT_EQ(channel->bytesReceived(), c.fails ? (c.first == 101 ? 3u : 0u) : 6u) << c.name;
+    }
+}
+
+TEST(StallWatch, ClientsThatGiveUpAndComeBackDoNotKeepADeadRouteUp)
+{
+    // Each connection sends its request, waits 5 s for an answer that never
+    // comes, and gives up; the next one takes another channel.
+    Rig rig;
+    rig.unlimitedBudget();
+    StallWatch watch(*rig.session);
+    StreamChannel *channel = nullptr;
+    uint32_t stalledAfter = 0;
+    for (uint32_t elapsed = 0; elapsed <= 60000 && stalledAfter == 0; elapsed += 1000) {
+        if (elapsed % 5000 == 0) {
+            if (channel)
+                rig.session->releaseChannel(channel->entry);
+            channel = rig.session->openChannel("tcp://127.0.0.1:80");
+            ASSERT_NE(channel, nullptr);
+            channel->sendStreamData(reinterpret_cast<const uint8_t *>("GET"), 3);
+        }
+        if (watch.stalled(rig.clock.tickMs()))
+            stalledAfter = elapsed;
+        rig.clock.advance(1000);
+    }
+    EXPECT_EQ(stalledAfter, StallWatch::kUnconfirmedBoundMs + 1000);
+}
+
+TEST(StallWatch, AChannelThatCatchesUpAndClosesBetweenTwoLooksLeavesNoDebt)
+{
+    Rig rig;
+    StallWatch watch(*rig.session);
+    StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+    ASSERT_NE(channel, nullptr);
+    TunPacket carrier{};
+    auto arrives = [&](uint16_t number) {
+        writeChunk(carrier, wire::kChunkData, static_cast<uint16_t>(channel->channel), number, "abc", 3);
+        rig.session->onChannelChunk(carrier.payload, carrier);
+    };
+    arrives(102);
+    EXPECT_FALSE(watch.stalled(rig.clock.tickMs()));
+    // The missing chunk comes, and the channel is done before the next look.
+    arrives(101);
+    rig.session->releaseChannel(channel->entry);
+    for (int second = 0; second < 40; ++second) {
+        rig.clock.advance(1000);
+        EXPECT_FALSE(watch.stalled(rig.clock.tickMs())) << second;
     }
 }
 

@@ -31,11 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 std::string connType()
 {
     return serviceReport()["VTun"]["ConnType"].asString();
@@ -64,6 +59,9 @@ TEST(TunnelEndToEnd, RouteChoiceAcrossTheRealExchange)
         RigOptions options;
         options.answerDirect = c.answerDirect;
         options.announceLocal = c.announceLocal;
+        // The portal lists the LAN address that the device's local probe comes from.
+        if (c.announceLocal)
+            options.lanAddresses = {"127.0.0.1"};
         TunnelRig rig(options);
         ASSERT_TRUE(rig.ready());
         const auto started = Clock::now();
@@ -101,6 +99,35 @@ TEST(TunnelEndToEnd, SerialGoesInFullOnlyIntoTheSessionRequest)
     EXPECT_EQ(console.find(kRigSerial), std::string::npos) << console;
     EXPECT_NE(infoPage.body.find("\"NAS_SN\":\"" + masked + "\""), std::string::npos) << infoPage.body;
     EXPECT_EQ(infoPage.body.find(kRigSerial), std::string::npos);
+}
+
+TEST(TunnelEndToEnd, TheSessionReplyIsShownWithTheDeviceAddressesAndTerminalMasked)
+{
+    RigOptions options;
+    options.lanAddresses = {uniqueLoopback()};
+    TunnelRig rig(options);
+    ASSERT_TRUE(rig.ready());
+    ::testing::internal::CaptureStdout();
+    ASSERT_GT(rig.start(), 0);
+    const bool routeUp = rig.waitForRoute(3);
+    std::fflush(stdout);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(routeUp);
+    // The reply is the one line that names the device's network interfaces.
+    const size_t at = console.find("\"localdevL\"");
+    ASSERT_NE(at, std::string::npos) << console;
+    const size_t begin = console.rfind('\n', at) + 1;
+    const std::string reply = console.substr(begin, console.find('\n', at) - begin);
+    const std::string terminal = std::to_string(rig.device->terminal());
+    const std::string natPort = std::to_string(ntohs(rig.device->address().sin_port));
+    EXPECT_EQ(reply.find(options.lanAddresses.front()), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("127.0.0.1\""), std::string::npos) << reply;
+    EXPECT_EQ(reply.find(":" + natPort), std::string::npos) << reply;
+    EXPECT_EQ(reply.find(":" + terminal), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"nat_ip\":\"***.0.1\""), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"Term_ID\":\"***" + terminal.substr(terminal.size() > 4 ? terminal.size() - 4 : terminal.size()) + "\""),
+              std::string::npos)
+        << reply;
 }
 
 class TunnelDownload : public ::testing::TestWithParam<double>
@@ -220,16 +247,7 @@ TEST(TunnelEndToEnd, ForgedFramesLeaveTheSessionServingOnceTheyStop)
     const int32_t port = rig.start();
     ASSERT_GT(port, 0);
     ASSERT_TRUE(rig.waitForRoute(3));
-    // What the path shows of the session.
-    const Json::Value request = rig.portal.lastRequest();
-    ForgedSession session;
-    session.magic = static_cast<uint16_t>(request["TunMagic"].asUInt());
-    session.clientTerminal = static_cast<uint16_t>(request["Term_ID"].asUInt());
-    session.deviceTerminal = rig.device->terminal();
-    session.client = farlink::platform::makeAddress(htonl(INADDR_LOOPBACK),
-                                                    htons(static_cast<uint16_t>(request["local_port"].asUInt())));
-    session.device = rig.device->address();
-    FrameForger forger(session);
+    FrameForger forger(rig.pathView(rig.portal.lastRequest()));
     rig.relay.setTap([&forger](const uint8_t *datagram, size_t length) {
         forger.observe(datagram, length);
         return true;

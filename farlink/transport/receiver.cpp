@@ -304,12 +304,13 @@ void CRecverMgr::noteAccepted(const TunPacket &packet, uint32_t tick)
 void CRecverMgr::placeData(Slot &slot, uint32_t tick)
 {
     const TunPacket &packet = *slot.packet;
+    const uint32_t highestBefore = m_highest;
     if (!packet.synthesized)
         noteAccepted(packet, tick);
     slot.tentative = false;
     ++m_session.counters.storedPackets;
     setBit(packet.seq, true);
-    if (packet.isFiller())
+    if (packet.isFiller() && fillerRunIsBelievable(packet, highestBefore))
         placeFillerRun(packet, tick);
     tryRecoverFec(packet.seq, tick);
     advanceAndSlide();
@@ -337,10 +338,22 @@ void CRecverMgr::storeParity(TunPacket *packet, uint32_t tick)
     tryRecoverFec(seq, tick);
 }
 
+bool CRecverMgr::fillerRunIsBelievable(const TunPacket &filler, uint32_t highestBefore) const
+{
+    // A sender fills only the rest of the group it has begun, right after
+    // the last packet it sent: the run ends at the group's end, and starts
+    // at most one past the highest number seen. A longer run, or one ahead,
+    // would mark as delivered packets the peer may not even have sent.
+    const uint32_t first = fillerFirst(filler);
+    const uint32_t intoGroup = first % m_groupSize;
+    return intoGroup != 0 && fillerCount(filler) == m_groupSize - intoGroup
+           && seqAtOrAfter(highestBefore + 1, first);
+}
+
 void CRecverMgr::placeFillerRun(const TunPacket &filler, uint32_t tick)
 {
     const uint32_t first = fillerFirst(filler);
-    const uint32_t count = std::min<uint32_t>(fillerCount(filler), static_cast<uint32_t>(m_ring.size()));
+    const uint32_t count = fillerCount(filler);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t seq = first + i;
         if (!inWindow(seq))

@@ -94,13 +94,22 @@ bool CSenderMgr::init(const RouteCandidate &candidate)
         m_relay->answerQueriesFrom(platform::parseDottedAddress(relayAddress.c_str()));
     m_allAcknowledged = true;
     m_allAcknowledgedSince = platform::tickNow();
+    // The route was set up with the peer at this address: a stranger that
+    // speaks first must not take its place.
+    m_peerHeard = true;
+    m_peerHeardTick = m_allAcknowledgedSince;
     return true;
+}
+
+bool CSenderMgr::wouldFollow(const sockaddr_in &from, uint32_t tick) const
+{
+    const bool same = from.sin_addr.s_addr == m_peer.sin_addr.s_addr && from.sin_port == m_peer.sin_port;
+    return same || !m_peerHeard || tick - m_peerHeardTick >= kPeerMoveQuietMs;
 }
 
 void CSenderMgr::followPeer(const sockaddr_in &from, uint32_t tick)
 {
-    const bool same = from.sin_addr.s_addr == m_peer.sin_addr.s_addr && from.sin_port == m_peer.sin_port;
-    if (!same && m_peerHeard && tick - m_peerHeardTick < kPeerMoveQuietMs)
+    if (!wouldFollow(from, tick))
         return;
     m_peer = from;
     m_peerHeard = true;

@@ -71,6 +71,10 @@ public:
     // can copy the session's numbers), so it moves only once the address it
     // has been answering has fallen silent.
     void followPeer(const sockaddr_in &from, uint32_t tick);
+    // Whether followPeer would take a datagram from `from` now: the peer's
+    // own address, or another once the peer's has fallen silent. Anything
+    // else is dropped before it is looked at.
+    bool wouldFollow(const sockaddr_in &from, uint32_t tick) const;
     // How long the peer's address must have been silent before another takes its place.
     static constexpr uint32_t kPeerMoveQuietMs = 1000;
     const SenderCounters &counters() const { return m_counters; }
@@ -93,7 +97,8 @@ private:
     CBaseSession &m_session;
     CRcyTunPacket *m_pool;
     sockaddr_in m_peer{};
-    // A checked datagram has come from m_peer, the latest at m_peerHeardTick.
+    // A checked datagram has come from m_peer, the latest at m_peerHeardTick;
+    // the address a route was set up with counts as heard from its start.
     bool m_peerHeard = false;
     uint32_t m_peerHeardTick = 0;
     platform::DatagramSocket *m_socket = nullptr;

@@ -69,6 +69,8 @@ struct SessionCounters
     uint64_t chunksToSender = 0;
     // Chunks written to their local connections.
     uint64_t chunksWritten = 0;
+    // Chunks of this side's that the peer has confirmed.
+    uint64_t chunksConfirmed = 0;
     uint64_t bytesSent = 0;
     uint64_t packetsSent = 0;
     uint64_t paritySent = 0;

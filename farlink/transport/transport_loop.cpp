@@ -150,6 +150,12 @@ int TransportLoop::receiveBurst(uint32_t now)
 void TransportLoop::routeDatagram(int32_t length, const sockaddr_in &from, uint32_t arrival, int &dataPackets)
 {
     CSenderMgr *sender = m_session.sender();
+    // A datagram from an address the peer rule would not follow is the
+    // peer's only by its claim: none of its frames may act on the session.
+    if (!sender->wouldFollow(from, arrival)) {
+        std::memset(m_record, 0, sizeof *m_record);
+        return;
+    }
     const uint8_t *bytes = m_record->afterRelayHead();
     bool fromPeer = false;
     if (isAckFrame(bytes, length, m_session.tunMagic)) {

@@ -78,8 +78,10 @@ void TunnelChannel::failStream()
 void TunnelChannel::setPeerExpected(uint16_t number)
 {
     const auto ahead = static_cast<uint16_t>(number - peerExpected);
-    if (ahead <= chunksInFlight())
-        peerExpected = number;
+    if (ahead > chunksInFlight())
+        return;
+    peerExpected = number;
+    session.counters.chunksConfirmed += ahead;
 }
 
 int32_t TunnelChannel::queueRoom() const

@@ -62,6 +62,12 @@ void FakeRelay::setTap(Tap tap)
     m_tap = std::move(tap);
 }
 
+void FakeRelay::setInjector(Injector injector)
+{
+    std::lock_guard lock(m_tapLock);
+    m_injector = std::move(injector);
+}
+
 void FakeRelay::run()
 {
     uint8_t datagram[wire::kLargestDatagram + 64];
@@ -110,12 +116,17 @@ void FakeRelay::handle(uint8_t *datagram, size_t length, const sockaddr_in &from
     datagram[0] = wire::kRelayTypeForwarded;
     std::memcpy(datagram + 1, &from.sin_addr.s_addr, 4);
     std::memcpy(datagram + 5, &from.sin_port, 2);
+    std::vector<std::vector<uint8_t>> added;
     {
         std::lock_guard lock(m_tapLock);
         if (m_tap && !m_tap(datagram, length))
             return;
+        if (m_injector)
+            added = m_injector(datagram, length);
     }
     m_sender.send(m_fd, to, datagram, length);
+    for (const std::vector<uint8_t> &extra : added)
+        m_sender.send(m_fd, to, extra.data(), extra.size());
 }
 
 } // namespace tunnel_testing

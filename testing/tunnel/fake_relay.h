@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tunnel_testing {
 
@@ -41,6 +42,10 @@ public:
     // sees. False withholds it. Null forwards everything.
     using Tap = std::function<bool(const uint8_t *datagram, size_t length)>;
     void setTap(Tap tap);
+    // Datagrams that someone on the path adds after one it saw, sent on to
+    // the same end as the relay's own. Null adds none.
+    using Injector = std::function<std::vector<std::vector<uint8_t>>(const uint8_t *datagram, size_t length)>;
+    void setInjector(Injector injector);
 
 private:
     void run();
@@ -54,6 +59,7 @@ private:
     std::atomic<uint64_t> m_natQueries{0};
     std::mutex m_tapLock;
     Tap m_tap;
+    Injector m_injector;
     std::thread m_thread;
 };
 

@@ -40,13 +40,40 @@ void FrameForger::observe(const uint8_t *datagram, size_t length)
         m_seqSeen = getBe32(datagram + kForgedHead);
 }
 
+bool FrameForger::open()
+{
+    if (m_fd < 0)
+        m_fd = openUdpSocket(platform::parseDottedAddress(m_session.address.c_str()), 0);
+    return m_fd >= 0;
+}
+
 bool FrameForger::start()
 {
-    m_fd = openUdpSocket(htonl(INADDR_LOOPBACK), 0);
-    if (m_fd < 0)
+    if (!open())
         return false;
     m_thread = std::thread([this] { run(); });
     return true;
+}
+
+void FrameForger::send(const std::vector<uint8_t> &datagram, const sockaddr_in &to)
+{
+    platform::sendDatagram(m_fd, datagram.data(), datagram.size(), to);
+    ++m_sent;
+}
+
+uint64_t FrameForger::received()
+{
+    uint8_t scratch[wire::kLargestDatagram + 64];
+    sockaddr_in from{};
+    while (m_fd >= 0 && platform::receiveDatagram(m_fd, scratch, sizeof scratch, from) > 0)
+        ++m_received;
+    return m_received;
+}
+
+sockaddr_in FrameForger::address() const
+{
+    return platform::makeAddress(platform::parseDottedAddress(m_session.address.c_str()),
+                                 htons(platform::boundPort(m_fd)));
 }
 
 void FrameForger::stop()
@@ -63,14 +90,16 @@ void FrameForger::run()
 {
     while (!m_stop) {
         for (int i = 0; i < kForgedPerMs; ++i) {
-            forgeTo(m_session.client, m_session.deviceTerminal, m_session.clientTerminal, m_seqSeen);
-            forgeTo(m_session.device, m_session.clientTerminal, m_session.deviceTerminal, m_seqSeen);
+            forgeTo(m_session.client, m_session.device, m_session.deviceTerminal, m_session.clientTerminal, m_seqSeen);
+            forgeTo(m_session.device, m_session.client, m_session.clientTerminal, m_session.deviceTerminal, m_seqSeen);
         }
+        received();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-void FrameForger::forgeTo(const sockaddr_in &victim, uint16_t fromTerminal, uint16_t toTerminal, uint32_t seenSeq)
+void FrameForger::forgeTo(const sockaddr_in &victim, const sockaddr_in &posedAs, uint16_t fromTerminal,
+                          uint16_t toTerminal, uint32_t seenSeq)
 {
     auto next = [this] {
         m_random = m_random * 1103515245u + 12345u;
@@ -79,6 +108,11 @@ void FrameForger::forgeTo(const sockaddr_in &victim, uint16_t fromTerminal, uint
     std::vector<uint8_t> datagram(wire::kLargestDatagram, 0);
     uint8_t *head = datagram.data();
     head[0] = wire::kRelayTypeFromEndpoint;
+    if (m_session.posesAsRelayed) {
+        head[0] = wire::kRelayTypeForwarded;
+        std::memcpy(head + 1, &posedAs.sin_addr.s_addr, 4);
+        std::memcpy(head + 5, &posedAs.sin_port, 2);
+    }
     const uint16_t from = htons(fromTerminal);
     const uint16_t to = htons(toTerminal);
     std::memcpy(head + 11, &from, 2);

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <netinet/in.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace tunnel_testing {
 
@@ -17,6 +19,11 @@ struct ForgedSession
     uint16_t deviceTerminal = 0;
     sockaddr_in client{};
     sockaddr_in device{};
+    // Where the forger's own socket is (any port).
+    std::string address = "127.0.0.1";
+    // Each datagram poses as one a relay forwarded, its head naming the other
+    // end as its source, rather than coming straight from the forger.
+    bool posesAsRelayed = false;
 };
 
 class FrameForger
@@ -29,20 +36,30 @@ public:
 
     // A tunnel datagram seen on the path, relay head first.
     void observe(const uint8_t *datagram, size_t length);
+    // Binds the forger's socket; start() does it when it has not been done.
+    bool open();
+    // Sends forged frames to both ends until stopped.
     bool start();
     void stop();
+    // One datagram of the caller's from the forger's socket.
+    void send(const std::vector<uint8_t> &datagram, const sockaddr_in &to);
     uint64_t sent() const { return m_sent; }
+    // Datagrams that came to the forger's socket: what either end sent it.
+    uint64_t received();
+    sockaddr_in address() const;
 
 private:
     void run();
     // One forged datagram of each kind to one end, as if from the other.
-    void forgeTo(const sockaddr_in &victim, uint16_t fromTerminal, uint16_t toTerminal, uint32_t seenSeq);
+    void forgeTo(const sockaddr_in &victim, const sockaddr_in &posedAs, uint16_t fromTerminal, uint16_t toTerminal,
+                 uint32_t seenSeq);
 
     ForgedSession m_session;
     int m_fd = -1;
     uint32_t m_random = 12345;
     std::atomic<uint32_t> m_seqSeen{0};
     std::atomic<uint64_t> m_sent{0};
+    std::atomic<uint64_t> m_received{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -24,6 +24,11 @@ Json::Value serviceReport()
     return value;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 bool waitUntil(const std::function<bool()> &condition, double seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -44,7 +49,11 @@ std::string uniqueLoopback()
 
 TunnelRig::TunnelRig(const RigOptions &options)
     : deviceWeb(deviceWebHandler(kRigSerial))
-    , portal([this](const Json::Value &request) { return device->answerSessionRequest(request); })
+    , portal([this](const Json::Value &request) {
+        if (onSessionRequest)
+            onSessionRequest(request);
+        return device->answerSessionRequest(request);
+    })
 {
     UdpDeviceOptions deviceOptions;
     const bool relayUp = relay.start();
@@ -95,6 +104,18 @@ bool TunnelRig::waitForRoute(int kind, uint32_t routes, uint32_t timeoutMs)
 {
     return device->waitFor([&] { return device->routesBuilt() >= routes && device->routeKind() == kind; }, timeoutMs)
            && waitUntil([] { return serviceReport()["VTun"].isMember("ConnType"); }, 5);
+}
+
+ForgedSession TunnelRig::pathView(const Json::Value &request) const
+{
+    ForgedSession session;
+    session.magic = static_cast<uint16_t>(request["TunMagic"].asUInt());
+    session.clientTerminal = static_cast<uint16_t>(request["Term_ID"].asUInt());
+    session.deviceTerminal = device->terminal();
+    session.client = farlink::platform::makeAddress(htonl(INADDR_LOOPBACK),
+                                                    htons(static_cast<uint16_t>(request["local_port"].asUInt())));
+    session.device = device->address();
+    return session;
 }
 
 } // namespace tunnel_testing

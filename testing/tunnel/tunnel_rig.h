@@ -4,9 +4,11 @@
 // together; the service itself is started through its exports.
 #include "testing/tunnel/fake_portal.h"
 #include "testing/tunnel/fake_relay.h"
+#include "testing/tunnel/frame_forger.h"
 #include "testing/tunnel/mini_http_server.h"
 #include "testing/tunnel/udp_device_peer.h"
 
+#include <chrono>
 #include <functional>
 #include <json/value.h>
 #include <memory>
@@ -43,6 +45,12 @@ public:
     int32_t start(const std::string &extraMembers = "");
     // Until the device has built `routes` routes, the latest of `kind`, and the service reports it.
     bool waitForRoute(int kind, uint32_t routes = 1, uint32_t timeoutMs = 10000);
+    // What the path shows of the session that `request` makes.
+    ForgedSession pathView(const Json::Value &request) const;
+
+    // Called with each session request as the portal takes it, before the
+    // device answers: what the path learns of a session as it is made.
+    std::function<void(const Json::Value &request)> onSessionRequest;
 
     FakeRelay relay;
     MiniHttpServer deviceWeb;
@@ -56,6 +64,8 @@ private:
 
 // The service's status report, parsed.
 Json::Value serviceReport();
+// Real seconds since `start`.
+double secondsSince(std::chrono::steady_clock::time_point start);
 // Polls every 10 ms until the condition holds; false when the time ran out.
 bool waitUntil(const std::function<bool()> &condition, double seconds);
 // A loopback address of its own (127.x.y.z) for servers on fixed ports.

@@ -169,6 +169,7 @@ bool UdpDevicePeer::takeControl(uint8_t *datagram, size_t length, const sockaddr
     std::lock_guard lock(m_lock);
     if (get32be(datagram + kHead + 4) != m_session.magic)
         return true;
+    route.session = m_session;
     m_pendingRoute = route;
     m_routePending = true;
     return true;
@@ -198,11 +199,7 @@ void UdpDevicePeer::answerPing(uint8_t *datagram, size_t length, const sockaddr_
 
 void UdpDevicePeer::buildRoute(const ChosenRoute &route)
 {
-    SessionParams params;
-    {
-        std::lock_guard lock(m_lock);
-        params = m_session;
-    }
+    const SessionParams &params = route.session;
     // The route-chosen frame comes three times per session; a new session may
     // draw the same start sequence, so the session's request number tells them apart.
     if (m_endpoint && m_endpointRequest == params.request && m_routeKind == route.kind)

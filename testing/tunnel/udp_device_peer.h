@@ -82,6 +82,9 @@ private:
         int kind = 0;
         sockaddr_in client{};
         sockaddr_in relay{};
+        // The session the choice was made in: a later request (the client
+        // checking for a better route) must not change the route's numbers.
+        SessionParams session;
     };
     // The device's socket as the transport sees it: probes and route
     // choices are taken out and handled before it.

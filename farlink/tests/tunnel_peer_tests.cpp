@@ -1,0 +1,302 @@
+// Who the tunnel takes for its peer, end to end over real loopback sockets:
+// a forger elsewhere on loopback knows what the path shows of a session (its
+// magic, terminal numbers, addresses and the sequence numbers going by) and
+// speaks to the client while a download runs. The download must come through
+// byte for byte, and none of the client's datagrams may go to the forger.
+#include "farlink/config/wire_settings.h"
+#include "farlink/platform/socket_api.h"
+#include "farlink/service/tun_service.h"
+#include "farlink/session/probe_thread.h"
+#include "farlink/transport/byte_order.h"
+#include "farlink/transport/frames.h"
+#include "farlink/transport/stall_watch.h"
+#include "farlink/transport/tun_packet.h"
+#include "testing/tunnel/frame_forger.h"
+#include "testing/tunnel/loopback_http.h"
+#include "testing/tunnel/tunnel_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <json/json.h>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace tunnel_testing;
+namespace wire = farlink::wire;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint64_t kDownloadBytes = 4 << 20;
+constexpr size_t kRelayHead = wire::kRelayHeadSize;
+
+// What the path shows of the session the request makes, for a forger on an address of its own.
+ForgedSession pathView(const TunnelRig &rig, const Json::Value &request)
+{
+    ForgedSession session = rig.pathView(request);
+    session.address = uniqueLoopback();
+    return session;
+}
+
+// A forger made when the portal takes the first session request, before the
+// route exists; what it does then runs in the portal's answer or, for what
+// must come later, on a thread of its own until the forger goes. Declared
+// before the rig, so that it outlives the portal that calls it.
+class ForgerAtRequest
+{
+public:
+    using Act = std::function<void(FrameForger &forger, const ForgedSession &session, const std::atomic<bool> &stop)>;
+
+    ForgerAtRequest(Act act, bool onOwnThread)
+        : m_act(std::move(act))
+        , m_onOwnThread(onOwnThread)
+    {
+    }
+    ~ForgerAtRequest()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void attach(TunnelRig &rig)
+    {
+        rig.onSessionRequest = [this, &rig](const Json::Value &request) {
+            std::lock_guard lock(m_lock);
+            if (m_forger)
+                return;
+            m_session = pathView(rig, request);
+            m_forger = std::make_unique<FrameForger>(m_session);
+            if (!m_forger->open())
+                return;
+            if (m_onOwnThread)
+                m_thread = std::thread([this] { m_act(*m_forger, m_session, m_stop); });
+            else
+                m_act(*m_forger, m_session, m_stop);
+        };
+    }
+
+    // Datagrams that came to the forger; -1 when there was no request.
+    int64_t received()
+    {
+        std::lock_guard lock(m_lock);
+        return m_forger ? static_cast<int64_t>(m_forger->received()) : -1;
+    }
+
+private:
+    Act m_act;
+    bool m_onOwnThread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    ForgedSession m_session;
+    std::unique_ptr<FrameForger> m_forger;
+    std::thread m_thread;
+};
+
+// The drain of the session socket takes this as the device's announcement.
+std::vector<uint8_t> localProbe(uint16_t magic)
+{
+    const std::string message = R"({"type":"LOCAL_PROBE"})";
+    std::vector<uint8_t> datagram(kRelayHead + 8, 0);
+    datagram[0] = wire::kRelayTypeFromEndpoint;
+    farlink::writeFrameHead(datagram.data() + kRelayHead, wire::kFramePing, static_cast<uint16_t>(message.size() + 4));
+    farlink::putBe32(datagram.data() + kRelayHead + 4, magic);
+    datagram.insert(datagram.end(), message.begin(), message.end());
+    return datagram;
+}
+
+// A pong for the NAT-direct candidate: the device's address as the portal gave it.
+std::vector<uint8_t> natDirectPong(uint16_t magic, const sockaddr_in &device, uint8_t index)
+{
+    std::vector<uint8_t> datagram(kRelayHead + 16, 0);
+    datagram[0] = wire::kRelayTypeFromEndpoint;
+    farlink::writeFrameHead(datagram.data() + kRelayHead, wire::kFramePong, 12);
+    farlink::putBe32(datagram.data() + kRelayHead + 4, magic);
+    datagram[33] = index;
+    datagram[34] = static_cast<uint8_t>(wire::kRouteNatDirect);
+    std::memcpy(datagram.data() + 35, &device.sin_addr.s_addr, 4);
+    std::memcpy(datagram.data() + 39, &device.sin_port, 2);
+    return datagram;
+}
+
+// The service started, its route set up through the relay; its web port, or 0.
+int32_t startOnTheRelay(TunnelRig &rig)
+{
+    if (!rig.ready())
+        return 0;
+    const int32_t port = rig.start();
+    return port > 0 && rig.waitForRoute(3) ? port : 0;
+}
+
+void expectDownloadWhole(int32_t port, const char *name)
+{
+    const Fetched file = fetch(port, "/file?size=" + std::to_string(kDownloadBytes), true);
+    EXPECT_EQ(file.bodyBytes, kDownloadBytes) << name;
+    EXPECT_TRUE(file.identical) << name;
+}
+
+} // namespace
+
+TEST(TunnelPeer, AForgerThatSpeaksFirstOnAFreshRouteIsNotTakenForThePeer)
+{
+    // The forger's frames are waiting before the route is up, and keep coming.
+    ForgerAtRequest forger([](FrameForger &f, const ForgedSession &, const std::atomic<bool> &) { f.start(); }, false);
+    RigOptions options;
+    // NAT-direct: the client sends straight to whatever it takes for its peer.
+    options.answerDirect = true;
+    TunnelRig rig(options);
+    ASSERT_TRUE(rig.ready());
+    forger.attach(rig);
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(rig.waitForRoute(2));
+    expectDownloadWhole(port, "fresh route");
+    EXPECT_EQ(forger.received(), 0);
+}
+
+TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
+{
+    struct Case
+    {
+        const char *name;
+        ForgerAtRequest::Act act;
+        bool onOwnThread;
+        // The relay loses the first attempt's pongs, so that forged ones are all the client gets then.
+        bool relayLosesFirstPongs;
+    };
+    const Case cases[] = {
+        {"local probe",
+         [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &) {
+             // Already waiting when the client drains its socket after the portal's answer.
+             for (int i = 0; i < 3; ++i)
+                 f.send(localProbe(s.magic), s.client);
+         },
+         false, false},
+        {"NAT-direct pongs",
+         [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &stop) {
+             // A full set of pongs every millisecond while the client waits for them.
+             for (int round = 0; round < 1500 && !stop; ++round) {
+                 for (uint8_t index = 0; index < 10; ++index)
+                     f.send(natDirectPong(s.magic, s.device, index), s.client);
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+             }
+         },
+         true, true},
+    };
+    for (const Case &c : cases) {
+        ForgerAtRequest forger(c.act, c.onOwnThread);
+        RigOptions options;
+        // The device's LAN address as the portal lists it; the forger's is another.
+        options.lanAddresses = {uniqueLoopback()};
+        TunnelRig rig(options);
+        ASSERT_TRUE(rig.ready());
+        forger.attach(rig);
+        std::atomic<int> pongsLost{0};
+        rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
+            const bool pong = length > kRelayHead + 1 && datagram[kRelayHead] == wire::kFrameMark
+                              && datagram[kRelayHead + 1] == wire::kFramePong;
+            return !(c.relayLosesFirstPongs && pong && ++pongsLost <= farlink::CProbeThd::kPings);
+        });
+        const int32_t port = rig.start();
+        ASSERT_GT(port, 0);
+        // The device answers only through the relay.
+        ASSERT_TRUE(rig.waitForRoute(3)) << c.name;
+        rig.relay.setTap(nullptr);
+        EXPECT_EQ(serviceReport()["VTun"]["ConnType"].asString(), "URoute") << c.name;
+        expectDownloadWhole(port, c.name);
+        EXPECT_EQ(forger.received(), 0) << c.name;
+    }
+}
+
+class ForgedFramesDuringADownload : public ::testing::TestWithParam<bool>
+{
+};
+
+// Status frames, ACKs around the sequence numbers going by and data packets,
+// to both ends, from the forger's own address or posing as forwarded by a
+// relay with the other end's address in the head, while a few packets are
+// lost: an ACK taken for the peer's would drop packets from the resend list
+// that never arrived.
+TEST_P(ForgedFramesDuringADownload, ChangeNothing)
+{
+    TunnelRig rig(RigOptions{});
+    const int32_t port = startOnTheRelay(rig);
+    ASSERT_GT(port, 0);
+    LinkImpairment loss = FakeRelay::noImpairment();
+    loss.randomLoss = 0.02;
+    loss.seed = 11;
+    rig.relay.setImpairment(loss);
+    ForgedSession session = pathView(rig, rig.portal.lastRequest());
+    session.posesAsRelayed = GetParam();
+    FrameForger forger(session);
+    rig.relay.setTap([&forger](const uint8_t *datagram, size_t length) {
+        forger.observe(datagram, length);
+        return true;
+    });
+    ASSERT_TRUE(forger.start());
+    const auto started = Clock::now();
+    expectDownloadWhole(port, GetParam() ? "posing as relayed" : "own address");
+    const double seconds = secondsSince(started);
+    forger.stop();
+    rig.relay.setTap(nullptr);
+    EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
+    EXPECT_GT(forger.sent(), 0u);
+    EXPECT_EQ(forger.received(), 0u);
+    std::printf("forged %llu datagrams; download of %llu bytes took %.2f s\n",
+                static_cast<unsigned long long>(forger.sent()), static_cast<unsigned long long>(kDownloadBytes),
+                seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heads, ForgedFramesDuringADownload, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "PosingAsRelayed" : "FromTheirOwnAddress");
+                         });
+
+TEST(TunnelPeer, TwoForgedFillerFramesOnThePathCostNoMoreThanAResend)
+{
+    TunnelRig rig(RigOptions{});
+    const int32_t port = startOnTheRelay(rig);
+    ASSERT_GT(port, 0);
+    // Someone on the path adds, after two of the device's data packets, a
+    // filler a few numbers ahead that claims a run to the end of the window.
+    const uint16_t device = htons(rig.device->terminal());
+    std::atomic<int> seen{0};
+    std::atomic<int> forged{0};
+    rig.relay.setInjector([&](const uint8_t *datagram, size_t length) {
+        std::vector<std::vector<uint8_t>> added;
+        const bool dataPacket = length > kRelayHead + wire::kDataHeadSize && datagram[kRelayHead] != wire::kFrameMark
+                                && std::memcmp(datagram + 11, &device, 2) == 0;
+        if (!dataPacket || (++seen != 300 && seen != 900))
+            return added;
+        farlink::TunPacket filler{};
+        const uint32_t seq = farlink::getBe32(datagram + kRelayHead) + 3;
+        farlink::writeFillerFrame(filler, seq, 1u << 20);
+        std::vector<uint8_t> copy(datagram, datagram + kRelayHead + wire::kDataHeadSize);
+        farlink::putBe32(copy.data() + kRelayHead, seq);
+        copy[kRelayHead + 4] = wire::kKindData;
+        const uint16_t crc = farlink::compute_crc(filler.payload, static_cast<uint16_t>(filler.payloadLength));
+        std::memcpy(copy.data() + kRelayHead + 5, &crc, 2);
+        copy.insert(copy.end(), filler.payload, filler.payload + filler.payloadLength);
+        added.push_back(copy);
+        ++forged;
+        return added;
+    });
+    const auto started = Clock::now();
+    const Fetched file = fetch(port, "/file?size=" + std::to_string(8 << 20), true);
+    const double seconds = secondsSince(started);
+    rig.relay.setInjector(nullptr);
+    EXPECT_EQ(forged, 2);
+    EXPECT_EQ(file.bodyBytes, 8u << 20);
+    EXPECT_TRUE(file.identical);
+    // Far below the stall bound that a lost window would have cost.
+    EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
+    std::printf("download with two forged fillers took %.2f s\n", seconds);
+}
