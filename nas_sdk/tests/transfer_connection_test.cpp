@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <typeinfo>
 #include <variant>
 
@@ -42,6 +43,19 @@ QByteArray pattern(qint64 size)
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = char('a' + i % 23);
     return bytes;
+}
+
+// The write calls this thread has made so far; absent where the system does not count them.
+std::optional<qint64> writeCallsOfThisThread()
+{
+    QFile counters(u"/proc/thread-self/io"_s);
+    if (!counters.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : counters.readAll().split('\n')) {
+        if (line.startsWith("syscw:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return std::nullopt;
 }
 
 // The verdicts and the ending one connection reported.
@@ -233,6 +247,24 @@ TEST(LocalFiles, AFileShorterThanAnnouncedFailsTheReadInsteadOfEndingEarly)
     reader.setRange(0, 20); // a file that grew is read only up to the announced end
     EXPECT_EQ(reader.read(1000), pattern(20));
     EXPECT_TRUE(reader.read(1000).isEmpty());
+}
+
+TEST(LocalFiles, ALargeChunkReachesTheFileInWritesOfAtMost32KiB)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"large"_s);
+    const QByteArray bytes = pattern(32 * 32 * 1024 + 100);
+    LocalFileWriter writer(path, 0);
+    const std::optional<qint64> before = writeCallsOfThisThread();
+    if (!before)
+        GTEST_SKIP() << "the system does not count write calls";
+    writer.write(bytes);
+    const qint64 calls = *writeCallsOfThisThread() - *before;
+    writer.close();
+    EXPECT_EQ(calls, 33);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
 }
 
 TEST_F(UploadConnection, WritesTheRequestThenEachPartWithItsBytesFromTheStart)

@@ -29,6 +29,14 @@ std::string describe(int errorNumber, const QString &operation, const QString &p
         .toStdString();
 }
 
+// The kernel cuts the file's page cache into pieces as large as the writes that
+// fill it. Pieces up to 32 KiB come from the per-CPU lists of recently freed
+// pages; larger ones come from the free lists, whose blocks a virtual machine
+// may have handed back to its host and must fault in again: on such a machine
+// 1 GiB written in 4 MiB calls took five to twenty times as long as in 32 KiB
+// ones (curl writes 16 KiB at a time).
+constexpr qint64 largestWrite = 32 * 1024;
+
 } // namespace
 
 FileSystemError::FileSystemError(int errorNumber, const QString &operation, const QString &path)
@@ -167,7 +175,7 @@ void LocalFileWriter::write(const QByteArray &bytes)
     const char *data = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
-        const ssize_t count = ::write(m_fd, data, size_t(left));
+        const ssize_t count = ::write(m_fd, data, size_t(std::min(left, largestWrite)));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)

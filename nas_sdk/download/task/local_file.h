@@ -69,7 +69,7 @@ public:
     LocalFileWriter(const LocalFileWriter &) = delete;
     LocalFileWriter &operator=(const LocalFileWriter &) = delete;
 
-    // Writes every byte or throws FileSystemError.
+    // Writes every byte, in calls of at most 32 KiB, or throws FileSystemError.
     void write(const QByteArray &bytes);
     // Closes the file; throws FileSystemError when that fails.
     void close();
