@@ -138,14 +138,24 @@ QCoro::Task<bool> ImageCache::holds(QString key)
     co_return co_await disk->holds(std::move(stored), now());
 }
 
-void ImageCache::remove(const QString &key)
+void ImageCache::dropStoredFromMemory(const QString &stored)
 {
-    const QString stored = storedKey(key);
     const QList<QString> cached = m_memory.keys();
     for (const QString &memoryKey : cached) {
         if (keyOfMemoryKey(memoryKey) == stored)
             m_memory.remove(memoryKey);
     }
+}
+
+void ImageCache::dropFromMemory(const QString &key)
+{
+    dropStoredFromMemory(storedKey(key));
+}
+
+void ImageCache::remove(const QString &key)
+{
+    const QString stored = storedKey(key);
+    dropStoredFromMemory(stored);
     m_disk->remove(stored);
     // A load under way may bring the old picture: it starts again after the removal.
     QList<QString> restarted;
@@ -203,7 +213,7 @@ QCoro::Task<> ImageCache::load(QString memoryKey, ImageRequest request, CancelTo
     }
     // Nothing stored, or bytes that are no picture (a damaged file): from the device.
     if (image.isNull()) {
-        const std::optional<QByteArray> fetched = co_await fetch(request.url, request.key, cancelToken);
+        const std::optional<QByteArray> fetched = co_await fetch(request, cancelToken);
         if (stopped())
             co_return;
         if (fetched) {
@@ -217,18 +227,28 @@ QCoro::Task<> ImageCache::load(QString memoryKey, ImageRequest request, CancelTo
     finish(memoryKey, image);
 }
 
-QCoro::Task<std::optional<QByteArray>> ImageCache::fetch(QUrl url, QString key, CancelToken cancelToken)
+QCoro::Task<std::optional<QByteArray>> ImageCache::fetch(ImageRequest request, CancelToken cancelToken)
 {
     NasRequest get;
     get.options.responseType = ResponseType::bytes;
     get.options.cancelToken = cancelToken;
+    if (request.timeLimit) {
+        // The limit ends this fetch alone: the load then hands over no picture.
+        CancelToken limited;
+        cancelToken.onCancel(this, [limited]() mutable { limited.cancel(); });
+        Clock::current()->singleShot(*request.timeLimit, this, [limited]() mutable { limited.cancel(); });
+        get.options.cancelToken = limited;
+    }
     try {
-        const NasReply reply = co_await m_transport->send(std::move(get), std::move(url));
+        const NasReply reply = co_await m_transport->send(std::move(get), std::move(request.url));
         co_return reply.body;
     } catch (const HttpError &error) {
         // The address carries the session: only the key is named.
-        if (error.failure().kind != TransportFailure::Kind::cancelled)
-            Log::i(QStringLiteral("picture not loaded: ") + key + QStringLiteral(" (") + error.failure().message
+        const bool cancelled = error.failure().kind == TransportFailure::Kind::cancelled;
+        if (cancelled && !cancelToken.isCancelled())
+            Log::i(QStringLiteral("picture not loaded: ") + request.key + QStringLiteral(" (over its time limit)"));
+        else if (!cancelled)
+            Log::i(QStringLiteral("picture not loaded: ") + request.key + QStringLiteral(" (") + error.failure().message
                    + u')');
     }
     co_return std::nullopt;

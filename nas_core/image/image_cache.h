@@ -44,6 +44,9 @@ struct ImageRequest
     QSize size;
     // How long the bytes on disk stay good.
     std::chrono::seconds maxAge = std::chrono::hours(24 * 30);
+    // How long the device may take to send the bytes; none: only the
+    // transport's own time-outs.
+    std::optional<std::chrono::milliseconds> timeLimit;
 };
 
 class ImageCache : public QObject
@@ -83,6 +86,9 @@ public:
     // Forgets a picture at every size in both levels, for one that changed on
     // the device; loads of it under way start again.
     void remove(const QString &key);
+    // Lets go of the decoded copies of a picture at every size (its view
+    // left); the disk keeps its bytes.
+    void dropFromMemory(const QString &key);
     void clearMemory();
     // Empties both levels; completes once the disk is empty.
     QCoro::Task<> clear();
@@ -110,7 +116,8 @@ private:
     QString storedKey(const QString &key) const;
     void start(const QString &memoryKey);
     QCoro::Task<> load(QString memoryKey, ImageRequest request, CancelToken cancelToken);
-    QCoro::Task<std::optional<QByteArray>> fetch(QUrl url, QString key, CancelToken cancelToken);
+    QCoro::Task<std::optional<QByteArray>> fetch(ImageRequest request, CancelToken cancelToken);
+    void dropStoredFromMemory(const QString &stored);
     void finish(const QString &memoryKey, const QImage &image);
 
     // Set to false first thing on destruction: loads that resume later end there.

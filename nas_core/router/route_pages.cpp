@@ -3,9 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/back_arrow_button.h"
-#include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/top_header_widget.h"
-#include "nas_file_manager/i18n/strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,29 +25,6 @@ QWidget *newPlaceholderPage(const QString &text, bool pushed)
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label, 1);
     return page;
-}
-
-QWidget *newUnbuiltNotice(QWidget *parent)
-{
-    auto *notice = new QWidget(parent);
-    notice->setObjectName(QStringLiteral("unbuiltNotice"));
-    auto *column = new QVBoxLayout(notice);
-    column->setSpacing(16);
-    column->addStretch(1);
-    column->addWidget(new LoadAssetImage(QStringLiteral("other/icon_unbuilt_section"), 64, 64, ImageFormat::png, {},
-                                         notice),
-                      0, Qt::AlignHCenter);
-    auto *line = new QLabel(notice);
-    line->setObjectName(QStringLiteral("unbuiltNoticeText"));
-    line->setTextFormat(Qt::PlainText);
-    line->setAlignment(Qt::AlignCenter);
-    line->setWordWrap(true);
-    get909399Style(14).applyTo(line);
-    column->addWidget(line);
-    // A little above the middle, where the eye looks first.
-    column->addStretch(2);
-    bindTexts(line, [line] { line->setText(nas_file_manager::i18n::t().common().sectionNotAvailable()); });
-    return notice;
 }
 
 QWidget *newFramedPage(QWidget *body, PageFrameOptions options)
@@ -80,9 +55,4 @@ QWidget *newFramedPage(QWidget *body, PageFrameOptions options)
     if (options.title)
         bindTexts(title, [title, text = std::move(options.title)] { title->setText(text()); });
     return page;
-}
-
-QWidget *newUnbuiltPage(PageFrameOptions options)
-{
-    return newFramedPage(newUnbuiltNotice(), std::move(options));
 }

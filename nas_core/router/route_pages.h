@@ -24,10 +24,3 @@ struct PageFrameOptions
 // `body` on a white page under the shared page header, which starts with the
 // title (after the back arrow of a pushed page).
 QWidget *newFramedPage(QWidget *body, PageFrameOptions options);
-
-// The one look of every page and section not built yet: the framed notice.
-QWidget *newUnbuiltPage(PageFrameOptions options);
-
-// The notice alone, for hosts that draw their own frame and title: a centred
-// picture over the line saying that the section is not available yet.
-QWidget *newUnbuiltNotice(QWidget *parent = nullptr);

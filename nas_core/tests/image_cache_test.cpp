@@ -227,6 +227,41 @@ TEST_F(ImageCacheTest, ExpiredBytesOnDiskAreFetchedAgain)
     EXPECT_EQ(deviceRequests(), 2);
 }
 
+// A picture the device is slow to send is given up at its time limit; the
+// next request asks again.
+TEST_F(ImageCacheTest, ADeviceSlowerThanTheTimeLimitGivesANullImage)
+{
+    VirtualTime time(toTimePoint(QDateTime(QDate(2026, 1, 5), QTime(9, 0))));
+    device.server().faults().inject(kThumbnailPath, fixture::Fault::hold().once());
+    ImageRequest request = thumbnail();
+    request.timeLimit = 3s;
+    std::optional<QImage> delivered;
+    cache->request(request, &context, [&](const QImage &image) { delivered = image; });
+    ASSERT_TRUE(processEventsUntil([&] { return device.server().heldReplyCount() == 1; }));
+    time.clock->advance(2900ms);
+    drainEvents();
+    EXPECT_FALSE(delivered.has_value());
+    time.clock->advance(200ms);
+    ASSERT_TRUE(processEventsUntil([&] { return delivered.has_value(); }));
+    EXPECT_TRUE(delivered->isNull());
+    device.server().releaseHeldReplies();
+    EXPECT_FALSE(load(request).isNull());
+    EXPECT_EQ(deviceRequests(), 2);
+}
+
+TEST_F(ImageCacheTest, AViewLetsGoOfItsPictureInMemoryButTheDiskKeepsIt)
+{
+    load(thumbnail());
+    load(thumbnail(QSize(50, 50)));
+    ASSERT_TRUE(processEventsUntil([&] { return !folderBytes().isEmpty(); }));
+    ASSERT_TRUE(cache->holdsInMemory(kKey));
+    cache->dropFromMemory(kKey);
+    EXPECT_FALSE(cache->holdsInMemory(kKey)) << "every size goes";
+    EXPECT_TRUE(await(cache->holds(kKey)));
+    EXPECT_FALSE(load(thumbnail()).isNull());
+    EXPECT_EQ(deviceRequests(), 1);
+}
+
 TEST_F(ImageCacheTest, WhatIsNoPictureComesAsANullImageAndIsNotKept)
 {
     struct Case

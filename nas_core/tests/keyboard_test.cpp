@@ -12,7 +12,6 @@
 #include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
-#include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 
 #include <QCoreApplication>
@@ -202,14 +201,14 @@ TEST_F(KeyboardTest, InputDialogKeepsARefusedEntryWithItsReason)
     EXPECT_EQ(host->openCount(u"inputDialog"_s), 0);
 }
 
-TEST_F(KeyboardTest, UnbuiltAndUnknownPagesGoBackWhenPushed)
+TEST_F(KeyboardTest, FramedAndUnknownPagesGoBackWhenPushed)
 {
     Locator locator;
     RouteTable table;
     table.add(std::vector<RouteEntry>{
-        {u"/home"_s, [](const RouteSettings &) { return newUnbuiltPage({.title = [] { return u"Files"_s; }}); }},
+        {u"/home"_s, [](const RouteSettings &) { return newFramedPage(new QWidget, {.title = [] { return u"Files"_s; }}); }},
         {u"/movie"_s,
-         [](const RouteSettings &) { return newUnbuiltPage({.title = [] { return u"Movie"_s; }, .pushed = true}); }},
+         [](const RouteSettings &) { return newFramedPage(new QWidget, {.title = [] { return u"Movie"_s; }, .pushed = true}); }},
     });
     auto *navigator = new Navigator(table, locator, &window);
     window.setLayout(new QVBoxLayout);
@@ -220,14 +219,6 @@ TEST_F(KeyboardTest, UnbuiltAndUnknownPagesGoBackWhenPushed)
     navigator->push(u"/movie"_s);
     QWidget *page = navigator->currentWidget();
     EXPECT_EQ(page->findChild<QLabel *>(u"pageTitle"_s)->text(), u"Movie"_s);
-    auto *notice = page->findChild<QLabel *>(u"unbuiltNoticeText"_s);
-    ASSERT_NE(notice, nullptr);
-    for (const QString &language : {u"zh_CN"_s, u"en"_s}) {
-        setLanguage(language);
-        EXPECT_EQ(notice->text(), nas_file_manager::i18n::t().common().sectionNotAvailable());
-        EXPECT_FALSE(notice->text().isEmpty());
-    }
-    EXPECT_EQ(notice->text(), u"This section is not available yet."_s);
 
     auto *back = page->findChild<BackArrowButton *>();
     ASSERT_NE(back, nullptr);

@@ -18,10 +18,8 @@
 #include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
-#include "nas_core/router/route_pages.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/home/home_sdk.h"
-#include "nas_pc/home/side_item.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_sdk/repository/user_repository.h"
 
@@ -35,13 +33,7 @@ namespace {
 
 using nas_file_manager::i18n::t;
 
-// A section whose page is not built yet.
-QWidget *newSection(SideItem *entry)
-{
-    return newUnbuiltPage({.title = [entry] { return entry->title(); }});
-}
-
-// The built sections but the file page; null for the others.
+// The sections but the file page; null for the entries that open a route.
 QWidget *builtSection(int index)
 {
     switch (index) {
@@ -104,11 +96,9 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
             m_sections->addWidget(new FilePage(filePath, [homeSdk] { return homeSdk->index == kFileSection; }));
             continue;
         }
-        if (QWidget *section = builtSection(i)) {
-            m_sections->addWidget(section);
-            continue;
-        }
-        m_sections->addWidget(opensARoute(i) ? new QWidget : newSection(m_menu->entry(i)));
+        // An entry that opens a route keeps an empty place: the indexes stay the menu's.
+        QWidget *section = builtSection(i);
+        m_sections->addWidget(section ? section : new QWidget);
     }
     m_sections->setCurrentIndex(initialIndex);
     row->addWidget(m_sections, 1);

@@ -400,10 +400,6 @@ TEST_F(AppShellTest, SectionsAndPosterPagesAreBuilt)
     signIn(storedUser(kTerabyte, kTerabyte / 2, 1024));
     Home *home = openHome();
     ASSERT_NE(home, nullptr);
-    const auto noticeOf = [](QWidget *page) {
-        auto *line = page->findChild<QLabel *>(u"unbuiltNoticeText"_s);
-        return line && line->isVisible() ? line->text() : QString();
-    };
     QTest::mouseClick(home->sideMenu()->entry(Home::kFileSection), Qt::LeftButton);
     EXPECT_TRUE(home->sections()->currentWidget()->inherits("FilePage"));
     QTest::mouseClick(home->sideMenu()->entry(SideMenu::kTaskEntry), Qt::LeftButton);
@@ -420,11 +416,10 @@ TEST_F(AppShellTest, SectionsAndPosterPagesAreBuilt)
     QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
     EXPECT_TRUE(app.navigator().current()->page()->inherits("PosterPage"));
     EXPECT_NE(app.navigator().current()->page()->findChild<BackArrowButton *>(), nullptr);
-    // The tips page is built too: no notice, a way back.
+    // The tips page is built too, with a way back.
     app.navigator().push(u"/home/posterPage/scrapeHelp"_s);
     QWidget *tips = app.navigator().current()->page();
     EXPECT_TRUE(tips->inherits("HelpPage"));
-    EXPECT_TRUE(noticeOf(tips).isEmpty());
     EXPECT_NE(tips->findChild<BackArrowButton *>(), nullptr);
     app.navigator().pop();
     app.navigator().pop();

@@ -1,8 +1,7 @@
 // Renders the main page (expanded and collapsed menu, app-download popup, the
 // transfer page with its band while the device cannot be reached and under
-// the mini music player, the sync
-// section with the demo's folders, the pushed
-// page of a section not built yet) and the pages pushed over it in both
+// the mini music player, the sync section with the demo's folders, the poster
+// wall pushed by its menu entry) and the pages pushed over it in both
 // languages and at both window sizes into PNG files, signed in to the fake
 // device on loopback. Run it with a throw-away HOME: it stores the signed-in
 // user and a test certificate there.
@@ -148,7 +147,7 @@ int main(int argc, char **argv)
         processEventsUntil([sync] { return !sync->sdk().folderList.isEmpty(); });
         shoot("main_page_sync");
 
-        // A page that is not built yet, pushed by its menu entry.
+        // The poster wall, pushed by its menu entry.
         QTest::mouseClick(home->sideMenu()->entry(SideMenu::kPosterEntry), Qt::LeftButton);
         shoot("main_page_movie");
 

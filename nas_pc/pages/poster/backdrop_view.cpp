@@ -1,6 +1,7 @@
 #include "nas_pc/pages/poster/backdrop_view.h"
 
 #include "nas_pc/pages/poster/poster_background.h"
+#include "nas_pc/pages/preview/picture_source.h"
 
 #include <QPainter>
 
@@ -14,10 +15,15 @@ BackdropImageWidget::BackdropImageWidget(double veil, double veilTop, QWidget *p
 
 void BackdropImageWidget::setFilm(const SdkFilmsDetailList &film)
 {
-    // Decoded at the window's width.
-    const QWidget *window = this->window();
-    const int width = int(std::max(window->width(), 1080) * devicePixelRatioF());
-    m_loader.load(poster::backdropChain(film, {width, width * 9 / 16}));
+    m_loader.load(poster::backdropChain(film, poster::backdropSize(this)));
+}
+
+void BackdropImageWidget::setPath(const QString &file)
+{
+    std::vector<ImageRequest> chain;
+    if (std::optional<ImageRequest> device = picture_source::movieWallRequest(file, poster::backdropSize(this)))
+        chain.push_back(std::move(*device));
+    m_loader.load(std::move(chain));
 }
 
 void BackdropImageWidget::paintEvent(QPaintEvent *)

@@ -47,6 +47,13 @@ QVBoxLayout *filmPageFrame(QWidget *page, BackdropImageWidget *&backdrop, double
     return column;
 }
 
+// The "file" of the film's first backdrop record; empty without one.
+QString firstBackdropFile(const SdkFilmsDetailList &film)
+{
+    const QList<SdkFilmDetailImages> backdrops = film.backdrop();
+    return backdrops.isEmpty() ? QString() : backdrops.first().file();
+}
+
 QWidget *darkPanel(QWidget *parent)
 {
     auto *panel = new QWidget(parent);
@@ -90,7 +97,7 @@ DetailContentPage::DetailContentPage(const QVariant &arguments, QWidget *parent)
         goBackSoon(this);
         return;
     }
-    backdrop->setFilm(args->data);
+    backdrop->setPath(firstBackdropFile(args->data));
     column->addSpacing(20);
     auto *panel = darkPanel(backdrop);
     auto *inner = new QVBoxLayout(panel);
@@ -123,7 +130,7 @@ FilmMetaDataPage::FilmMetaDataPage(const QVariant &arguments, QWidget *parent)
     if (m_film.absolutePath().isEmpty())
         return;
     m_extension = poster::fileExtensionOf(m_film.absolutePath());
-    backdrop->setFilm(m_film);
+    backdrop->setPath(firstBackdropFile(m_film));
     column->addSpacing(20);
     auto *panel = darkPanel(backdrop);
     auto *inner = new QVBoxLayout(panel);
@@ -254,7 +261,7 @@ PackInfoListPage::PackInfoListPage(const QVariant &arguments, QWidget *parent)
         goBackSoon(this);
         return;
     }
-    backdrop->setFilm(*m_series);
+    backdrop->setPath(firstBackdropFile(*m_series));
     column->addSpacing(61 - kFilmPageMargin);
     auto *title = panelText(backdrop, 30);
     title->setText(m_series->title().isEmpty() ? m_series->name() : m_series->title());

@@ -86,6 +86,7 @@ void FilmRow::rebuild()
         const SdkFilmsDetailList &film = m_films.at(i);
         const QString caption = m_style.caption ? m_style.caption(i, film) : filmCaption(film);
         auto *tile = new FilmTile(film, caption, m_style.picture, m_style.marks, m_grid);
+        tile->setPreloadsBackdrop(m_style.preloadsBackdrop);
         if (m_style.captionScrolls)
             tile->setCaptionScrolls(m_style.captionScrolls(i, film));
         connect(tile, &FilmTile::clicked, this, [this, i] { emit tileClicked(i); });

@@ -26,6 +26,8 @@ struct FilmRowStyle
     int columnGap = 5;
     FilmTile::Picture picture = FilmTile::Picture::poster;
     bool marks = true;
+    // Whether the tiles load their film's backdrop unseen (FilmTile::setPreloadsBackdrop).
+    bool preloadsBackdrop = false;
     WhenEmpty whenEmpty = WhenEmpty::blankHeading;
     std::function<QString()> heading;
     std::function<QString()> notice; // for WhenEmpty::notice

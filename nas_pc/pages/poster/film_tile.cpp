@@ -91,6 +91,8 @@ void FilmTile::paintEvent(QPaintEvent *)
         const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize();
         m_loader.load(pictureChain(m_picture, m_film, size));
     }
+    if (m_preloadsBackdrop && !m_backdropPreloaded && !m_backdropTicket)
+        preloadBackdrop();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -123,8 +125,24 @@ void FilmTile::paintEvent(QPaintEvent *)
     }
 }
 
+void FilmTile::preloadBackdrop()
+{
+    const std::optional<ImageRequest> backdrop = poster::backdropPreload(m_film, poster::backdropSize(this));
+    if (!backdrop) {
+        m_backdropPreloaded = true;
+        return;
+    }
+    // Whatever comes, even nothing, is not asked for again by this tile.
+    m_backdropTicket = ImageCache::instance().request(*backdrop, this, [this](const QImage &) {
+        m_backdropTicket = 0;
+        m_backdropPreloaded = true;
+    });
+}
+
 void FilmTile::hideEvent(QHideEvent *event)
 {
-    m_loader.cancel();
+    m_loader.release();
+    if (m_backdropTicket)
+        ImageCache::instance().cancel(std::exchange(m_backdropTicket, 0));
     QWidget::hideEvent(event);
 }

@@ -5,7 +5,8 @@
 // while the pointer is over the tile and it is longer than 9 characters,
 // unless the row has its own rule; a strip above it may show one more line) and an orange frame while the
 // pointer is over it. The picture loads when the tile is first painted and
-// stops loading when the tile goes away.
+// stops loading when the tile goes away; a thumbnail of the film's file is
+// then let go of.
 #include "nas_pc/pages/poster/poster_picture.h"
 
 #include "nas_pc/pages/poster/hover_tile.h"
@@ -30,6 +31,7 @@ public:
     QString caption() const { return m_caption; }
     // Every source of the picture failed: the default film icon is shown.
     bool pictureFailed() const { return m_loader.failed(); }
+    bool showsPicture() const { return !m_loader.image().isNull(); }
     // A new caption, shown at once (a language switch).
     void setCaption(QString caption);
     // Whether the caption scrolls while hovered, in place of the default rule
@@ -40,6 +42,9 @@ public:
     QString strip() const { return m_strip; }
     // The caption view on show (it scrolls as a marquee or is cut with an ellipsis).
     QWidget *captionView() const { return m_captionView; }
+    // Loads the film's backdrop unseen with the picture, so that the film
+    // page finds it in the image cache.
+    void setPreloadsBackdrop(bool preloads) { m_preloadsBackdrop = preloads; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +54,7 @@ protected:
 private:
     void showCaption();
     QRect captionRect() const;
+    void preloadBackdrop();
 
     SdkFilmsDetailList m_film;
     QString m_caption;
@@ -58,4 +64,7 @@ private:
     Picture m_picture;
     bool m_showMark;
     poster::PictureLoader m_loader;
+    bool m_preloadsBackdrop = false;
+    bool m_backdropPreloaded = false;
+    ImageCache::Ticket m_backdropTicket = 0;
 };

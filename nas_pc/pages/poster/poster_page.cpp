@@ -101,10 +101,12 @@ PosterPage::PosterPage(QWidget *parent)
     m_header = new PosterHeaderWidget(m_sdk, isAdmin);
     m_watching = new FilmRow(m_sdk.watchingRecordList, watchingStyle(m_sdk));
     m_contentTypes = new ContentTypeWidget(m_sdk);
-    // A recently added film without poster shows the default icon, not its file.
-    m_recent = new FilmRow(m_sdk.recentAddFilmList,
-                           posterStyle([] { return t().poster().recentlyAdded(); }, FilmRowStyle::WhenEmpty::blankHeading,
-                                       FilmTile::Picture::posterOnly));
+    // A recently added film without poster shows the default icon, not its
+    // file; its backdrop is fetched ahead of the film page.
+    FilmRowStyle recentStyle = posterStyle([] { return t().poster().recentlyAdded(); },
+                                           FilmRowStyle::WhenEmpty::blankHeading, FilmTile::Picture::posterOnly);
+    recentStyle.preloadsBackdrop = true;
+    m_recent = new FilmRow(m_sdk.recentAddFilmList, std::move(recentStyle));
     m_qualities = new ImageQualityWidget(m_sdk);
     m_favorite = new FilmRow(m_sdk.favoriteList, posterStyle([] { return t().poster().collect(); }, FilmRowStyle::WhenEmpty::hide));
     m_recommend = new FilmRow(m_sdk.recommendList,

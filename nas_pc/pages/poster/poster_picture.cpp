@@ -9,14 +9,23 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 namespace poster {
+
+namespace {
+
+const QString kFileThumbnailKey = QStringLiteral("thumb-high:");
+constexpr std::chrono::seconds kBackdropPreloadAge{88230};
+constexpr std::chrono::seconds kBackdropPreloadLimit{3};
+
+} // namespace
 
 std::optional<ImageRequest> fileThumbnail(const QString &path, const QString &uname, QSize size)
 {
     if (path.isEmpty())
         return std::nullopt;
-    return ImageRequest{QUrl(Thumbnail::thumbnailHigh(path, uname)), QStringLiteral("thumb-high:") + uname + path, size};
+    return ImageRequest{QUrl(Thumbnail::thumbnailHigh(path, uname)), kFileThumbnailKey + uname + path, size};
 }
 
 namespace {
@@ -68,6 +77,25 @@ std::vector<ImageRequest> backdropOrThumbnailChain(const SdkFilmsDetailList &fil
     return film.backdrop().isEmpty() ? thumbnailChain(film, size) : backdropChain(film, size);
 }
 
+QSize backdropSize(const QWidget *view)
+{
+    const int width = int(std::max(view->window()->width(), 1080) * view->devicePixelRatioF());
+    return {width, width * 9 / 16};
+}
+
+std::optional<ImageRequest> backdropPreload(const SdkFilmsDetailList &film, QSize size)
+{
+    const QList<SdkFilmDetailImages> backdrops = film.backdrop();
+    if (backdrops.isEmpty())
+        return std::nullopt;
+    std::optional<ImageRequest> request = picture_source::movieWallRequest(backdrops.first().file(), size);
+    if (request) {
+        request->maxAge = kBackdropPreloadAge;
+        request->timeLimit = kBackdropPreloadLimit;
+    }
+    return request;
+}
+
 PictureLoader::PictureLoader(QObject *parent)
     : QObject(parent)
 {
@@ -75,7 +103,7 @@ PictureLoader::PictureLoader(QObject *parent)
 
 PictureLoader::~PictureLoader()
 {
-    cancel();
+    release();
 }
 
 void PictureLoader::load(std::vector<ImageRequest> chain)
@@ -95,6 +123,19 @@ void PictureLoader::cancel()
         ImageCache::instance().cancel(std::exchange(m_ticket, 0));
     if (m_image.isNull() && !m_failed)
         m_started = false;
+}
+
+void PictureLoader::release()
+{
+    cancel();
+    if (m_image.isNull() || m_position == 0)
+        return;
+    const QString &key = m_chain[m_position - 1].key;
+    if (!key.startsWith(kFileThumbnailKey))
+        return;
+    ImageCache::instance().dropFromMemory(key);
+    m_image = QImage();
+    m_started = false;
 }
 
 void PictureLoader::next()

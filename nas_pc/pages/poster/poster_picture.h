@@ -13,6 +13,7 @@
 #include <vector>
 
 class QPainter;
+class QWidget;
 
 namespace poster {
 
@@ -28,6 +29,13 @@ std::vector<ImageRequest> backdropChain(const SdkFilmsDetailList &film, QSize si
 // The backdrop chain; the file's thumbnail without backdrop entry.
 std::vector<ImageRequest> backdropOrThumbnailChain(const SdkFilmsDetailList &film, QSize size);
 
+// The size the film pages decode a backdrop at: the width of `view`'s window
+// (at least the smallest window's), 16:9, in device pixels.
+QSize backdropSize(const QWidget *view);
+// The device's copy of the film's first backdrop, loaded unseen ahead of the
+// film page: given up after 3 s, its bytes kept 88230 s. None without one.
+std::optional<ImageRequest> backdropPreload(const SdkFilmsDetailList &film, QSize size);
+
 // Loads the first source of a chain that gives a picture.
 class PictureLoader : public QObject
 {
@@ -41,6 +49,9 @@ public:
     void load(std::vector<ImageRequest> chain);
     // Stops a load under way (the view left the screen); load() again to resume.
     void cancel();
+    // The view went: as cancel(), and a thumbnail of a video file is let go
+    // of, here and in the image memory cache; load() again to show it.
+    void release();
 
     const QImage &image() const { return m_image; }
     bool failed() const { return m_failed; }

@@ -174,11 +174,15 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, QWidget *parent)
                                           "border-bottom:1px solid #EBEEF5;color:#2B2929;}"));
     m_rows = new RefreshList(m_table, sdk->refreshController, this);
     column->addWidget(m_rows, 1);
-    m_empty = new QLabel(this);
+    // Over the empty table, which stays to be pulled and to take F5.
+    m_empty = new QLabel(m_table->viewport());
     m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_empty->setContentsMargins(0, 200, 0, 0);
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
     get999999Style(14).applyTo(m_empty);
-    column->addWidget(m_empty, 1);
+    auto *emptyArea = new QVBoxLayout(m_table->viewport());
+    emptyArea->setContentsMargins(0, 0, 0, 0);
+    emptyArea->addWidget(m_empty);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &BaiduTaskPage::updateRows);
     connect(&sdk->isTaskLoading, &ObservableSignals::changed, this, &BaiduTaskPage::updateRows);
@@ -261,9 +265,7 @@ void BaiduTaskPage::updateRows()
 {
     if (!m_sdk)
         return;
-    const bool empty = m_sdk->taskList.isEmpty();
-    m_rows->setVisible(!empty);
-    m_empty->setVisible(empty && !m_sdk->isTaskLoading.value());
+    m_empty->setVisible(m_sdk->taskList.isEmpty() && !m_sdk->isTaskLoading.value());
     for (int row = 0; row < m_model->rowCount(); ++row)
         m_table->setIndexWidget(m_model->index(row, CloudTaskModel::operationColumn), rowButtons(row));
 }

@@ -24,6 +24,10 @@ public:
 
     QTableView *table() const { return m_table; }
     RefreshList *rows() const { return m_rows; }
+    // The "No data available" line over the empty table.
+    QLabel *emptyText() const { return m_empty; }
+    // The count beside a status tab's title.
+    QLabel *badge(int tab) const { return m_badges.at(tab); }
 
 private:
     QWidget *statusTabs();

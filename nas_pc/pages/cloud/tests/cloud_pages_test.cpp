@@ -32,6 +32,7 @@
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -489,3 +491,93 @@ TEST_F(CloudPagesTest, F5OnTheTaskTableReadsTheFirstPageAgain)
     EXPECT_EQ(sdk->taskList.size(), 1);
 }
 
+
+// An empty task tab keeps its table under the "No data available" line: a
+// pull over it and F5 read the first page again.
+TEST_F(CloudPagesTest, AnEmptyTaskTabRefreshesOnPullAndF5)
+{
+    CloudEnvironment::bind("Baidu");
+    auto *sdk = Locator::instance().put(std::make_unique<BaiduSdk>());
+    env.run(sdk->getUserInfo());
+    auto *page = show(new BaiduTaskPage(sdk));
+    env.advance(1s);
+    ASSERT_TRUE(sdk->taskList.isEmpty());
+    sdk->stopTimer(); // only the refresh reads the tasks
+    EXPECT_TRUE(page->emptyText()->isVisible());
+
+    // What the pointer is over in the middle of the list.
+    QWidget *viewport = page->table()->viewport();
+    QWidget *under = page->childAt(viewport->mapTo(page, viewport->rect().center()));
+    ASSERT_EQ(under, viewport);
+    CloudEnvironment::clearLog();
+    for (int notch = 0; notch < 2; ++notch) {
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(under, &wheel);
+    }
+    processEventsUntil([sdk] { return !sdk->refreshController.isRefreshing(); });
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 1);
+
+    QTest::keyClick(under, Qt::Key_F5);
+    processEventsUntil([sdk] { return !sdk->refreshController.isRefreshing(); });
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 2);
+    EXPECT_TRUE(page->emptyText()->isVisible());
+}
+
+TEST_F(CloudPagesTest, ATabsBadgeShowsItsCountUpTo999ThenReads999Plus)
+{
+    auto *sdk = Locator::instance().put(std::make_unique<BaiduSdk>());
+    auto *page = show(new BaiduTaskPage(sdk));
+    sdk->stopTimer();
+    sdk->activeCount.set(1000);
+    sdk->stoppedCount.set(999);
+    sdk->failedCount.set(0);
+    sdk->finishedCount.set(1);
+    const QString texts[] = {u"999+"_s, u"999"_s, {}, u"1"_s};
+    for (int tab = 0; tab < 4; ++tab) {
+        SCOPED_TRACE(tab);
+        EXPECT_EQ(page->badge(tab)->isVisible(), !texts[tab].isEmpty());
+        if (!texts[tab].isEmpty()) {
+            EXPECT_EQ(page->badge(tab)->text(), texts[tab]);
+        }
+    }
+}
+
+// Clear all sends the flags of the tab's status alone, and the rows go.
+TEST_F(CloudPagesTest, ClearAllSendsTheFlagsOfTheTabsStatus)
+{
+    CloudEnvironment::bind("Baidu");
+    auto *sdk = Locator::instance().put(std::make_unique<BaiduSdk>());
+    env.run(sdk->getUserInfo());
+    const struct
+    {
+        int tab;
+        int deviceStatus;
+        std::vector<std::string_view> flags;
+    } cases[] = {
+        {0, 1, {"allRunningTasks", "allWaitingTasks"}},
+        {1, 10, {"allStoppedTasks"}},
+        {2, 13, {"allFailedTasks"}},
+        {3, 15, {"allFinishedTasks"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tab);
+        CloudEnvironment::addTask("Baidu", c.deviceStatus);
+        sdk->chooseTab(c.tab);
+        CloudEnvironment::settle();
+        ASSERT_FALSE(sdk->taskList.isEmpty());
+        CloudEnvironment::clearLog();
+        env.run(clearAllCloudTasks(sdk));
+        const Json body = Json::parse(CloudEnvironment::bodyOf("pan/removeTasks").toStdString(), nullptr, false);
+        ASSERT_TRUE(body.is_object());
+        EXPECT_EQ(body.value("panType", ""), "Baidu");
+        EXPECT_EQ(body.value("task_idL", Json()), Json::array());
+        for (const char *flag : {"allRunningTasks", "allWaitingTasks", "allStoppedTasks", "allFailedTasks", "allFinishedTasks"}) {
+            const bool set = std::ranges::find(c.flags, std::string_view(flag)) != c.flags.end();
+            EXPECT_EQ(body.value(flag, Json()), Json(set)) << flag;
+        }
+        EXPECT_TRUE(sdk->taskList.isEmpty());
+        EXPECT_EQ(env.takeToasts(), QStringList{u"All tasks clear"_s});
+    }
+}

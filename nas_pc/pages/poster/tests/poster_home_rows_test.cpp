@@ -1,14 +1,21 @@
 // The home page's rows against the fake device: where their "All" links
-// appear, which captions scroll, what a tile without its picture shows, and
-// the tips page.
+// appear, which captions scroll, what a tile without its picture shows, the
+// backdrops fetched ahead and the thumbnails let go of, the film pages'
+// backdrop without a device path, and the tips page.
 #include "poster_test_support.h"
+#include "nas_core/image/image_cache.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_table.h"
 #include "nas_core/tests/language_switch_support.h"
+#include "nas_core/tests/picture_bytes.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/poster/backdrop_view.h"
+#include "nas_pc/pages/poster/film_pages.h"
 #include "nas_pc/pages/poster/film_row.h"
 #include "nas_pc/pages/poster/help_page.h"
 #include "nas_pc/pages/poster/poster_page.h"
+#include "nas_pc/pages/poster/poster_routes.h"
+#include "testing/device/film_library.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -24,6 +32,19 @@ SdkFilmsDetailList film(qint64 id, const QString &title, const QString &name = {
 {
     return SdkFilmsDetailList(Json{{"file_id", id}, {"ftype", 2}, {"title", title.toStdString()},
                                    {"name", name.toStdString()}, {"absolute_path", "/Movies/f" + std::to_string(id) + ".mkv"}});
+}
+
+// A film whose one backdrop record names `file` on the device and `oriUrl` at its source.
+SdkFilmsDetailList filmWithBackdrop(qint64 id, const QString &file, const QString &oriUrl = {})
+{
+    Json record = film(id, u"Backdrop"_s).toJson();
+    record["backdrop"] = Json::array({Json{{"file", file.toStdString()}, {"url", ""}, {"oriUrl", oriUrl.toStdString()}}});
+    return SdkFilmsDetailList(record);
+}
+
+qsizetype deviceRequestsFor(const QString &path)
+{
+    return FileBrowserEnvironment::device().server().log().withPath(path).size();
 }
 
 std::vector<SdkFilmsDetailList> films(int count)
@@ -152,6 +173,83 @@ TEST_F(PosterHomeRows, ATileWithoutItsPictureShowsItsRowsFallback)
     FilmTile *tile = page->recentRow()->tile(0);
     tile->repaint();
     EXPECT_TRUE(tile->pictureFailed());
+}
+
+// A recently added tile fetches its film's backdrop unseen, once, given up
+// after 3 s and kept 88230 s; the film page's backdrop then comes from the
+// cache at once.
+TEST_F(PosterHomeRows, ARecentlyAddedTileFetchesItsBackdropOnceForTheFilmPage)
+{
+    await(ImageCache::instance().clear());
+    FileBrowserEnvironment::content().addFile(fixture::FilmLibrary::pictureSpace, u"/backdrop/5000.jpg"_s,
+                                              pngBytes(QSize(320, 180), Qt::blue));
+    const SdkFilmsDetailList recent = filmWithBackdrop(5000, u"/.moviewall/backdrop/5000.jpg"_s);
+    const std::optional<ImageRequest> ahead = poster::backdropPreload(recent, {1280, 720});
+    ASSERT_TRUE(ahead.has_value());
+    EXPECT_EQ(ahead->maxAge, 88230s);
+    EXPECT_EQ(ahead->timeLimit, std::optional<std::chrono::milliseconds>(3s));
+    EXPECT_FALSE(poster::backdropPreload(film(5001, u"No backdrop"_s), {1280, 720}).has_value());
+
+    PosterPage *page = loadedPage();
+    const auto backdropRequests = [] { return deviceRequestsFor(u"/hollvue/fs/file/.moviewall/backdrop/5000.jpg"_s); };
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        sdk->recentAddFilmList.assign({recent});
+        page->recentRow()->tile(0)->repaint();
+        ASSERT_TRUE(processEventsUntil([&] { return ImageCache::instance().holdsInMemory(ahead->key); }));
+        drainEvents();
+        EXPECT_EQ(backdropRequests(), 1);
+    }
+
+    auto *backdrop = new BackdropImageWidget(0.6, 0, &window);
+    backdrop->setFilm(recent);
+    EXPECT_TRUE(backdrop->hasPicture());
+    EXPECT_EQ(backdropRequests(), 1);
+    await(ImageCache::instance().clear());
+}
+
+// The thumbnail of a film's file leaves the tile and the image memory cache
+// when its tile is hidden and when it goes; the disk keeps it.
+TEST_F(PosterHomeRows, AFilesThumbnailIsLetGoOfWhenItsTileLeaves)
+{
+    await(ImageCache::instance().clear());
+    const SdkFilmsDetailList bare = film(6000, u"Bare"_s);
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, bare.absolutePath(), pngBytes(QSize(200, 300), Qt::green));
+    const QString key = FilmTile::pictureChain(FilmTile::Picture::poster, bare, {}).front().key;
+    auto *tile = show(new FilmTile(bare, bare.title(), FilmTile::Picture::poster, true));
+    tile->resize(270, 395);
+    tile->repaint();
+    ASSERT_TRUE(processEventsUntil([&] { return tile->showsPicture(); }));
+    EXPECT_TRUE(ImageCache::instance().holdsInMemory(key));
+
+    tile->hide();
+    EXPECT_FALSE(tile->showsPicture());
+    EXPECT_FALSE(ImageCache::instance().holdsInMemory(key));
+    tile->show();
+    tile->repaint();
+    ASSERT_TRUE(processEventsUntil([&] { return tile->showsPicture(); }));
+    EXPECT_TRUE(await(ImageCache::instance().holds(key)));
+
+    ASSERT_TRUE(ImageCache::instance().holdsInMemory(key));
+    delete tile;
+    EXPECT_FALSE(ImageCache::instance().holdsInMemory(key));
+    await(ImageCache::instance().clear());
+}
+
+// The content, media-information and episode pages give their backdrop view
+// the device path alone: without one it asks for nothing, even when the
+// record names a source address, and the background stays.
+TEST_F(PosterHomeRows, AFilmPagesBackdropWithoutADevicePathAsksForNothing)
+{
+    const SdkFilmsDetailList sourceOnly = filmWithBackdrop(7000, {}, u"https://127.0.0.1:9/backdrop.jpg"_s);
+    FileBrowserEnvironment::device().server().log().clear();
+    auto *page = show(new DetailContentPage(QVariant::fromValue(FilmRouteArgs{sourceOnly})));
+    auto *backdrop = page->findChild<BackdropImageWidget *>();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->pictureFailed()) << "a picture was asked for";
+    EXPECT_FALSE(backdrop->hasPicture());
+    drainEvents();
+    for (const fixture::HttpRequest &request : FileBrowserEnvironment::device().server().log().entries())
+        EXPECT_FALSE(request.path.startsWith(u"/hollvue/fs/"_s)) << request.path.toStdString();
 }
 
 TEST_F(PosterHomeRows, TheTipsPageShowsHowToNameFilmsInAScrollingPanel)

@@ -193,6 +193,37 @@ TEST_F(Shares, DetailsWriteWhatTheyFetchIntoTheShareAndAPictureOpensAsShared)
     EXPECT_EQ(openedAs, PreviewFrom::shared);
 }
 
+// When the details cannot be had, the row is given back as it was listed.
+TEST_F(Shares, DetailsThatFailGiveTheShareBackAsItWasListed)
+{
+    env.run(shares->loadData(0));
+    ASSERT_EQ(shares->data.size(), 1);
+    const SdkShareListItem listed = shares->data.at(0);
+    const struct
+    {
+        const char *name;
+        fixture::Fault fault;
+    } cases[] = {
+        {"failed answer", fixture::Fault::answer(fixture::HttpResponse::failure(u"MSG_FILE_NOT_EXIST"_s))},
+        {"server error", fixture::Fault::answer(fixture::HttpResponse::text(500, "Internal Server Error"))},
+        {"malformed answer", fixture::Fault::malformedBody()},
+        {"dropped connection", fixture::Fault::dropAfterHeaders()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FileBrowserEnvironment::device().server().faults().inject(u"/hollvue/fs/finfo/*"_s, c.fault.always());
+        ShareCellActions::showShareDetails(sdk, shares, listed);
+        auto *detail = qobject_cast<FileDetailWidget *>(DialogHost::instance()->content(FileDetailWidget::kTag));
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(shares->data.at(0).getString("modify_time"), u"Searching"_s);
+        ASSERT_TRUE(processEventsUntil([detail] { return detail->modifyTime() != u"Searching"_s; }));
+        EXPECT_EQ(shares->data.at(0).toJson(), listed.toJson());
+        DialogHost::instance()->dismiss(FileDetailWidget::kTag);
+        drainEvents();
+        FileBrowserEnvironment::device().server().faults().clear();
+    }
+}
+
 TEST_F(Shares, AnotherUsersShareListsTheFolderOfItsOwner)
 {
     env.run(shares->loadData(0));
