@@ -133,4 +133,25 @@ TEST(Elision, LinesLabelCutsItsLastLineInAnEllipsisAndTipsTheWholeText)
     }
 }
 
+// A word wider than the line is cut with "…", never broken onto the next line.
+TEST(Elision, LinesLabelBreaksOnlyBetweenWords)
+{
+    const QString text = u"Synchronizing 3 files"_s;
+    const QFont font;
+    const QFontMetrics metrics(font);
+    const QStringList words = text.split(u' ');
+    for (const int width : {metrics.horizontalAdvance(u"Synchroniz"_s), metrics.horizontalAdvance(u"Synchronizing 3"_s)}) {
+        SCOPED_TRACE(width);
+        const QStringList lines = MaxLinesLabel::linesOf(text, font, width, 2);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString &line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+            if (line.endsWith(u'…'))
+                continue;
+            for (const QString &word : line.split(u' '))
+                EXPECT_TRUE(words.contains(word)) << "a word broken: " << line.toStdString();
+        }
+    }
+}
+
 } // namespace

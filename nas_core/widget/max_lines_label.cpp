@@ -29,21 +29,25 @@ WrappedLines wrapLines(const QString &text, const QFont &font, int width, int ma
     flowing.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(flowing, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Lines break between words only: a word wider than the line ends in "…"
+    // rather than going on, cut, on the next line.
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
+    const QFontMetrics metrics(font);
+    const int room = std::max(width, 1);
     WrappedLines wrapped;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(width, 1));
-        if (wrapped.lines.size() == maxLines - 1) {
-            // The last line holds the rest of the text, cut where it no longer fits.
-            const QString rest = text.mid(line.textStart()).simplified();
-            const QString shown = QFontMetrics(font).elidedText(rest, Qt::ElideRight, std::max(width, 1));
-            wrapped.elided = shown != rest;
-            wrapped.lines << shown;
+        line.setLineWidth(room);
+        const bool last = wrapped.lines.size() == maxLines - 1;
+        // The last line holds the rest of the text, cut where it no longer fits.
+        const QString piece = last ? text.mid(line.textStart()).simplified()
+                                   : text.mid(line.textStart(), line.textLength()).trimmed();
+        const QString shown = metrics.elidedText(piece, Qt::ElideRight, room);
+        wrapped.elided = wrapped.elided || shown != piece;
+        wrapped.lines << shown;
+        if (last)
             break;
-        }
-        wrapped.lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return wrapped;

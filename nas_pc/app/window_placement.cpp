@@ -1,6 +1,7 @@
 #include "nas_pc/app/window_placement.h"
 
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/util/clock.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -79,8 +80,21 @@ bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
     } else if (watched == m_window && event->type() == QEvent::Close) {
         save();
+    } else if (watched == m_window && m_window->isVisible()
+               && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                   || event->type() == QEvent::WindowStateChange)) {
+        saveSoon();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WindowPlacement::saveSoon()
+{
+    const quint64 change = ++m_changes;
+    Clock::current()->singleShot(kSaveDelay, this, [this, change] {
+        if (change == m_changes)
+            save();
+    });
 }
 
 void WindowPlacement::save() const

@@ -159,9 +159,12 @@ Home::~Home()
 void Home::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Bottom right at first, in its strip; later kept inside the page.
+    // Bottom right at first, in its strip; later as far from the bottom right
+    // corner as it was, so that a larger window leaves it in its strip rather
+    // than over the page; always inside the page.
     const QPoint corner(width() - m_musicMiniView->width() - 40, height() - m_musicMiniView->height() - kMiniViewMargin);
-    const QPoint at = event->oldSize().isValid() ? m_musicMiniView->pos() : corner;
+    const QSize grown = size() - event->oldSize();
+    const QPoint at = event->oldSize().isValid() ? m_musicMiniView->pos() + QPoint(grown.width(), grown.height()) : corner;
     m_musicMiniView->move(std::clamp(at.x(), 0, std::max(0, width() - m_musicMiniView->width())),
                           std::clamp(at.y(), 0, std::max(0, height() - m_musicMiniView->height())));
 }

@@ -5,6 +5,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/tests/system_mode_support.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -483,6 +484,26 @@ TEST_F(AppShellTest, DownloadChipOpensAndClosesItsPopup)
     EXPECT_EQ(host.content(DownloadApplicationWidget::kTag)->findChildren<QPushButton *>().size(), 1);
     host.back(); // closed another way: the arrow turns back
     EXPECT_FALSE(chip->isOpen()());
+
+    // Without a browser the phone app's download page is not lost: its address shows.
+    QList<QUrl> asked;
+    setDesktopOpener([&asked](const QUrl &address) {
+        asked.append(address);
+        return false;
+    });
+    chip->toggle();
+    host.content(DownloadApplicationWidget::kTag)->findChildren<QPushButton *>().front()->click();
+    setDesktopOpener({});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(host.openCount(DownloadApplicationWidget::kTag), 0);
+    QStringList shown;
+    for (const QLabel *label : app.findChildren<QLabel *>()) {
+        if (label->isVisibleTo(&app))
+            shown << label->text();
+    }
+    EXPECT_TRUE(shown.join(u'\n').contains(asked.front().toString())) << shown.join(u'\n').toStdString();
+    while (host.openCount() > 0)
+        host.dismiss();
     Locator::instance().remove<StrategyModel>();
 }
 

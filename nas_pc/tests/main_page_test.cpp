@@ -129,8 +129,9 @@ TEST_F(MainPageTest, TransferPageShowsTheConnectionBandWhileTheDeviceCannotBeRea
     }
 }
 
-// The mini player, where it first shows, covers nothing of the page under
-// it: the transfer page's rows and pager end above its strip.
+// The mini player, where it first shows and after the window is resized,
+// covers nothing of the page under it: the transfer page's rows and pager end
+// above its strip.
 TEST_F(MainPageTest, TheMiniPlayerCoversNothingOfThePage)
 {
     Home *home = openHome();
@@ -141,10 +142,16 @@ TEST_F(MainPageTest, TheMiniPlayerCoversNothingOfThePage)
     drainEvents();
     MusicMiniView *mini = home->musicMiniView();
     ASSERT_TRUE(mini->isVisible());
-    QWidget *page = home->sections()->currentWidget();
-    const QRect pageArea(page->mapTo(home, QPoint(0, 0)), page->size());
-    EXPECT_FALSE(pageArea.intersects(mini->geometry()));
-    EXPECT_TRUE(home->rect().contains(mini->geometry()));
+    const QSize first = app.size();
+    for (const QSize size : {first, QSize(1600, 1000), first}) {
+        SCOPED_TRACE(testing::PrintToString(size.width()) + "x" + testing::PrintToString(size.height()));
+        app.resize(size);
+        drainEvents();
+        QWidget *page = home->sections()->currentWidget();
+        const QRect pageArea(page->mapTo(home, QPoint(0, 0)), page->size());
+        EXPECT_FALSE(pageArea.intersects(mini->geometry()));
+        EXPECT_TRUE(home->rect().contains(mini->geometry()));
+    }
     MusicPlayManager::instance().showMiniView.set(false);
     MusicPlayManager::instance().title.set(QString());
     drainEvents();

@@ -8,6 +8,7 @@
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_menu.h"
@@ -40,7 +41,6 @@
 #include "testing/device/pan_drives.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -260,7 +260,7 @@ public:
     CloudPagesFit()
         : m_platform(CloudPlatform::platform)
     {
-        setBrowserOpener([](const QUrl &) { return false; });
+        setDesktopOpener([](const QUrl &) { return false; });
         fixture::DeviceContent &content = device().content();
         for (const QString &drive : {u"Baidu"_s, u"Mobile139"_s}) {
             for (const int status : {1, 2, 10, 13, 15}) {
@@ -274,7 +274,7 @@ public:
     }
     ~CloudPagesFit() override
     {
-        setBrowserOpener([](const QUrl &address) { return QDesktopServices::openUrl(address); });
+        setDesktopOpener({});
         CloudPlatform::platform = m_platform;
     }
 

@@ -5,6 +5,7 @@
 #include "nas_pc/app/window_placement.h"
 #include "nas_pc/global/app_main.h"
 #include "nas_pc/pages/mine/mine_menu_widget.h"
+#include "nas_sdk/tests/runtime_test_support.h"
 
 #include <QApplication>
 #include <QFile>
@@ -112,6 +113,36 @@ TEST_F(WindowPlacementRuns, FirstRunCentresThenSizePositionAndMaximisedStateOutl
     auto normal = shownWindow();
     EXPECT_FALSE(normal->isMaximized());
     EXPECT_EQ(normal->geometry(), moved);
+}
+
+// A run that ends in a crash neither closes the window nor quits: each change
+// is kept once the window has stayed so for a moment.
+TEST_F(WindowPlacementRuns, AChangeIsKeptSoonAfterWithoutAClose)
+{
+    VirtualTime time(Clock::current()->now());
+    const auto record = [this] {
+        const QSettings settings(file, QSettings::IniFormat);
+        return std::pair{settings.value(u"normalGeometry"_s).toRect(), settings.value(u"maximised"_s).toBool()};
+    };
+    auto window = shownWindow();
+    const QRect moved(30, 40, MyApp::kMinimumSize.width() + 10, MyApp::kMinimumSize.height() + 20);
+    window->setGeometry(moved.translated(5, 5));
+    drainEvents();
+    time.clock->advance(WindowPlacement::kSaveDelay / 2);
+    window->setGeometry(moved);
+    drainEvents();
+    time.clock->advance(WindowPlacement::kSaveDelay / 2);
+    drainEvents();
+    EXPECT_NE(record().first, moved) << "written while still moving";
+    time.clock->advance(WindowPlacement::kSaveDelay / 2);
+    drainEvents();
+    EXPECT_EQ(record(), std::pair(moved, false));
+
+    window->setWindowState(Qt::WindowMaximized);
+    drainEvents();
+    time.clock->advance(WindowPlacement::kSaveDelay);
+    drainEvents();
+    EXPECT_EQ(record(), std::pair(moved, true));
 }
 
 TEST_F(WindowPlacementRuns, ABrokenOrOffScreenRecordOpensAsTheFirstRunAndTooLargeIsCut)

@@ -4,12 +4,11 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_sdk/log/log.h"
 #include "nas_sdk/struct/strategy_model.h"
 
-#include <QDesktopServices>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -123,8 +122,7 @@ QWidget *DownloadApplicationWidget::newPopup()
     connect(phoneApp, &QPushButton::clicked, this, [this, page = appDownloadPage(country)] {
         if (DialogHost *host = DialogHost::of(this))
             host->dismiss(kTag);
-        if (!QDesktopServices::openUrl(page))
-            Log::e(QStringLiteral("Could not open the download page ") + page.toString());
+        openPageOrShowAddress(page, nas_file_manager::i18n::t().mine().zantrixPhoneApp());
     });
     column->addWidget(phoneApp);
 

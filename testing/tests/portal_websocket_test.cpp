@@ -1,6 +1,13 @@
 #include "testing/tests/portal_test_support.h"
 
+#include "testing/portal/qr_image.h"
+
+#include <QImage>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <qrencode.h>
+#include <vector>
 
 using namespace fixture;
 using namespace fixture::test;
@@ -48,6 +55,63 @@ TEST_F(QrSocket, ImageOfTheCodeIsAPng)
     EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("image/png"));
     EXPECT_TRUE(reply->readAll().startsWith("\x89PNG\r\n\x1A\n"));
     EXPECT_EQ(get(portalUrl(QStringLiteral("/qrcode/unknown.png"))).status, 404);
+}
+
+// Dark or light, module by module, with the quiet zone.
+std::vector<std::vector<bool>> modulesOf(const QImage &image)
+{
+    const int modules = image.width() / kQrModulePixels;
+    std::vector<std::vector<bool>> grid(modules, std::vector<bool>(modules));
+    for (int y = 0; y < modules; ++y) {
+        for (int x = 0; x < modules; ++x)
+            grid[y][x] = qGray(image.pixel(x * kQrModulePixels + kQrModulePixels / 2,
+                                           y * kQrModulePixels + kQrModulePixels / 2)) < 128;
+    }
+    return grid;
+}
+
+// The 7-module finder square of a QR symbol: dark ring, light ring, dark 3x3 core.
+bool finderAt(const std::vector<std::vector<bool>> &grid, int left, int top)
+{
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const int ring = std::min({x, y, 6 - x, 6 - y});
+            if (grid[top + y][left + x] != (ring != 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(QrSocket, ImageOfTheCodeIsAQrSymbolOfTheCode)
+{
+    const QImage image = QImage::fromData(qrCodeImage(code), "PNG");
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.width(), image.height());
+    const std::vector<std::vector<bool>> grid = modulesOf(image);
+    const int side = int(grid.size()) - 2 * kQrQuietModules;
+    // Versions 1 to 40 are 21 to 177 modules wide, in steps of 4.
+    ASSERT_TRUE(side >= 21 && side <= 177 && (side - 21) % 4 == 0) << side;
+    const int q = kQrQuietModules;
+    EXPECT_TRUE(finderAt(grid, q, q));
+    EXPECT_TRUE(finderAt(grid, q + side - 7, q));
+    EXPECT_TRUE(finderAt(grid, q, q + side - 7));
+    for (int i = 0; i < int(grid.size()); ++i) {
+        for (int edge : {0, int(grid.size()) - 1})
+            EXPECT_FALSE(grid[i][edge] || grid[edge][i]) << "the quiet zone is not light";
+    }
+    // The symbol a QR encoder makes of the code, module by module.
+    const QByteArray text = code.toUtf8();
+    QRcode *expected = QRcode_encodeString(text.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(expected->width, side);
+    int differing = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            differing += grid[q + y][q + x] != bool(expected->data[y * side + x] & 1);
+    }
+    QRcode_free(expected);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(QrSocket, AcceptHandsOverAMobileSessionOnce)

@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -11,7 +12,6 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/clock.h"
 
-#include <QDesktopServices>
 #include <QHostAddress>
 
 using namespace Qt::StringLiterals;
@@ -30,18 +30,7 @@ void closeCloudLoading()
         host->dismiss();
 }
 
-BrowserOpener &browserOpener()
-{
-    static BrowserOpener opener = [](const QUrl &address) { return QDesktopServices::openUrl(address); };
-    return opener;
-}
-
 } // namespace
-
-void setBrowserOpener(BrowserOpener opener)
-{
-    browserOpener() = std::move(opener);
-}
 
 CloudLoginGuard &CloudLoginGuard::instance()
 {
@@ -99,7 +88,7 @@ QCoro::Task<std::optional<QUrl>> startCloudLogin(CloudSdk *sdk)
             Log::e(u"The device's login address is not https; not opened"_s);
         } else {
             CloudLoginGuard::instance().noteStarted(panType);
-            if (!browserOpener()(address)) {
+            if (!openOnDesktop(address)) {
                 Log::e(u"Could not launch url"_s);
                 notOpened = address;
             }

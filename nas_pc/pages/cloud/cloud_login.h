@@ -43,11 +43,6 @@ private:
 // loopback address (the demo device and the tests).
 bool isOpenableLoginUrl(const QUrl &url);
 
-// Opens an address in the system browser; false when none could be started.
-// Replaceable so that tests can stand in for a missing browser.
-using BrowserOpener = std::function<bool(const QUrl &)>;
-void setBrowserOpener(BrowserOpener opener);
-
 // The login dialog's button: asks the device for the login address (China
 // Mobile 139 also keeps its uuid) and opens it in the system browser. The
 // address when no browser could be opened, for the user to open by hand.

@@ -3,6 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/max_lines_label.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -27,11 +28,14 @@ void drawText(QPainter &painter, const QRect &area, const QString &text, const Q
     painter.setPen(color.isValid() ? color : kDark);
     const QFontMetrics metrics(painter.font());
     const Qt::Alignment horizontal = centred ? Qt::AlignHCenter : Qt::AlignLeft;
-    if (maxLines <= 1) {
-        painter.drawText(area, horizontal | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, area.width()));
-        return;
+    // Whole words on each line; what does not fit ends in "…".
+    const QStringList lines = MaxLinesLabel::linesOf(text, painter.font(), area.width(), std::max(maxLines, 1));
+    const int height = metrics.lineSpacing();
+    int top = area.center().y() + 1 - height * int(lines.size()) / 2;
+    for (const QString &line : lines) {
+        painter.drawText(QRect(area.left(), top, area.width(), height), horizontal | Qt::AlignVCenter, line);
+        top += height;
     }
-    painter.drawText(area, horizontal | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
 void drawProgress(QPainter &painter, const QRect &cell, const TaskRowCell &content)

@@ -77,10 +77,27 @@ protected:
 QLabel *languageNote(QWidget *parent, QRgb colour = PosterStyle::kTextDim)
 {
     auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QStringLiteral("languageNote"));
+    label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     TextStyle{QColor::fromRgba(colour), 14, 400}.applyTo(label);
     return label;
+}
+
+// The notes mark their key phrase with pairs of asterisks: shown in bold,
+// the rest as plain text.
+QString emphasised(const QString &note)
+{
+    const QStringList pieces = note.split(QStringLiteral("**"));
+    QString html;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        // An odd piece lies between a pair; one without its closing pair stays as written.
+        const bool marked = i % 2 == 1 && i + 1 < pieces.size();
+        const QString text = pieces[i].toHtmlEscaped();
+        html += marked ? QStringLiteral("<b>") + text + QStringLiteral("</b>")
+                       : (i % 2 == 1 ? QStringLiteral("**") : QString()) + text;
+    }
+    return html;
 }
 
 } // namespace
@@ -148,11 +165,11 @@ PosterLanguagePage::PosterLanguagePage(QWidget *parent)
         m_languageWatch = m_strategy->movieWallLanguage.addNotifier([this] { showLanguage(); });
     bindTexts(this, [=, this] {
         back->setText(t().poster().languagePreference());
-        defaults->setText(t().poster().defaultFileInfo());
-        stepOne->setText(t().poster().stepOne());
-        note->setText(t().poster().note());
-        stepTwo->setText(t().poster().stepTwo());
-        stepThree->setText(t().poster().stepThree());
+        defaults->setText(emphasised(t().poster().defaultFileInfo()));
+        stepOne->setText(emphasised(t().poster().stepOne()));
+        note->setText(emphasised(t().poster().note()));
+        stepTwo->setText(emphasised(t().poster().stepTwo()));
+        stepThree->setText(emphasised(t().poster().stepThree()));
         showLanguage();
     });
 }

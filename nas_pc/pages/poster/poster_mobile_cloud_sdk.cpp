@@ -1,6 +1,7 @@
 #include "nas_pc/pages/poster/poster_mobile_cloud_sdk.h"
 
 #include "nas_core/router/locator.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/cloud/cloud_login.h"
@@ -11,7 +12,6 @@
 #include "nas_sdk/api/pan.h"
 #include "nas_sdk/log/log.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 
 #include <exception>
@@ -93,8 +93,7 @@ QCoro::Task<> PosterMobileCloudSdk::authorLogin()
         co_return;
     }
     CloudLoginGuard::instance().noteStarted(kPanType);
-    if (!QDesktopServices::openUrl(address))
-        Log::e(u"Could not launch url"_s);
+    openPageOrShowAddress(address, nas_file_manager::i18n::t().poster().addChinaMobileCloudStorage());
 }
 
 QCoro::Task<> PosterMobileCloudSdk::reauthorizeLogin()

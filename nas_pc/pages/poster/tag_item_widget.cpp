@@ -4,6 +4,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_pc/pages/poster/filter_panels.h"
 #include "nas_pc/pages/poster/poster_style.h"
+#include "nas_pc/pages/poster/poster_tag_images.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 
 #include <QPainter>
@@ -41,7 +42,9 @@ void FilterEntry::paintEvent(QPaintEvent *)
 
 TagItemWidget::TagItemWidget(PosterWallSdk &sdk, int index, SdkContentTagListData tag, std::function<void(QString)> onChoose,
                              std::function<void()> onHover, QWidget *parent)
-    : FilterEntry([name = tag.name()] { return name; }, kSize, parent)
+    // A genre in the UI's language, as the main page's tiles show it; a
+    // picture quality has no label and shows its name.
+    : FilterEntry([name = tag.name()] { return poster::genreLabel(name); }, kSize, parent)
     , m_sdk(sdk)
     , m_index(index)
     , m_tag(std::move(tag))

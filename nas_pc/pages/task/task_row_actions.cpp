@@ -3,12 +3,12 @@
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/task/task_delete.h"
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/shared_database.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
@@ -64,7 +64,7 @@ void openJobLocation(const JobDetail &job)
         }
         return;
     }
-    if (!QFileInfo::exists(location) || !QDesktopServices::openUrl(QUrl::fromLocalFile(location)))
+    if (!QFileInfo::exists(location) || !openOnDesktop(QUrl::fromLocalFile(location)))
         showToast(t().file().checkLocalFileExists());
 }
 

@@ -8,6 +8,7 @@
 #include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -34,7 +35,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QListView>
 #include <QStyle>
@@ -202,8 +202,8 @@ TEST_F(CloudPagesTest, WithNoBrowserTheLoginDialogSaysSoAndShowsTheAddress)
 {
     struct NoBrowser
     {
-        NoBrowser() { setBrowserOpener([](const QUrl &) { return false; }); }
-        ~NoBrowser() { setBrowserOpener([](const QUrl &address) { return QDesktopServices::openUrl(address); }); }
+        NoBrowser() { setDesktopOpener([](const QUrl &) { return false; }); }
+        ~NoBrowser() { setDesktopOpener({}); }
     } noBrowser;
     auto *page = show(new BaiduCloudPage);
     env.advance(2s);

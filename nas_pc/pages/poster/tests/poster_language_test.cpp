@@ -2,6 +2,7 @@
 // (key order, the movie wall's entry changed, the rest as the device holds it
 // at the moment of writing) and the shown language after the write.
 #include "file_test_support.h"
+#include "nas_core/tests/language_switch_support.h"
 #include "nas_core/router/locator.h"
 #include "nas_pc/pages/poster/poster_language_page.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
@@ -9,7 +10,10 @@
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_sdk/struct/strategy_model.h"
 
+#include <QLabel>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +79,38 @@ TEST_F(PosterLanguage, WritesTheStrategyReadJustBeforeWithTheMovieWallsLanguageS
     EXPECT_EQ(env.takeToasts(), QStringList{u"Language set successfully"_s});
     EXPECT_EQ(strategy->movieWallLanguage.value(), u"EN"_s);
     EXPECT_EQ(page.selectorText(), u"English"_s);
+}
+
+// The notes' phrases between pairs of asterisks show in bold, without the asterisks.
+TEST_F(PosterLanguage, TheNotesShowTheirMarkedPhrasesInBold)
+{
+    PosterLanguagePage page;
+    const struct
+    {
+        QString language;
+        QString bold;
+    } cases[] = {{u"zh_CN"_s, u"新添加并刮削"_s}, {u"zh_CN"_s, u"不会更新"_s}, {u"en"_s, {}}};
+    for (const auto &c : cases) {
+        setFileManagerLanguage(c.language);
+        QStringList shown;
+        bool boldFound = c.bold.isEmpty();
+        for (const QLabel *note : page.findChildren<QLabel *>(u"languageNote"_s)) {
+            QTextDocument document;
+            document.setHtml(note->text());
+            shown << document.toPlainText();
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+                    const QTextFragment fragment = piece.fragment();
+                    if (fragment.text() == c.bold && fragment.charFormat().fontWeight() >= QFont::Bold)
+                        boldFound = true;
+                }
+            }
+        }
+        EXPECT_EQ(shown.size(), 5);
+        EXPECT_FALSE(shown.join(u'\n').contains(u"**"_s)) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(boldFound) << c.bold.toStdString();
+    }
+    setFileManagerLanguage(u"en"_s);
 }
 
 TEST(ScrapeLanguageStrategy, AMapWithoutTheMovieWallIsSentUnchanged)

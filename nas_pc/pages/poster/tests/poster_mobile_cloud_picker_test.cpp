@@ -5,6 +5,7 @@
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_pc/pages/cloud/cloud_login.h"
 #include "nas_pc/pages/cloud/widget/baidu_state.h"
@@ -216,5 +217,32 @@ TEST_F(PosterCloudPicker, WithoutALoginTheEntryGoesToTheBrowserWhoseReturnBindsO
     emit handler->urlReceived(QUrl(u"quelbar://mobile139"_s));
     processEventsUntil([] { return false; }, 200ms);
     EXPECT_EQ(env.bodiesOf("pan/panInit").size(), 1);
+    EXPECT_FALSE(host().isLoading());
+}
+
+TEST_F(PosterCloudPicker, WithoutABrowserTheEntryShowsTheLoginAddress)
+{
+    FileBrowserEnvironment::content().cloudAccounts.clear();
+    QList<QUrl> asked;
+    setDesktopOpener([&asked](const QUrl &address) {
+        asked.append(address);
+        return false;
+    });
+    openPosterAddStorageCloud();
+    processEventsUntil([this] { return !env.bodiesOf("pan/getUserInfo").isEmpty(); });
+    QWidget *panel = host().content(PosterAddStorageCloud::kTag);
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->findChild<PosterSourceEntry *>(), Qt::LeftButton);
+    processEventsUntil([&asked] { return !asked.isEmpty(); });
+    setDesktopOpener({});
+    ASSERT_EQ(asked.size(), 1);
+    drainEvents();
+
+    QStringList shown;
+    for (const QLabel *label : host().window()->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(host().window()))
+            shown << label->text();
+    }
+    EXPECT_TRUE(shown.join(u'\n').contains(asked.front().toString())) << shown.join(u'\n').toStdString();
     EXPECT_FALSE(host().isLoading());
 }

@@ -13,8 +13,10 @@
 #include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
 #include "nas_pc/pages/poster/film_row.h"
+#include "nas_pc/pages/poster/filter_panels.h"
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
+#include "nas_pc/pages/poster/tag_item_widget.h"
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_sdk/notification/notification.h"
 #include "testing/http/fault.h"
@@ -334,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PosterMediaLabels,
                                            MediaLabelCase{"zh_CN", u"常规"_s, u"视频流数"_s, u"编解码器"_s}),
                          [](const auto &info) { return std::string(info.param.language); });
 
+// The main page's tiles and the filter panel's entries alike.
 TEST_F(PosterPages, GenreTilesShowTheirNamesInTheLanguageOfTheUi)
 {
     ContentTypeWidget row(*sdk);
@@ -342,6 +345,9 @@ TEST_F(PosterPages, GenreTilesShowTheirNamesInTheLanguageOfTheUi)
         genres.emplace_back(Json{{"name", name}, {"type", 1}, {"count", 3}});
     sdk->contentTagList.assign(genres);
     ASSERT_EQ(row.tiles().size(), 4u + 3u);
+    DialogTagListWidget panel(*sdk, -1, {});
+    const QList<TagItemWidget *> entries = panel.findChildren<TagItemWidget *>();
+    ASSERT_EQ(entries.size(), 3);
     const struct
     {
         QString language;
@@ -349,8 +355,10 @@ TEST_F(PosterPages, GenreTilesShowTheirNamesInTheLanguageOfTheUi)
     } cases[] = {{u"zh_CN"_s, {u"喜剧"_s, u"喜剧"_s, u"Kids"_s}}, {u"en"_s, {u"Comedy"_s, u"Comedy"_s, u"Kids"_s}}};
     for (const auto &c : cases) {
         setFileManagerLanguage(c.language);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(row.tiles()[std::size_t(4 + i)]->text(), c.names[i]) << c.language.toStdString();
+            EXPECT_EQ(entries[i]->text(), c.names[i]) << c.language.toStdString();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "task_test_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_core/widget/list_states.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/task/task_container.h"
@@ -213,6 +214,48 @@ TEST_F(TransferPage, DeletingAJobTouchesNoFile)
     EXPECT_TRUE(env.device().content().space(u"U1000"_s).contains(u"/Backups/kept upload.txt"_s));
     EXPECT_TRUE(env.device().server().log().withPath(u"/hollvue/fs/rm"_s).isEmpty());
     QFile::remove(local);
+}
+
+// A finished download's open button hands its folder to the desktop; when the
+// desktop has no program for it, or the folder is gone, the user is told.
+TEST_F(TransferPage, OpeningADownloadsFolderThatNothingOpensSaysSo)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char *name;
+        bool opens;
+        bool exists;
+        QStringList toasts;
+    } cases[] = {
+        {"opened", true, true, {}},
+        {"no file manager", false, true, {u"Check if the local file exists"_s}},
+        {"folder gone", true, false, {u"Check if the local file exists"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QUrl> asked;
+        setDesktopOpener([&asked, opens = c.opens](const QUrl &address) {
+            asked.append(address);
+            return opens;
+        });
+        const qint64 id = env.seed(JobAction::download, u"report.pdf"_s, true, TaskletStatus::complete, 5, 5);
+        const QString location = c.exists ? folder.path() : folder.filePath(u"gone"_s);
+        await(database().connection().transaction([id, location](SqliteDatabase &db) {
+            return db.execute("UPDATE task SET dst = ?1 WHERE id = (SELECT task_id FROM job WHERE id = ?2)", location, id);
+        }));
+        env.page().selectTab(2);
+        ASSERT_TRUE(env.waitFor([&] { return names(list(2)).contains(u"report.pdf"_s); }));
+        env.takeToasts();
+        press(list(2), u"report.pdf"_s, 2);
+        drainEvents();
+        setDesktopOpener({});
+        EXPECT_EQ(env.takeToasts(), c.toasts);
+        if (c.exists)
+            EXPECT_EQ(asked, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+        await(database().taskDao().deleteJob({id}));
+        ASSERT_TRUE(env.waitFor([&] { return !names(list(2)).contains(u"report.pdf"_s); }));
+    }
 }
 
 TEST_F(TransferPage, UnfinishedRowsPauseResumeAndCancelAfterAsking)
