@@ -10,7 +10,8 @@
 namespace media {
 
 // The text handed to the engine for `address`, or nothing when its scheme is
-// not one the player opens (ftp, rtmp, data, a script-like or unknown scheme).
+// not one the player opens (ftp, rtmp, data, a script-like or unknown scheme,
+// a local path that is not absolute).
 std::optional<QByteArray> engineTarget(const QUrl &address);
 
 // The demuxer's options for a playlist: what its media refer to (HLS

@@ -99,6 +99,8 @@ void MediaPlayer::start(const Options &options)
     option("config", "no");
     option("load-scripts", "no");
     option("ytdl", "no");
+    // Entries of a playlist never name local files, whatever the engine's default.
+    option("load-unsafe-playlists", "no");
     option("terminal", "no");
     option("input-default-bindings", "no");
     option("input-vo-keyboard", "no");

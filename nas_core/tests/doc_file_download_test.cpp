@@ -1,5 +1,7 @@
 #include "nas_core/utils/doc_file_download.h"
+#include "nas_sdk/util/owner_only.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -103,6 +105,36 @@ TEST_F(DocFileDownloadTest, OnlyDocumentsAreFetchedAndNamesAreSanitised)
 
     EXPECT_EQ(open({u"U1001"_s, u"/docs/..txt"_s, 1}, device(1)), Outcome::opened);
     EXPECT_EQ(QFileInfo(opened[1]).fileName(), u"document.txt"_s);
+}
+
+// The previews are the user's documents: nobody else reads them, whatever the
+// umask, and a folder an older version left readable is closed when used again.
+TEST_F(DocFileDownloadTest, TheLocalCopyIsTheOwnersAlone)
+{
+    const DocFile fresh{u"U1001"_s, u"/docs/fresh.pdf"_s, 10};
+    const DocFile older{u"U1001"_s, u"/docs/older.pdf"_s, 10};
+    const QString olderCopy = DocFileDownload::localPath(older, folder.path());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(olderCopy).path()));
+    QFile::setPermissions(QFileInfo(olderCopy).path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                           | QFileDevice::ExeOther);
+    QFile copy(olderCopy);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(QByteArray(10, 'x'));
+    copy.close();
+
+    EXPECT_EQ(open(fresh, device(10)), Outcome::opened);
+    EXPECT_EQ(open(older, device(10)), Outcome::opened);
+
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(downloads.size(), 1);
+    for (const QString &path : opened) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(QFile::permissions(QFileInfo(path).path()) & groupOrOther, QFileDevice::Permissions());
+        EXPECT_TRUE(QFile::permissions(QFileInfo(path).path()) & QFileDevice::ExeOwner);
+    }
+    EXPECT_EQ(QFile::permissions(opened[0]) & (groupOrOther | QFileDevice::ExeOwner), QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(opened[0]) & QFileDevice::ReadOwner);
 }
 
 TEST_F(DocFileDownloadTest, AFileTheSystemCannotOpenGoesToTheFallback)

@@ -6,6 +6,7 @@
 #include "testing/device/fake_device.h"
 #include "testing/device/test_media.h"
 #include "testing/device/tutorial_video.h"
+#include "testing/http/fault.h"
 #include "nas_sdk/util/virtual_clock.h"
 
 #include <QByteArrayList>
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace fixture;
 using namespace Qt::StringLiterals;
@@ -56,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedAddress{"smb", "smb://127.0.0.1/share/a.mp3"},
                       RefusedAddress{"ytdl", "ytdl://example"},
                       RefusedAddress{"relative", "Music/a.mp3"},
-                      RefusedAddress{"hostless", "http:///a.mp3"}),
+                      RefusedAddress{"hostless", "http:///a.mp3"},
+                      RefusedAddress{"localEngineProtocol", "file:edl:///tmp/a.mp3"},
+                      RefusedAddress{"relativeLocalPath", "file:Music/a.mp3"}),
     [](const ::testing::TestParamInfo<RefusedAddress> &info) { return std::string(info.param.name); });
 
 TEST(MediaPlayerTest, RefusesAPlaylistWithOneBadAddress)
@@ -181,35 +187,77 @@ TEST_F(MediaPlayerDeviceTest, PlaysATranscodeOfTheClipThroughItsHlsPlaylist)
     EXPECT_TRUE(segmentFetched);
 }
 
+// Tells whether anything opened a file since the watch began.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QString &path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        m_watching = m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    bool watching() const { return m_watching; }
+    bool opened() const
+    {
+        char events[4096];
+        return read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+    bool m_watching = false;
+};
+
 TEST_F(MediaPlayerDeviceTest, APlaylistFromTheDeviceNeverOpensALocalFile)
 {
-    // The device's playlist names local copies of its own segments.
+    // The device's playlist names a local copy of its first segment, then its
+    // own second and third ones.
     const std::pair<QString, QString> clip{QStringLiteral("owner"), test_media::videoFolder + u'/' + test_media::clipName};
-    QMap<QString, QByteArray> &rendition = device.content().transcodes[clip][QStringLiteral("360")];
+    const QMap<QString, QByteArray> &rendition = device.content().transcodes[clip][QStringLiteral("360")];
     QTemporaryDir folder;
+    QFile copy(folder.filePath(QStringLiteral("0.ts")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(rendition.value(QStringLiteral("0.ts")));
+    copy.close();
+    const QString clipPath = test_media::videoFolder + u'/' + test_media::clipName;
     QByteArrayList lines = rendition.value(QStringLiteral("index.m3u8")).split('\n');
-    int segments = 0;
     for (QByteArray &line : lines) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        QFile copy(folder.filePath(QString::fromUtf8(line)));
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(rendition.value(QString::fromUtf8(line)));
-        line = QUrl::fromLocalFile(copy.fileName()).toEncoded();
-        ++segments;
+        if (line == "0.ts")
+            line = QUrl::fromLocalFile(copy.fileName()).toEncoded();
+        else if (!line.isEmpty() && !line.startsWith('#'))
+            line = playUrl(clipPath + QStringLiteral(".hls/360/") + QString::fromUtf8(line)).toEncoded();
     }
-    ASSERT_GT(segments, 0);
-    rendition[QStringLiteral("index.m3u8")] = lines.join('\n');
+    HttpResponse playlist{200, {}, lines.join('\n')};
+    device.server().faults().inject(u"/hollvue/media/play/owner"_s + clipPath,
+                                    Fault::answer(playlist.withHeader("Content-Type", "application/vnd.apple.mpegurl")));
+    const OpenWatch watch(copy.fileName());
+    ASSERT_TRUE(watch.watching());
 
     MediaPlayer player(MediaPlayer::Options{.video = true});
     QSignalSpy completed(&player, &MediaPlayer::completed);
     QSignalSpy errors(&player, &MediaPlayer::errorOccurred);
+    const auto secondSegmentFetched = [this] {
+        for (const HttpRequest &request : device.server().log().entries()) {
+            if (request.path.endsWith(u".hls/360/1.ts"))
+                return true;
+        }
+        return false;
+    };
     player.open(playUrl(QStringLiteral("/Videos/Sample clip.mkv"), QStringLiteral("q=360&")));
-    for (int turn = 0; turn < 40 && completed.isEmpty() && errors.isEmpty(); ++turn)
+    for (int turn = 0; turn < 40 && !(secondSegmentFetched() && (!completed.isEmpty() || !errors.isEmpty())); ++turn)
         completed.wait(500);
 
-    EXPECT_FALSE(completed.contains(QVariantList{true}));
-    EXPECT_FALSE(errors.isEmpty());
+    // The playlist was read past its local entry, which nothing opened.
+    EXPECT_TRUE(secondSegmentFetched());
+    EXPECT_FALSE(watch.opened());
 }
 
 TEST_F(MediaPlayerDeviceTest, AnAddressTheDeviceDoesNotKnowReportsAnErrorWithoutTheSession)

@@ -3,10 +3,10 @@
 #include "nas_core/utils/file_type_utils.h"
 #include "nas_sdk/database/local_storage.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/util/owner_only.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -112,13 +112,15 @@ QCoro::Task<DocFileDownload::Outcome> DocFileDownload::downloadDoc(QString url, 
         co_return Outcome::notADocument;
     }
 
+    // The user's documents: readable by nobody else, as the task store and the logs.
+    makeOwnerOnlyFolder(QFileInfo(path).absolutePath());
     if (!QFileInfo(path).isFile()) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
         const QString partial = partialPath(path);
         QFile::remove(partial);
         const bool arrived = co_await download(url, partial);
         const qint64 received = QFileInfo(partial).size();
-        if (!arrived || (file.size > 0 && received != file.size) || !QFile::rename(partial, path)) {
+        if (!arrived || (file.size > 0 && received != file.size) || !QFile::setPermissions(partial, ownerOnlyFile)
+            || !QFile::rename(partial, path)) {
             QFile::remove(partial);
             Log::e(QStringLiteral("document download failed: ") + file.devicePath);
             co_return Outcome::downloadFailed;

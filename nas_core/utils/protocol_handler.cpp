@@ -19,7 +19,11 @@ ProtocolHandler::ProtocolHandler(QString scheme, QString instanceName, QObject *
 {
 }
 
-ProtocolHandler::~ProtocolHandler() = default;
+ProtocolHandler::~ProtocolHandler()
+{
+    if (!m_unreportedDrops.empty())
+        reportDrops();
+}
 
 std::optional<QUrl> ProtocolHandler::urlIn(const QStringList &arguments) const
 {
@@ -79,18 +83,21 @@ void ProtocolHandler::accept()
 void ProtocolHandler::hold(QLocalSocket *socket)
 {
     if (m_held.size() >= kMaxHeldConnections) {
-        Log::e(QStringLiteral("Too many connections on the single-instance socket: the oldest dropped"));
+        noteDrop(QStringLiteral("too many held, the oldest first"));
         drop(m_held.first());
     }
     m_held.append(socket);
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
     Clock::current()->singleShot(kLineWait, socket, [this, socket] {
-        Log::e(QStringLiteral("A silent connection on the single-instance socket dropped"));
+        // Only one still held: one that has spoken is gone already.
+        if (!m_held.contains(socket))
+            return;
+        noteDrop(QStringLiteral("silent"));
         drop(socket);
     });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
         if (socket->bytesAvailable() > kMaxMessageBytes) {
-            Log::e(QStringLiteral("Oversized message on the single-instance socket dropped"));
+            noteDrop(QStringLiteral("oversized message"));
             drop(socket);
             return;
         }
@@ -118,8 +125,31 @@ void ProtocolHandler::deliver(const QByteArray &message)
         return;
     const QUrl url = QUrl::fromEncoded(message, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(m_scheme, Qt::CaseInsensitive) != 0) {
-        Log::e(QStringLiteral("A handed-over launch without a URL of our scheme was dropped"));
+        noteDrop(QStringLiteral("no URL of our scheme"));
         return;
     }
     emit urlReceived(url);
+}
+
+void ProtocolHandler::noteDrop(const QString &why)
+{
+    ++m_unreportedDrops[why];
+    if (m_dropReportArmed)
+        return;
+    m_dropReportArmed = true;
+    Clock::current()->singleShotAt(m_nextDropReport, this, [this] { reportDrops(); });
+}
+
+void ProtocolHandler::reportDrops()
+{
+    m_dropReportArmed = false;
+    int total = 0;
+    QStringList whys;
+    for (const auto &[why, count] : m_unreportedDrops) {
+        total += count;
+        whys.append(why + QStringLiteral(": ") + QString::number(count));
+    }
+    m_unreportedDrops.clear();
+    m_nextDropReport = Clock::current()->now() + kDropReportInterval;
+    Log::e(QStringLiteral("Single-instance socket: %1 connection(s) dropped (%2)").arg(total).arg(whys.join(u", ")));
 }

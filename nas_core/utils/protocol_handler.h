@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <map>
 #include <optional>
 
 class QLocalServer;
@@ -28,6 +29,9 @@ public:
     // process's file handles.
     static constexpr std::chrono::milliseconds kLineWait{2000};
     static constexpr qsizetype kMaxHeldConnections = 8;
+    // Dropped connections are logged together, at most once in this time, so
+    // that a flood cannot push the history out of the capped log files.
+    static constexpr std::chrono::milliseconds kDropReportInterval{1000};
 
     ProtocolHandler(QString scheme, QString instanceName, QObject *parent = nullptr);
     ~ProtocolHandler() override;
@@ -56,10 +60,15 @@ private:
     void hold(QLocalSocket *socket);
     void drop(QLocalSocket *socket);
     void deliver(const QByteArray &message);
+    void noteDrop(const QString &why);
+    void reportDrops();
 
     QString m_scheme;
     QString m_instanceName;
     QLocalServer *m_server = nullptr;
     QList<QLocalSocket *> m_held; // oldest first
     std::optional<QUrl> m_initialUrl;
+    std::map<QString, int> m_unreportedDrops; // by why
+    std::chrono::system_clock::time_point m_nextDropReport;
+    bool m_dropReportArmed = false;
 };

@@ -25,6 +25,7 @@
 #include "nas_sdk/util/guard.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -80,12 +81,17 @@ int runHost(QApplication &app)
     auto protocol = std::make_unique<ProtocolHandler>(kScheme, settings.instanceName);
     // Held while the client runs: no second client opens the same task database.
     DataFolderLock folder(DatabaseWorker::defaultPath());
-    switch (claimInstance(*protocol, folder, app.arguments())) {
+    const auto tellUser = [](QString message) {
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), message);
+    };
+    // Nothing else runs yet: waiting here holds up no other thread.
+    switch (QCoro::waitFor(claimInstance(protocol.get(), &folder, app.arguments(), tellUser))) {
     case Launch::HandedOver:
         return 0;
     case Launch::Refused:
         return 1;
     case Launch::Running:
+    case Launch::RunningWithoutSocket:
         break;
     }
     AppTheme::apply(app, AppTheme::systemPrefersDark());

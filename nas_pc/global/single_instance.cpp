@@ -3,20 +3,64 @@
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_sdk/database/data_folder_lock.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/util/clock.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
-Launch claimInstance(ProtocolHandler &protocol, DataFolderLock &folder, const QStringList &arguments)
+namespace {
+
+QString refusalText(const DataFolderLock &folder)
 {
-    if (protocol.forwardToRunningInstance(arguments))
-        return Launch::HandedOver;
-    if (!folder.tryLock()) {
-        const QString message = QStringLiteral(
-            "Another client runs on this data folder and did not answer; this launch ends without handing anything over.");
-        Log::e(message);
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        return Launch::Refused;
+    const QString lockFile = QDir::toNativeSeparators(folder.lockFilePath());
+    const QString dataFolder = QDir::toNativeSeparators(QFileInfo(folder.lockFilePath()).absolutePath());
+    const std::optional<DataFolderLock::Holder> holder = folder.holder();
+    if (!holder) {
+        return QStringLiteral("The data folder %1 cannot be locked: its lock file %2 cannot be written or read.")
+            .arg(dataFolder, lockFile);
     }
-    protocol.listen(arguments);
-    return Launch::Running;
+    const QString process = QStringLiteral("%1 (process %2)")
+                                .arg(holder->application.isEmpty() ? QStringLiteral("a client") : holder->application)
+                                .arg(holder->processId);
+    if (holder->onThisMachine) {
+        return QStringLiteral("The data folder %1 is in use by %2 on this computer, which did not answer. "
+                              "Close it, then start again.")
+            .arg(dataFolder, process);
+    }
+    return QStringLiteral("The data folder %1 is in use by %2 on the computer \"%3\". If that computer does not use "
+                          "this folder (it was restored from a backup), remove %4, then start again.")
+        .arg(dataFolder, process, holder->hostName, lockFile);
+}
+
+} // namespace
+
+QCoro::Task<Launch> claimInstance(ProtocolHandler *protocol, DataFolderLock *folder, QStringList arguments,
+                                  std::function<void(QString)> tellUser)
+{
+    const Clock::TimePoint giveUp = Clock::current()->now() + kHandOverRetry;
+    while (true) {
+        if (protocol->forwardToRunningInstance(arguments))
+            co_return Launch::HandedOver;
+        if (folder->tryLock())
+            break;
+        // Another machine's client never answers here, nor frees the folder.
+        const std::optional<DataFolderLock::Holder> holder = folder->holder();
+        const bool elsewhere = holder && !holder->onThisMachine;
+        if (elsewhere || Clock::current()->now() >= giveUp) {
+            const QString message = refusalText(*folder);
+            Log::e(message);
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            tellUser(message);
+            co_return Launch::Refused;
+        }
+        co_await Clock::sleep(kHandOverRetryStep);
+    }
+    if (!protocol->listen(arguments)) {
+        Log::e(QStringLiteral("This client goes on without its single-instance socket: later launches, cloud-login "
+                              "callbacks included, cannot reach it and end."));
+        co_return Launch::RunningWithoutSocket;
+    }
+    co_return Launch::Running;
 }

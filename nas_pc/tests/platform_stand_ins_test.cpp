@@ -6,6 +6,7 @@
 #include "nas_pc/global/single_instance.h"
 #include "nas_pc/global/url_scheme.h"
 #include "nas_sdk/database/data_folder_lock.h"
+#include "nas_sdk/tests/log_capture.h"
 #include "nas_sdk/tests/runtime_test_support.h"
 #include "testing/http/http_server.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -70,11 +72,35 @@ TEST(UrlScheme, RegistrationWritesTheEntryOnceAndKeepsAnUnchangedOne)
 class SingleInstance : public ::testing::Test
 {
 protected:
+    // Claims the instance for `handler`, moving time on in steps while the
+    // claim waits; `meanwhile` runs at each step with the time waited so far.
+    Launch claim(ProtocolHandler &handler, DataFolderLock &lock, const QStringList &arguments,
+                 const std::function<void(std::chrono::milliseconds)> &meanwhile = {})
+    {
+        return runUntilDone(claimInstance(&handler, &lock, arguments, [this](QString message) { told.append(message); }),
+                            [&](const bool &done) {
+                                for (std::chrono::milliseconds waited{0}; !done && waited <= 10s;
+                                     waited += kHandOverRetryStep) {
+                                    if (meanwhile)
+                                        meanwhile(waited);
+                                    drainEvents();
+                                    if (!done)
+                                        time.clock->advance(kHandOverRetryStep);
+                                }
+                                drainEvents();
+                                waitedFor = time.clock->now() - start;
+                            });
+    }
+
     VirtualTime time{Clock::current()->now()};
+    const Clock::TimePoint start = time.clock->now();
+    Clock::TimePoint::duration waitedFor{};
     QTemporaryDir folder;
     QString name = folder.filePath(u"instance"_s);
+    QString database = folder.filePath(u"data/db.sqlite"_s);
     ProtocolHandler running{u"quelbar"_s, name};
     ProtocolHandler later{u"quelbar"_s, name};
+    QStringList told; // what the user was told
 };
 
 TEST_F(SingleInstance, ALaterLaunchHandsItsUrlToTheRunningOne)
@@ -110,6 +136,7 @@ TEST_F(SingleInstance, ASocketLeftByADeadInstanceIsTakenOver)
 
 TEST_F(SingleInstance, AFloodOfSilentConnectionsNeitherPilesUpNorKeepsALaunchOut)
 {
+    CapturedLog log;
     ASSERT_TRUE(running.listen({u"nas_client"_s}));
     QSignalSpy urls(&running, &ProtocolHandler::urlReceived);
     std::vector<std::unique_ptr<QLocalSocket>> flood;
@@ -134,25 +161,111 @@ TEST_F(SingleInstance, AFloodOfSilentConnectionsNeitherPilesUpNorKeepsALaunchOut
     // Silent until the wait is over: every connection is dropped.
     time.clock->advance(ProtocolHandler::kLineWait);
     EXPECT_TRUE(processEventsUntil([&] { return held() == 0; }, 2s));
+
+    // Logged at most once a second, with the count.
+    time.clock->advance(ProtocolHandler::kDropReportInterval);
+    drainEvents();
+    static const QRegularExpression report(uR"(Single-instance socket: (\d+) connection\(s\) dropped)"_s);
+    int reports = 0;
+    int dropped = 0;
+    for (const QString &line : log.text().split(u'\n')) {
+        if (const QRegularExpressionMatch match = report.match(line); match.hasMatch()) {
+            ++reports;
+            dropped += match.captured(1).toInt();
+        }
+    }
+    EXPECT_LE(reports, 3);
+    EXPECT_EQ(dropped, 40);
 }
 
 TEST_F(SingleInstance, ASecondClientOnTheSameFolderEndsWithoutTouchingTheFirstOnesSocket)
 {
-    const QString database = folder.filePath(u"data/db.sqlite"_s);
     auto first = std::make_unique<DataFolderLock>(database);
     ASSERT_TRUE(first->tryLock());
     // The first client holds the folder but does not answer on its socket.
     ASSERT_TRUE(QFile(name).open(QIODevice::WriteOnly));
 
     DataFolderLock second(database);
-    EXPECT_EQ(claimInstance(later, second, {u"nas_client"_s, u"quelbar://cloud/callback?code=abc"_s}), Launch::Refused);
+    EXPECT_EQ(claim(later, second, {u"nas_client"_s, u"quelbar://cloud/callback?code=abc"_s}), Launch::Refused);
     EXPECT_TRUE(QFileInfo(name).isFile()) << "the first client's socket was removed";
     EXPECT_FALSE(QFileInfo::exists(database));
+    // It tried for a while, then told the user which process holds the folder.
+    EXPECT_GE(waitedFor, kHandOverRetry);
+    EXPECT_LT(waitedFor, kHandOverRetry + 1s);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(u"process "_s + QString::number(QCoreApplication::applicationPid())))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(u"on this computer"_s));
 
     // Once the first client has ended, the folder and its abandoned socket are taken over.
     first.reset();
-    EXPECT_EQ(claimInstance(later, second, {u"nas_client"_s}), Launch::Running);
+    EXPECT_EQ(claim(later, second, {u"nas_client"_s}), Launch::Running);
     EXPECT_TRUE(running.forwardToRunningInstance({u"nas_client"_s}));
+    EXPECT_EQ(told.size(), 1);
+}
+
+// A launch while another client starts (the folder held, its socket not up
+// yet) or stops (its socket gone, the folder not yet free) keeps its URL.
+TEST_F(SingleInstance, ALaunchDuringAnotherClientsStartOrEndIsNotLost)
+{
+    const QStringList arguments{u"nas_client"_s, u"quelbar://cloud/callback?code=abc"_s};
+    {
+        SCOPED_TRACE("starting");
+        DataFolderLock starting(database);
+        ASSERT_TRUE(starting.tryLock());
+        QSignalSpy urls(&running, &ProtocolHandler::urlReceived);
+        DataFolderLock second(database);
+        EXPECT_EQ(claim(later, second, arguments,
+                        [&](std::chrono::milliseconds waited) {
+                            if (waited == 1500ms)
+                                ASSERT_TRUE(running.listen({u"nas_client"_s}));
+                        }),
+                  Launch::HandedOver);
+        ASSERT_TRUE(processEventsUntil([&] { return urls.size() == 1; }));
+        EXPECT_EQ(urls.at(0).at(0).toUrl(), QUrl(arguments[1]));
+    }
+    {
+        SCOPED_TRACE("stopping");
+        auto stopping = std::make_unique<DataFolderLock>(database);
+        ASSERT_TRUE(stopping->tryLock());
+        DataFolderLock second(database);
+        ProtocolHandler next{u"quelbar"_s, folder.filePath(u"next"_s)};
+        EXPECT_EQ(claim(next, second, arguments,
+                        [&](std::chrono::milliseconds waited) {
+                            if (waited == 1500ms)
+                                stopping.reset();
+                        }),
+                  Launch::Running);
+        EXPECT_EQ(next.initialUrl(), QUrl(arguments[1]));
+    }
+    EXPECT_TRUE(told.isEmpty());
+}
+
+// A data folder restored from another computer's backup keeps that computer's
+// lock: it is never taken over, and the user learns what holds the folder.
+TEST_F(SingleInstance, ALockOfAnotherComputerIsNamedToTheUser)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(database).path()));
+    QFile lock(database + u".lock"_s);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\nnas_client\nbackup-host\n");
+    lock.close();
+
+    DataFolderLock folderLock(database);
+    EXPECT_EQ(claim(later, folderLock, {u"nas_client"_s}), Launch::Refused);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(u"\"backup-host\""_s)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(u"process 4242"_s));
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(database + u".lock"_s)));
+    EXPECT_FALSE(QFileInfo::exists(name));
+}
+
+TEST_F(SingleInstance, AClientThatCannotTakeItsSocketSaysSoAndGoesOn)
+{
+    ProtocolHandler unreachable{u"quelbar"_s, folder.filePath(u"missing/folder/instance"_s)};
+    DataFolderLock lock(database);
+    EXPECT_EQ(claim(unreachable, lock, {u"nas_client"_s}), Launch::RunningWithoutSocket);
+    EXPECT_TRUE(told.isEmpty());
 }
 
 TEST(UpdateCheck, FirstBackgroundCheckComesFiveSecondsAfterSetUpThenHourly)

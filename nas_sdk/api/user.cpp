@@ -83,16 +83,26 @@ bool isUsableSessionId(const Json &value)
            && std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < '\x7f'; });
 }
 
+bool isNonEmptyText(const Json &data, const char *key)
+{
+    const auto value = data.find(key);
+    return value != data.end() && value->is_string() && !value->get_ref<const std::string &>().empty();
+}
+
+// A usable session and the user record it belongs to: the user and the device
+// it names, which the stored row is keyed by and every device call sends.
 bool carriesUsableSession(const Json &data)
 {
     if (!data.is_object())
         return false;
     const auto sid = data.find("sessionid");
-    return sid != data.end() && isUsableSessionId(*sid);
+    return sid != data.end() && isUsableSessionId(*sid) && isNonEmptyText(data, "uname")
+           && isNonEmptyText(data, "nas_sn");
 }
 
 // A sign-in body read as a reply; one that says yes without a usable session
-// is a failure with no message: storing it would leave a session that fails every call.
+// and its user record is a failure with no message: storing it would leave a
+// session that fails every call.
 SdkResponse<SdkUserInfoModel> decodeSignIn(QByteArrayView body)
 {
     bool usable = false;

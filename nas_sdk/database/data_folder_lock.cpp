@@ -1,7 +1,32 @@
 #include "nas_sdk/database/data_folder_lock.h"
 
+#include <QByteArrayList>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+
+namespace {
+
+// Whether the lock file names this machine, as the lock itself decides: by the
+// machine id on its fourth line when both are known, else by the host name (a
+// lock file without one is this machine's).
+bool namesThisMachine(const QString &lockFilePath, const QString &hostName)
+{
+    QFile file(lockFilePath);
+    QByteArrayList lines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (lines.size() < 4 && !file.atEnd())
+            lines.append(file.readLine().trimmed());
+    }
+    const QByteArray machineId = lines.size() == 4 ? lines[3] : QByteArray();
+    const QByteArray ours = QSysInfo::machineUniqueId();
+    if (!machineId.isEmpty() && !ours.isEmpty())
+        return machineId == ours;
+    return hostName.isEmpty() || hostName == QSysInfo::machineHostName();
+}
+
+} // namespace
 
 DataFolderLock::DataFolderLock(const QString &databasePath) : m_file(databasePath + QStringLiteral(".lock"))
 {
@@ -13,4 +38,13 @@ bool DataFolderLock::tryLock()
 {
     QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
     return m_file.tryLock(0);
+}
+
+std::optional<DataFolderLock::Holder> DataFolderLock::holder() const
+{
+    Holder holder;
+    if (!m_file.getLockInfo(&holder.processId, &holder.hostName, &holder.application))
+        return std::nullopt;
+    holder.onThisMachine = namesThisMachine(m_file.fileName(), holder.hostName);
+    return holder;
 }

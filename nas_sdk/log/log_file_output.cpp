@@ -10,32 +10,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-constexpr QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
-bool createMissingFolders(const QString &path)
-{
-    const QFileInfo folder(path);
-    if (folder.isDir())
-        return true;
-    const QString parent = folder.path();
-    if (parent == path || !createMissingFolders(parent))
-        return false;
-    return QDir().mkdir(path, ownerOnlyFolder) || QFileInfo(path).isDir();
-}
-
-void takeAwayOthersRights(const QString &path, QFileDevice::Permissions ownerOnly)
-{
-    const QFileDevice::Permissions now = QFile::permissions(path);
-    if (now & groupOrOther)
-        QFile::setPermissions(path, ownerOnly);
-}
-
-} // namespace
-
 LogFileOutput::LogFileOutput(QString folder)
     : m_folder(std::move(folder))
 {
@@ -48,11 +22,7 @@ LogFileOutput::~LogFileOutput()
 
 bool LogFileOutput::makeFolder(const QString &path)
 {
-    const QString folder = QDir::cleanPath(path);
-    if (!createMissingFolders(folder))
-        return false;
-    takeAwayOthersRights(folder, ownerOnlyFolder);
-    return true;
+    return makeOwnerOnlyFolder(path);
 }
 
 QString LogFileOutput::latestPath() const

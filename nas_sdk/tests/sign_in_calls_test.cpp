@@ -139,6 +139,10 @@ TEST_F(SignInCalls, OnlyASignInWithAUsableSessionIsStored)
         {"session id an empty text", replacedData(withSession("")), ownerPassword, true},
         {"session id of 70 kB", replacedData(withSession(std::string(70 * 1024, 'a'))), ownerPassword, true},
         {"session id missing", replacedData(record), ownerPassword, true},
+        {"session id without a user record", replacedData(Json{{"sessionid", "s-1"}}), ownerPassword, true},
+        {"record naming no user", replacedData(Json{{"sessionid", "s-1"}, {"uname", ""}, {"nas_sn", "FAKENAS0001"}}),
+         ownerPassword, true},
+        {"record naming no device", replacedData(Json{{"sessionid", "s-1"}, {"uname", "U1000"}}), ownerPassword, true},
         {"data missing", Fault::malformedBody(R"({"status":true,"msg":""})").once(), ownerPassword, true},
         {"wrong password", std::nullopt, u"wrong-pass"_s, false},
         // Always: a refused request may be sent again.

@@ -58,25 +58,57 @@ TEST_F(TransferWorkers, DuplicateRulesDecideWhatHappensToAnExistingTargetOnBothS
     }
 }
 
+// A link inside the chosen folder, to a file or to a folder, may lead anywhere
+// (a folder "Photos" linked to ~/.config/autostart): the download refuses it.
 TEST_F(TransferWorkers, ADownloadNeverWritesThroughALinkInTheTargetFolder)
 {
-    QTemporaryDir elsewhere;
-    const QString victim = elsewhere.filePath(u"victim.txt"_s);
-    writeLocal(victim, "the user's own file");
-    const QString target = local.filePath(u"chosen"_s);
-    QDir().mkpath(target);
-    ASSERT_TRUE(QFile::link(victim, target + u"/linked.txt"_s));
+    struct Case
+    {
+        const char *name;
+        QString link;      // below the chosen folder
+        bool toFolder;     // the link names a folder elsewhere, else a file
+        bool folderJob;    // the download of folder "Photos", else of one file
+    };
+    const Case cases[] = {
+        {"linked file", u"linked.txt"_s, false, false},
+        {"linked folder chosen for a folder download", u"Photos"_s, true, true},
+        {"linked folder inside the folder downloaded", u"Photos/2024"_s, true, true},
+        {"linked file inside the folder downloaded", u"Photos/2024/a.jpg"_s, false, true},
+    };
     device().addFile(owner, u"/links/linked.txt"_s, "the device's bytes");
+    device().addFolder(owner, u"/links/Photos"_s);
+    device().addFolder(owner, u"/links/Photos/2024"_s);
+    device().addFile(owner, u"/links/Photos/2024/a.jpg"_s, "the device's picture");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir chosen;
+        QTemporaryDir elsewhere;
+        writeLocal(elsewhere.filePath(u"a.jpg"_s), "the user's own file");
+        writeLocal(elsewhere.filePath(u"linked.txt"_s), "the user's own file");
+        const std::map<QString, QByteArray> before = localTree(elsewhere.path());
+        const QString link = chosen.filePath(c.link);
+        QDir().mkpath(QFileInfo(link).path());
+        ASSERT_TRUE(QFile::link(c.toFolder ? elsewhere.path() : elsewhere.filePath(QFileInfo(link).fileName()), link));
 
-    const qint64 id = createTask({.action = JobAction::download, .dst = target,
-                                  .duplication = DuplicateOperation::override, .isFile = true,
-                                  .name = u"linked.txt"_s, .size = 18, .src = u"/links"_s});
-    ASSERT_TRUE(waitUntilSettled());
+        const qint64 id = createTask({.action = JobAction::download, .dst = chosen.path(),
+                                      .duplication = DuplicateOperation::override, .isFile = !c.folderJob,
+                                      .name = c.folderJob ? u"Photos"_s : u"linked.txt"_s,
+                                      .size = c.folderJob ? 0 : 18, .src = u"/links"_s});
+        ASSERT_TRUE(waitUntilSettled());
 
-    EXPECT_EQ(readLocal(victim), "the user's own file");
-    EXPECT_TRUE(QFileInfo(target + u"/linked.txt"_s).isSymLink());
-    EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
-    EXPECT_EQ(job(id).errMsg, u"sourceAccessError"_s);
+        EXPECT_EQ(localTree(elsewhere.path()), before);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        const QList<JobData> files = c.folderJob ? jobTree(id) : QList<JobData>{job(id)};
+        bool refused = false;
+        for (const JobData &file : files) {
+            if (!file.isFile)
+                continue;
+            EXPECT_EQ(file.rStatus, TaskletStatus::pause) << file.name.toStdString();
+            EXPECT_EQ(file.errMsg, u"sourceAccessError"_s) << file.name.toStdString();
+            refused = true;
+        }
+        EXPECT_TRUE(refused);
+    }
 }
 
 TEST_F(TransferWorkers, ALocalNameWithALineBreakNeverReachesAPartHead)

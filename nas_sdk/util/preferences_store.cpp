@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
 // QSettings reads "/" and "\" as group separators and folds repeated ones, so
 // "/a//b" and "a/b" would meet; escape them (and the escape itself).
 QString encodeKey(const QString &key)

@@ -4,6 +4,7 @@
 #include "nas_sdk/network/http_transport.h"
 #include "nas_sdk/network/nas_request.h"
 #include "nas_sdk/network/reply_stream.h"
+#include "nas_sdk/util/owner_only.h"
 
 #include <QSaveFile>
 #include <QUrl>
@@ -14,7 +15,8 @@ QCoro::Task<bool> fetchDocument(QString url, QString target)
 {
     HttpTransport transport(HttpTransport::Options{});
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The user's document: nobody else reads it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile)) {
         Log::e(QStringLiteral("document not written: ") + file.errorString());
         co_return false;
     }

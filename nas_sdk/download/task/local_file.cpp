@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QByteArrayList>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +37,70 @@ std::string describe(int errorNumber, const QString &operation, const QString &p
 // 1 GiB written in 4 MiB calls took five to twenty times as long as in 32 KiB
 // ones (curl writes 16 KiB at a time).
 constexpr qint64 largestWrite = 32 * 1024;
+
+// Makes the chosen folder when it is missing. It is the user's own choice, so a
+// link on its way is followed.
+void makeChosenFolder(const QString &folder)
+{
+    if (QDir().mkpath(folder))
+        return;
+    // mkpath tells no cause: ask the system about the folder it could not make.
+    const int error = ::mkdir(nativePath(folder).constData(), 0777) == 0 ? 0 : errno;
+    throw FileSystemError(error == 0 ? EIO : error, QStringLiteral("mkdir"), folder);
+}
+
+// The names of a relative path, each one a name in its folder: "." and ".."
+// would climb instead of going down.
+QByteArrayList nativeNames(const QString &relativeName)
+{
+    QByteArrayList names;
+    for (const QString &name : relativeName.split(u'/', Qt::SkipEmptyParts)) {
+        if (name == u"." || name == u"..")
+            throw FileSystemError(EINVAL, QStringLiteral("path"), relativeName);
+        names.append(nativePath(name));
+    }
+    if (names.isEmpty())
+        throw FileSystemError(EINVAL, QStringLiteral("path"), relativeName);
+    return names;
+}
+
+// Opens (making it when missing) the folder reached from `folder` through
+// `names`, one name at a time: a name that is a link is refused (ELOOP), so a
+// link inside the chosen folder never leads the download elsewhere.
+int openFolderBelow(const QString &folder, const QByteArrayList &names)
+{
+    makeChosenFolder(folder);
+    int current = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0)
+        throw FileSystemError(errno, QStringLiteral("open"), folder);
+    QString reached = folder;
+    for (const QByteArray &name : names) {
+        reached += u'/' + QFile::decodeName(name);
+        constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = ::openat(current, name.constData(), flags);
+        if (next < 0 && errno == ENOENT) {
+            if (::mkdirat(current, name.constData(), 0777) != 0 && errno != EEXIST) {
+                const int error = errno;
+                ::close(current);
+                throw FileSystemError(error, QStringLiteral("mkdir"), reached);
+            }
+            next = ::openat(current, name.constData(), flags);
+        }
+        if (next < 0) {
+            int error = errno;
+            // The system says "not a folder" for a link too: name it as a link.
+            struct stat info;
+            if (error == ENOTDIR && ::fstatat(current, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISLNK(info.st_mode))
+                error = ELOOP;
+            ::close(current);
+            throw FileSystemError(error, QStringLiteral("open"), reached);
+        }
+        ::close(current);
+        current = next;
+    }
+    return current;
+}
 
 } // namespace
 
@@ -138,29 +203,27 @@ QByteArray LocalFileReader::read(qint64 maxBytes, QByteArray storage)
     return bytes;
 }
 
-LocalFileWriter::LocalFileWriter(const QString &path, qint64 keepBytes)
-    : m_path(path)
+LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes)
+    : m_path(folder + u'/' + relativeName)
 {
-    const QByteArray native = nativePath(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        const std::string parent = QFile::encodeName(QFileInfo(path).absolutePath()).toStdString();
-        // mkpath tells no cause: ask the system about the folder it could not make.
-        const int error = ::mkdir(parent.c_str(), 0777) == 0 ? 0 : errno;
-        throw FileSystemError(error == 0 ? EIO : error, QStringLiteral("mkdir"), QFileInfo(path).absolutePath());
-    }
+    QByteArrayList names = nativeNames(relativeName);
+    const QByteArray fileName = names.takeLast();
+    const int parent = openFolderBelow(folder, names);
     // A link put where the file goes would have the download write elsewhere.
-    m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    m_fd = ::openat(parent, fileName.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int openError = errno;
+    ::close(parent);
     if (m_fd < 0)
-        throw FileSystemError(errno, QStringLiteral("open"), path);
+        throw FileSystemError(openError, QStringLiteral("open"), m_path);
     if (::ftruncate(m_fd, off_t(keepBytes)) != 0 && errno != EINVAL) {
         const int error = errno;
         ::close(m_fd);
-        throw FileSystemError(error, QStringLiteral("truncate"), path);
+        throw FileSystemError(error, QStringLiteral("truncate"), m_path);
     }
     if (::lseek(m_fd, 0, SEEK_END) < 0) {
         const int error = errno;
         ::close(m_fd);
-        throw FileSystemError(error, QStringLiteral("seek"), path);
+        throw FileSystemError(error, QStringLiteral("seek"), m_path);
     }
 }
 

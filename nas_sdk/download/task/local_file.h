@@ -58,13 +58,16 @@ private:
     qint64 m_end = 0;
 };
 
-// Writes one local file, creating it and its folders when missing.
+// Writes one local file below a chosen folder, creating it and its folders
+// when missing.
 class LocalFileWriter
 {
 public:
-    // Opens the file for appending after its first `keepBytes` bytes (the rest is
-    // cut off). Throws FileSystemError.
-    LocalFileWriter(const QString &path, qint64 keepBytes);
+    // Opens the file `relativeName` ("a/b/c.txt") below `folder` for appending
+    // after its first `keepBytes` bytes (the rest is cut off). No link below
+    // `folder` is followed: a folder or file that is a link fails with ELOOP.
+    // Throws FileSystemError.
+    LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes);
     ~LocalFileWriter();
     LocalFileWriter(const LocalFileWriter &) = delete;
     LocalFileWriter &operator=(const LocalFileWriter &) = delete;

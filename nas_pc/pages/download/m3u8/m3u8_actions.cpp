@@ -1,7 +1,7 @@
 #include "nas_pc/pages/download/m3u8/m3u8_actions.h"
 
 #include "nas_core/dialog/delete_confirm_dialogs.h"
-#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/loading_overlay.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/download/device_path_names.h"
@@ -71,8 +71,7 @@ QCoro::Task<> remove(SdkM3u8Item item, bool finished, bool deleteFile)
 QCoro::Task<> clearAll(DownloadSdk &sdk, bool completed)
 {
     const QPointer<DownloadSdk> self(&sdk);
-    if (DialogHost *host = DialogHost::instance())
-        host->showLoading(t().mine().deleting());
+    showLoadingOverlay(t().mine().deleting());
     const QStringList statuses = statusesOfList(completed);
     try {
         for (const QString &status : statuses)
@@ -82,8 +81,8 @@ QCoro::Task<> clearAll(DownloadSdk &sdk, bool completed)
     } catch (const std::exception &error) {
         Log::e(u"删除出现异常:"_s + QString::fromUtf8(error.what()));
     }
-    if (DialogHost *host = DialogHost::instance())
-        host->dismiss();
+    // Its own loading indicator only: a dialog opened meanwhile stays.
+    closeLoadingOverlay();
     showToast(t().lately().successfullyDeleted());
 }
 

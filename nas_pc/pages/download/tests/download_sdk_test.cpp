@@ -3,13 +3,16 @@
 #include "download_test_support.h"
 #include "nas_aria2/src/i18n/strings.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/loading_overlay.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/download/aria2/aria2_create.h"
 #include "nas_pc/pages/download/download_sdk.h"
+#include "nas_pc/pages/download/m3u8/m3u8_actions.h"
 #include "testing/http/fault.h"
 
 #include <QTemporaryDir>
 #include <QFile>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +143,29 @@ TEST_F(DownloadSdkTest, DeletingWithTheBoxTickedRemovesTheTaskFolderToo)
     EXPECT_EQ(removals.first().jsonBody()["pathL"], nlohmann::ordered_json::array({"/下载/Show"}));
     EXPECT_TRUE(env.sdk().deleteNas.value());
     EXPECT_EQ(env.takeToasts(), QStringList{t().lately().successfullyDeleted()});
+}
+
+TEST_F(DownloadSdkTest, ClearingTheCapturesClosesNoDialogOpenedWhileItRan)
+{
+    DownloadEnvironment::content().m3u8Streams = {nlohmann::ordered_json{
+        {"source", "https://v.example/a.m3u8"}, {"dest", "下载/a.mp4"}, {"status", "done"}, {"duration", 60}}};
+    fixture::HttpServer &server = DownloadEnvironment::device().server();
+    server.faults().inject(u"/hlsvod/merge"_s, fixture::Fault::hold().once());
+    QCoro::Task<> clearing = m3u8_actions::clearAll(env.sdk(), true);
+    ASSERT_TRUE(processEventsUntil([&] { return server.heldReplyCount() == 1; }));
+    DialogHost &host = *DialogHost::of(&env.window());
+    EXPECT_TRUE(host.isLoading());
+
+    // Another request's end takes the one loading indicator down, and a dialog opens.
+    closeLoadingOverlay();
+    host.show(new QLabel(u"other"_s), {.tag = u"other"_s});
+    server.releaseHeldReplies();
+    env.run(std::move(clearing));
+
+    EXPECT_EQ(host.openCount(u"other"_s), 1);
+    EXPECT_FALSE(host.isLoading());
+    EXPECT_TRUE(DownloadEnvironment::content().m3u8Streams.isEmpty());
+    host.dismiss(u"other"_s);
 }
 
 class TaskCreation : public DownloadSdkTest
