@@ -33,10 +33,11 @@ const std::vector<ModuleShape> &shapes()
         {StringModule::cloudDrive, 68, 8,
          {{u""_s, 1}, {u"cloud"_s, 49}, {u"task"_s, 3}, {u"file"_s, 4}, {u"common"_s, 11}}},
         {StringModule::core, 263, 11, {{u""_s, 6}, {u"common"_s, 38}, {u"login"_s, 196}, {u"errorCode"_s, 23}}},
-        // fileManager has one text of our own: a web address when no browser opens.
-        {StringModule::fileManager, 1577, 57,
-         {{u"menu"_s, 11}, {u"common"_s, 91}, {u"login"_s, 218}, {u"main"_s, 23}, {u"photo"_s, 28},
-          {u"lately"_s, 30}, {u"file"_s, 106}, {u"mine"_s, 682}, {u"task"_s, 50}, {u"smart"_s, 68},
+        // fileManager has two texts of our own: a web address when no browser
+        // opens, and where a document lies that nothing on this computer opens.
+        {StringModule::fileManager, 1577, 58,
+         {{u"menu"_s, 11}, {u"common"_s, 90}, {u"login"_s, 218}, {u"main"_s, 23}, {u"photo"_s, 28},
+          {u"lately"_s, 30}, {u"file"_s, 107}, {u"mine"_s, 682}, {u"task"_s, 50}, {u"smart"_s, 68},
           {u"onlineDownload"_s, 40}, {u"poster"_s, 121}, {u"cloud"_s, 60}, {u"channel"_s, 1},
           {u"time"_s, 4}, {u"subtitlesLanguage"_s, 44}}},
         {StringModule::login, 7, 0, {{u""_s, 1}, {u"login"_s, 6}}},
@@ -93,7 +94,7 @@ TEST(StringTables, CountsPerModuleAndNamespace)
         parameterised += shape.parameterised;
     }
     EXPECT_EQ(keys, 2944);
-    EXPECT_EQ(parameterised, 102);
+    EXPECT_EQ(parameterised, 103);
 }
 
 TEST(StringTables, BothLanguagesHaveTheSameKeysAndParameters)

@@ -1,6 +1,6 @@
 // Opening a device document from a list: it is fetched from the device into the
-// download folder once and handed to the system; when nothing on this computer
-// opens it, the user is told where the copy lies.
+// download folder once, readable by its owner alone, and handed to the system;
+// when nothing on this computer opens it, the user is told where the copy lies.
 #include "file_test_support.h"
 #include "nas_core/utils/doc_file_download.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -8,6 +8,7 @@
 #include "nas_pc/pages/file/file_row_open.h"
 #include "nas_sdk/database/local_storage.h"
 #include "nas_sdk/struct/string_extension.h"
+#include "nas_sdk/util/owner_only.h"
 #include "testing/device/device_content.h"
 
 #include <QDir>
@@ -112,12 +113,13 @@ TEST_F(DocumentOpen, WithNoApplicationForTheTypeTheUserLearnsWhereTheCopyIs)
     }
 }
 
-TEST_F(DocumentOpen, TheFetchWritesTheDocumentWhole)
+TEST_F(DocumentOpen, TheFetchWritesTheDocumentWholeForItsOwnerAlone)
 {
     QTemporaryDir folder;
     const QString target = folder.filePath(u"notes.txt"_s);
     EXPECT_TRUE(env.run(fetchDocument(Thumbnail::srt(u"/Docs/notes.txt"_s, u"U1000"_s), target)));
     EXPECT_EQ(contentOf(target), kNotes);
+    EXPECT_EQ(QFile(target).permissions() & groupOrOther, QFileDevice::Permissions());
 }
 
 } // namespace
