@@ -38,6 +38,8 @@ public:
     QLabel *errorLabel() const { return m_error; }
     QWidget *loadingView() const { return m_loading; }
     QWidget *topBar() const { return m_top; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *positionLabel() const { return m_position; }
     QWidget *footer() const { return m_footer; }
     QToolButton *qualityButton() const { return m_quality; }
     QToolButton *episodesButton() const { return m_episodes; }

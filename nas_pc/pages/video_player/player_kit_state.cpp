@@ -73,6 +73,13 @@ PlayerKitState::~PlayerKitState()
         NasMedia::stop(item->stopPath());
     storeResumePosition(true);
     saveProgress();
+    if (m_playerSdk)
+        m_playerSdk->setCurrentTitle(QString());
+}
+
+PlayerSdk &PlayerKitState::playerSdk() const
+{
+    return *m_playerSdk;
 }
 
 MediaPlayer &PlayerKitState::player()
@@ -111,6 +118,9 @@ void PlayerKitState::subscribeEngine()
     m_engineConnections.append(connect(engine, &MediaPlayer::errorOccurred, this, [this](const QString &text) {
         Log::e(u"video engine error: "_s + text);
         isBuffering.set(false);
+        // The medium could not be played: without the overlay the page would
+        // wait at 00:00 for good.
+        showError(t().mine().unableToOpenTheStream());
     }));
     m_engineConnections.append(connect(engine, &MediaPlayer::logMessage, this, &PlayerKitState::onLogLine));
     m_engineConnections.append(
@@ -245,7 +255,8 @@ QCoro::Task<> PlayerKitState::stop()
             co_return;
         m_player.reset();
     }
-    m_playerSdk->setCurrentTitle(QString());
+    if (m_playerSdk)
+        m_playerSdk->setCurrentTitle(QString());
     isBuffering.set(false);
     isPlayReady.set(false);
     isPlaying.set(false);
@@ -405,4 +416,5 @@ void PlayerKitState::showError(const QString &text)
 {
     isErrorCodeText.set(text);
     isShowErrorPlayerWidget.set(true);
+    isPlaying.set(false);
 }
