@@ -160,7 +160,7 @@ MediaKitPlayerPage::~MediaKitPlayerPage()
 {
     // The controller goes first: the video view it draws into goes with the
     // page. The list it clears the title of outlives it, but not its views here.
-    disconnect(&m_state->playerSdk().titleOverride, nullptr, this, nullptr);
+    disconnect(m_titleConnection);
     m_state.reset();
 }
 
@@ -339,9 +339,9 @@ void MediaKitPlayerPage::bindState()
                          : opened        ? PlayerSdk::itemTitle(*opened)
                                          : m_state->playerSdk().currentTitle());
     };
-    for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{
-             &state.plist, &state.videoSizeIndex, &state.rate, &state.playerSdk().titleOverride})
+    for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{&state.plist, &state.videoSizeIndex, &state.rate})
         connect(value, &ObservableSignals::changed, this, texts);
+    m_titleConnection = connect(&state.playerSdk().titleOverride, &ObservableSignals::changed, this, texts);
     connect(&state, &PlayerKitState::itemOpened, this, texts);
     bindTexts(this, texts);
     connect(&state.controlBarShown, &ObservableSignals::changed, this, &MediaKitPlayerPage::slideBars);

@@ -113,6 +113,8 @@ private:
     QToolButton *m_speed = nullptr;
     QToolButton *m_fullScreen = nullptr;
     QList<QPointer<QMenu>> m_menus;
+    // The list's title, which the closing controller clears after the page let go.
+    QMetaObject::Connection m_titleConnection;
     QPropertyAnimation *m_topSlide = nullptr;
     QPropertyAnimation *m_footerSlide = nullptr;
     int m_oscGeneration = 0;

@@ -389,14 +389,16 @@ void PlayerKitState::onProgressTick()
 
 QCoro::Task<> PlayerKitState::saveProgress()
 {
-    if (m_playerSdk->isPlayPoster)
+    // The list may have closed before the player (both routes removed at once):
+    // the item opened last still tells what to save.
+    if (m_playerSdk ? m_playerSdk->isPlayPoster : posterItem.has_value())
         return savePosterPlayProgress();
     return saveFilePlayProgress();
 }
 
 QCoro::Task<> PlayerKitState::saveFilePlayProgress()
 {
-    const std::optional<PlayerItem> item = m_playerSdk->currentItem();
+    const std::optional<PlayerItem> item = m_playerSdk ? m_playerSdk->currentItem() : playableItem;
     const PlayableItem *current = item ? item->playable() : nullptr;
     if (!current || current->fileType() != FileTypes::video || !m_player)
         return []() -> QCoro::Task<> { co_return; }();
