@@ -109,9 +109,14 @@ void seedMedia(fixture::DeviceContent &content, int &index)
                                      u"mid"_s, u"midi"_s, u"ac3"_s, u"eac3"_s, u"dts"_s, u"dca"_s, u"pcm"_s, u"3gp"_s})
         addFile(content, u"/Music/Formats/Track %1.%2"_s.arg(index).arg(extension), filler(extension, 120'000), index);
     addFolder(content, u"/Videos"_s, index);
+    // Each video name holds the real clip where there is one (the player reads
+    // the container, not the name), so that every video of the demo plays,
+    // from the files as from the photo album.
+    const QByteArray clip = fixture::test_media::clipBytes();
     for (const QString &extension : {u"mp4"_s, u"mkv"_s, u"avi"_s, u"mov"_s, u"wmv"_s, u"flv"_s, u"m4v"_s, u"rmvb"_s,
                                      u"mpeg"_s, u"vob"_s, u"m2ts"_s, u"ts"_s})
-        addFile(content, u"/Videos/Clip %1.%2"_s.arg(index).arg(extension), filler(extension, 250'000), index);
+        addFile(content, u"/Videos/Clip %1.%2"_s.arg(index).arg(extension),
+                clip.isEmpty() ? filler(extension, 250'000) : clip, index);
 }
 
 void seedArchives(fixture::DeviceContent &content, int &index)

@@ -1,6 +1,7 @@
 #include "testing/demo/demo_services.h"
 
 #include "testing/device/fake_device.h"
+#include "testing/device/test_media.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -56,6 +57,9 @@ void seedDemoServices(fixture::FakeDevice &device, const QString &owner)
     // The robot saves into its own folder, which opens the robot's page.
     const QString folder = QStringLiteral("/DOVeri");
     content.space(owner).insert(folder, fixture::DeviceFile{.path = folder, .isDir = true, .isRobotFolder = true});
+    const QByteArray clip = fixture::test_media::clipBytes();
+    if (!clip.isEmpty())
+        fixture::test_media::addClipStillTo(content);
     Json messages = Json::array();
     int id = 0;
     const auto add = [&](const char *type, Json payload) {
@@ -82,18 +86,24 @@ void seedDemoServices(fixture::FakeDevice &device, const QString &owner)
         const QByteArray sticker = robotPicture(50 + round, "PNG");
         content.addFile(owner, emotion, sticker);
         add("emotion", savedFile(emotion, emotion.section(u'/', -1), sticker.size()));
-        const QString voice = QStringLiteral("/DOVeri/voice_%1.mp3").arg(round);
-        content.addFile(owner, voice, QByteArray(2048, 'v'));
-        Json voicePayload = savedFile(voice, voice.section(u'/', -1), 2048);
-        voicePayload["duration"] = 3 + round * 17;
-        add("voice", std::move(voicePayload));
+        // Voice messages and videos are real media where ffmpeg made them at build time.
+        const QString song = fixture::test_media::songNames()[round % 3];
+        const QByteArray sound = fixture::test_media::songBytes(song);
+        if (!sound.isEmpty()) {
+            const QString voice = QStringLiteral("/DOVeri/voice_%1.mp3").arg(round);
+            content.addFile(owner, voice, sound);
+            Json voicePayload = savedFile(voice, voice.section(u'/', -1), sound.size());
+            voicePayload["duration"] = fixture::test_media::songSeconds(song);
+            add("voice", std::move(voicePayload));
+        }
         add("location", {{"longitude", 116.397 + round * 0.01}, {"latitude", 39.909}, {"address", "Dongcheng District, Beijing"}});
-        const QString video = QStringLiteral("/DOVeri/clip_%1.jpg").arg(round);
-        const QByteArray still = robotPicture(200 + round, "JPG");
-        content.addFile(owner, video, still);
-        Json videoPayload = savedFile(video, video.section(u'/', -1), still.size());
-        videoPayload["duration"] = 75 + round * 30;
-        add("video", std::move(videoPayload));
+        if (!clip.isEmpty()) {
+            const QString video = QStringLiteral("/DOVeri/clip_%1.mkv").arg(round);
+            content.addFile(owner, video, clip);
+            Json videoPayload = savedFile(video, video.section(u'/', -1), clip.size());
+            videoPayload["duration"] = fixture::test_media::clipSeconds;
+            add("video", std::move(videoPayload));
+        }
     }
     services.robotMessages = std::move(messages);
 }

@@ -1,12 +1,11 @@
 #include "testing/device/device_content.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace fixture {
-
-namespace {
 
 QString fileType(const QString &path)
 {
@@ -19,8 +18,6 @@ QString fileType(const QString &path)
         return QStringLiteral("VIDEO");
     return QStringLiteral("OTHER");
 }
-
-} // namespace
 
 QString parentFolder(const QString &path)
 {
@@ -48,6 +45,17 @@ DeviceContent::DeviceContent()
             "aria2": {"enabled": true}, "pan": {"enabled": true, "baiduCloud": true},
             "moviewall": {"enabled": true, "language": "CN", "country": "ZH"}}},
         "strategy_compose": {}})");
+}
+
+std::optional<QByteArray> DeviceContent::stillOf(const QByteArray &video) const
+{
+    const auto found = videoStills.constFind(QCryptographicHash::hash(video, QCryptographicHash::Sha1));
+    return found == videoStills.cend() ? std::nullopt : std::optional<QByteArray>(*found);
+}
+
+void DeviceContent::addStill(const QByteArray &video, QByteArray still)
+{
+    videoStills.insert(QCryptographicHash::hash(video, QCryptographicHash::Sha1), std::move(still));
 }
 
 void DeviceContent::addFolder(const QString &owner, const QString &path)

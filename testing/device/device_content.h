@@ -3,6 +3,7 @@
 #include "testing/device/film_library.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -113,6 +114,11 @@ public:
     // quality ("720") -> file name ("index.m3u8", "0.ts") -> bytes.
     using Renditions = QMap<QString, QMap<QString, QByteArray>>;
     QMap<std::pair<QString, QString>, Renditions> transcodes;
+    // The still the device took of a video it can read (its thumbnail), by
+    // the video's bytes, so that copies and moves keep it; none for a video
+    // it cannot read.
+    std::optional<QByteArray> stillOf(const QByteArray &video) const;
+    void addStill(const QByteArray &video, QByteArray still);
 
     // A new identifier, unique in this device.
     qint64 nextId() { return ++m_lastId; }
@@ -127,6 +133,7 @@ public:
     const QList<UsbDrive> &usbDrives() const { return m_usbDrives; }
 
 private:
+    QHash<QByteArray, QByteArray> videoStills; // SHA-1 of the video -> JPEG
     QMap<QString, QMap<QString, DeviceFile>> m_spaces;
     QList<UsbDrive> m_usbDrives;
     qint64 m_lastId = 100;
@@ -136,5 +143,7 @@ private:
 QString parentFolder(const QString &path);
 // The last segment of a path.
 QString baseName(const QString &path);
+// The device's kind of a file by its name: "PIC", "VIDEO" or "OTHER".
+QString fileType(const QString &path);
 
 } // namespace fixture

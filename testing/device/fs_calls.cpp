@@ -182,7 +182,9 @@ void registerFsCalls(FakeDevice &device, DeviceContent &content)
     TempTasks &tasks = device.tempTasks();
     device.on("GET", QStringLiteral("fs"), QStringLiteral("file/*"), [&content](const DeviceCall &call) { return listOrFile(call, content); });
     device.on("GET", QStringLiteral("fs"), QStringLiteral("thumbnail/*"), [&content](const DeviceCall &call) {
-        return thumbnailOf(call, fileBody(ownedPath(call, content), content).value_or(HttpResponse::text(404, "not a file")));
+        const OwnedPath owned = ownedPath(call, content);
+        return thumbnailOf(call, content, owned.path,
+                           fileBody(owned, content).value_or(HttpResponse::text(404, "not a file")));
     });
     device.on("GET", QStringLiteral("fs"), QStringLiteral("finfo/*"), [&content](const DeviceCall &call) {
         const auto [owner, path] = ownedPath(call, content);

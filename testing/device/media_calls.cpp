@@ -84,34 +84,31 @@ HttpResponse playProbe(DeviceContent &content, const QString &owner, const QStri
 // /media/play/<owner>/<path>/index.list or index.stop, and the media themselves:
 // /media/play/<owner>/<path> (the file, or with "q" the playlist of a
 // transcode) and /media/play/<owner>/<path>.hls/<quality>/<segment>. The
-// player's probe joins the owner and the absolute path with a doubled "/".
+// owner segment is optional, as in the file calls: an album entry carries no
+// owner and its addresses name the caller's own space. The player's probe
+// joins the owner and the absolute path with a doubled "/".
 HttpResponse play(const DeviceCall &call, DeviceContent &content)
 {
-    QStringList tail = call.request.wildcardTail;
+    const auto [owner, path] = ownedPath(call, content);
     if (call.request.method == "HEAD") {
-        tail.removeAll(QString());
-        if (tail.size() < 2)
+        if (path == u"/")
             return HttpResponse::text(800, "Bad Request");
-        const QString owner = tail.takeFirst();
-        return playProbe(content, owner, u'/' + tail.join(u'/'));
+        return playProbe(content, owner, path);
     }
-    if (tail.size() < 2)
+    if (path == u"/")
         return HttpResponse::failure(codes::invalidParameter);
-    const QString owner = tail.takeFirst();
-    const QString ending = tail.last();
+    const QString ending = baseName(path);
     if (ending == u"index.list" || ending == u"index.stop") {
-        tail.removeLast();
-        const QString path = u'/' + tail.join(u'/');
-        if (tail.isEmpty() || !content.space(owner).contains(path))
+        const QString file = parentFolder(path);
+        if (file == u"/" || !content.space(owner).contains(file))
             return HttpResponse::failure(codes::notFound);
         if (ending == u"index.stop")
             return HttpResponse::text(200, "stopped");
-        if (std::optional<Json> qualities = renditionPlayList(content, owner, path))
+        if (std::optional<Json> qualities = renditionPlayList(content, owner, file))
             return HttpResponse::json(Json{{"plist", *qualities}, {"info", {{"media", {{"duration", 4}}}}}});
         return HttpResponse::json(Json::parse(R"({"plist": [{"原画": [0, "?caps=demax&ffmode=3"]}, {"720P": [1, "?q=720"]}],
                                              "info": {"media": {"duration": 61}}})"));
     }
-    const QString path = u'/' + tail.join(u'/');
     if (std::optional<HttpResponse> segment = renditionSegment(call.request, content, owner, path))
         return *segment;
     const DeviceFile file = content.space(owner).value(path, DeviceFile{{}, true, {}});

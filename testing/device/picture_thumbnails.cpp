@@ -47,9 +47,18 @@ QByteArray reducedCopy(const QByteArray &bytes, int side)
 
 } // namespace
 
-HttpResponse thumbnailOf(const DeviceCall &call, HttpResponse original)
+HttpResponse thumbnailOf(const DeviceCall &call, const DeviceContent &content, const QString &path,
+                         HttpResponse original)
 {
-    if (original.status != 200 || queryText(call, "quality") != u"High")
+    if (original.status != 200)
+        return original;
+    if (fileType(path) == u"VIDEO") {
+        const std::optional<QByteArray> still = content.stillOf(original.body);
+        if (!still)
+            return HttpResponse::text(404, "no still of this video");
+        original.body = *still;
+    }
+    if (queryText(call, "quality") != u"High")
         return original;
     original.body = reducedCopy(original.body, kHighSide);
     return original;

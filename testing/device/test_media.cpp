@@ -21,6 +21,12 @@ QByteArray mediaBytes(const QString &relativePath)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The still of a video: its name with ".jpg" in place of its extension.
+QString stillName(const QString &video)
+{
+    return video.section(u'.', 0, -2) + QStringLiteral(".jpg");
+}
+
 QStringList renditionQualities()
 {
     return {QStringLiteral("720"), QStringLiteral("360")};
@@ -33,9 +39,24 @@ QStringList songNames()
     return {QStringLiteral("Morning Light.mp3"), QStringLiteral("River Song.mp3"), QStringLiteral("Night Drive.mp3")};
 }
 
+QByteArray songBytes(const QString &song)
+{
+    return mediaBytes(song);
+}
+
+int songSeconds(const QString &song)
+{
+    return song == songNames().first() ? 3 : 2;
+}
+
 QByteArray clipBytes()
 {
     return mediaBytes(clipName);
+}
+
+void addClipStillTo(DeviceContent &content)
+{
+    content.addStill(mediaBytes(clipName), mediaBytes(stillName(clipName)));
 }
 
 bool available()
@@ -59,6 +80,7 @@ bool addTo(DeviceContent &content, const QString &owner)
     content.addFolder(owner, videoFolder);
     const QString clipPath = videoFolder + u'/' + clipName;
     content.addFile(owner, clipPath, mediaBytes(clipName));
+    addClipStillTo(content);
     DeviceContent::Renditions renditions;
     for (const QString &quality : renditionQualities()) {
         const QDir folder(mediaFolder() + QStringLiteral("/hls/") + quality);
@@ -76,6 +98,7 @@ bool addFullHdClipTo(DeviceContent &content, const QString &owner)
         return false;
     content.addFolder(owner, videoFolder);
     content.addFile(owner, videoFolder + u'/' + fullHdClipName, bytes);
+    content.addStill(bytes, mediaBytes(stillName(fullHdClipName)));
     return true;
 }
 

@@ -2,7 +2,8 @@
 
 // The real media that scripts/make-test-media makes with ffmpeg in the build
 // folder: three tagged MP3s with a cover, a short video with two audio tracks
-// and a subtitle track, and the video's HLS renditions in two qualities.
+// and a subtitle track, the video's HLS renditions in two qualities, and a
+// still of each video (the device's thumbnail of it).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,10 +20,18 @@ inline const QString clipName = QStringLiteral("Sample clip.mkv");
 // 1080p, 6 s, two audio tracks: the player's figures.
 inline const QString fullHdClipName = QStringLiteral("Sample 1080p.mkv");
 
+inline constexpr int clipSeconds = 4;
+
 // The song files, in the order they are listed.
 QStringList songNames();
+// The bytes of a song; empty when the media are missing.
+QByteArray songBytes(const QString &song);
+// A song's length in whole seconds.
+int songSeconds(const QString &song);
 // The bytes of the short video; empty when the media are missing.
 QByteArray clipBytes();
+// The device's still of the short video, for every copy of it in content.
+void addClipStillTo(DeviceContent &content);
 // Whether every file is there; when not, the reason a test prints as it skips.
 bool available();
 QString missingReason();

@@ -2,6 +2,7 @@
 
 #include "nas_core/router/locator.h"
 #include "nas_core/utils/regexp_util.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/preview/player_actions.h"
 #include "nas_sdk/log/log.h"
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <numbers>
+
+using nas_file_manager::i18n::t;
 
 PlayerSdk::PlayerSdk(QObject *parent) : QObject(parent)
 {
@@ -65,6 +68,10 @@ QString PlayerSdk::currentTitle() const
 
 QString PlayerSdk::itemTitle(const PlayerItem &item)
 {
+    // The episodes of a series share its title: each is told by its number.
+    const auto *film = item.as<SdkFilmsDetailList>();
+    if (film && film->episode() > 0 && !film->title().isEmpty())
+        return film->title() + u' ' + t().poster().episode(film->episode());
     return item.title();
 }
 
@@ -116,7 +123,7 @@ std::optional<PlayerItem> PlayerSdk::posterFilm(const std::vector<PlayerItem> &v
     if (tempPlayerPosterIndex < 0 || tempPlayerPosterIndex >= int(videos.size()))
         return std::nullopt;
     const PlayerItem &film = videos[std::size_t(tempPlayerPosterIndex)];
-    titleOverride.set(film.object().getString("title"));
+    titleOverride.set(itemTitle(film));
     return film;
 }
 

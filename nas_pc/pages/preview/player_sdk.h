@@ -40,6 +40,7 @@ public:
     std::optional<PlayerItem> currentItem() const;
     QString currentTitle() const;
     void setCurrentTitle(const QString &title) { titleOverride.set(title); }
+    // The item's title; an episode of a series adds its number to the series' title.
     static QString itemTitle(const PlayerItem &item);
     // A chat-robot file's name: its path's last segment cut before the last ".".
     static QString getRobotTitle(const QString &path);

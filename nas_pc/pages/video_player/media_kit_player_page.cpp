@@ -158,7 +158,9 @@ MediaKitPlayerPage::MediaKitPlayerPage(const QVariant &arguments, QWidget *paren
 
 MediaKitPlayerPage::~MediaKitPlayerPage()
 {
-    // The controller goes first: the video view it draws into goes with the page.
+    // The controller goes first: the video view it draws into goes with the
+    // page. The list it clears the title of outlives it, but not its views here.
+    disconnect(m_titleConnection);
     m_state.reset();
 }
 
@@ -292,10 +294,20 @@ QWidget *MediaKitPlayerPage::buildFooter()
 void MediaKitPlayerPage::bindState()
 {
     PlayerKitState &state = *m_state;
-    state.isPlaying.bind(this, [this](bool playing) {
+    // A medium that could not be opened shows neither a film that seems to
+    // play nor its time.
+    const auto showPlayState = [this] {
+        const bool failed = m_state->isShowErrorPlayerWidget();
+        const bool playing = m_state->isPlaying() && !failed;
         m_play->setIcon(videoIcon(playing ? VideoIcon::pause : VideoIcon::play));
-        m_bigPlay->setVisible(!playing);
-    });
+        m_bigPlay->setVisible(!playing && !failed);
+        m_position->setVisible(!failed);
+        m_duration->setVisible(!failed);
+    };
+    for (ObservableSignals *value :
+         std::initializer_list<ObservableSignals *>{&state.isPlaying, &state.isShowErrorPlayerWidget})
+        connect(value, &ObservableSignals::changed, this, showPlayState);
+    showPlayState();
     state.startTimeDuration.bind(m_position, [this](const QString &text) { m_position->setText(text); });
     state.totalTimeDuration.bind(m_duration, [this](const QString &text) { m_duration->setText(text); });
     state.currentVolume.bind(m_volume, [this](double volume) {
@@ -320,12 +332,17 @@ void MediaKitPlayerPage::bindState()
         m_quality->setVisible(!m_state->videoSizes().isEmpty());
         m_quality->setText(m_state->videoSize() == u"0P" ? t().mine().original() : m_state->videoSize());
         m_speed->setText(speedText(m_state->rate()));
+        // The item being opened, as the list may move on after it.
         const QString title = m_state->playerSdk().titleOverride();
-        m_title->setText(title.isEmpty() ? m_state->playerSdk().currentTitle() : title);
+        const std::optional<PlayerItem> &opened = m_state->openedItem;
+        m_title->setText(!title.isEmpty() ? title
+                         : opened        ? PlayerSdk::itemTitle(*opened)
+                                         : m_state->playerSdk().currentTitle());
     };
-    for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{
-             &state.plist, &state.videoSizeIndex, &state.rate, &state.playerSdk().titleOverride})
+    for (ObservableSignals *value : std::initializer_list<ObservableSignals *>{&state.plist, &state.videoSizeIndex, &state.rate})
         connect(value, &ObservableSignals::changed, this, texts);
+    m_titleConnection = connect(&state.playerSdk().titleOverride, &ObservableSignals::changed, this, texts);
+    connect(&state, &PlayerKitState::itemOpened, this, texts);
     bindTexts(this, texts);
     connect(&state.controlBarShown, &ObservableSignals::changed, this, &MediaKitPlayerPage::slideBars);
     connect(&state, &PlayerKitState::closeMenus, this, [this] {

@@ -38,6 +38,8 @@ public:
     QLabel *errorLabel() const { return m_error; }
     QWidget *loadingView() const { return m_loading; }
     QWidget *topBar() const { return m_top; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *positionLabel() const { return m_position; }
     QWidget *footer() const { return m_footer; }
     QToolButton *qualityButton() const { return m_quality; }
     QToolButton *episodesButton() const { return m_episodes; }
@@ -111,6 +113,8 @@ private:
     QToolButton *m_speed = nullptr;
     QToolButton *m_fullScreen = nullptr;
     QList<QPointer<QMenu>> m_menus;
+    // The list's title, which the closing controller clears after the page let go.
+    QMetaObject::Connection m_titleConnection;
     QPropertyAnimation *m_topSlide = nullptr;
     QPropertyAnimation *m_footerSlide = nullptr;
     int m_oscGeneration = 0;

@@ -149,6 +149,8 @@ QCoro::Task<> PlayerKitState::play(std::optional<PlayerItem> item, int startSeco
     const int generation = ++m_openGeneration;
     if (!item)
         co_return;
+    openedItem = item;
+    emit itemOpened();
     if (item->playable())
         co_await playDevice(*item, generation);
     else if (const auto *film = item->as<SdkFilmsDetailList>())

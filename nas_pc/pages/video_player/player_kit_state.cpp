@@ -73,6 +73,13 @@ PlayerKitState::~PlayerKitState()
         NasMedia::stop(item->stopPath());
     storeResumePosition(true);
     saveProgress();
+    if (m_playerSdk)
+        m_playerSdk->setCurrentTitle(QString());
+}
+
+PlayerSdk &PlayerKitState::playerSdk() const
+{
+    return *m_playerSdk;
 }
 
 MediaPlayer &PlayerKitState::player()
@@ -111,6 +118,9 @@ void PlayerKitState::subscribeEngine()
     m_engineConnections.append(connect(engine, &MediaPlayer::errorOccurred, this, [this](const QString &text) {
         Log::e(u"video engine error: "_s + text);
         isBuffering.set(false);
+        // The medium could not be played: without the overlay the page would
+        // wait at 00:00 for good.
+        showError(t().mine().unableToOpenTheStream());
     }));
     m_engineConnections.append(connect(engine, &MediaPlayer::logMessage, this, &PlayerKitState::onLogLine));
     m_engineConnections.append(
@@ -245,7 +255,8 @@ QCoro::Task<> PlayerKitState::stop()
             co_return;
         m_player.reset();
     }
-    m_playerSdk->setCurrentTitle(QString());
+    if (m_playerSdk)
+        m_playerSdk->setCurrentTitle(QString());
     isBuffering.set(false);
     isPlayReady.set(false);
     isPlaying.set(false);
@@ -378,14 +389,16 @@ void PlayerKitState::onProgressTick()
 
 QCoro::Task<> PlayerKitState::saveProgress()
 {
-    if (m_playerSdk->isPlayPoster)
+    // The list may have closed before the player (both routes removed at once):
+    // the item opened last still tells what to save.
+    if (m_playerSdk ? m_playerSdk->isPlayPoster : posterItem.has_value())
         return savePosterPlayProgress();
     return saveFilePlayProgress();
 }
 
 QCoro::Task<> PlayerKitState::saveFilePlayProgress()
 {
-    const std::optional<PlayerItem> item = m_playerSdk->currentItem();
+    const std::optional<PlayerItem> item = m_playerSdk ? m_playerSdk->currentItem() : playableItem;
     const PlayableItem *current = item ? item->playable() : nullptr;
     if (!current || current->fileType() != FileTypes::video || !m_player)
         return []() -> QCoro::Task<> { co_return; }();
@@ -405,4 +418,5 @@ void PlayerKitState::showError(const QString &text)
 {
     isErrorCodeText.set(text);
     isShowErrorPlayerWidget.set(true);
+    isPlaying.set(false);
 }

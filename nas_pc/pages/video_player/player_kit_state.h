@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QVariant>
 #include <qcoro/qcorotask.h>
 
@@ -39,7 +40,7 @@ public:
     explicit PlayerKitState(QObject *parent = nullptr);
     ~PlayerKitState() override;
 
-    PlayerSdk &playerSdk() const { return *m_playerSdk; }
+    PlayerSdk &playerSdk() const;
     MediaPlayer &player();
 
     // Opening (player_kit_open.cpp). Opens are serialised: a later open wins
@@ -117,6 +118,8 @@ public:
     Observable<bool> isBuffering{true};
     Observable<QString> isErrorCodeText;
     Observable<bool> isFullScreen{false};
+    // The item last opened, whose title the page shows.
+    std::optional<PlayerItem> openedItem;
     std::optional<PlayerItem> playableItem; // a device record
     std::optional<SdkFilmsDetailList> posterItem;
     // Carry the session: never logged.
@@ -133,6 +136,8 @@ signals:
     void tracksSelected();
     // The China Mobile 139 drive's login ran out while opening a film.
     void cloudLoginExpired();
+    // openedItem changed: a new item is being opened.
+    void itemOpened();
 
 private:
     const PlayableItem *currentPlayable() const;
@@ -160,7 +165,8 @@ private:
     QString partnerM3u8Url(const SdkFilmsDetailList &film) const;
     bool isKvozChannel() const;
 
-    PlayerSdk *m_playerSdk = nullptr;
+    // The list's owner may close first.
+    QPointer<PlayerSdk> m_playerSdk;
     StrategyModel *m_strategy = nullptr;
     std::unique_ptr<MediaPlayer> m_player;
     QList<QMetaObject::Connection> m_engineConnections;

@@ -13,6 +13,8 @@
 #include "nas_pc/pages/photo/photo_page.h"
 #include "nas_pc/pages/photo/remote_repository.h"
 #include "nas_pc/pages/preview/preview_route.h"
+#include "nas_sdk/api/media.h"
+#include "testing/device/test_media.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,36 @@ TEST_F(PhotoPage, ATileOpensTheViewerOrStartsTheSelection)
     const QRect header = page->grid()->rowRect(0);
     click(page->grid()->viewport(), QPoint(header.left() + 9, header.center().y()));
     EXPECT_EQ(repository.selectSet().size(), qsizetype(repository.groupItems()->groups.front().entries.size()));
+}
+
+// A video of the videos tab shows the device's still of it, and the device
+// answers the player about it although album entries carry no owner.
+TEST_F(PhotoPage, AVideoOfTheVideosTabShowsItsStillAndCanBePlayed)
+{
+    if (!fixture::test_media::available())
+        GTEST_SKIP() << fixture::test_media::missingReason().toStdString();
+    fixture::test_media::addTo(FileBrowserEnvironment::content(), u"U1000"_s);
+    const QString clip = fixture::test_media::videoFolder + u'/' + fixture::test_media::clipName;
+    FileBrowserEnvironment::files()[clip].modifyTime = u"2026-01-01 10:00:00"_s;
+    page->tab(1)->click();
+    settle();
+    ASSERT_FALSE(page->repository().items().isEmpty());
+    ASSERT_EQ(page->repository().items().at(0).absolutePath(), clip);
+
+    std::optional<QImage> still;
+    ImageCache::instance().request(PhotoGridView::thumbnailRequest(clip, {100, 100}), page,
+                                   [&still](const QImage &picture) { still = picture; });
+    ASSERT_TRUE(processEventsUntil([&still] { return still.has_value(); }));
+    EXPECT_FALSE(still->isNull()) << "the tile would show the unknown-file icon";
+
+    click(page->grid()->viewport(), firstTile());
+    ASSERT_EQ(navigator->current()->name(), QString::fromLatin1(kPreviewRoute));
+    const auto opened = navigator->current()->settings().arguments.value<PreviewArguments>();
+    const PlayableItem *video = opened.items.at(size_t(opened.index)).playable();
+    ASSERT_NE(video, nullptr);
+    const SdkResponse<SdkPlayInfo> info = await(NasMedia::getPlayInfo(video->playInfoPath()));
+    EXPECT_TRUE(info.status()) << info.msg().toStdString();
+    EXPECT_FALSE(info.data().plist().isEmpty());
 }
 
 // Delete and copy end by leaving the selection mode: one the user left while

@@ -154,6 +154,31 @@ protected:
         return names;
     }
 
+    // The title as the user reads it, without the marks that let it wrap anywhere.
+    QString shownTitle() const { return page->titleLabel()->text().remove(QChar(0x200B)); }
+
+    // A new player page over `items`, as an opener starts one.
+    void reopenOver(std::vector<PlayerItem> items, bool poster = false, int start = 0)
+    {
+        delete page;
+        PlayerSdk &list = PlayerSdk::put(Locator::instance());
+        list.tempPlayerPosterIndex = start;
+        list.initPlayer(start, std::move(items), poster);
+        page = new MediaKitPlayerPage(QVariant(), window.get());
+        page->resize(window->size());
+        page->show();
+    }
+
+    // A copy of the clip at `path`, as a file record of the device.
+    static SdkFileItem clipCopy(const QString &path)
+    {
+        FileBrowserEnvironment::content().addFile(u"U1000"_s, path, test_media::clipBytes());
+        return SdkFileItem(nlohmann::ordered_json{{"file_name", path.section(u'/', -1).toStdString()},
+                                                  {"absolute_path", path.toStdString()},
+                                                  {"file_type", "VIDEO"},
+                                                  {"uname", "U1000"}});
+    }
+
     void waitPlaying()
     {
         ASSERT_TRUE(processEventsUntil([&] { return state().isPlayReady() && state().totalDuration().count() > 3900; }));
@@ -349,8 +374,13 @@ TEST_F(MediaKitPlayerPageTest, EpisodeRowsShowTheirPictureOrTheDefaultIcon)
     still.save(&buffer, "JPEG");
     FileBrowserEnvironment::content().addFile(FilmLibrary::pictureSpace, u"/thumbnail/2.jpg"_s, bytes);
     PlayerSdk &list = state().playerSdk();
-    // The clip (a video: the device has no picture of it) and an episode with its still.
+    // The clip (the device's still of it), a video the device could not read
+    // (no picture) and an episode with its still.
+    const QString broken = test_media::videoFolder + u"/Broken.mkv"_s;
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, broken, QByteArray(4096, 'x'));
     std::vector<PlayerItem> items = list.items.items();
+    items.push_back(SdkFileItem(nlohmann::ordered_json{
+        {"file_name", "Broken.mkv"}, {"absolute_path", broken.toStdString()}, {"file_type", "VIDEO"}, {"uname", "U1000"}}));
     items.push_back(SdkFilmsDetailList(nlohmann::ordered_json{
         {"title", "Episode 2"}, {"ftype", 2}, {"thumbnail", "/.moviewall/thumbnail/2.jpg"}}));
     list.items.assign(items);
@@ -358,16 +388,18 @@ TEST_F(MediaKitPlayerPageTest, EpisodeRowsShowTheirPictureOrTheDefaultIcon)
     page->episodesButton()->click();
     auto *menu = page->findChild<QMenu *>();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 3);
     const auto middle = [](const QAction *row) {
         return row->icon().pixmap(kEpisodeThumbnailSize, kEpisodeThumbnailSize).toImage().scaled(6, 6).pixel(3, 3);
     };
-    const QRgb placeholder = middle(menu->actions()[0]);
-    EXPECT_TRUE(processEventsUntil([&] { return qRed(middle(menu->actions()[1])) > 200; }));
-    EXPECT_LT(qGreen(middle(menu->actions()[1])), 80);
+    const QRgb placeholder = middle(menu->actions()[1]);
+    EXPECT_TRUE(processEventsUntil([&] { return qRed(middle(menu->actions()[2])) > 200; }));
+    EXPECT_LT(qGreen(middle(menu->actions()[2])), 80);
+    EXPECT_TRUE(processEventsUntil([&] { return middle(menu->actions()[0]) != placeholder; }))
+        << "the clip's row shows the device's still of it";
     drainEvents();
-    EXPECT_EQ(middle(menu->actions()[0]), placeholder) << "no picture of the clip: the default icon stays";
-    EXPECT_EQ(menu->actions()[1]->text(), u"Episode 2"_s);
+    EXPECT_EQ(middle(menu->actions()[1]), placeholder) << "no picture of the unreadable video: the default icon stays";
+    EXPECT_EQ(menu->actions()[2]->text(), u"Episode 2"_s);
 }
 
 TEST_F(MediaKitPlayerPageTest, TheFooterAndTheAudioPanelFollowALanguageSwitch)
@@ -470,6 +502,74 @@ TEST_F(MediaKitPlayerPageTest, AChosenSubtitleFileBecomesTheSubtitleInUse)
     EXPECT_EQ(state.currentSubtitleTrack->language, u"Film.SRT"_s);
     EXPECT_TRUE(processEventsUntil([&] { return picker.isNull(); }));
     EXPECT_EQ(env.takeToasts(), QStringList{u"Loaded successfully."_s});
+}
+
+// At the end of a clip the next one plays, and the title follows it.
+TEST_F(MediaKitPlayerPageTest, TheTitleFollowsTheClipThatPlaysNext)
+{
+    const QString first = test_media::videoFolder + u'/' + test_media::clipName;
+    reopenOver({clipCopy(first), clipCopy(test_media::videoFolder + u"/Second clip.mkv"_s)});
+    waitPlaying();
+    EXPECT_EQ(shownTitle(), test_media::clipName);
+    QTest::keyClick(window.get(), Qt::Key_Right); // to the end
+    EXPECT_TRUE(processEventsUntil([&] { return shownTitle() == u"Second clip.mkv"_s; }))
+        << shownTitle().toStdString();
+}
+
+// The episodes of a series share its title: each is named by its number, in
+// the title and in the episode list; a closed player leaves no title behind
+// for the next start.
+TEST_F(MediaKitPlayerPageTest, EpisodesAreNamedByTheirNumberAndAClosedPlayerLeavesNoTitle)
+{
+    using nas_file_manager::i18n::t;
+    std::vector<PlayerItem> episodes;
+    for (int episode = 1; episode <= 3; ++episode) {
+        const QString path = test_media::videoFolder + u"/Series/E%1.mkv"_s.arg(episode);
+        FileBrowserEnvironment::content().addFile(u"U1000"_s, path, test_media::clipBytes());
+        episodes.push_back(SdkFilmsDetailList(nlohmann::ordered_json{
+            {"file_id", 100 + episode}, {"title", "Silent Harbor"}, {"name", path.section(u'/', -1).toStdString()},
+            {"ftype", 2}, {"pack_id", 99}, {"episode", episode}, {"absolute_path", path.toStdString()},
+            {"play_pos", 0}, {"duration", 4}, {"storage_type", "local"}}));
+    }
+    const auto named = [](int episode) { return u"Silent Harbor "_s + t().poster().episode(episode); };
+    reopenOver(episodes, true);
+    waitPlaying();
+    EXPECT_EQ(shownTitle(), named(1));
+    page->episodesButton()->click();
+    auto *menu = page->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QStringList rows;
+    for (const QAction *row : menu->actions())
+        rows << row->text();
+    EXPECT_EQ(rows, (QStringList{named(1), named(2), named(3)}));
+    menu->close();
+
+    page->nextButton()->click();
+    EXPECT_TRUE(processEventsUntil([&] { return shownTitle() == named(2); }))
+        << shownTitle().toStdString();
+
+    // Closed after the step, started again at the third episode.
+    reopenOver(episodes, true, 2);
+    EXPECT_EQ(shownTitle(), named(3));
+}
+
+// A file the engine cannot read: the error shows, the transport offers to
+// play instead of showing a pause, and no time is shown.
+TEST_F(MediaKitPlayerPageTest, AFileTheEngineCannotReadShowsTheErrorState)
+{
+    const QString path = test_media::videoFolder + u"/Broken.mkv"_s;
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, path, QByteArray(64 * 1024, 'x'));
+    reopenOver({SdkFileItem(nlohmann::ordered_json{
+        {"file_name", "Broken.mkv"}, {"absolute_path", path.toStdString()}, {"file_type", "VIDEO"}, {"uname", "U1000"}})});
+    ASSERT_TRUE(processEventsUntil([&] { return page->errorLabel()->isVisible(); }));
+    EXPECT_EQ(page->errorLabel()->text(), u"Unable to open the stream"_s);
+    EXPECT_FALSE(state().isPlaying());
+    EXPECT_FALSE(page->positionLabel()->isVisible());
+    EXPECT_FALSE(page->loadingView()->isVisible());
+    // It stays so: later reports of the engine do not take the error away.
+    FileBrowserEnvironment::clock().advance(std::chrono::seconds(1));
+    drainEvents();
+    EXPECT_TRUE(page->errorLabel()->isVisible());
 }
 
 TEST_F(MediaKitPlayerPageTest, TheSubtitleListsFirstRowOpensThePicker)

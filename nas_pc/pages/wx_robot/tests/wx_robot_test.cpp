@@ -11,13 +11,21 @@
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_pc/pages/wx_robot/wx_robot_views.h"
 #include "nas_sdk/api/fs.h"
+#include "nas_core/media/audio_kit_sdk.h"
+#include "nas_core/media/media_player.h"
+#include "nas_core/router/locator.h"
+#include "nas_pc/pages/wx_robot/wx_robot_audio_widget.h"
+#include "nas_sdk/struct/string_extension.h"
 #include "testing/demo/demo_services.h"
+#include "testing/device/test_media.h"
 #include "testing/http/fault.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMimeDatabase>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -265,6 +273,46 @@ TEST(WxRobotDemo, TheRobotFolderIsMarkedAndHoldsMessagesOfEveryKind)
     for (const auto &message : device.services().robotMessages)
         kinds.insert(message.at("msgtype").get<std::string>());
     EXPECT_EQ(kinds, (std::set<std::string>{"text", "image", "video", "emotion", "file", "link", "voice", "location"}));
+    device.services() = services;
+}
+
+// The demo robot's videos are videos the player opens, and its voice messages play.
+TEST(WxRobotDemo, ItsVideosAndVoiceMessagesPlay)
+{
+    if (!fixture::test_media::available())
+        GTEST_SKIP() << fixture::test_media::missingReason().toStdString();
+    FileBrowserEnvironment environment;
+    fixture::FakeDevice &device = FileBrowserEnvironment::device();
+    const fixture::DeviceServices services = device.services();
+    seedDemoServices(device, u"U1000"_s);
+    {
+        WxRobotPage page;
+        page.resize(1080, 720);
+        page.show();
+        ASSERT_TRUE(processEventsUntil([&] { return page.viewModel().loaded() && !page.cards().isEmpty(); }));
+
+        int videos = 0;
+        for (const WxRobotItemWidget *card : page.cards()) {
+            if (card->message()->msgtype() != u"video")
+                continue;
+            ++videos;
+            const QString path = card->message()->absolutePath();
+            EXPECT_TRUE(QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().startsWith(u"video/"))
+                << path.toStdString();
+            MediaPlayer engine(MediaPlayer::Options{});
+            await(engine.open(QUrl(Thumbnail::playUrl(path, u"?caps=demin10X&ffmode=3"_s, u"U1000"_s))));
+            EXPECT_TRUE(processEventsUntil([&engine] { return engine.duration() > 3; })) << path.toStdString();
+        }
+        EXPECT_GT(videos, 0);
+
+        auto *voice = page.findChild<WxRobotAudioWidget *>();
+        ASSERT_NE(voice, nullptr);
+        voice->playButton()->click();
+        EXPECT_TRUE(processEventsUntil([voice] { return voice->showsPause() && voice->progress() > 0; }))
+            << "the voice message does not play";
+    }
+    // The page's voice player stays with the locator, as it does in the window.
+    Locator::instance().remove<AudioKitSdk>();
     device.services() = services;
 }
 
