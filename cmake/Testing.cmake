@@ -7,6 +7,15 @@ enable_testing()
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
+# The sanitizers run the programs two to three times slower.
+if(NAS_SANITIZE)
+  set(NAS_TEST_TIMEOUT 300)
+  set(NAS_TEST_DISCOVERY_TIMEOUT 90)
+else()
+  set(NAS_TEST_TIMEOUT 120)
+  set(NAS_TEST_DISCOVERY_TIMEOUT 30)
+endif()
+
 function(nas_add_test name)
   cmake_parse_arguments(T "WIDGETS" "PCH" "SOURCES;LIBS" ${ARGN})
   set(main nas_test_main)
@@ -22,12 +31,13 @@ function(nas_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
   nas_precompile(${name} ${pch} TESTS)
   # Parameterised cases are named by their suites' name generators; the
-  # printed parameter stays out of the CTest name.
+  # printed parameter stays out of the CTest name. Each case is labelled with
+  # its program, so that `ctest -L` runs one program's cases.
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 30
-    PROPERTIES TIMEOUT 120)
+    DISCOVERY_TIMEOUT ${NAS_TEST_DISCOVERY_TIMEOUT}
+    PROPERTIES TIMEOUT ${NAS_TEST_TIMEOUT} LABELS ${name})
 endfunction()
 
 # GCC 12 destroys an aggregate built inside a co_await operand twice: the

@@ -26,5 +26,7 @@ QCoro::Task<> HelpSdk::dialogOpened()
 QCoro::Task<> HelpSdk::setChecked(bool baidu, bool checked)
 {
     (baidu ? baiduCheck : mobileCheck).set(checked);
-    co_await SpUtil::putBool(baidu ? u"isBaiduCheck"_s : u"isMobileCheck"_s, checked);
+    // Named, not a conditional in the co_await operand: GCC 12 destroys its result twice.
+    const QString key = baidu ? u"isBaiduCheck"_s : u"isMobileCheck"_s;
+    co_await SpUtil::putBool(key, checked);
 }
