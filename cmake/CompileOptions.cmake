@@ -53,9 +53,11 @@ if(NAS_SANITIZE)
   # Undefined behaviour stops the program as a memory error does, so a finding
   # fails its test. Line tables (-g1) put file and line in the reports at
   # little compile cost.
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+  # The vptr check needs the type information of every polymorphic class the
+  # code touches, which Debian's protobuf (behind libphonenumber) keeps to itself.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all
     -fno-omit-frame-pointer -g1)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 
 # Sources include project headers by their path from the top: "nas_sdk/log/log.h".
