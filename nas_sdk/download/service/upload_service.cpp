@@ -202,7 +202,8 @@ QCoro::Task<bool> UploadServiceIsolate::checkStep()
         const qint64 ownData = std::max(job.job.done, sent == m_sentUpTo.end() ? 0 : sent->second);
         const bool ownPartialData = job.job.done > 0 || sent != m_sentUpTo.end();
         if (!exists || ownPartialData || job.job.duplication == DuplicateOperation::override) {
-            co_await prepare(job, exists && ownPartialData ? std::optional<qint64>(ownData) : std::nullopt);
+            const std::optional<qint64> resumeFrom = exists && ownPartialData ? std::optional<qint64>(ownData) : std::nullopt;
+            co_await prepare(job, resumeFrom);
         } else if (job.job.duplication == DuplicateOperation::skip) {
             const SendProgressMessage whole{job.id(), 0, job.job.size, job.job.size};
             co_await m_taskDao.updateJobProgress(whole);
