@@ -49,16 +49,15 @@ void ConsoleCommands::readInput()
 
 void ConsoleCommands::switchUsb(const QString &argument)
 {
-    fixture::DeviceContent &content = m_nas.device().content();
     QStringList changed;
     if (argument == u"plug") {
         for (const fixture::UsbDrive &drive : std::exchange(m_unplugged, {})) {
-            content.plugUsb(drive);
+            m_nas.plugUsb(drive);
             changed.append(drive.key + QStringLiteral(" added"));
         }
     } else {
-        for (const fixture::UsbDrive &drive : QList<fixture::UsbDrive>(content.usbDrives())) {
-            content.unplugUsb(drive.key);
+        for (const fixture::UsbDrive &drive : QList<fixture::UsbDrive>(m_nas.device().content().usbDrives())) {
+            m_nas.unplugUsb(drive.key);
             m_unplugged.append(drive);
             changed.append(drive.key + QStringLiteral(" removed"));
         }
@@ -67,8 +66,8 @@ void ConsoleCommands::switchUsb(const QString &argument)
         m_out << "USB: nothing to " << argument << '\n';
         return;
     }
-    const int sockets = m_nas.portal().deviceEvents().pushUsbChanged(changed.join(QStringLiteral(", ")));
-    m_out << "USB: " << changed.join(QStringLiteral(", ")) << ", told " << sockets << " socket(s)\n";
+    m_out << "USB: " << changed.join(QStringLiteral(", ")) << ", told " << m_nas.portal().deviceEvents().socketCount()
+          << " socket(s)\n";
 }
 
 void ConsoleCommands::run(const QString &line)

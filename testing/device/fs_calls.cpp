@@ -192,7 +192,18 @@ void registerFsCalls(FakeDevice &device, DeviceContent &content)
         const auto file = content.space(space).constFind(path);
         if (file == content.space(space).cend())
             return HttpResponse::failure(codes::notFound);
-        return HttpResponse::success(content.fileRecord(owner, *file));
+        Json record = content.fileRecord(owner, *file);
+        // The device adds up a folder's files for its details.
+        if (file->isDir) {
+            const QString below = path.endsWith(u'/') ? path : path + u'/';
+            qint64 total = 0;
+            for (const DeviceFile &inside : content.space(space)) {
+                if (!inside.isDir && inside.path.startsWith(below))
+                    total += inside.content.size();
+            }
+            record["file_size"] = total;
+        }
+        return HttpResponse::success(record);
     });
     device.on("POST", QStringLiteral("fs"), QStringLiteral("fileListExist"), [&content](const DeviceCall &call) {
         Json info = Json::object();

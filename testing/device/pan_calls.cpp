@@ -139,8 +139,13 @@ void registerPanCalls(FakeDevice &device)
         advanceCloudTasks(content, call.request.receivedAt);
         for (const Json &info : body.value("pathInfoL", Json::array())) {
             const QString name = QString::fromStdString(info.value("file_name", std::string()));
-            content.cloudTasks.append(cloudTaskRecord(content, panType(call), bodyText(body, "dst_dir") + u'/' + name,
-                                                      info.value("file_size", qint64(0)), call.request.receivedAt));
+            QString folder = bodyText(body, "dst_dir");
+            if (!folder.endsWith(u'/'))
+                folder += u'/';
+            const bool isDir = info.value("isdir", 0) != 0;
+            content.cloudTasks.append(cloudTaskRecord(content, panType(call), folder + name,
+                                                      info.value("file_size", qint64(0)), call.request.receivedAt,
+                                                      call.user->name, isDir));
         }
         advanceCloudTasks(content, call.request.receivedAt);
         return HttpResponse::success();

@@ -57,6 +57,27 @@ void seedDrive(QMap<QString, QList<Json>> &folders, const QString &panType, bool
         add(photos, photosId, "IMG_" + std::to_string(1000 + day) + ".jpg", false, 3'000'000 + day);
 }
 
+// Where a finished import lands; a large file keeps only its first bytes, so
+// that the demo's films do not fill the memory.
+void placeImported(DeviceContent &content, const Json &task)
+{
+    constexpr qint64 kMostBytesKept = 16 * 1024 * 1024;
+    const QString owner = QString::fromStdString(task.value("owner", std::string()));
+    const QString path = QString::fromStdString(task.value("dst_path", std::string()));
+    if (owner.isEmpty() || path.isEmpty())
+        return;
+    const QString space = content.spaceOf(owner, path);
+    if (task.value("isdir", 0) != 0) {
+        content.addFolder(space, path);
+        return;
+    }
+    const qint64 size = std::min(task.value("size", qint64(0)), kMostBytesKept);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 at = 0; at < size; ++at)
+        bytes[at] = char('a' + at % 26);
+    content.addFile(space, path, std::move(bytes));
+}
+
 } // namespace
 
 // Baidu folders are named by path, China Mobile 139 folders by "fs_id". Both
@@ -76,9 +97,11 @@ QList<Json> cloudFolder(const DeviceContent &content, const QString &panType, co
 }
 
 Json cloudTaskRecord(DeviceContent &content, const QString &panType, const QString &dstPath, qint64 size,
-                     std::chrono::milliseconds now)
+                     std::chrono::milliseconds now, const QString &owner, bool isDir)
 {
     return Json{{"task_id", content.nextId()},
+                {"owner", owner.toStdString()},
+                {"isdir", isDir ? 1 : 0},
                 {"panType", panType.toStdString()},
                 {"status", kWaitingStatus},
                 {"cur_size", 0},
@@ -101,10 +124,12 @@ void advanceCloudTasks(DeviceContent &content, std::chrono::milliseconds now)
         const qint64 done = std::min(size, task.value("cur_size", qint64(0)) + rate * elapsed / 1000);
         task["cur_size"] = done;
         task["speed"] = done < size ? rate : 0;
-        if (done >= size)
+        if (done >= size) {
             task["status"] = kFinishedStatus;
-        else
+            placeImported(content, task);
+        } else {
             ++running;
+        }
     }
     for (Json &task : content.cloudTasks) {
         if (task.value("status", 0) == kWaitingStatus && running < kMaxRunning) {

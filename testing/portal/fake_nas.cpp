@@ -1,5 +1,7 @@
 #include "testing/portal/fake_nas.h"
 
+#include <algorithm>
+
 namespace fixture {
 
 FakeNas::FakeNas(TestCertificateAuthority authority, const FakeNasOptions &options)
@@ -38,6 +40,26 @@ void FakeNas::setClock(FixtureClock *clock)
 {
     m_device.server().setClock(clock);
     m_portal.server().setClock(clock);
+}
+
+void FakeNas::plugUsb(const UsbDrive &drive)
+{
+    m_device.content().plugUsb(drive);
+    for (const UsbPartition &part : drive.parts)
+        m_portal.deviceEvents().pushUsbChanged(QStringLiteral("add_/dev/") + part.name);
+}
+
+std::optional<UsbDrive> FakeNas::unplugUsb(const QString &key)
+{
+    const QList<UsbDrive> &drives = m_device.content().usbDrives();
+    const auto drive = std::find_if(drives.begin(), drives.end(), [&key](const UsbDrive &d) { return d.key == key; });
+    if (drive == drives.end())
+        return std::nullopt;
+    const UsbDrive pulled = *drive;
+    m_device.content().unplugUsb(key);
+    for (const UsbPartition &part : pulled.parts)
+        m_portal.deviceEvents().pushUsbChanged(QStringLiteral("remove_/dev/") + part.name);
+    return pulled;
 }
 
 } // namespace fixture

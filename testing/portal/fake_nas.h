@@ -41,6 +41,12 @@ public:
     // The clock of both servers (delays, phone-code intervals); not owned.
     void setClock(FixtureClock *clock);
 
+    // Plugs a USB drive in, or pulls it out, and tells the listening clients as
+    // the device does: one "add_/dev/" or "remove_/dev/" event a partition.
+    void plugUsb(const UsbDrive &drive);
+    // The drive pulled out; nothing when no drive has that key.
+    std::optional<UsbDrive> unplugUsb(const QString &key);
+
 private:
     FakeNas(TestCertificateAuthority authority, const FakeNasOptions &options);
 

@@ -541,11 +541,18 @@ TEST_F(FileDialogs, DetailDialogShowsTheDevicesFacts)
     EXPECT_EQ(value(6), u"Unknown"_s); // no width
     clearDialogs();
 
+    // A folder's size is what the device adds up; an empty folder has none yet.
     FileDetailWidget::show(entryOf(u"/Detail"_s));
     auto *folder = dialog<FileDetailWidget>(FileDetailWidget::kTag);
     ASSERT_EQ(folder->items().size(), 4);
     ASSERT_TRUE(processEventsUntil([folder] { return folder->modifyTime() != u"Searching"_s; }));
-    EXPECT_EQ(folder->items()[3]->valueLabel()->text(), u"Calculating"_s);
+    EXPECT_EQ(folder->items()[3]->valueLabel()->text(), filesize(2048));
+    clearDialogs();
+    content().addFolder(owner, u"/Detail/Empty"_s);
+    FileDetailWidget::show(entryOf(u"/Detail/Empty"_s));
+    auto *empty = dialog<FileDetailWidget>(FileDetailWidget::kTag);
+    ASSERT_TRUE(processEventsUntil([empty] { return empty->modifyTime() != u"Searching"_s; }));
+    EXPECT_EQ(empty->items()[3]->valueLabel()->text(), u"Calculating"_s);
     clearDialogs();
 
     // A shared picture: its owner's facts, no picture cells.

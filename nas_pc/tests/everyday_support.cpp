@@ -1,0 +1,295 @@
+#include "everyday_support.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/toast/toast_queue.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/home/home_page.h"
+#include "nas_pc/home/side_item.h"
+#include "nas_pc/home/side_menu.h"
+#include "nas_pc/pages/file/file_list.h"
+#include "nas_pc/pages/file/file_navigator.h"
+#include "nas_pc/pages/file/file_page.h"
+#include "nas_pc/pages/file/file_state.h"
+#include "nas_sdk/database/local_storage.h"
+#include "testing/device/zip_archive.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+DesktopOpenStandIn::DesktopOpenStandIn()
+{
+    QDesktopServices::setUrlHandler(u"file"_s, this, "open");
+}
+
+DesktopOpenStandIn::~DesktopOpenStandIn()
+{
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+}
+
+EverydayTest::EverydayTest()
+{
+    app.resize(1280, 800);
+    // Documents are fetched into the download folder, as at the client's start.
+    if (LocalStorage::downloadDirectory().isEmpty())
+        await(LocalStorage::init());
+}
+
+EverydayTest::~EverydayTest()
+{
+    closeDialogs();
+}
+
+bool EverydayTest::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    // A short real wait at each step lets the answers of the loopback device arrive.
+    for (std::chrono::milliseconds moved{0};; moved += 100ms) {
+        if (processEventsUntil(done, 20ms))
+            return true;
+        if (moved >= limit)
+            return false;
+        sdk.clock().advance(100ms);
+    }
+}
+
+Home *EverydayTest::openSection(int entry)
+{
+    if (app.navigator().current()->name() != u"/home")
+        app.navigator().clearAndPush(u"/home"_s);
+    auto *home = qobject_cast<Home *>(app.navigator().current()->page());
+    QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
+    settle();
+    return home;
+}
+
+FilePage *EverydayTest::openFolder(const QString &path)
+{
+    auto *page = qobject_cast<FilePage *>(openSection(Home::kFileSection)->sections()->currentWidget());
+    if (!page)
+        throw std::runtime_error("the Files section did not open");
+    page->folders()->popUntilPath(u"/"_s);
+    for (const QString &name : path.split(u'/', Qt::SkipEmptyParts)) {
+        QAbstractItemView *view = nullptr;
+        if (!waitUntil([&] { return (view = folderView(page)) && findRow(view, name).isValid(); }))
+            throw std::runtime_error("no folder row " + name.toStdString());
+        clickRow(view, name);
+        if (!waitUntil([&] { return page->folders()->currentPath().endsWith(u'/' + name); }))
+            throw std::runtime_error("the folder " + name.toStdString() + " did not open");
+    }
+    waitUntil([&] { return folderView(page) != nullptr; });
+    return page;
+}
+
+QAbstractItemView *EverydayTest::folderView(FilePage *page) const
+{
+    auto *list = qobject_cast<FileList *>(page->folders()->currentWidget());
+    if (!list || list->isLoading() || !list->shown())
+        return nullptr;
+    return list->shown()->findChild<QAbstractItemView *>();
+}
+
+QString EverydayTest::topRoute()
+{
+    return app.navigator().current() ? app.navigator().current()->name() : QString();
+}
+
+EverydayFolderTest::EverydayFolderTest()
+    : files{
+          {u"readme.txt"_s, "Everyday notes\nsecond line\n"},
+          {u"notes"_s, "no extension"},
+          {u"photo.jpg"_s, QByteArray(2048, 'p')},
+          {u"pack.zip"_s, fixture::writeZip({{u"inside.txt"_s, "packed"}})},
+      }
+{
+    content().addFolder(kOwner, kFolder);
+    for (const auto &[name, bytes] : files)
+        content().addFile(kOwner, kFolder + u'/' + name, bytes);
+}
+
+QAbstractItemView *EverydayFolderTest::openEverydayFolder()
+{
+    page = openFolder(kFolder);
+    QAbstractItemView *view = nullptr;
+    if (!waitUntil([&] { return (view = folderView(page)) && findRow(view, files.front().first).isValid(); }))
+        throw std::runtime_error("the everyday folder was not listed");
+    return view;
+}
+
+QModelIndex findRow(QWidget *root, const QString &text, QAbstractItemView **found)
+{
+    QList<QAbstractItemView *> views = root->findChildren<QAbstractItemView *>();
+    if (auto *view = qobject_cast<QAbstractItemView *>(root))
+        views.prepend(view);
+    for (QAbstractItemView *view : views) {
+        QAbstractItemModel *model = view->model();
+        if (!model || !view->isVisible())
+            continue;
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                const QModelIndex index = model->index(row, column, view->rootIndex());
+                if (index.data(Qt::DisplayRole).toString() == text) {
+                    if (found)
+                        *found = view;
+                    return index;
+                }
+            }
+        }
+    }
+    return {};
+}
+
+namespace {
+
+QPoint rowCentre(QAbstractItemView *view, const QModelIndex &index)
+{
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+} // namespace
+
+bool doubleClickRow(QAbstractItemView *view, const QString &text)
+{
+    const QModelIndex index = findRow(view, text);
+    if (!index.isValid())
+        return false;
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, index));
+    return true;
+}
+
+bool chooseFromRowMenu(QAbstractItemView *view, const QString &text, const QString &entry)
+{
+    return chooseFromRowMenu(view, findRow(view, text), entry);
+}
+
+bool chooseFromRowMenu(QAbstractItemView *view, const QModelIndex &row, const QString &entry)
+{
+    if (!row.isValid())
+        return false;
+    const QPoint at = rowCentre(view, row);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &click);
+    drainEvents();
+    return clickButton(entry);
+}
+
+bool chooseDeviceFolder(const QString &path, const std::function<bool(const std::function<bool()> &)> &waitUntil)
+{
+    for (const QString &name : path.split(u'/', Qt::SkipEmptyParts)) {
+        QAbstractItemView *level = nullptr;
+        if (!waitUntil([&] { return topDialog() && findRow(topDialog(), name, &level).isValid(); }))
+            return false;
+        clickRow(level, name);
+        // The folder's own level lists its content; a row of that name elsewhere is gone.
+        if (!waitUntil([&] { return !level->isVisible(); }))
+            return false;
+    }
+    return clickButton(nas_file_manager::i18n::t().common().ok());
+}
+
+bool clickButton(const QString &text)
+{
+    QWidget *window = DialogHost::instance() ? DialogHost::instance()->window() : QApplication::activeWindow();
+    if (!window)
+        return false;
+    // The newest widgets lie on top: the menus and dialogs opened last.
+    const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
+    for (auto button = buttons.rbegin(); button != buttons.rend(); ++button) {
+        if (!(*button)->isVisible() || !(*button)->isEnabled())
+            continue;
+        if ((*button)->text() == text || (*button)->accessibleName() == text) {
+            QTest::mouseClick(*button, Qt::LeftButton);
+            drainEvents();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clickText(const QString &text)
+{
+    QWidget *window = DialogHost::instance() ? DialogHost::instance()->window() : QApplication::activeWindow();
+    if (!window)
+        return false;
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    for (auto label = labels.rbegin(); label != labels.rend(); ++label) {
+        if ((*label)->isVisible() && (*label)->text() == text) {
+            QTest::mouseClick(*label, Qt::LeftButton);
+            drainEvents();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clickRow(QAbstractItemView *view, const QString &text)
+{
+    const QModelIndex index = findRow(view, text);
+    if (!index.isValid())
+        return false;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, index));
+    drainEvents();
+    return true;
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target && DialogHost::instance())
+        target = DialogHost::instance()->window();
+    QTest::keyClick(target, key, modifiers);
+    drainEvents();
+}
+
+QString toastShown()
+{
+    DialogHost *host = DialogHost::instance();
+    return host ? host->toasts().current().value_or(QString()) : QString();
+}
+
+namespace {
+
+// Each open dialog lies on a plain layer over the whole window, the newest last.
+QList<QWidget *> dialogLayers()
+{
+    QList<QWidget *> layers;
+    DialogHost *host = DialogHost::instance();
+    if (!host)
+        return layers;
+    QWidget *window = host->window();
+    for (QWidget *layer : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (layer->metaObject() == &QWidget::staticMetaObject && layer->isVisible() && layer->geometry() == window->rect())
+            layers.append(layer);
+    }
+    return layers;
+}
+
+} // namespace
+
+QWidget *topDialog()
+{
+    const QList<QWidget *> layers = dialogLayers();
+    return layers.isEmpty() ? nullptr : layers.last();
+}
+
+QStringList dialogTexts()
+{
+    QStringList texts;
+    for (QWidget *layer : dialogLayers()) {
+        for (QWidget *widget : layer->findChildren<QWidget *>()) {
+            if (!widget->isVisible())
+                continue;
+            if (auto *label = qobject_cast<QLabel *>(widget); label && !label->text().isEmpty())
+                texts.append(label->text());
+            else if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty())
+                texts.append(button->text());
+        }
+    }
+    return texts;
+}

@@ -1,0 +1,103 @@
+// What the everyday-action tests share: the signed-in window of the page-fit
+// support, and the user's hands and eyes on it (a double-click on a row by its
+// text, a context-menu entry by its text, a key, the toasts and dialogs shown).
+#pragma once
+
+#include "page_fit_support.h"
+
+#include <QAbstractItemView>
+#include <QDesktopServices>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class FilePage;
+class Home;
+
+// Stands in for the desktop's "open with" while it lives: keeps the local
+// files the program asked the desktop to open.
+class DesktopOpenStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesktopOpenStandIn();
+    ~DesktopOpenStandIn() override;
+
+    QStringList opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url.toLocalFile()); }
+};
+
+class EverydayTest : public PageFitTest
+{
+public:
+    EverydayTest();
+    ~EverydayTest() override;
+
+    // The owner's space on the fake device.
+    fixture::DeviceContent &content() { return sdk.nas().device().content(); }
+
+    // Runs the events and moves virtual time on in small steps until `done`
+    // holds; false when it did not within `limit` of virtual time.
+    bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+    // The main page with its side-menu entry `entry` clicked.
+    Home *openSection(int entry);
+    // The Files section showing the folder `path`, reached by a click on each
+    // folder's row from the root.
+    FilePage *openFolder(const QString &path);
+    // The device entries of the folder on top of the Files section.
+    QAbstractItemView *folderView(FilePage *page) const;
+
+    // The name of the route on top of the window.
+    QString topRoute();
+
+};
+
+// The window with the folder "/Everyday" of a few files of each kind on the device.
+class EverydayFolderTest : public EverydayTest
+{
+public:
+    static inline const QString kFolder = QStringLiteral("/Everyday");
+
+    EverydayFolderTest();
+
+    // The folder open in Files, its rows listed.
+    QAbstractItemView *openEverydayFolder();
+
+    const std::vector<std::pair<QString, QByteArray>> files;
+    FilePage *page = nullptr;
+};
+
+// The visible item view of `root` with a row whose text is `text`, and the row.
+QModelIndex findRow(QWidget *root, const QString &text, QAbstractItemView **view = nullptr);
+// A double-click on the row of `view` whose text is `text`; false when no row says it.
+bool doubleClickRow(QAbstractItemView *view, const QString &text);
+// A right click on that row, then a click on the context-menu entry `entry`.
+bool chooseFromRowMenu(QAbstractItemView *view, const QString &text, const QString &entry);
+bool chooseFromRowMenu(QAbstractItemView *view, const QModelIndex &row, const QString &entry);
+// In the folder chooser on top: a click on each folder of `path` from the
+// root, then on its confirming button.
+bool chooseDeviceFolder(const QString &path, const std::function<bool(const std::function<bool()> &)> &waitUntil);
+// A click on the visible button (or menu entry) of the window that reads `text`.
+bool clickButton(const QString &text);
+// A click on the visible label of the window that reads `text` (an entry of
+// a pop-up that is no button).
+bool clickText(const QString &text);
+// A click on the row of `view` whose text is `text`.
+bool clickRow(QAbstractItemView *view, const QString &text);
+// The newest open dialog, or null.
+QWidget *topDialog();
+// A key pressed on the widget that has the focus (the window when none has).
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The toast on screen now, empty when none.
+QString toastShown();
+// The texts of the labels and buttons of every open dialog, oldest first.
+QStringList dialogTexts();

@@ -1,0 +1,176 @@
+// Everyday transfers in the signed-in window: an upload, a download, a trip
+// through the recycle bin, an import from a cloud drive and a sync folder.
+#include "everyday_support.h"
+
+#include "nas_core/router/navigator.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/home/home_page.h"
+#include "nas_pc/home/side_menu.h"
+#include "nas_pc/pages/file/file_page.h"
+#include "nas_pc/pages/file/local_pickers.h"
+#include "nas_pc/pages/search/search_page.h"
+#include "nas_pc/pages/sync/sync_page.h"
+#include "nas_pc/pages/sync/sync_sdk.h"
+#include "nas_pc/pages/trash/trash_list.h"
+#include "nas_pc/pages/trash/trash_page.h"
+#include "nas_pc/pages/trash/trash_view_model.h"
+#include "nas_sdk/download/service/download_manager.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using nas_file_manager::i18n::t;
+
+namespace {
+
+constexpr int kTrashEntry = 9;
+
+QByteArray localBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Answers the system's file and folder pickers while it lives.
+class PickerStandIn
+{
+public:
+    PickerStandIn(QStringList files, QString folder)
+        : m_previous(LocalPickers::instance())
+    {
+        LocalPickers::replace({[files]() -> QCoro::Task<QStringList> { co_return files; },
+                               [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; }});
+    }
+    ~PickerStandIn() { LocalPickers::replace(m_previous); }
+
+private:
+    LocalPickers m_previous;
+};
+
+class EverydayTransfers : public EverydayFolderTest
+{
+protected:
+    EverydayTransfers() { await(DownloadManager::instance().ensureInitialized()); }
+
+    // The Files rows of the everyday folder, read again.
+    QAbstractItemView *everydayRowsWith(const QString &name)
+    {
+        QAbstractItemView *view = openEverydayFolder();
+        waitUntil([&] { return (view = folderView(page)) && findRow(view, name).isValid(); });
+        return view;
+    }
+
+    QTemporaryDir local;
+};
+
+TEST_P(EverydayTransfers, AnUploadedFileComesBackWhole_AndTheBinGivesItBack)
+{
+    const QByteArray bytes = QByteArray("everyday upload ").repeated(5000);
+    const QString source = local.filePath(u"upload.bin"_s);
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QTemporaryDir downloads;
+    const PickerStandIn pickers({source}, downloads.path());
+
+    // Upload: the button, its entry, then the row appears in the folder.
+    QAbstractItemView *view = openEverydayFolder();
+    ASSERT_TRUE(clickButton(t().common().upload()));
+    ASSERT_TRUE(clickButton(t().file().uploadFile()));
+    ASSERT_TRUE(waitUntil([&] { return (view = folderView(page)) && findRow(view, u"upload.bin"_s).isValid(); }, 60s))
+        << toastShown().toStdString();
+    EXPECT_EQ(content().space(kOwner).value(kFolder + u"/upload.bin"_s).content, bytes);
+
+    // Download: the row's menu, then the same bytes on the local disk.
+    ASSERT_TRUE(chooseFromRowMenu(view, u"upload.bin"_s, t().mine().download()));
+    const QString downloaded = downloads.filePath(u"upload.bin"_s);
+    EXPECT_TRUE(waitUntil([&] { return localBytes(downloaded) == bytes; }, 60s));
+
+    // Delete: the row's menu and its confirmation; the row leaves.
+    view = folderView(page);
+    ASSERT_TRUE(chooseFromRowMenu(view, u"upload.bin"_s, t().common().delete_()));
+    ASSERT_TRUE(waitUntil([] { return !dialogTexts().isEmpty(); }));
+    ASSERT_TRUE(clickButton(t().common().confirm()) || clickButton(t().common().ok()))
+        << dialogTexts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return (view = folderView(page)) && !findRow(view, u"upload.bin"_s).isValid(); }));
+
+    // The recycle bin lists it; restored into the folder, it is back there.
+    auto *trash = qobject_cast<TrashPage *>(openSection(kTrashEntry)->sections()->currentWidget());
+    ASSERT_NE(trash, nullptr);
+    int row = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto &items = trash->model().data.items();
+        for (row = 0; row < int(items.size()); ++row) {
+            if (items[std::size_t(row)].fileName() == u"upload.bin")
+                return true;
+        }
+        return false;
+    }));
+    ASSERT_TRUE(chooseFromRowMenu(trash->list(), trash->list()->model()->index(row, 0), t().mine().restore()));
+    ASSERT_TRUE(chooseDeviceFolder(kFolder, [this](const std::function<bool()> &done) { return waitUntil(done); }));
+    EXPECT_TRUE(waitUntil([] { return toastShown() == t().mine().recoverySuccess(); }));
+    view = everydayRowsWith(u"upload.bin"_s);
+    EXPECT_TRUE(findRow(view, u"upload.bin"_s).isValid());
+}
+
+TEST_P(EverydayTransfers, ACloudImportLandsInTheChosenFolderAndTheSearchFindsIt)
+{
+    const QString imported = u"Budget 2024.xlsx"_s;
+    content().cloudAccounts.insert(u"Baidu"_s, fixture::DeviceContent::Json{
+                                                   {"baidu_name", "baidu-user"}, {"msisdn", ""}, {"avatar_url", ""}});
+    app.navigator().clearAndPush(u"/home"_s);
+    app.navigator().push(u"/home/cloud/baiduCloud"_s);
+    settle();
+    QAbstractItemView *drive = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return findRow(app.navigator().current()->page(), imported, &drive).isValid(); }));
+    ASSERT_TRUE(clickRow(drive, imported));
+    ASSERT_TRUE(clickButton(t().cloud().downloadTo()));
+    ASSERT_TRUE(chooseDeviceFolder(kFolder, [this](const std::function<bool()> &done) { return waitUntil(done); }));
+    EXPECT_TRUE(waitUntil([] { return toastShown() == t().mine().taskIsCreatedSuccessfully(); }));
+    // The drive page asks after its tasks while the import runs.
+    ASSERT_TRUE(waitUntil([&] { return content().space(kOwner).contains(kFolder + u'/' + imported); }, 60s));
+
+    QAbstractItemView *view = everydayRowsWith(imported);
+    EXPECT_TRUE(findRow(view, imported).isValid());
+
+    ASSERT_TRUE(clickButton(t().file().search()));
+    auto *search = qobject_cast<SearchPage *>(app.navigator().current()->page());
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search->searchBox(), u"Budget"_s);
+    QTest::keyClick(search->searchBox(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return findRow(search, imported).isValid(); }));
+}
+
+TEST_P(EverydayTransfers, CreatingASyncFolderListsItOnce)
+{
+    Home *home = openSection(SideMenu::kSyncEntry);
+    auto *sync = qobject_cast<Sync *>(home->sections()->currentWidget());
+    ASSERT_NE(sync, nullptr);
+    waitUntil([&] { return !sync->sdk().folderList.isEmpty(); }, 2s);
+    const qsizetype before = sync->sdk().folderList.size();
+    ASSERT_TRUE(clickButton(t().mine().createNewSync()));
+    ASSERT_TRUE(clickText(t().mine().standardFolder()));
+    ASSERT_TRUE(chooseDeviceFolder(kFolder, [this](const std::function<bool()> &done) { return waitUntil(done); }));
+    const auto listed = [&] {
+        qsizetype count = 0;
+        for (const SdkVerySyncListItem &folder : sync->sdk().folderList.items())
+            count += folder.path() == kFolder ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed() > 0; }));
+    // Polls go on; the folder stays listed once.
+    waitUntil([] { return false; }, 5s);
+    EXPECT_EQ(listed(), 1);
+    EXPECT_EQ(sync->sdk().folderList.size(), before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EverydayTransfers, pageFitLanguages(), pageFitLanguageName);
+
+} // namespace
