@@ -254,7 +254,7 @@ TEST(LocalFiles, ALargeChunkReachesTheFileInWritesOfAtMost32KiB)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"large"_s);
     const QByteArray bytes = pattern(32 * 32 * 1024 + 100);
-    LocalFileWriter writer(path, 0);
+    LocalFileWriter writer(dir.path(), u"large"_s, 0);
     const std::optional<qint64> before = writeCallsOfThisThread();
     if (!before)
         GTEST_SKIP() << "the system does not count write calls";

@@ -45,6 +45,12 @@ QByteArray reducedCopy(const QByteArray &bytes, int side)
     return reduced;
 }
 
+bool isPicture(QByteArray bytes)
+{
+    QBuffer source(&bytes);
+    return QImageReader(&source).canRead();
+}
+
 } // namespace
 
 HttpResponse thumbnailOf(const DeviceCall &call, const DeviceContent &content, const QString &path,
@@ -53,10 +59,13 @@ HttpResponse thumbnailOf(const DeviceCall &call, const DeviceContent &content, c
     if (original.status != 200)
         return original;
     if (fileType(path) == u"VIDEO") {
+        // The device's decoder takes a picture under a video's name as a
+        // one-frame video: its still is the picture itself.
         const std::optional<QByteArray> still = content.stillOf(original.body);
-        if (!still)
+        if (!still && !isPicture(original.body))
             return HttpResponse::text(404, "no still of this video");
-        original.body = *still;
+        if (still)
+            original.body = *still;
     }
     if (queryText(call, "quality") != u"High")
         return original;

@@ -46,7 +46,7 @@ constexpr const char *kFolderPathProperty = "syncFolderPath";
 // only below that.
 constexpr int kFixedWidths[] = {100, 100, 100, 120, 120, 50, 50, 50};
 constexpr int kLeastFixedWidths[] = {40, 40, 40, 40, 40, 40, 40, 40};
-constexpr int kLeastNameWidth = 120;
+constexpr int kLeastNameWidth = 100;
 // Room for a status text on two lines.
 constexpr int kLeastStatusWidth = 140;
 constexpr int kRowPadding = 16;
@@ -265,10 +265,27 @@ int SyncDataTableWidget::widestCell(const QString &columnName) const
     return widest;
 }
 
+// The width a status cell needs at the least: what it shows beside its text,
+// and the text's widest word, which is never broken.
+int SyncDataTableWidget::widestUnbrokenStatus() const
+{
+    int widest = 0;
+    for (const QWidget *cell : findChildren<QWidget *>(QLatin1String(kStatusColumn))) {
+        for (const MaxLinesLabel *text : cell->findChildren<MaxLinesLabel *>()) {
+            int word = 0;
+            for (const QString &part : text->text().split(u' ', Qt::SkipEmptyParts))
+                word = std::max(word, text->fontMetrics().horizontalAdvance(part));
+            const int beside = cell->layout()->sizeHint().width() - text->sizeHint().width();
+            widest = std::max(widest, beside + word + 1);
+        }
+    }
+    return widest;
+}
+
 void SyncDataTableWidget::measureColumns()
 {
     m_statusWidth = std::min(widestCell(QLatin1String(kStatusColumn)), kWidestStatusColumn);
-    m_leastStatusWidth = std::min(m_statusWidth, kLeastStatusWidth);
+    m_leastStatusWidth = std::min(m_statusWidth, std::max(kLeastStatusWidth, widestUnbrokenStatus()));
     for (std::size_t i = 0; i < std::size(kFixedWidths); ++i) {
         const int content = widestCell(QLatin1String(kFixedColumnName) + QString::number(i));
         m_leastFixedWidths[i] = std::clamp(content, kLeastFixedWidths[i], kFixedWidths[i]);

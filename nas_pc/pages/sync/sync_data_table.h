@@ -41,6 +41,7 @@ private:
     QWidget *newRow(int index);
     // The width that the widest header or row cell of a column asks for.
     int widestCell(const QString &columnName) const;
+    int widestUnbrokenStatus() const;
     // The status column fits the widest status cell, within bounds; each set
     // column keeps at least the room its header and cells need.
     void measureColumns();
