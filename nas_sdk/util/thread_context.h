@@ -40,7 +40,7 @@ public:
     static void endWithApplication()
     {
         runAtApplicationExit([] {
-            current().set<T>(nullptr);
+            current().exchange<T>(nullptr);
             deleteWhatWasLeftForLater();
         });
     }
