@@ -3,6 +3,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/widget/double_click_guard.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_pc/app/app_pages.h"
 #include "nas_pc/pages/poster/poster_add_storage_cloud.h"
@@ -13,6 +14,7 @@
 #include "nas_pc/widget/download_application_widget.h"
 #include "nas_sdk/repository/user_repository.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 MyApp::MyApp(QWidget *parent)
@@ -22,6 +24,7 @@ MyApp::MyApp(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_host = new DialogHost(this);
+    qApp->installEventFilter(new DoubleClickGuard(this));
 }
 
 // The navigator goes first: its pages use the table and the host.

@@ -11,9 +11,9 @@
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "testing/device/test_media.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using nas_file_manager::i18n::t;
@@ -28,16 +28,14 @@ QByteArray readFile(const QString &path)
 
 using EverydayFiles = EverydayFolderTest;
 
-// Off until it passes: the action does not yet reach what the test waits for
-TEST_P(EverydayFiles, DISABLED_ADoubleClickedPictureOpensTheViewer)
+TEST_P(EverydayFiles, ADoubleClickedPictureOpensTheViewer)
 {
     QAbstractItemView *view = openEverydayFolder();
     ASSERT_TRUE(doubleClickRow(view, u"photo.jpg"_s));
     EXPECT_TRUE(waitUntil([this] { return topRoute() == u"/home/preview"; })) << topRoute().toStdString();
 }
 
-// Off until it passes: the action does not yet reach what the test waits for
-TEST_P(EverydayFiles, DISABLED_AFileWithoutExtensionIsRefusedWithAnOfferToDownload)
+TEST_P(EverydayFiles, AFileWithoutExtensionIsRefusedWithAnOfferToDownload)
 {
     QAbstractItemView *view = openEverydayFolder();
     ASSERT_TRUE(doubleClickRow(view, u"notes"_s));
@@ -46,8 +44,7 @@ TEST_P(EverydayFiles, DISABLED_AFileWithoutExtensionIsRefusedWithAnOfferToDownlo
     closeDialogs();
 }
 
-// Off until it passes: the action does not yet reach what the test waits for
-TEST_P(EverydayFiles, DISABLED_ADoubleClickedDocumentReachesTheDesktopAsTheDownloadedFile)
+TEST_P(EverydayFiles, ADoubleClickedDocumentReachesTheDesktopAsTheDownloadedFile)
 {
     DesktopOpenStandIn desktop;
     QAbstractItemView *view = openEverydayFolder();
@@ -61,20 +58,14 @@ TEST_P(EverydayFiles, DISABLED_ADoubleClickedDocumentReachesTheDesktopAsTheDownl
     closeDialogs();
 }
 
-// Off until it passes: the action does not yet reach what the test waits for
-TEST_P(EverydayFiles, DISABLED_ADocumentWithoutAnApplicationToOpenItSaysSo)
+TEST_P(EverydayFiles, ADocumentWithoutAnApplicationToOpenItSaysSo)
 {
-    // No handler for local files and no "gio" on the search path: every way
-    // to open the document fails, as on a desktop without an application for it.
-    QTemporaryDir emptyPath;
-    const QByteArray searchPath = qgetenv("PATH");
-    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    DesktopOpenStandIn desktop(false);
     QAbstractItemView *view = openEverydayFolder();
     ASSERT_TRUE(doubleClickRow(view, u"readme.txt"_s));
-    const bool told = waitUntil([] { return !toastShown().isEmpty() || !dialogTexts().isEmpty(); });
-    qputenv("PATH", searchPath);
-    EXPECT_TRUE(told);
-    closeDialogs();
+    ASSERT_TRUE(waitUntil([&] { return !desktop.opened.isEmpty(); }));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(desktop.opened.first()).absolutePath());
+    EXPECT_TRUE(waitUntil([&] { return toastShown() == t().file().noApplicationOpensFile(folder); })) << toastShown().toStdString();
     // The client lives on: a later action still answers.
     ASSERT_TRUE(doubleClickRow(view, u"notes"_s));
     EXPECT_TRUE(waitUntil([] { return dialogTexts().contains(t().mine().doNotSupportFormatFileBrowse()); }));
@@ -155,8 +146,7 @@ TEST_P(EverydayOpenMedia, DISABLED_ADoubleClickedVideoPlays)
     EXPECT_TRUE(waitUntil([&] { return player->state().isPlayReady.value() && player->state().totalDuration.value().count() > 0; }));
 }
 
-// Off until it passes: the action does not yet reach what the test waits for
-TEST_P(EverydayOpenMedia, DISABLED_ADoubleClickedSongPlays)
+TEST_P(EverydayOpenMedia, ADoubleClickedSongPlays)
 {
     FilePage *files = openFolder(fixture::test_media::musicFolder);
     const QString song = fixture::test_media::songNames().first();

@@ -19,18 +19,25 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-DesktopOpenStandIn::DesktopOpenStandIn()
+DesktopOpenStandIn::DesktopOpenStandIn(bool hasApplication)
 {
-    QDesktopServices::setUrlHandler(u"file"_s, this, "open");
+    m_replaced = DocFileDownload::setSystemOpeners({
+        [this, hasApplication](const QString &path) {
+            opened.append(path);
+            return hasApplication;
+        },
+        [hasApplication](QString) -> QCoro::Task<bool> { co_return hasApplication; },
+    });
 }
 
 DesktopOpenStandIn::~DesktopOpenStandIn()
 {
-    QDesktopServices::unsetUrlHandler(u"file"_s);
+    DocFileDownload::setSystemOpeners(m_replaced);
 }
 
 EverydayTest::EverydayTest()
@@ -159,7 +166,14 @@ bool doubleClickRow(QAbstractItemView *view, const QString &text)
     const QModelIndex index = findRow(view, text);
     if (!index.isValid())
         return false;
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, index));
+    // Through the window, as the desktop delivers it: press, release, press,
+    // release, of which Qt itself makes the double-click. The widget-level
+    // helper sends the double-click event alone, which no row ever gets.
+    QWidget *viewport = view->viewport();
+    QWindow *window = viewport->window()->windowHandle();
+    const QPoint at = window->mapFromGlobal(viewport->mapToGlobal(rowCentre(view, index)));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    drainEvents();
     return true;
 }
 

@@ -5,10 +5,10 @@
 
 #include "page_fit_support.h"
 
+#include "nas_core/utils/doc_file_download.h"
+
 #include <QAbstractItemView>
-#include <QDesktopServices>
 #include <QStringList>
-#include <QUrl>
 
 #include <chrono>
 #include <functional>
@@ -19,19 +19,20 @@ class FilePage;
 class Home;
 
 // Stands in for the desktop's "open with" while it lives: keeps the local
-// files the program asked the desktop to open.
-class DesktopOpenStandIn : public QObject
+// files the program asked the desktop to open, and opens them only when
+// `hasApplication` (else nothing on this computer would).
+class DesktopOpenStandIn
 {
-    Q_OBJECT
-
 public:
-    DesktopOpenStandIn();
-    ~DesktopOpenStandIn() override;
+    explicit DesktopOpenStandIn(bool hasApplication = true);
+    ~DesktopOpenStandIn();
+    DesktopOpenStandIn(const DesktopOpenStandIn &) = delete;
+    DesktopOpenStandIn &operator=(const DesktopOpenStandIn &) = delete;
 
     QStringList opened;
 
-public slots:
-    void open(const QUrl &url) { opened.append(url.toLocalFile()); }
+private:
+    DocFileDownload::Openers m_replaced;
 };
 
 class EverydayTest : public PageFitTest
