@@ -27,6 +27,7 @@ public:
     static constexpr int kPosterEntry = 5;
     static constexpr int kCloudEntry = 7;
     static constexpr int kSyncEntry = 8;
+    static constexpr int kTrashEntry = 9;
     static constexpr int kTaskEntry = 10;
 
     SideMenu(const UserRepository &session, HomeSdk &homeSdk, int currentIndex, std::function<void(int)> onTap,

@@ -129,20 +129,14 @@ protected:
     void TearDown() override { await(MusicPlayManager::instance().dispose(true)); }
 };
 
-// Off until it passes: the action does not yet reach what the test waits for
-TEST_P(EverydayOpenMedia, DISABLED_ADoubleClickedVideoPlays)
+TEST_P(EverydayOpenMedia, ADoubleClickedVideoPlays)
 {
     FilePage *files = openFolder(fixture::test_media::videoFolder);
     QAbstractItemView *view = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (view = folderView(files)) && findRow(view, fixture::test_media::clipName).isValid(); }));
     ASSERT_TRUE(doubleClickRow(view, fixture::test_media::clipName));
-    MediaKitPlayerPage *player = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        player = app.navigator().current()->page()->findChild<MediaKitPlayerPage *>();
-        if (!player)
-            player = qobject_cast<MediaKitPlayerPage *>(app.navigator().current()->page());
-        return player != nullptr;
-    })) << topRoute().toStdString();
+    MediaKitPlayerPage *player = pressPlayInTheViewer(app.navigator());
+    ASSERT_NE(player, nullptr) << topRoute().toStdString();
     EXPECT_TRUE(waitUntil([&] { return player->state().isPlayReady.value() && player->state().totalDuration.value().count() > 0; }));
 }
 

@@ -18,8 +18,7 @@ namespace {
 
 using EverydayLanguage = EverydayFolderTest;
 
-// Off until it passes: the action does not yet reach what the test waits for
-TEST_P(EverydayLanguage, DISABLED_EachVisitedPageFollowsASwitch)
+TEST_P(EverydayLanguage, EachVisitedPageFollowsASwitch)
 {
     openEverydayFolder();
     expectFollowsLanguageSwitch(page, {[] { return t().common().upload(); }});
@@ -32,7 +31,8 @@ TEST_P(EverydayLanguage, DISABLED_EachVisitedPageFollowsASwitch)
     expectFollowsLanguageSwitch(topDialog(), {[] { return t().common().fileSize(); }});
     closeDialogs();
 
-    expectFollowsLanguageSwitch(openSection(9)->sections()->currentWidget(), {[] { return t().mine().restore(); }});
+    expectFollowsLanguageSwitch(openSection(SideMenu::kTrashEntry)->sections()->currentWidget(),
+                                {[] { return t().mine().recycleBin90Days(); }});
     expectFollowsLanguageSwitch(openSection(SideMenu::kSyncEntry)->sections()->currentWidget(),
                                 {[] { return t().mine().createNewSync(); }});
 

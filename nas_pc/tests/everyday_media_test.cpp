@@ -4,7 +4,7 @@
 // episode of a series from the movie library, and leaving the player with Esc.
 // The media are the short clips that ffmpeg made at build time; the player
 // runs headless (no video or audio output).
-#include "page_fit_support.h"
+#include "everyday_support.h"
 
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/home/home_page.h"
@@ -80,27 +80,6 @@ protected:
         return home->sections()->currentWidget();
     }
 
-    // The video on show in the viewer: its play button pressed, the player
-    // that opens; null when no player opened.
-    MediaKitPlayerPage *pressPlayInTheViewer()
-    {
-        auto *viewer = qobject_cast<PreviewPage *>(currentPage());
-        EXPECT_NE(viewer, nullptr) << "the viewer did not open";
-        if (!viewer)
-            return nullptr;
-        QPushButton *play = nullptr;
-        processEventsUntil([&] {
-            play = viewer->findChild<QPushButton *>(u"previewPlay"_s);
-            return play && play->isVisible();
-        });
-        EXPECT_TRUE(play && play->isVisible()) << "the video shows no play button";
-        if (!play || !play->isVisible())
-            return nullptr;
-        QTest::mouseClick(play, Qt::LeftButton);
-        processEventsUntil([this] { return qobject_cast<MediaKitPlayerPage *>(currentPage()) != nullptr; });
-        return qobject_cast<MediaKitPlayerPage *>(currentPage());
-    }
-
     // The player plays: its time runs, no error shows.
     static bool reachesPlaying(MediaKitPlayerPage *player)
     {
@@ -137,7 +116,7 @@ protected:
         drainEvents();
         const QPoint tile = photo->grid()->rowRect(1).center();
         QTest::mouseClick(photo->grid()->viewport(), Qt::LeftButton, {}, tile);
-        return pressPlayInTheViewer();
+        return pressPlayInTheViewer(app.navigator());
     }
 
     // A series of three episodes, each the clip, shown by the library's episode page.
@@ -197,7 +176,7 @@ TEST_P(EverydayMedia, AVideoAndAVoiceMessageOfTheChatRobotPlay)
     ASSERT_NE(video, nullptr);
     const QString videoName = video->message()->data().getString("file_name");
     QTest::mouseClick(video, Qt::LeftButton);
-    MediaKitPlayerPage *player = pressPlayInTheViewer();
+    MediaKitPlayerPage *player = pressPlayInTheViewer(app.navigator());
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(reachesPlaying(player));
     EXPECT_EQ(shownTitle(player), videoName);

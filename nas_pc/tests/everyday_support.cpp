@@ -11,12 +11,15 @@
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/file_state.h"
+#include "nas_pc/pages/preview/preview_page.h"
+#include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_sdk/database/local_storage.h"
 #include "testing/device/zip_archive.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QWindow>
@@ -51,6 +54,16 @@ EverydayTest::EverydayTest()
 EverydayTest::~EverydayTest()
 {
     closeDialogs();
+    if (m_deviceClock)
+        sdk.nas().setClock(nullptr);
+}
+
+void EverydayTest::runTheDeviceOnVirtualTime()
+{
+    m_deviceClock = std::make_unique<fixture::ManualClock>();
+    // From the wall clock's reading on: what the device stamped so far stays in the past.
+    m_deviceClock->advance(fixture::SystemClock().now());
+    sdk.nas().setClock(m_deviceClock.get());
 }
 
 bool EverydayTest::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
@@ -62,6 +75,8 @@ bool EverydayTest::waitUntil(const std::function<bool()> &done, std::chrono::mil
         if (moved >= limit)
             return false;
         sdk.clock().advance(100ms);
+        if (m_deviceClock)
+            m_deviceClock->advance(100ms);
     }
 }
 
@@ -285,6 +300,27 @@ QList<QWidget *> dialogLayers()
 }
 
 } // namespace
+
+MediaKitPlayerPage *pressPlayInTheViewer(Navigator &navigator)
+{
+    const auto page = [&navigator] { return navigator.current() ? navigator.current()->page() : nullptr; };
+    PreviewPage *viewer = nullptr;
+    processEventsUntil([&] { return (viewer = qobject_cast<PreviewPage *>(page())) != nullptr; });
+    EXPECT_NE(viewer, nullptr) << "the viewer did not open";
+    if (!viewer)
+        return nullptr;
+    QPushButton *play = nullptr;
+    processEventsUntil([&] {
+        play = viewer->findChild<QPushButton *>(u"previewPlay"_s);
+        return play && play->isVisible();
+    });
+    EXPECT_TRUE(play && play->isVisible()) << "the video shows no play button";
+    if (!play || !play->isVisible())
+        return nullptr;
+    QTest::mouseClick(play, Qt::LeftButton);
+    processEventsUntil([&] { return qobject_cast<MediaKitPlayerPage *>(page()) != nullptr; });
+    return qobject_cast<MediaKitPlayerPage *>(page());
+}
 
 QWidget *topDialog()
 {

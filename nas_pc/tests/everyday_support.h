@@ -6,17 +6,21 @@
 #include "page_fit_support.h"
 
 #include "nas_core/utils/doc_file_download.h"
+#include "testing/http/fixture_clock.h"
 
 #include <QAbstractItemView>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class FilePage;
 class Home;
+class MediaKitPlayerPage;
+class Navigator;
 
 // Stands in for the desktop's "open with" while it lives: keeps the local
 // files the program asked the desktop to open, and opens them only when
@@ -59,6 +63,12 @@ public:
     // The name of the route on top of the window.
     QString topRoute();
 
+    // The device's own timed work (a cloud import's progress) moves with the
+    // test's virtual time from now on, instead of with the wall clock.
+    void runTheDeviceOnVirtualTime();
+
+private:
+    std::unique_ptr<fixture::ManualClock> m_deviceClock;
 };
 
 // The window with the folder "/Everyday" of a few files of each kind on the device.
@@ -93,6 +103,9 @@ bool clickButton(const QString &text);
 bool clickText(const QString &text);
 // A click on the row of `view` whose text is `text`.
 bool clickRow(QAbstractItemView *view, const QString &text);
+// The video on show in the viewer on top of `navigator`: its play button
+// pressed, the player that opens; null (with a test failure) when none opened.
+MediaKitPlayerPage *pressPlayInTheViewer(Navigator &navigator);
 // The newest open dialog, or null.
 QWidget *topDialog();
 // A key pressed on the widget that has the focus (the window when none has).

@@ -28,8 +28,6 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-constexpr int kTrashEntry = 9;
-
 QByteArray localBytes(const QString &path)
 {
     QFile file(path);
@@ -102,7 +100,7 @@ TEST_P(EverydayTransfers, AnUploadedFileComesBackWhole_AndTheBinGivesItBack)
     EXPECT_TRUE(waitUntil([&] { return (view = folderView(page)) && !findRow(view, u"upload.bin"_s).isValid(); }));
 
     // The recycle bin lists it; restored into the folder, it is back there.
-    auto *trash = qobject_cast<TrashPage *>(openSection(kTrashEntry)->sections()->currentWidget());
+    auto *trash = qobject_cast<TrashPage *>(openSection(SideMenu::kTrashEntry)->sections()->currentWidget());
     ASSERT_NE(trash, nullptr);
     int row = -1;
     ASSERT_TRUE(waitUntil([&] {
@@ -120,9 +118,10 @@ TEST_P(EverydayTransfers, AnUploadedFileComesBackWhole_AndTheBinGivesItBack)
     EXPECT_TRUE(findRow(view, u"upload.bin"_s).isValid());
 }
 
-// Off until it passes: the action does not yet reach what the test waits for
-TEST_P(EverydayTransfers, DISABLED_ACloudImportLandsInTheChosenFolderAndTheSearchFindsIt)
+TEST_P(EverydayTransfers, ACloudImportLandsInTheChosenFolderAndTheSearchFindsIt)
 {
+    // The device imports at a twentieth of the file a second.
+    runTheDeviceOnVirtualTime();
     const QString imported = u"Budget 2024.xlsx"_s;
     content().cloudAccounts.insert(u"Baidu"_s, fixture::DeviceContent::Json{
                                                    {"baidu_name", "baidu-user"}, {"msisdn", ""}, {"avatar_url", ""}});
