@@ -20,12 +20,6 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 using EverydayFiles = EverydayFolderTest;
 
 TEST_P(EverydayFiles, ADoubleClickedPictureOpensTheViewer)
@@ -51,7 +45,7 @@ TEST_P(EverydayFiles, ADoubleClickedDocumentReachesTheDesktopAsTheDownloadedFile
     ASSERT_TRUE(doubleClickRow(view, u"readme.txt"_s));
     ASSERT_TRUE(waitUntil([&] { return !desktop.opened.isEmpty(); }));
     EXPECT_EQ(QFileInfo(desktop.opened.first()).fileName(), u"readme.txt"_s);
-    EXPECT_EQ(readFile(desktop.opened.first()), files.front().second);
+    EXPECT_EQ(readLocalFile(desktop.opened.first()), files.front().second);
     // The client lives on: a later action still answers.
     ASSERT_TRUE(doubleClickRow(view, u"notes"_s));
     EXPECT_TRUE(waitUntil([] { return dialogTexts().contains(t().mine().doNotSupportFormatFileBrowse()); }));

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -187,6 +188,9 @@ bool doubleClickRow(QAbstractItemView *view, const QString &text)
     QWidget *viewport = view->viewport();
     QWindow *window = viewport->window()->windowHandle();
     const QPoint at = window->mapFromGlobal(viewport->mapToGlobal(rowCentre(view, index)));
+    // A row still outside the window (a page sliding in) is out of the user's reach too.
+    if (!QRect(QPoint(), window->size()).contains(at))
+        return false;
     QTest::mouseDClick(window, Qt::LeftButton, {}, at);
     drainEvents();
     return true;
@@ -274,6 +278,12 @@ void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
         target = DialogHost::instance()->window();
     QTest::keyClick(target, key, modifiers);
     drainEvents();
+}
+
+QByteArray readLocalFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString toastShown()

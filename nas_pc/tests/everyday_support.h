@@ -88,7 +88,8 @@ public:
 
 // The visible item view of `root` with a row whose text is `text`, and the row.
 QModelIndex findRow(QWidget *root, const QString &text, QAbstractItemView **view = nullptr);
-// A double-click on the row of `view` whose text is `text`; false when no row says it.
+// A double-click on the row of `view` whose text is `text`; false when no row
+// says it or the row lies outside the window.
 bool doubleClickRow(QAbstractItemView *view, const QString &text);
 // A right click on that row, then a click on the context-menu entry `entry`.
 bool chooseFromRowMenu(QAbstractItemView *view, const QString &text, const QString &entry);
@@ -110,6 +111,9 @@ MediaKitPlayerPage *pressPlayInTheViewer(Navigator &navigator);
 QWidget *topDialog();
 // A key pressed on the widget that has the focus (the window when none has).
 void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The bytes of a local file, "<missing>" when it cannot be read.
+QByteArray readLocalFile(const QString &path);
 
 // The toast on screen now, empty when none.
 QString toastShown();

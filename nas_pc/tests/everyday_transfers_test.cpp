@@ -28,12 +28,6 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-QByteArray localBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // Answers the system's file and folder pickers while it lives.
 class PickerStandIn
 {
@@ -89,7 +83,7 @@ TEST_P(EverydayTransfers, AnUploadedFileComesBackWhole_AndTheBinGivesItBack)
     // Download: the row's menu, then the same bytes on the local disk.
     ASSERT_TRUE(chooseFromRowMenu(view, u"upload.bin"_s, t().mine().download()));
     const QString downloaded = downloads.filePath(u"upload.bin"_s);
-    EXPECT_TRUE(waitUntil([&] { return localBytes(downloaded) == bytes; }, 60s));
+    EXPECT_TRUE(waitUntil([&] { return readLocalFile(downloaded) == bytes; }, 60s));
 
     // Delete: the row's menu and its confirmation; the row leaves.
     view = folderView(page);
@@ -141,6 +135,7 @@ TEST_P(EverydayTransfers, ACloudImportLandsInTheChosenFolderAndTheSearchFindsIt)
     EXPECT_TRUE(findRow(view, imported).isValid());
 
     ASSERT_TRUE(clickButton(t().file().search()));
+    settle();
     auto *search = qobject_cast<SearchPage *>(app.navigator().current()->page());
     ASSERT_NE(search, nullptr);
     QTest::keyClicks(search->searchBox(), u"Budget"_s);
