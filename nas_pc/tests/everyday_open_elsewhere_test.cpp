@@ -51,12 +51,8 @@ TEST_P(EverydayOpenElsewhere, ADocumentFoundBySearchReachesTheDesktop)
     const QByteArray bytes = "Minutes of the quarter\n";
     content().addFile(kOwner, kFolder + u'/' + name, bytes);
     openEverydayFolder();
-    ASSERT_TRUE(clickButton(t().file().search()));
-    settle();
-    auto *search = qobject_cast<SearchPage *>(app.navigator().current()->page());
+    SearchPage *search = searchFor(u"Quarterly"_s);
     ASSERT_NE(search, nullptr);
-    QTest::keyClicks(search->searchBox(), u"Quarterly"_s);
-    QTest::keyClick(search->searchBox(), Qt::Key_Return);
     QAbstractItemView *results = nullptr;
     ASSERT_TRUE(waitUntil([&] { return findRow(search, name, &results).isValid(); }));
     ASSERT_TRUE(doubleClickRow(results, name));

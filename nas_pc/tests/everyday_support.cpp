@@ -12,6 +12,7 @@
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/file_state.h"
 #include "nas_pc/pages/preview/preview_page.h"
+#include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_sdk/database/local_storage.h"
 #include "testing/device/zip_archive.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -115,6 +117,19 @@ QAbstractItemView *EverydayTest::folderView(FilePage *page) const
     if (!list || list->isLoading() || !list->shown())
         return nullptr;
     return list->shown()->findChild<QAbstractItemView *>();
+}
+
+SearchPage *EverydayTest::searchFor(const QString &text)
+{
+    if (!clickButton(nas_file_manager::i18n::t().file().search()))
+        return nullptr;
+    settle();
+    auto *search = qobject_cast<SearchPage *>(app.navigator().current()->page());
+    if (!search)
+        return nullptr;
+    QTest::keyClicks(search->searchBox(), text);
+    QTest::keyClick(search->searchBox(), Qt::Key_Return);
+    return search;
 }
 
 QString EverydayTest::topRoute()

@@ -21,6 +21,7 @@ class FilePage;
 class Home;
 class MediaKitPlayerPage;
 class Navigator;
+class SearchPage;
 
 // Stands in for the desktop's "open with" while it lives: keeps the local
 // files the program asked the desktop to open, and opens them only when
@@ -59,6 +60,10 @@ public:
     FilePage *openFolder(const QString &path);
     // The device entries of the folder on top of the Files section.
     QAbstractItemView *folderView(FilePage *page) const;
+
+    // The search page opened by the Files page's search button, `text`
+    // typed and sent; null when no search page opened.
+    SearchPage *searchFor(const QString &text);
 
     // The name of the route on top of the window.
     QString topRoute();

@@ -134,12 +134,8 @@ TEST_P(EverydayTransfers, ACloudImportLandsInTheChosenFolderAndTheSearchFindsIt)
     QAbstractItemView *view = everydayRowsWith(imported);
     EXPECT_TRUE(findRow(view, imported).isValid());
 
-    ASSERT_TRUE(clickButton(t().file().search()));
-    settle();
-    auto *search = qobject_cast<SearchPage *>(app.navigator().current()->page());
+    SearchPage *search = searchFor(u"Budget"_s);
     ASSERT_NE(search, nullptr);
-    QTest::keyClicks(search->searchBox(), u"Budget"_s);
-    QTest::keyClick(search->searchBox(), Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return findRow(search, imported).isValid(); }));
 }
 
