@@ -138,7 +138,7 @@ TEST(LocaleRuntime, TypedTablesFollowTheApplicationRunTime)
     EXPECT_EQ(nas_task::i18n::t().task().pauseAll(), u"全部暂停"_s);
     runtime.settings(StringModule::setting).setLocale(AppLocale::en);
     EXPECT_EQ(nas_file_manager::i18n::t().mine().connected(), u"Connected"_s);
-    EXPECT_EQ(nas_file_manager::i18n::t().file().selectedItem(3), u"3 selected"_s);
+    EXPECT_EQ(nas_file_manager::i18n::t().file().selectedItem(3), u"Selected item is 3"_s);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST(FlatLookup, TemplatesKeepTheirExactSpacingAndFollowTheCount)
     const nas_task::i18n::TranslationsZhCn taskZh;
     const nas_poster::i18n::TranslationsZhCn posterZh;
     const std::vector<TemplateCase> cases = {
-        {en, u"file.selectedItem", {{u"num", 3}}, u"3 selected"_s},
+        {en, u"file.selectedItem", {{u"num", 3}}, u"Selected item is 3"_s},
         {zh, u"file.selectedItem", {{u"num", 3}}, u"已选3项"_s},
         {en, u"task.remaining", {{u"time", u"5 min"}}, u" - Remaining 5 min"_s},
         {en, u"mine.remainingDays", {{u"day", 7}}, u"    Remaining 7 days, can delete account"_s},
@@ -162,7 +162,7 @@ TEST(TypedAccess, GivesTheSameTextsAsTheFlatLookup)
     const nas_file_manager::i18n::TranslationsZhCn zh;
     EXPECT_EQ(en.mine().connected(), u"Connected"_s);
     EXPECT_EQ(zh.mine().connected(), u"已连接"_s);
-    EXPECT_EQ(en.file().selectedItem(3), u"3 selected"_s);
+    EXPECT_EQ(en.file().selectedItem(3), u"Selected item is 3"_s);
     EXPECT_EQ(zh.file().selectedItem(3), u"已选3项"_s);
     EXPECT_EQ(en.mine().minutes(30), en[u"mine.minutes"]->format({{u"minutes", 30}}));
     EXPECT_EQ(en.mine().minutes(30), u"30 minutes"_s);

@@ -3,6 +3,7 @@
 // and each operation's change of the device's files and its events.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_copy.h"
 #include "nas_pc/pages/file/file_move.h"
 #include "nas_pc/pages/file/file_remove.h"
@@ -25,7 +26,8 @@ struct PollCase
     const char *name;
     fixture::TempTaskFaults fault;
     TempTaskOutcome outcome;
-    QStringList toasts;
+    // Read when the test runs, so that a table text is the current language's.
+    QStringList (*toasts)();
     bool copied;
 };
 
@@ -51,7 +53,7 @@ TEST_P(TempTaskPolling, FollowsTheDeviceTaskToItsEnd)
                                                           .stopRequested = {},
                                                           .timeLimit = 10s}));
     EXPECT_EQ(outcome, c.outcome);
-    EXPECT_EQ(env.takeToasts(), c.toasts);
+    EXPECT_EQ(env.takeToasts(), c.toasts());
     EXPECT_EQ(FileBrowserEnvironment::files().contains(u"/Documents/a.jpg"_s), c.copied);
     // At most one request a second, and the progress only rises.
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(FileBrowserEnvironment::clock().now() - started);
@@ -67,11 +69,13 @@ TEST_P(TempTaskPolling, FollowsTheDeviceTaskToItsEnd)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TempTaskPolling,
-    ::testing::Values(PollCase{"Finished", {}, TempTaskOutcome::finished, {}, true},
-                      PollCase{"Failed", {u"Disk error"_s, false, false, 1}, TempTaskOutcome::failed, {u"Disk error"_s}, false},
-                      PollCase{"Cancelled", {std::nullopt, true, false, 1}, TempTaskOutcome::cancelled, {}, false},
+    ::testing::Values(PollCase{"Finished", {}, TempTaskOutcome::finished, [] { return QStringList{}; }, true},
+                      PollCase{"Failed", {u"Disk error"_s, false, false, 1}, TempTaskOutcome::failed,
+                               [] { return QStringList{u"Disk error"_s}; }, false},
+                      PollCase{"Cancelled", {std::nullopt, true, false, 1}, TempTaskOutcome::cancelled,
+                               [] { return QStringList{}; }, false},
                       PollCase{"NeverFinishing", {std::nullopt, false, true, 1}, TempTaskOutcome::timedOut,
-                               {u"The operation did not finish in time"_s}, false}),
+                               [] { return QStringList{nas_file_manager::i18n::t().file().operationTimedOut()}; }, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class FileOperations : public ::testing::Test

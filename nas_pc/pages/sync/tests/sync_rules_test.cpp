@@ -1,5 +1,6 @@
 // The rules of the sync folder table and the devices dialog as tables: rates,
 // status cells and tooltips, names, counts, percentages and connection texts.
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/sync/sync_folder_rules.h"
 #include "nas_pc/pages/sync/sync_rate_meter.h"
@@ -83,6 +84,7 @@ TEST_F(SyncRules, StatusCellAndTooltip)
         base.update(more);
         return base;
     };
+    const QString unsynchronized = nas_file_manager::i18n::t().mine().unSynchronized();
     const Case cases[] = {
         {"syncing", with(settled, {{"state", "syncing"}}), {Kind::syncRing, u"Synchronizing"_s}, u"Synchronizing"_s},
         {"scanning", with(settled, {{"state", "scanning"}, {"paused", true}}), {Kind::scanRing, u"Scanning"_s}, u"Scanning"_s},
@@ -99,19 +101,19 @@ TEST_F(SyncRules, StatusCellAndTooltip)
          u"Incomplete 3"_s},
         {"settled idle", with(settled, {{"state", "idle"}}), {Kind::complete, {}}, u"Synchronized"_s},
         {"unsettled idle", with(settled, {{"state", "idle"}, {"localBytes", 4}}), {Kind::unsynced, {}},
-         u"Not synchronized"_s},
+         unsynchronized},
         {"unsettled pull errors", with(settled, {{"state", "idle"}, {"localBytes", 4}, {"pullErrors", 3}}),
-         {Kind::text, u"Incomplete"_s}, u"Not synchronized"_s},
+         {Kind::text, u"Incomplete"_s}, unsynchronized},
         {"unsettled paused", with(settled, {{"state", "idle"}, {"localBytes", 4}, {"paused", true}}),
          {Kind::paused, u"Paused"_s}, u"Paused"_s},
         {"unsettled waiting", with(settled, {{"state", "sync-waiting"}, {"localBytes", 4}}), {Kind::unsynced, {}},
-         u"Not synchronized"_s},
+         unsynchronized},
         {"unsettled preparing", with(settled, {{"state", "sync-preparing"}, {"localBytes", 4}}),
-         {Kind::text, u"Preparing for synchronization"_s}, u"Not synchronized"_s},
+         {Kind::text, u"Preparing for synchronization"_s}, unsynchronized},
         {"unsettled error", with(settled, {{"state", "error"}, {"localBytes", 4}}), {Kind::text, u"Stopped - Error occurred"_s},
-         u"Not synchronized"_s},
+         unsynchronized},
         {"alone is never settled", Json{{"peers", Json::array({{{"deviceID", "SELF"}}})}, {"localBytes", 1}, {"globalBytes", 1}},
-         {Kind::unsynced, {}}, u"Not synchronized"_s},
+         {Kind::unsynced, {}}, unsynchronized},
     };
     for (const Case &c : cases) {
         const SdkVerySyncListItem folder = folderOf(c.folder);

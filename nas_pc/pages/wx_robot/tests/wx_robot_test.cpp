@@ -9,6 +9,7 @@
 #include "nas_pc/pages/wx_robot/wx_robot_sdk.h"
 #include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
 #include "nas_core/widget/max_lines_label.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/wx_robot/wx_robot_views.h"
 #include "nas_sdk/api/fs.h"
 #include "nas_core/media/audio_kit_sdk.h"
@@ -117,7 +118,7 @@ TEST_F(WxRobot, SelectionBoxAndActionBar)
     model.setSelected(model.data()[0], true);
     model.setSelected(model.data()[1], true);
     EXPECT_EQ(page.selectAllBox()->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(page.selectionLabel()->text(), u"2 selected"_s);
+    EXPECT_EQ(page.selectionLabel()->text(), nas_file_manager::i18n::t().file().selectedItem(2));
     EXPECT_FALSE(page.actionBar()->isHidden());
     EXPECT_FALSE(page.actionBar()->moveButton()->isHidden()) << "every selected message has a file";
     model.setSelected(model.data()[2], true);
