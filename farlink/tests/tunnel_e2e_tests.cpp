@@ -1,6 +1,7 @@
 // The service end to end over real loopback sockets: the exports, the fake
 // relay with its impairment step, the portal, the device's end with its web
 // server, and local clients of the web listener.
+#include "farlink/config/wire_settings.h"
 #include "farlink/platform/socket_api.h"
 #include "farlink/service/tun_service.h"
 #include "farlink/transport/stall_watch.h"
@@ -303,6 +304,49 @@ TEST(TunnelEndToEnd, BetterRouteReplacesTheRelay)
     const Fetched file = fetch(port, "/file?size=1000000", true);
     EXPECT_EQ(file.bodyBytes, 1000000u);
     EXPECT_TRUE(file.identical);
+}
+
+TEST(TunnelEndToEnd, CopiesOfTheRouteChoiceThatArriveAfterTheNextRequestKeepTheRoute)
+{
+    namespace wire = farlink::wire;
+    auto frameIs = [](const uint8_t *datagram, size_t length, uint8_t type) {
+        return length > wire::kRelayHeadSize + 1u && datagram[wire::kRelayHeadSize] == wire::kFrameMark
+               && datagram[wire::kRelayHeadSize + 1] == type;
+    };
+    // The relay's thread calls the tap and the injector until the rig goes: declared before it.
+    int choices = 0;
+    std::vector<std::vector<uint8_t>> held;
+    std::atomic<size_t> passedLate{0};
+    RigOptions options;
+    // The device's address in the portal's reply differs from the start text:
+    // the client checks for a better route at once, with a request of its own.
+    options.lanAddresses = {uniqueLoopback()};
+    TunnelRig rig(options);
+    ASSERT_TRUE(rig.ready());
+    // The relay holds the route choice's second and third copy back and passes
+    // them on after the first ping of that next request.
+    rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
+        if (!frameIs(datagram, length, wire::kFrameRouteChosen) || ++choices == 1)
+            return true;
+        held.emplace_back(datagram, datagram + length);
+        return false;
+    });
+    rig.relay.setInjector([&](const uint8_t *datagram, size_t length) {
+        std::vector<std::vector<uint8_t>> added;
+        if (frameIs(datagram, length, wire::kFramePing) && rig.portal.sessionRequests() >= 2) {
+            passedLate += held.size();
+            added.swap(held);
+        }
+        return added;
+    });
+    const int32_t port = rig.start();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(rig.waitForRoute(3));
+    ASSERT_TRUE(waitUntil([&] { return passedLate == 2; }, 10));
+    const Fetched file = fetch(port, "/file?size=1000000", true);
+    EXPECT_EQ(file.bodyBytes, 1000000u);
+    EXPECT_TRUE(file.identical);
+    EXPECT_EQ(rig.device->routesBuilt(), 1u);
 }
 
 TEST(TunnelEndToEnd, TwoHundredFiftyFiveChannelsAndNoMore)

@@ -8,6 +8,7 @@
 #include "farlink/transport/route_candidate.h"
 #include "testing/tunnel/impaired_udp.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
 #include <json/json.h>
@@ -108,10 +109,12 @@ Json::Value UdpDevicePeer::answerSessionRequest(const Json::Value &request)
     params.magic = static_cast<uint16_t>(request["TunMagic"].asUInt());
     params.startSeq = static_cast<uint16_t>(request["StartSeq"].asUInt());
     params.clientTerminal = static_cast<uint16_t>(request["Term_ID"].asUInt());
+    params.client = platform::makeAddress(platform::parseDottedAddress(request["nat_ip"].asString().c_str()),
+                                          htons(static_cast<uint16_t>(request["nat_port"].asUInt())));
     {
         std::lock_guard lock(m_lock);
-        params.request = m_session.request + 1;
-        m_session = params;
+        params.request = static_cast<int>(m_sessions.size()) + 1;
+        m_sessions.push_back(params);
     }
     if (m_options.announceLocal && !m_silent) {
         // The client drains its socket right after the portal's answer: this is already there.
@@ -167,12 +170,21 @@ bool UdpDevicePeer::takeControl(uint8_t *datagram, size_t length, const sockaddr
         route.client = from;
     }
     std::lock_guard lock(m_lock);
-    if (get32be(datagram + kHead + 4) != m_session.magic)
+    const SessionParams *session = sessionFrom(route.client);
+    if (!session || get32be(datagram + kHead + 4) != session->magic)
         return true;
-    route.session = m_session;
+    route.session = *session;
     m_pendingRoute = route;
     m_routePending = true;
     return true;
+}
+
+const UdpDevicePeer::SessionParams *UdpDevicePeer::sessionFrom(const sockaddr_in &client) const
+{
+    const auto latest = std::find_if(m_sessions.rbegin(), m_sessions.rend(), [&client](const SessionParams &session) {
+        return session.client.sin_addr.s_addr == client.sin_addr.s_addr && session.client.sin_port == client.sin_port;
+    });
+    return latest == m_sessions.rend() ? nullptr : &*latest;
 }
 
 void UdpDevicePeer::answerPing(uint8_t *datagram, size_t length, const sockaddr_in &from)
@@ -181,7 +193,7 @@ void UdpDevicePeer::answerPing(uint8_t *datagram, size_t length, const sockaddr_
     int request;
     {
         std::lock_guard lock(m_lock);
-        request = m_session.request;
+        request = m_sessions.empty() ? 0 : m_sessions.back().request;
     }
     const int directFrom = m_directFrom;
     if (viaRelay ? !m_options.answerRelayPings : (directFrom <= 0 || request < directFrom))

@@ -76,14 +76,19 @@ private:
         uint16_t startSeq = 0;
         uint16_t clientTerminal = 0;
         int request = 0;
+        // The client's address as the relay told it: the socket that probes
+        // for this request and sends its route choice.
+        sockaddr_in client{};
     };
     struct ChosenRoute
     {
         int kind = 0;
         sockaddr_in client{};
         sockaddr_in relay{};
-        // The session the choice was made in: a later request (the client
-        // checking for a better route) must not change the route's numbers.
+        // The session of the request whose probes the choice ends, found by
+        // the client's address: a later request (the client checking for a
+        // better route) may reach the device before the choice's last copies,
+        // and must not change the route's numbers.
         SessionParams session;
     };
     // The device's socket as the transport sees it: probes and route
@@ -101,6 +106,9 @@ private:
 
     void run();
     bool takeControl(uint8_t *datagram, size_t length, const sockaddr_in &from);
+    // The latest request made from that address of the client's; null when
+    // none was. Called with m_lock held.
+    const SessionParams *sessionFrom(const sockaddr_in &client) const;
     void answerPing(uint8_t *datagram, size_t length, const sockaddr_in &from);
     void buildRoute(const ChosenRoute &route);
     int pollSockets(int timeoutMs);
@@ -117,7 +125,8 @@ private:
     ChosenRoute m_pendingRoute;
 
     mutable std::mutex m_lock;
-    SessionParams m_session;
+    // Every session request the portal handed over, the latest last.
+    std::vector<SessionParams> m_sessions;
     std::condition_variable m_passed;
 
     std::atomic<int> m_directFrom{1};
