@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <qcoro/qcorofuture.h>
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -98,7 +99,9 @@ QCoro::Task<> openDocument(SdkFileItem item, FileRowList list)
     }
     if (outcome == DocFileDownload::Outcome::noApplication) {
         const QString copy = DocFileDownload::localPath(document, LocalStorage::downloadDirectory());
-        showToast(t().file().noApplicationOpensFile(QDir::toNativeSeparators(QFileInfo(copy).absolutePath())));
+        // Long enough to read the folder's path.
+        showToast(t().file().noApplicationOpensFile(QDir::toNativeSeparators(QFileInfo(copy).absolutePath())),
+                  std::chrono::seconds(6));
     }
     list.unselectAll();
 }
