@@ -10,13 +10,21 @@
 
 #include <chrono>
 
-// `shownFor` must cover the longest toast the test shows, or one is read twice.
-inline QStringList takeShownToasts(ToastQueue &toasts, VirtualClock &clock, std::chrono::milliseconds shownFor)
+// `step` is how far the clock moves between looks; it must not skip a whole
+// toast. One shown longer than a step is read once.
+inline QStringList takeShownToasts(ToastQueue &toasts, VirtualClock &clock, std::chrono::milliseconds step)
 {
     QStringList shown;
+    std::optional<QString> seen;
+    int waitingThen = 0;
     while (const std::optional<QString> current = toasts.current()) {
-        shown.append(*current);
-        clock.advance(shownFor);
+        // A toast longer than a step is seen again; the next one, even with
+        // the same text, has left the queue behind it.
+        if (current != seen || toasts.waiting() < waitingThen)
+            shown.append(*current);
+        seen = current;
+        waitingThen = toasts.waiting();
+        clock.advance(step);
         drainEvents();
     }
     return shown;
