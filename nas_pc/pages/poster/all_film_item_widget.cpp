@@ -12,6 +12,7 @@ AllFilmItemWidget::AllFilmItemWidget(int index, SdkFilmsDetailList film, QWidget
     : FilmTile(film, filmCaption(film), Picture::poster, true, parent)
     , m_index(index)
 {
+    setPreloadsBackdrop(true);
     const bool counted = film.ftype() == 10 && (film.totalEpisode() >= 1 || film.episode() >= 1);
     if (counted)
         bindTexts(this, [this] { setStrip(getEpisodeName()); });

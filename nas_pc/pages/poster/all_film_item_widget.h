@@ -1,7 +1,8 @@
 #pragma once
 
 // A film card of the tag and all-films lists: a film tile with the episode
-// count of a series over its caption. Half a second after the pointer comes
+// count of a series over its caption, which loads its film's backdrop unseen
+// for the film page. Half a second after the pointer comes
 // over it, it tells its backdrop and position, even when the pointer has
 // left by then.
 #include "nas_pc/pages/poster/film_tile.h"

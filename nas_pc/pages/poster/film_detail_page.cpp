@@ -230,6 +230,7 @@ void FilmDetailPage::build()
 
     FilmRowStyle relatedStyle;
     relatedStyle.heading = [] { return t().poster().relatedFilms(); };
+    relatedStyle.preloadsBackdrop = true;
     m_relatedRow = new FilmRow(m_sdk.videoClips, relatedStyle, content);
     column->addWidget(m_relatedRow);
     column->addStretch();

@@ -1,6 +1,7 @@
 // The home page's rows against the fake device: where their "All" links
 // appear, which captions scroll, what a tile without its picture shows, the
-// backdrops fetched ahead and the thumbnails let go of, the film pages'
+// backdrops its cards, the related films and the all-films cards fetch
+// ahead, the thumbnails let go of, the film pages'
 // backdrop without a device path, and the tips page.
 #include "poster_test_support.h"
 #include "nas_core/image/image_cache.h"
@@ -9,7 +10,9 @@
 #include "nas_core/tests/language_switch_support.h"
 #include "nas_core/tests/picture_bytes.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/poster/all_film_item_widget.h"
 #include "nas_pc/pages/poster/backdrop_view.h"
+#include "nas_pc/pages/poster/film_detail_page.h"
 #include "nas_pc/pages/poster/film_pages.h"
 #include "nas_pc/pages/poster/film_row.h"
 #include "nas_pc/pages/poster/help_page.h"
@@ -175,37 +178,87 @@ TEST_F(PosterHomeRows, ATileWithoutItsPictureShowsItsRowsFallback)
     EXPECT_TRUE(tile->pictureFailed());
 }
 
-// A recently added tile fetches its film's backdrop unseen, once, given up
-// after 3 s and kept 88230 s; the film page's backdrop then comes from the
-// cache at once.
-TEST_F(PosterHomeRows, ARecentlyAddedTileFetchesItsBackdropOnceForTheFilmPage)
+// The cards that fetch their film's backdrop ahead of the film page.
+enum class BackdropCard { recentlyAdded, related, allFilms };
+
+class PosterBackdropPreloads : public PosterHomeRows, public ::testing::WithParamInterface<BackdropCard>
+{
+protected:
+    // A new card of the kind under test showing `shown`, painted once.
+    FilmTile *paintedCard(const SdkFilmsDetailList &shown)
+    {
+        FilmTile *card = nullptr;
+        switch (GetParam()) {
+        case BackdropCard::recentlyAdded:
+            if (!home)
+                home = loadedPage();
+            sdk->recentAddFilmList.assign({shown});
+            card = home->recentRow()->tile(0);
+            break;
+        case BackdropCard::related:
+            if (!detail) {
+                const SdkFilmsDetailList opened(FileBrowserEnvironment::content().filmLibrary.records.front());
+                detail = show(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{opened, 0, FilmStatus::recent})));
+                processEventsUntil([&] { return !sdk->videoClips.isEmpty(); });
+                drainEvents();
+            }
+            sdk->videoClips.assign({shown});
+            card = detail->relatedRow()->tile(0);
+            break;
+        case BackdropCard::allFilms:
+            delete allFilmsCard;
+            card = allFilmsCard = show(new AllFilmItemWidget(0, shown));
+            card->resize(270, 395);
+            break;
+        }
+        card->repaint();
+        return card;
+    }
+
+    PosterPage *home = nullptr;
+    FilmDetailPage *detail = nullptr;
+    AllFilmItemWidget *allFilmsCard = nullptr;
+};
+
+// A card fetches its film's backdrop unseen, once, given up after 3 s and
+// kept 88230 s; the film page's backdrop then comes from the cache at once.
+TEST_P(PosterBackdropPreloads, ACardFetchesItsBackdropOnceForTheFilmPage)
 {
     await(ImageCache::instance().clear());
     FileBrowserEnvironment::content().addFile(fixture::FilmLibrary::pictureSpace, u"/backdrop/5000.jpg"_s,
                                               pngBytes(QSize(320, 180), Qt::blue));
-    const SdkFilmsDetailList recent = filmWithBackdrop(5000, u"/.moviewall/backdrop/5000.jpg"_s);
-    const std::optional<ImageRequest> ahead = poster::backdropPreload(recent, {1280, 720});
+    const SdkFilmsDetailList shown = filmWithBackdrop(5000, u"/.moviewall/backdrop/5000.jpg"_s);
+    const std::optional<ImageRequest> ahead = poster::backdropPreload(shown, {1280, 720});
     ASSERT_TRUE(ahead.has_value());
     EXPECT_EQ(ahead->maxAge, 88230s);
     EXPECT_EQ(ahead->timeLimit, std::optional<std::chrono::milliseconds>(3s));
     EXPECT_FALSE(poster::backdropPreload(film(5001, u"No backdrop"_s), {1280, 720}).has_value());
 
-    PosterPage *page = loadedPage();
     const auto backdropRequests = [] { return deviceRequestsFor(u"/hollvue/fs/file/.moviewall/backdrop/5000.jpg"_s); };
     for (int rebuild = 0; rebuild < 2; ++rebuild) {
-        sdk->recentAddFilmList.assign({recent});
-        page->recentRow()->tile(0)->repaint();
+        paintedCard(shown);
         ASSERT_TRUE(processEventsUntil([&] { return ImageCache::instance().holdsInMemory(ahead->key); }));
         drainEvents();
         EXPECT_EQ(backdropRequests(), 1);
     }
 
     auto *backdrop = new BackdropImageWidget(0.6, 0, &window);
-    backdrop->setFilm(recent);
+    backdrop->setFilm(shown);
     EXPECT_TRUE(backdrop->hasPicture());
     EXPECT_EQ(backdropRequests(), 1);
     await(ImageCache::instance().clear());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, PosterBackdropPreloads,
+                         ::testing::Values(BackdropCard::recentlyAdded, BackdropCard::related, BackdropCard::allFilms),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case BackdropCard::recentlyAdded: return "RecentlyAdded";
+                             case BackdropCard::related: return "Related";
+                             case BackdropCard::allFilms: return "AllFilms";
+                             }
+                             return "";
+                         });
 
 // The thumbnail of a film's file leaves the tile and the image memory cache
 // when its tile is hidden and when it goes; the disk keeps it.
