@@ -290,7 +290,7 @@ QWidget *BaiduTaskPage::rowButtons(int row)
     if (task.status() == 10)
         add("cloud/icon_cloud_start", 18, t().onlineDownload().start(), [sdk, task] { startCloudTask(sdk, task); });
     if (task.status() == 13)
-        add("cloud/icon_cloud_retry", 23, t().login().retry(), [sdk, task] { startCloudTask(sdk, task); });
+        add("download/icon_download_refresh", 23, t().login().retry(), [sdk, task] { startCloudTask(sdk, task); });
     if (!active)
         add("cloud/icon_cloud_remove", 26, t().common().delete_(), [sdk, task] { removeCloudTask(sdk, task); });
     if (task.status() != 10 && task.status() != 13)
