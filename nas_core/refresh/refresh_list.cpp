@@ -60,6 +60,14 @@ bool RefreshList::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void RefreshList::layOver(QWidget *face)
+{
+    face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *area = new QVBoxLayout(m_view->viewport());
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(face);
+}
+
 void RefreshList::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier && m_controller) {

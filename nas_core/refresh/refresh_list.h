@@ -27,6 +27,9 @@ public:
     QAbstractItemView *view() const { return m_view; }
     RefreshHeader *header() const { return m_header; }
     LoadFooter *footer() const { return m_footer; }
+    // Lays `face` over the rows and lets the pointer through it: the list
+    // beneath is still pulled and takes F5 while the face is shown.
+    void layOver(QWidget *face);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "nas_core/widget/list_states.h"
 
 #include "nas_core/language/retranslate.h"
+#include "nas_core/refresh/refresh_list.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -72,6 +73,16 @@ ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retr
     m_stack->setCurrentWidget(m_pages[int(m_state)]);
 }
 
+ListStates::ListStates(RefreshList *list, Empty empty, std::function<void()> retry, QWidget *parent)
+    : ListStates(static_cast<QWidget *>(list), std::move(empty), std::move(retry), parent)
+{
+    QWidget *face = m_pages[int(State::empty)];
+    m_stack->removeWidget(face);
+    list->layOver(face);
+    m_emptyOverList = true;
+    setState(m_state);
+}
+
 ListStates::State ListStates::stateOf(bool loaded, bool refreshing, bool empty, bool failed)
 {
     if (!loaded || (empty && refreshing))
@@ -93,5 +104,8 @@ void ListStates::setEmptyPage(QWidget *page)
 void ListStates::setState(State state)
 {
     m_state = state;
-    m_stack->setCurrentWidget(m_pages[int(state)]);
+    const bool overList = m_emptyOverList && state == State::empty;
+    m_stack->setCurrentWidget(m_pages[int(overList ? State::content : state)]);
+    if (m_emptyOverList)
+        m_pages[int(State::empty)]->setVisible(overList);
 }

@@ -14,6 +14,7 @@
 
 class LoadAssetImage;
 class QPushButton;
+class RefreshList;
 class QStackedLayout;
 
 class ListStates : public QWidget
@@ -31,12 +32,15 @@ public:
     };
 
     ListStates(QWidget *content, Empty empty, std::function<void()> retry, QWidget *parent = nullptr);
+    // A refresh list stays under its empty face, to be pulled and to take F5.
+    ListStates(RefreshList *list, Empty empty, std::function<void()> retry, QWidget *parent = nullptr);
 
     // The face of a list: the spinner until its first refresh ended or while
     // an empty list refreshes, the error when an empty list failed to load.
     static State stateOf(bool loaded, bool refreshing, bool empty, bool failed);
 
-    // Puts `page` (taken) in place of the picture and line of the empty face.
+    // Puts `page` (taken) in place of the picture and line of the empty face
+    // of a list that does not stay under it.
     void setEmptyPage(QWidget *page);
     void setState(State state);
     State state() const { return m_state; }
@@ -50,6 +54,7 @@ private:
     QPointer<QLabel> m_emptyText;
     QPushButton *m_retry;
     State m_state = State::loading;
+    bool m_emptyOverList = false;
 };
 
 // Keeps `states` on the face of `list` as it loads.

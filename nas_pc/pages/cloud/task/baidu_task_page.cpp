@@ -175,14 +175,11 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, QWidget *parent)
     m_rows = new RefreshList(m_table, sdk->refreshController, this);
     column->addWidget(m_rows, 1);
     // Over the empty table, which stays to be pulled and to take F5.
-    m_empty = new QLabel(m_table->viewport());
+    m_empty = new QLabel;
     m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_empty->setContentsMargins(0, 200, 0, 0);
-    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
     get999999Style(14).applyTo(m_empty);
-    auto *emptyArea = new QVBoxLayout(m_table->viewport());
-    emptyArea->setContentsMargins(0, 0, 0, 0);
-    emptyArea->addWidget(m_empty);
+    m_rows->layOver(m_empty);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &BaiduTaskPage::updateRows);
     connect(&sdk->isTaskLoading, &ObservableSignals::changed, this, &BaiduTaskPage::updateRows);
@@ -293,7 +290,7 @@ QWidget *BaiduTaskPage::rowButtons(int row)
     if (task.status() == 10)
         add("cloud/icon_cloud_start", 18, t().onlineDownload().start(), [sdk, task] { startCloudTask(sdk, task); });
     if (task.status() == 13)
-        add("cloud/icon_cloud_retry", 23, t().login().retry(), [sdk, task] { startCloudTask(sdk, task); });
+        add("download/icon_download_refresh", 23, t().login().retry(), [sdk, task] { startCloudTask(sdk, task); });
     if (!active)
         add("cloud/icon_cloud_remove", 26, t().common().delete_(), [sdk, task] { removeCloudTask(sdk, task); });
     if (task.status() != 10 && task.status() != 13)

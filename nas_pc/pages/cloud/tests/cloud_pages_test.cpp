@@ -525,6 +525,31 @@ TEST_F(CloudPagesTest, AnEmptyTaskTabRefreshesOnPullAndF5)
     EXPECT_TRUE(page->emptyText()->isVisible());
 }
 
+// A failed task offers retry, with the downloads' blue refresh picture, and
+// delete; no folder to open.
+TEST_F(CloudPagesTest, AFailedTaskRowOffersRetryAndDelete)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 13);
+    auto *sdk = Locator::instance().put(std::make_unique<BaiduSdk>());
+    env.run(sdk->getUserInfo());
+    auto *page = show(new BaiduTaskPage(sdk));
+    sdk->chooseTab(2);
+    CloudEnvironment::settle();
+    ASSERT_EQ(sdk->taskList.size(), 1);
+    QWidget *cell = page->table()->indexWidget(page->table()->model()->index(0, CloudTaskModel::operationColumn));
+    ASSERT_NE(cell, nullptr);
+    QStringList tips;
+    for (const QAbstractButton *button : cell->findChildren<QAbstractButton *>())
+        tips.append(button->toolTip());
+    EXPECT_EQ(tips, QStringList({u"Retry"_s, u"Delete"_s}));
+    const QAbstractButton *retry = cell->findChildren<QAbstractButton *>().front();
+    const QImage shown = retry->icon().pixmap(QSize(23, 23)).toImage();
+    const QImage refresh = QIcon(assetResourcePath(u"download/icon_download_refresh"_s)).pixmap(QSize(23, 23)).toImage();
+    ASSERT_FALSE(refresh.isNull());
+    EXPECT_EQ(shown, refresh);
+}
+
 TEST_F(CloudPagesTest, ATabsBadgeShowsItsCountUpTo999ThenReads999Plus)
 {
     auto *sdk = Locator::instance().put(std::make_unique<BaiduSdk>());

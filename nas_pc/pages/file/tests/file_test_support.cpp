@@ -10,7 +10,11 @@
 #include "nas_pc/pages/file/usb_model.h"
 #include "nas_task/src/task_file_opt_sdk.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QThread>
+#include <QWheelEvent>
 
 #include <stdexcept>
 
@@ -139,4 +143,29 @@ QStringList FileBrowserEnvironment::takeToasts()
 QStringList FileBrowserEnvironment::takeEvents()
 {
     return std::exchange(m_events, {});
+}
+
+PullAndF5 pullAndPressF5(QAbstractItemView *view, const std::function<qsizetype()> &requests,
+                         const std::function<bool()> &settled)
+{
+    QWidget *viewport = view->viewport();
+    QWidget *window = viewport->window();
+    QWidget *under = window->childAt(viewport->mapTo(window, viewport->rect().center()));
+    if (under != viewport)
+        return {};
+    PullAndF5 made{true};
+    qsizetype before = requests();
+    for (int notch = 0; notch < 2; ++notch) {
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(under, &wheel);
+    }
+    processEventsUntil(settled);
+    made.pull = requests() - std::exchange(before, requests());
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(under, &f5);
+    processEventsUntil(settled);
+    made.f5 = requests() - before;
+    return made;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class FileSdk;
+class QAbstractItemView;
 class TaskFileOptSdk;
 
 class FileBrowserEnvironment
@@ -57,3 +58,16 @@ private:
     QStringList m_events;
     std::vector<EventSubscription> m_listeners;
 };
+
+// What a pull down over the middle of `view`'s rows and then F5 there each
+// asked of the device (counted by `requests`), each waited for until
+// `settled`; nothing when the pointer there does not find the rows.
+struct PullAndF5
+{
+    bool reachesRows = false;
+    qsizetype pull = 0;
+    qsizetype f5 = 0;
+    bool operator==(const PullAndF5 &) const = default;
+};
+PullAndF5 pullAndPressF5(QAbstractItemView *view, const std::function<qsizetype()> &requests,
+                         const std::function<bool()> &settled);

@@ -1,9 +1,13 @@
 // The browsing history against the fake device: ticks follow the entries
 // across a reload that brings a new entry on top, the two clear buttons,
-// and where the tiles of an entry lie.
+// an empty history still pulled and refreshed with F5, and where the tiles
+// of an entry lie.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/widget/list_states.h"
+#include "nas_pc/pages/recent/recent_list.h"
+#include "nas_pc/pages/recent/recent_page.h"
 #include "nas_pc/pages/recent/recent_entry_layout.h"
 #include "nas_pc/pages/recent/recent_sdk.h"
 #include "nas_sdk/api/misc.h"
@@ -96,6 +100,25 @@ TEST_F(History, ClearingAskNothingOfTheDeviceWithoutTicksOrEntries)
     EXPECT_EQ(env.takeToasts(), QStringList{u"No data available"_s});
     EXPECT_EQ(env.bodiesOf("misc/clearHistory").size(), 1);
     EXPECT_TRUE(env.bodiesOf("misc/removeFromHistory").isEmpty());
+}
+
+// An empty history keeps its list under the empty view: a pull over it and
+// F5 read the first page again.
+TEST(RecentPage, AnEmptyHistoryRefreshesOnPullAndF5)
+{
+    FileBrowserEnvironment env;
+    QWidget window;
+    window.resize(1280, 800);
+    auto *page = new Recent(&window);
+    page->resize(window.size());
+    window.show();
+    const auto requests = [&] { return env.bodiesOf("misc/getHistory").size(); };
+    const auto settled = [page] { return page->model().loaded.value() && !page->model().refresh.isRefreshing(); };
+    ASSERT_TRUE(processEventsUntil(settled));
+    ASSERT_EQ(page->states()->state(), ListStates::State::empty);
+    // The pointer finds the rows; the pull and F5 ask for one list each.
+    EXPECT_EQ(pullAndPressF5(page->list(), requests, settled), (PullAndF5{true, 1, 1}));
+    EXPECT_EQ(page->states()->state(), ListStates::State::empty);
 }
 
 struct TileCase

@@ -1,9 +1,11 @@
 // The recycle bin against the fake device: the row menu acts on its row
 // alone, the action row on the ticked entries shown, emptying waits for the
-// device, and a restored entry is back in the chosen folder.
+// device, a restored entry is back in the chosen folder, and an empty bin
+// is still pulled and refreshed with F5.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/widget/hover_fill_button.h"
+#include "nas_core/widget/list_states.h"
 #include "nas_core/widget/refresh_button_widget.h"
 #include "nas_pc/pages/file/file_remove.h"
 #include "nas_pc/pages/trash/trash_actions.h"
@@ -208,6 +210,22 @@ TEST_F(RecycleBin, EmptyingEmptiesAtOnceAndFetchesOnlyAfterTheDeviceAnswered)
 // With an entry ticked the three buttons and Refresh share the header row,
 // however narrow the page: labels give way with "…" (whole in the tooltip),
 // no button lies over another or leaves the row.
+// An empty bin keeps its list under the empty line: a pull over it and F5
+// read the first page again.
+TEST_F(RecycleBin, AnEmptyBinRefreshesOnPullAndF5)
+{
+    FileBrowserEnvironment::content().recycleBin.clear();
+    window.show();
+    const auto requests = [this] { return env.bodiesOf("recycle/getAll").size(); };
+    const auto settled = [this] { return !model().refresh.isRefreshing(); };
+    model().refresh.refresh();
+    ASSERT_TRUE(processEventsUntil(settled));
+    ASSERT_EQ(page->states()->state(), ListStates::State::empty);
+    // The pointer finds the rows; the pull and F5 ask for one list each.
+    EXPECT_EQ(pullAndPressF5(page->list(), requests, settled), (PullAndF5{true, 1, 1}));
+    EXPECT_EQ(page->states()->state(), ListStates::State::empty);
+}
+
 TEST_F(RecycleBin, TheActionButtonsShareANarrowRowWithoutOverlapping)
 {
     model().setSelected(idOf(0), true);
