@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using State = RefreshController::LoadState;
 
 RefreshList::RefreshList(QAbstractItemView *view, RefreshController &controller, QWidget *parent)
@@ -40,11 +42,23 @@ RefreshList::RefreshList(QAbstractItemView *view, RefreshController &controller,
             m_controller->load();
     });
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &RefreshList::loadWhenNearEnd);
+    connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_settingRoom)
+            return;
+        // The view set its own range: the room is to be added again.
+        m_footerRoom = 0;
+        keepRoomForFooter(false);
+    });
+    m_footer->installEventFilter(this);
     placeIndicators();
 }
 
 bool RefreshList::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_footer && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        keepRoomForFooter(event->type() == QEvent::Show);
+        return false;
+    }
     if (watched != m_view->viewport())
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
@@ -105,4 +119,40 @@ int RefreshList::rowsBelowViewport() const
     const QModelIndex top = m_view->indexAt(QPoint(1, 1));
     const int rowHeight = top.isValid() ? m_view->visualRect(top).height() : 0;
     return rowHeight > 0 ? left / rowHeight : left;
+}
+
+// Extends the scroll range by as much of the footer's height as the last row
+// would lie under at the rows' own end. Rows scrolled by the item cannot scroll
+// by part of one: they keep their range.
+void RefreshList::keepRoomForFooter(bool footerCame)
+{
+    if (m_view->verticalScrollMode() != QAbstractItemView::ScrollPerPixel)
+        return;
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const int ownEnd = bar->maximum() - m_footerRoom;
+    const bool shown = m_footer && m_footer->isVisibleTo(m_view);
+    const int room = shown ? footerRoomAtEnd(ownEnd) : 0;
+    if (room == m_footerRoom)
+        return;
+    const bool atEnd = footerCame && bar->value() >= ownEnd;
+    m_footerRoom = room;
+    m_settingRoom = true;
+    bar->setMaximum(ownEnd + room);
+    m_settingRoom = false;
+    // A footer that comes at the end moves the rows up from under it.
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+int RefreshList::footerRoomAtEnd(int ownEnd) const
+{
+    const QAbstractItemModel *model = m_view->model();
+    const int rows = model ? model->rowCount(m_view->rootIndex()) : 0;
+    if (rows == 0)
+        return 0;
+    const QRect last = m_view->visualRect(model->index(rows - 1, 0, m_view->rootIndex()));
+    if (!last.isValid())
+        return 0;
+    const int bottomAtEnd = last.bottom() + 1 - (ownEnd - m_view->verticalScrollBar()->value());
+    return std::clamp(bottomAtEnd - (m_view->viewport()->height() - LoadFooter::kHeight), 0, LoadFooter::kHeight);
 }

@@ -13,7 +13,9 @@ class QAbstractItemView;
 // refresh header and the load-more footer lie over the view's viewport rather
 // than being rows of its model. A pull past the top (mouse wheel or touchpad)
 // and F5 refresh; scrolling to within a few rows of the end and a pull past it
-// load more. The indicators go when the controller does.
+// load more. While the footer shows, the rows end above it: scrolled to their
+// end, the last row is not under the footer. The indicators go when the
+// controller does.
 class RefreshList : public QWidget
 {
     Q_OBJECT
@@ -39,10 +41,16 @@ private:
     void placeIndicators();
     void loadWhenNearEnd();
     int rowsBelowViewport() const;
+    void keepRoomForFooter(bool footerCame);
+    int footerRoomAtEnd(int ownEnd) const;
 
     QAbstractItemView *m_view;
     QPointer<RefreshController> m_controller;
     QPointer<RefreshHeader> m_header;
     QPointer<LoadFooter> m_footer;
     PullGesture m_pull;
+    // What the scroll range was extended by for the footer, and whether the
+    // extension is being set (the view's own range changes are not).
+    int m_footerRoom = 0;
+    bool m_settingRoom = false;
 };

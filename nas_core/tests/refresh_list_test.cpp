@@ -154,6 +154,37 @@ TEST_F(RefreshListTest, ScrollingNearTheEndLoadsOnceAtATime)
     }
 }
 
+// Scrolled to their end, the rows end above the footer, whichever line it
+// shows; a short list keeps no room for it, and the room goes with the footer.
+TEST_F(RefreshListTest, TheLastRowScrollsAboveTheFooter)
+{
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    const auto lastRowBottom = [&] { return view->visualRect(model.index(model.rowCount() - 1)).bottom(); };
+    const auto footerTop = [&] { return list->footer()->geometry().top() - view->viewport()->geometry().top(); };
+    setRows(5);
+    controller.finishLoad(true, true);
+    EXPECT_TRUE(list->footer()->isVisible());
+    EXPECT_EQ(scrollEnd(), 0) << "a short list";
+    clock->advance(LoadFooter::kHoldTime);
+    setRows(200);
+    scrollTo(scrollEnd());
+    const int ownEnd = scrollEnd();
+    wheel(-2);
+    EXPECT_EQ(list->footer()->line(), Line::noMore);
+    EXPECT_LT(lastRowBottom(), footerTop()) << "pulled at the end";
+    controller.refresh();
+    controller.finishRefresh(true);
+    controller.load();
+    scrollTo(scrollEnd());
+    EXPECT_EQ(list->footer()->line(), Line::loading);
+    EXPECT_LT(lastRowBottom(), footerTop()) << "loading, scrolled to the end";
+    controller.finishLoad(true, true);
+    clock->advance(LoadFooter::kHoldTime);
+    EXPECT_FALSE(list->footer()->isVisible());
+    EXPECT_EQ(scrollEnd(), ownEnd) << "the footer gone";
+    EXPECT_EQ(lastRowBottom(), view->viewport()->height() - 1);
+}
+
 TEST_F(RefreshListTest, F5AndTheControllerStartARefresh)
 {
     view->setFocus();

@@ -2,8 +2,15 @@
 
 #include <QEvent>
 
+namespace {
+
+constexpr const char *kRoomKeptBelow = "nasRoomKeptBelow";
+
+} // namespace
+
 MinSize::MinSize(QWidget *child, int minWidth, std::optional<int> minHeight, QWidget *parent)
     : QScrollArea(parent)
+    , m_minHeight(minHeight.value_or(0))
 {
     setFrameShape(QFrame::NoFrame);
     // Sized here rather than by the scroll area, which would make a child whose
@@ -12,11 +19,25 @@ MinSize::MinSize(QWidget *child, int minWidth, std::optional<int> minHeight, QWi
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     child->setMinimumWidth(minWidth);
-    if (minHeight)
-        child->setMinimumHeight(*minHeight);
+    child->setMinimumHeight(m_minHeight);
     setWidget(child);
     child->installEventFilter(this);
     fitChild();
+}
+
+void MinSize::keepRoomBelow(QWidget *area, int height)
+{
+    area->setProperty(kRoomKeptBelow, height);
+}
+
+int MinSize::roomKeptBelow() const
+{
+    for (const QWidget *at = parentWidget(); at; at = at->parentWidget()) {
+        const QVariant room = at->property(kRoomKeptBelow);
+        if (room.isValid())
+            return room.toInt();
+    }
+    return 0;
 }
 
 bool MinSize::viewportEvent(QEvent *event)
@@ -39,6 +60,8 @@ void MinSize::fitChild()
     QWidget *child = widget();
     if (!child)
         return;
+    // Read at each fit: a change of the room kept below resizes the viewport.
+    child->setMinimumHeight(std::max(0, m_minHeight - roomKeptBelow()));
     const QSize least = child->minimumSizeHint().expandedTo(child->minimumSize());
     child->resize(viewport()->size().expandedTo(least));
 }

@@ -16,10 +16,19 @@ class MinSize : public QScrollArea
 public:
     MinSize(QWidget *child, int minWidth, std::optional<int> minHeight = {}, QWidget *parent = nullptr);
 
+    // Room that the window keeps below the pages inside `area` for a view of
+    // its own (the mini music player's strip). The window gives that room to
+    // the pages, so it counts towards their minimum height: a page is
+    // squeezed by it rather than made to scroll.
+    static void keepRoomBelow(QWidget *area, int height);
+
 protected:
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitChild();
+    int roomKeptBelow() const;
+
+    int m_minHeight;
 };

@@ -18,6 +18,7 @@
 #include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/widget/min_size.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/home/home_sdk.h"
 #include "nas_pc/home/side_menu.h"
@@ -28,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -101,15 +103,21 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
         m_sections->addWidget(section ? section : new QWidget);
     }
     m_sections->setCurrentIndex(initialIndex);
-    row->addWidget(m_sections, 1);
+    // The sections' own margins would not hold: a frame sets them from its style.
+    auto *pages = new QVBoxLayout;
+    pages->setContentsMargins(0, 0, 0, 0);
+    pages->addWidget(m_sections);
+    row->addLayout(pages, 1);
 
     bindTexts(this, [this] { nameHandle(); });
 
     m_musicMiniView = new MusicMiniView(MusicPlayManager::instance(), this);
     // While shown, the mini player has a strip of its own below the sections,
     // so that it covers no pager or row of the page.
-    MusicPlayManager::instance().showMiniView.bind(this, [this](bool shown) {
-        m_sections->setContentsMargins(0, 0, 0, shown ? MusicMiniView::kSize.height() + 2 * kMiniViewMargin : 0);
+    MusicPlayManager::instance().showMiniView.bind(this, [this, pages](bool shown) {
+        const int strip = shown ? MusicMiniView::kSize.height() + 2 * kMiniViewMargin : 0;
+        MinSize::keepRoomBelow(m_sections, strip);
+        pages->setContentsMargins(0, 0, 0, strip);
     });
 
     connect(&session, &UserRepository::userInfoChanged, this, &Home::onUserInfoChanged);

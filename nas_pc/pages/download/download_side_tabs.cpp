@@ -3,7 +3,6 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
-#include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_i18n/locale_runtime.h"
 
@@ -15,6 +14,8 @@
 namespace {
 
 const QColor kDarkEntry(0x2B, 0x29, 0x29);
+// Before the image: small enough for "Under download（4）" to stay on one line.
+constexpr int kSideMargin = 8;
 
 } // namespace
 
@@ -44,18 +45,16 @@ void DownloadSideTabs::addEntry(const QString &image, std::function<QString()> l
     button->setFixedHeight(kEntryHeight);
     button->setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(12, 0, 4, 0);
+    row->setContentsMargins(kSideMargin, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(new LoadAssetImage(image, 18, 18, ImageFormat::png, Qt::white, button));
-    // The label gives way before the count, which always shows.
-    auto *text = new ElidedLabel(button);
+    // The label and its count are one text, shown whole: in the narrow
+    // column of the English texts a long label puts the count on a second line.
+    auto *text = new QLabel(button);
+    text->setObjectName(QStringLiteral("downloadSideTabText"));
     text->setTextFormat(Qt::PlainText);
-    row->addWidget(text);
-    auto *counter = new QLabel(button);
-    counter->setObjectName(QStringLiteral("downloadSideTabCount"));
-    counter->setTextFormat(Qt::PlainText);
-    row->addWidget(counter);
-    row->addStretch(1);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
     for (QWidget *child : button->findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_column->insertWidget(int(index), button);
@@ -76,13 +75,10 @@ void DownloadSideTabs::paintEntry(std::size_t index)
     entry.button->setStyleSheet(selected ? QStringLiteral("#downloadSideTab{border:none;background:white;}")
                                          : QStringLiteral("#downloadSideTab{border:none;background:transparent;}"));
     entry.button->findChild<LoadAssetImage *>()->setTint(ink);
-    auto *text = entry.button->findChild<ElidedLabel *>();
-    auto *count = entry.button->findChild<QLabel *>(QStringLiteral("downloadSideTabCount"));
+    auto *text = entry.button->findChild<QLabel *>(QStringLiteral("downloadSideTabText"));
     TextStyle{ink, 15}.applyTo(text);
-    TextStyle{ink, 15}.applyTo(count);
-    text->setText(entry.label());
-    count->setText(QStringLiteral("（%1）").arg(entry.count()));
-    entry.button->setAccessibleName(text->text() + count->text());
+    text->setText(entry.label() + QStringLiteral("（%1）").arg(entry.count()));
+    entry.button->setAccessibleName(text->text());
 }
 
 void DownloadSideTabs::followLanguage()

@@ -2,6 +2,7 @@
 
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/max_lines_label.h"
 
@@ -73,9 +74,9 @@ public:
     {
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return {option.rect.width(), TaskTable::kRowHeight};
+        return listRowSize(TaskTable::kRowHeight);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override

@@ -3,6 +3,7 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/utils/file_type_utils.h"
 #include "nas_core/utils/filesize.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_pc/pages/file/file_icon.h"
 #include "nas_pc/pages/file/file_item_painter.h"
 #include "nas_pc/pages/file/file_list_model.h"
@@ -54,9 +55,9 @@ FavoriteItemDelegate::FavoriteItemDelegate(FileThumbnails &thumbnails, QObject *
 {
 }
 
-QSize FavoriteItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize FavoriteItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), kRowHeight};
+    return listRowSize(kRowHeight);
 }
 
 void FavoriteItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

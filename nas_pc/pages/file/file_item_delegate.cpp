@@ -1,6 +1,7 @@
 #include "nas_pc/pages/file/file_item_delegate.h"
 
 #include "nas_core/utils/filesize.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_pc/pages/file/file_icon.h"
 #include "nas_pc/pages/file/file_item_painter.h"
 #include "nas_pc/pages/file/file_list_model.h"
@@ -28,10 +29,10 @@ FileItemDelegate::FileItemDelegate(FileViewMode mode, Selection selection, FileT
 {
 }
 
-QSize FileItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize FileItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     if (m_mode == FileViewMode::table)
-        return {option.rect.width(), kRowHeight};
+        return listRowSize(kRowHeight);
     return m_tileSize;
 }
 

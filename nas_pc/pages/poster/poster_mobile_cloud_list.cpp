@@ -3,6 +3,7 @@
 #include "nas_core/refresh/refresh_controller.h"
 #include "nas_core/refresh/refresh_list.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_pc/pages/cloud/widget/baidu_state.h"
 #include "nas_pc/pages/cloud/widget/cloud_entry_model.h"
@@ -38,9 +39,9 @@ public:
     {
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return {option.rect.width(), PosterMobileCloudListWidget::kRowHeight};
+        return listRowSize(PosterMobileCloudListWidget::kRowHeight);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override

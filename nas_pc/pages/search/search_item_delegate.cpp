@@ -2,6 +2,7 @@
 
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/utils/filesize.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_pc/pages/file/file_icon.h"
 #include "nas_pc/pages/file/file_item_delegate.h"
 #include "nas_pc/pages/file/file_item_painter.h"
@@ -43,9 +44,9 @@ SearchItemDelegate::SearchItemDelegate(Reading reading, FileThumbnails &thumbnai
 {
 }
 
-QSize SearchItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize SearchItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), kRowHeight};
+    return listRowSize(kRowHeight);
 }
 
 QRect SearchItemDelegate::checkRect(const QRect &rowRect)

@@ -13,6 +13,7 @@
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_core/widget/form_keys.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/entry_list_view.h"
@@ -57,9 +58,9 @@ public:
     {
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return {option.rect.width(), kAddShareRowHeight};
+        return listRowSize(kAddShareRowHeight);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override

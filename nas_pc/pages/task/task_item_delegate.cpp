@@ -1,6 +1,7 @@
 #include "nas_pc/pages/task/task_item_delegate.h"
 
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_pc/pages/task/task_list_header.h"
 #include "nas_pc/pages/task/task_list_model.h"
@@ -97,9 +98,9 @@ void paintStatusColumn(QPainter &painter, const QRect &column, const TaskRowValu
 
 } // namespace
 
-QSize TaskItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize TaskItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), kRowHeight};
+    return listRowSize(kRowHeight);
 }
 
 QRect TaskItemDelegate::nameRect(const QRect &row)

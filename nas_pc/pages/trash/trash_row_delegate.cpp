@@ -2,6 +2,7 @@
 
 #include "nas_core/utils/file_type_utils.h"
 #include "nas_core/utils/filesize.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_pc/pages/file/file_item_painter.h"
 #include "nas_pc/pages/trash/trash_view_model.h"
 
@@ -50,9 +51,9 @@ TrashRowDelegate::TrashRowDelegate(TrashViewModel &model, QObject *parent)
 {
 }
 
-QSize TrashRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize TrashRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), kRowHeight};
+    return listRowSize(kRowHeight);
 }
 
 QRect TrashRowDelegate::checkRect(const QRect &row)

@@ -1,6 +1,7 @@
 #include "nas_pc/pages/widgets/dialog_file_item.h"
 
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_core/widget/load_asset_image.h"
 
 #include <QHash>
@@ -84,7 +85,7 @@ void DialogFileItem::paint(QPainter *painter, const QStyleOptionViewItem &option
     painter->restore();
 }
 
-QSize DialogFileItem::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize DialogFileItem::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), kHeight};
+    return listRowSize(kHeight);
 }
