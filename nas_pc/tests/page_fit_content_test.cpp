@@ -15,6 +15,7 @@
 #include "nas_pc/pages/download/aria2/aria2_page.h"
 #include "nas_pc/pages/download/aria2/aria2_torrent_input_dialog.h"
 #include "nas_pc/pages/download/download.h"
+#include "nas_pc/pages/download/download_side_tabs.h"
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
 #include "nas_pc/pages/extent/browser_extension_page.h"
 #include "nas_pc/pages/favorite/favorite_page.h"
@@ -50,13 +51,18 @@
 #include "nas_sdk/database/shared_database.h"
 #include "testing/demo/demo_album.h"
 #include "testing/demo/demo_downloads.h"
+#include "testing/device/aria2_tasks.h"
 #include "testing/device/test_media.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +114,7 @@ public:
     ~ContentFitTest() override
     {
         closeDialogs();
+        MusicPlayManager::instance().showMiniView.set(false);
         sdk.nas().device().content() = m_savedContent;
     }
 
@@ -330,6 +337,44 @@ TEST_P(TransferPagesFit, EveryTransferAndDownloadViewFits)
     expectEveryViewFits(*this, transferViews());
 }
 
+// Each side tab of the download pages shows its label and count whole, with
+// the demo's counts and with counts of two and three digits.
+TEST_P(TransferPagesFit, DownloadSideTabsShowTheirLabelsAndCountsWhole)
+{
+    const std::chrono::milliseconds now = sdk.nas().device().server().clock().now();
+    int added = 0;
+    for (const int more : {0, 8, 128}) {
+        for (; added < more; ++added) {
+            fixture::Aria2Seed task;
+            task.gid = u"e%1"_s.arg(added, 15, 10, QChar(u'0'));
+            task.dir = u"/data/U1000/下载"_s;
+            task.files = {task.dir + u"/Lecture recording %1.mp4"_s.arg(added)};
+            task.totalLength = 900'000'000;
+            sdk.nas().device().content().aria2Tasks.append(fixture::aria2TaskRecord(task, now));
+        }
+        for (const QSize &size : kSmallestAndLarge) {
+            for (const bool bt : {true, false}) {
+                SCOPED_TRACE(u"%1 more tasks at %2 wide, %3"_s.arg(more).arg(size.width()).arg(bt ? u"aria2"_s : u"m3u8"_s)
+                                 .toStdString());
+                app.resize(size);
+                QWidget *page = bt ? static_cast<QWidget *>(downloads<Aria2Page>(true, 0))
+                                   : static_cast<QWidget *>(downloads<M3u8Page>(false, 0));
+                auto *tabs = page->findChild<DownloadSideTabs *>();
+                if (bt) {
+                    EXPECT_TRUE(processEventsUntil([tabs, more] {
+                        return tabs->entry(0)->accessibleName().contains(QString::number(4 + more));
+                    })) << tabs->entry(0)->accessibleName().toStdString();
+                }
+                settle();
+                saveShot(app, u"side tabs "_s + QString::number(more) + (bt ? u" aria2"_s : u" m3u8"_s), size);
+                const QStringList faults = textsNotWhole(tabs);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            }
+        }
+    }
+    app.resize(MyApp::kMinimumSize);
+}
+
 // Search, favourites, shares, the browsing history and the recycle bin.
 class CollectionPagesFit : public ContentFitTest
 {
@@ -484,9 +529,110 @@ TEST_P(MediaPagesFit, EveryPlayerViewFits)
     expectEveryViewFits(*this, playerViews());
 }
 
+// The states a user meets with the demo's data: lists longer than the window
+// with long names, a folder listed to its end under the load footer, the
+// download pages, and each with the mini music player shown, in the smallest
+// and a large window and after the window was resized.
+class LiveStatesFit : public ContentFitTest
+{
+public:
+    LiveStatesFit()
+    {
+        fixture::DeviceContent &content = sdk.nas().device().content();
+        content.addFolder(kOwner, kBigFolder);
+        for (int i = 1; i <= 40; ++i) {
+            const QString name = u"/%1 Letter from the insurance about the claim for the flooded cellar.pdf"_s.arg(i);
+            content.addFile(kOwner, kBigFolder + name, QByteArray(1'000 * i, 'l'));
+            content.shortcuts.append({content.nextId(), kOwner, kBigFolder + name});
+            if (i > 20)
+                continue;
+            content.addFile(kOwner, name, "d");
+            content.recycleBin.append({content.nextId(), kOwner, content.take(kOwner, name), u"2024-05-02 08:00:00"_s});
+        }
+    }
+
+    static inline const QString kBigFolder = u"/Letters and bills of the house sorted by year"_s;
+
+    // The big folder's table listed to its end.
+    void openBigFolder()
+    {
+        auto *page = section<FilePage>(Home::kFileSection);
+        page->fileSdk().isTableMode.set(true);
+        page->folders()->push(kBigFolder);
+        auto *list = qobject_cast<FileList *>(page->folders()->currentWidget());
+        EXPECT_TRUE(processEventsUntil(
+            [list] { return list && !list->isLoading() && list->state().dataList.size() == 40; }));
+    }
+
+    // The shown table scrolled to its end and pulled further, so that the
+    // footer says there is no more.
+    void pullAtTheEnd()
+    {
+        auto *home = qobject_cast<Home *>(app.navigator().current()->page());
+        auto *page = qobject_cast<FilePage *>(home->sections()->currentWidget());
+        QAbstractItemView *rows = page->folders()->currentWidget()->findChild<QAbstractItemView *>();
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+        for (int notch = 0; notch < 2; ++notch) {
+            const QPointF at(10, 10);
+            QWheelEvent pull(at, rows->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(rows->viewport(), &pull);
+        }
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+        drainEvents();
+    }
+
+    void aria2()
+    {
+        auto *download = section<Download>(Home::kDownloadSection);
+        download->selectBt();
+        auto *page = qobject_cast<Aria2Page *>(download->currentPage());
+        EXPECT_TRUE(processEventsUntil(
+            [page] { return page->findChild<DownloadSideTabs *>()->entry(0)->accessibleName().contains(u'4'); }));
+    }
+};
+
+std::vector<View> liveViews()
+{
+    using F = LiveStatesFit;
+    const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    const View bin{u"recycle bin, a long list"_s, as([](F &f) {
+                       auto *page = f.section<TrashPage>(9);
+                       EXPECT_TRUE(processEventsUntil([page] { return page->model().data.size() > 20; }));
+                   }), true};
+    const View favourites{u"favourites, a long list"_s, as([](F &f) {
+                              auto *page = f.section<FavoriteSection>(1);
+                              EXPECT_TRUE(processEventsUntil([page] {
+                                  auto *list = page->findChild<QListView *>();
+                                  return list && list->model()->rowCount() > 40;
+                              }));
+                          }), true};
+    View files{u"file list, at its end"_s, as([](F &f) { f.openBigFolder(); }), true};
+    files.settled = as([](F &f) { f.pullAtTheEnd(); });
+    const View aria2{u"aria2"_s, as([](F &f) { f.aria2(); })};
+    std::vector<View> all;
+    for (const View &shown : {bin, favourites, files, aria2}) {
+        for (const View &sized : atBothSizes(shown))
+            all.push_back(sized);
+    }
+    // Last: the player stays once shown.
+    for (const View &shown : {bin, favourites, files, aria2}) {
+        for (const View &mini : withMiniPlayer(shown))
+            all.push_back(mini);
+    }
+    return all;
+}
+
+TEST_P(LiveStatesFit, EveryPageFitsWithLiveData)
+{
+    expectEveryViewFits(*this, liveViews());
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, FilePagesFit, pageFitLanguages(), pageFitLanguageName);
 INSTANTIATE_TEST_SUITE_P(Languages, TransferPagesFit, pageFitLanguages(), pageFitLanguageName);
 INSTANTIATE_TEST_SUITE_P(Languages, CollectionPagesFit, pageFitLanguages(), pageFitLanguageName);
 INSTANTIATE_TEST_SUITE_P(Languages, MediaPagesFit, pageFitLanguages(), pageFitLanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, LiveStatesFit, pageFitLanguages(), pageFitLanguageName);
 
 } // namespace
+

@@ -33,6 +33,7 @@
 #include "nas_pc/pages/sync/sync_create_button.h"
 #include "nas_pc/pages/sync/sync_data_table.h"
 #include "nas_pc/pages/sync/sync_folder_dialogs.h"
+#include "nas_pc/pages/sync/sync_folder_rules.h"
 #include "nas_pc/pages/sync/sync_page.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
 #include "nas_pc/pages/wx_robot/wx_robot_page.h"
@@ -384,6 +385,37 @@ WxRobotPage *robot(PageFitTest &f)
     return openAndWait<WxRobotPage>(f, u"/home/wxRobot"_s, {}, [](WxRobotPage *p) { return !p->cards().isEmpty(); });
 }
 
+// The sync table with one folder receiving and one sending: both rate columns
+// show the rate the demo's engine copies at.
+void openSyncWithBothRates(PageFitTest &f)
+{
+    SyncSdk &sdk = SyncAndServicePagesFit::sync(f)->sdk();
+    // The rates as a poll measures them; the device's engine follows the real
+    // clock here, so its polls stop rather than measure nothing.
+    sdk.stopPolling();
+    constexpr qint64 kRate = fixture::SyncEngine::bytesPerSecond; // "256.00 KB/s"
+    for (int i = 0; i < sdk.folderList.size(); ++i) {
+        SdkVerySyncListItem folder = sdk.folderList.at(i);
+        if (folder.path() == u"/Studio projects"_s) {
+            folder.setState(u"syncing"_s);
+            folder.setTotalIncoming(kRate);
+        } else if (folder.path() == u"/Photos"_s) {
+            folder.setState(u"idle"_s);
+            folder.setTotalOutgoing(kRate);
+        } else {
+            continue;
+        }
+        sdk.folderList.replace(i, folder);
+    }
+    bool receiving = false;
+    bool sending = false;
+    for (const SdkVerySyncListItem &folder : sdk.folderList.items()) {
+        receiving = receiving || syncReceiveRate(folder).has_value();
+        sending = sending || syncSendRate(folder).has_value();
+    }
+    EXPECT_TRUE(receiving && sending);
+}
+
 std::vector<View> syncAndServiceViews()
 {
     using F = SyncAndServicePagesFit;
@@ -438,6 +470,15 @@ std::vector<View> syncAndServiceViews()
 TEST_P(SyncAndServicePagesFit, EverySyncAndServicePageFitsTheSmallestAndALaptopWindow)
 {
     expectEveryViewFits(*this, syncAndServiceViews());
+}
+
+// The sync table as it shows live transfers, in the smallest and a large
+// window and after a resize. Off until the table fits: with a rate in both
+// columns its least width is 891 px, wider than the 832 px that the smallest
+// window gives the section in English.
+TEST_P(SyncAndServicePagesFit, DISABLED_TheSyncTableFitsWithBothRates)
+{
+    expectEveryViewFits(*this, atBothSizes(View{u"sync, both rates"_s, openSyncWithBothRates}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SyncAndServicePagesFit, pageFitLanguages(), pageFitLanguageName);

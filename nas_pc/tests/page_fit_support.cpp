@@ -1,6 +1,8 @@
 #include "page_fit_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/media/music_play_manager.h"
+#include "nas_core/refresh/load_footer.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/elided_label.h"
@@ -10,6 +12,7 @@
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_menu.h"
+#include "nas_pc/pages/music/music_mini_view.h"
 #include "nas_pc/pages/setting/network_sdk.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/sync/sync_page.h"
@@ -23,6 +26,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QListView>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -69,7 +74,66 @@ int textWidth(const QFontMetrics &metrics, const QString &text)
     return widest;
 }
 
+// A one-column list whose rows are not as wide as its viewport: rows laid out
+// for another width run past it or leave part of it empty.
+std::optional<QString> rowWidthFault(const QListView *list)
+{
+    if (list->viewMode() != QListView::ListMode || list->isWrapping() || !list->model()
+        || list->model()->rowCount(list->rootIndex()) == 0)
+        return std::nullopt;
+    const int row = list->visualRect(list->model()->index(0, 0, list->rootIndex())).width();
+    const int room = list->viewport()->width() - 2 * list->spacing();
+    if (row == room)
+        return std::nullopt;
+    return describe(list) + u" has rows "_s + QString::number(row) + u" wide in "_s + QString::number(room);
+}
+
+// A load footer over the last row of its list scrolled to the end.
+std::optional<QString> footerFault(const LoadFooter *footer)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(footer->parentWidget());
+    const QAbstractItemModel *model = view ? view->model() : nullptr;
+    const int rows = model ? model->rowCount(view->rootIndex()) : 0;
+    const QScrollBar *bar = view ? view->verticalScrollBar() : nullptr;
+    if (rows == 0 || bar->value() != bar->maximum())
+        return std::nullopt;
+    const QRect last = view->visualRect(model->index(rows - 1, 0, view->rootIndex()))
+                           .translated(view->viewport()->geometry().topLeft());
+    if (!last.intersects(footer->geometry()))
+        return std::nullopt;
+    return describe(footer) + u" \""_s + footer->text() + u"\" covers the last row at the end of the list"_s;
+}
+
 } // namespace
+
+QStringList textsNotWhole(QWidget *area)
+{
+    QStringList faults;
+    for (const QLabel *label : area->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(area) || label->text().isEmpty())
+            continue;
+        const QRect room = label->contentsRect();
+        const auto *elided = qobject_cast<const ElidedLabel *>(label);
+        const bool cut = elided            ? elided->isElided()
+                         : label->wordWrap() ? label->heightForWidth(room.width()) > room.height()
+                                             : textWidth(label->fontMetrics(), label->text()) > room.width();
+        if (cut)
+            faults << describe(label) + u" does not show \""_s + label->text() + u"\" whole"_s;
+    }
+    return faults;
+}
+
+void saveShot(QWidget &window, const QString &name, const QSize &size)
+{
+    const QString folder = qEnvironmentVariable("NAS_PAGE_FIT_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const bool chinese = nas::i18n::LocaleRuntime::instance().currentLocale() == nas::i18n::AppLocale::zhCn;
+    QString file = (chinese ? u"zh-"_s : u"en-"_s) + name + u'-' + QString::number(size.width()) + u'x'
+                   + QString::number(size.height());
+    file.replace(QRegularExpression(u"[^A-Za-z0-9_-]+"_s), u"_"_s);
+    window.grab().save(folder + u'/' + file + u".png"_s);
+}
 
 QStringList fitFaults(QWidget *window, bool verticalScroll, bool sidewaysScroll)
 {
@@ -103,6 +167,15 @@ QStringList fitFaults(QWidget *window, bool verticalScroll, bool sidewaysScroll)
         if (button && !button->text().isEmpty() && button->minimumSizeHint().width() > button->width())
             faults << describe(widget) + u" cuts \""_s + button->text() + u'"';
     }
+    for (const QListView *list : window->findChildren<QListView *>()) {
+        if (list->isVisibleTo(window))
+            faults << rowWidthFault(list).value_or(QString());
+    }
+    for (const LoadFooter *footer : window->findChildren<LoadFooter *>()) {
+        if (footer->isVisibleTo(window))
+            faults << footerFault(footer).value_or(QString());
+    }
+    faults.removeAll(QString());
     return faults;
 }
 
@@ -265,15 +338,65 @@ View dialogView(const QString &name, std::function<void(PageFitTest &)> open, in
     return view(name, std::move(open), verticalScroll, false, dialogs);
 }
 
+std::vector<View> atBothSizes(const View &shown)
+{
+    View large = shown;
+    large.sizes = kSmallestAndLarge;
+    View resized = large;
+    resized.name += u", after a resize"_s;
+    resized.resized = true;
+    return {large, resized};
+}
+
+std::vector<View> withMiniPlayer(const View &shown)
+{
+    const auto coversNothing = [](PageFitTest &f) {
+        f.settle();
+        auto *home = qobject_cast<Home *>(f.app.navigator().current()->page());
+        ASSERT_NE(home, nullptr);
+        const QWidget *page = home->sections()->currentWidget();
+        EXPECT_FALSE(QRect(page->mapTo(home, QPoint(0, 0)), page->size()).intersects(home->musicMiniView()->geometry()))
+            << "the mini player lies over the page";
+    };
+    View over = shown;
+    over.name += u", mini player shown over it"_s;
+    over.sizes = kSmallestAndLarge;
+    over.open = [open = shown.open, coversNothing](PageFitTest &f) {
+        MusicPlayManager::instance().showMiniView.set(false);
+        open(f);
+        f.settle();
+        MusicPlayManager::instance().showMiniView.set(true);
+        coversNothing(f);
+    };
+    View before = over;
+    before.name = shown.name + u", mini player shown before"_s;
+    before.open = [open = shown.open, coversNothing](PageFitTest &f) {
+        MusicPlayManager::instance().showMiniView.set(true);
+        open(f);
+        coversNothing(f);
+    };
+    return {over, before};
+}
+
 void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views)
 {
     for (const View &view : views) {
         for (const QSize &size : view.sizes) {
             SCOPED_TRACE((view.name + u" at "_s + QString::number(size.width()) + u'x' + QString::number(size.height()))
                              .toStdString());
-            test.app.resize(size);
+            const auto other = std::find_if(view.sizes.begin(), view.sizes.end(),
+                                            [size](const QSize &one) { return one != size; });
+            const QSize openedAt = view.resized && other != view.sizes.end() ? *other : size;
+            test.app.resize(openedAt);
             view.open(test);
+            if (openedAt != size) {
+                test.settle();
+                test.app.resize(size);
+            }
             test.settle();
+            if (view.settled)
+                view.settled(test);
+            saveShot(test.app, view.name, size);
             const QStringList faults = fitFaults(&test.app, view.verticalScroll, view.sidewaysScroll);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         }

@@ -22,6 +22,14 @@ enum SettingEntry { kAccountEntry, kUserEntry, kDeviceEntry, kLanguageEntry, kSa
 // `sidewaysScroll` the horizontal ones of rows that scroll sideways by design.
 QStringList fitFaults(QWidget *window, bool verticalScroll, bool sidewaysScroll = false);
 
+// The labels inside `area` that do not show their whole text: cut, elided with
+// "…", or wrapped onto more lines than their height holds.
+QStringList textsNotWhole(QWidget *area);
+
+// Saves a picture of `window` showing view `name` at `size` into the folder
+// that NAS_PAGE_FIT_SHOTS names, when it names one.
+void saveShot(QWidget &window, const QString &name, const QSize &size);
+
 // The vertical scroll bars of areas whose content would fit without them.
 QStringList needlessScrollBars(QWidget *window);
 
@@ -71,7 +79,9 @@ private:
 
 // One view: how to open it, whether it is longer than any window by design
 // (its vertical scroll bar is then allowed), the window sizes it is tried at,
-// and whether it holds a row that scrolls sideways by design.
+// whether it holds a row that scrolls sideways by design, whether it is
+// opened at the other size of `sizes` and the window then resized, and what the
+// user does once it has settled (a pull at the end of a list, say).
 struct View
 {
     QString name;
@@ -79,7 +89,21 @@ struct View
     bool verticalScroll = false;
     std::vector<QSize> sizes{MyApp::kMinimumSize, QSize(1280, 800)};
     bool sidewaysScroll = false;
+    bool resized = false;
+    std::function<void(PageFitTest &)> settled;
 };
+
+// The smallest window and a large one.
+inline const std::vector<QSize> kSmallestAndLarge{MyApp::kMinimumSize, QSize(1600, 1000)};
+
+// `shown` in the smallest and a large window, opened as it is and opened at the
+// other size before the window is resized.
+std::vector<View> atBothSizes(const View &shown);
+
+// `shown` with the mini music player: shown over the open page, as when music
+// plays on, and shown before the main page is built again; the player covers
+// nothing of the page.
+std::vector<View> withMiniPlayer(const View &shown);
 
 // The owner's account name on the fake device.
 inline const QString kOwner = QStringLiteral("U1000");
