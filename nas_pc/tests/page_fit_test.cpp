@@ -68,9 +68,18 @@ std::vector<View> shellViews()
     return all;
 }
 
-TEST_P(PageFitTest, EveryShellPageFitsTheSmallestAndALaptopWindow)
+// The shell's views in two halves, each a test of its own, so that each stays
+// well within the per-test time limit on a busy two-core machine.
+TEST_P(PageFitTest, TheFirstHalfOfTheShellPagesFitsTheSmallestAndALaptopWindow)
 {
-    expectEveryViewFits(*this, shellViews());
+    const std::vector<View> views = shellViews();
+    expectEveryViewFits(*this, {views.begin(), views.begin() + std::ptrdiff_t(views.size() / 2)});
+}
+
+TEST_P(PageFitTest, TheSecondHalfOfTheShellPagesFitsTheSmallestAndALaptopWindow)
+{
+    const std::vector<View> views = shellViews();
+    expectEveryViewFits(*this, {views.begin() + std::ptrdiff_t(views.size() / 2), views.end()});
 }
 
 // A tab of the settings window shows a vertical scroll bar only when its content
