@@ -472,11 +472,9 @@ TEST_P(SyncAndServicePagesFit, EverySyncAndServicePageFitsTheSmallestAndALaptopW
     expectEveryViewFits(*this, syncAndServiceViews());
 }
 
-// The sync table as it shows live transfers, in the smallest and a large
-// window and after a resize. Off until the table fits: with a rate in both
-// columns its least width is 891 px, wider than the 832 px that the smallest
-// window gives the section in English.
-TEST_P(SyncAndServicePagesFit, DISABLED_TheSyncTableFitsWithBothRates)
+// The sync table as it shows live transfers, a rate in both rate columns, in
+// the smallest and a large window and after a resize.
+TEST_P(SyncAndServicePagesFit, TheSyncTableFitsWithBothRates)
 {
     expectEveryViewFits(*this, atBothSizes(View{u"sync, both rates"_s, openSyncWithBothRates}));
 }

@@ -42,8 +42,9 @@ constexpr const char *kFolderPathProperty = "syncFolderPath";
 // Columns: name, status (flex 4 and 2), then columns of set widths. In a narrow
 // window the name column gives its room first, down to its least width; then
 // the status column, whose texts wrap onto a second line; then the set columns
-// narrow towards the width of their header and cells, their texts ending in "…"
-// only below that.
+// narrow towards the width of their header and cells on one line; then the two
+// rate columns together, each rate's figure over its unit; then the other set
+// columns, their headers wrapping between words. Texts end in "…" only below that.
 constexpr int kFixedWidths[] = {100, 100, 100, 120, 120, 50, 50, 50};
 constexpr int kLeastFixedWidths[] = {40, 40, 40, 40, 40, 40, 40, 40};
 constexpr int kLeastNameWidth = 100;
@@ -51,6 +52,7 @@ constexpr int kLeastNameWidth = 100;
 constexpr int kLeastStatusWidth = 140;
 constexpr int kRowPadding = 16;
 constexpr auto kFixedColumnName = "syncFixedColumn";
+constexpr std::size_t kFirstRateColumn = 3;
 constexpr std::size_t kFirstActionColumn = 5;
 constexpr int kTextColumnGap = 6;
 // The status column widens to its widest cell up to this; longer texts wrap, then end in "…".
@@ -62,6 +64,15 @@ constexpr int kStatusColumnPadding = 8;
 QLabel *cellText(const QString &text)
 {
     auto *label = new ElidedLabel(text);
+    getBlackStyle(14).applyTo(label);
+    return label;
+}
+
+// A cell text that wraps between words onto a second line when its column is
+// too narrow for one, and only then is cut with "…".
+QLabel *wrappingCellText(const QString &text)
+{
+    auto *label = new MaxLinesLabel(text, 2);
     getBlackStyle(14).applyTo(label);
     return label;
 }
@@ -171,7 +182,7 @@ QWidget *rateCell(const std::optional<QString> &rate, bool receiving)
     if (receiving)
         arrow->setRotation(180);
     layout->addWidget(arrow);
-    layout->addWidget(cellText(*rate));
+    layout->addWidget(wrappingCellText(*rate));
     return box;
 }
 
@@ -189,11 +200,26 @@ QToolButton *actionIcon(const QString &asset, int size, const QString &tooltip, 
     return button;
 }
 
-QLabel *headerText(const QString &text)
+QLabel *headerText(QLabel *label)
 {
-    QLabel *label = cellText(text);
     get909399Style(14).applyTo(label);
     return label;
+}
+
+// Takes up to `shortfall` from the set columns `first` to `last` (not included),
+// from each in proportion to what it can give down to its floor; returns what was taken.
+int narrowColumns(std::array<int, 8> &widths, const std::array<int, 8> &floors, std::size_t first, std::size_t last,
+                  int shortfall)
+{
+    int slack = 0;
+    for (std::size_t i = first; i < last; ++i)
+        slack += widths[i] - floors[i];
+    const int taken = std::min(shortfall, slack);
+    for (std::size_t i = first; i < last; ++i) {
+        const int share = slack ? (taken * (widths[i] - floors[i]) + slack - 1) / slack : 0;
+        widths[i] = std::max(floors[i], widths[i] - share);
+    }
+    return taken;
 }
 
 } // namespace
@@ -228,10 +254,12 @@ SyncDataTableWidget::SyncDataTableWidget(SyncSdk &sdk, QWidget *parent)
             delete item->widget();
             delete item;
         }
-        headerLayout->addWidget(tableRow(headerText(t().onlineDownload().name()), headerText(t().mine().status()),
-                                         {headerText(t().mine().syncDevice()), headerText(t().mine().localitySize()),
-                                          headerText(t().mine().overallSituationSize()), headerText(t().mine().receive()),
-                                          headerText(t().mine().realTimeNetworkSpeedSend()), nullptr, nullptr, nullptr}));
+        // The name column's header stays on one line; the others may wrap.
+        const auto header = [](const QString &text) { return headerText(wrappingCellText(text)); };
+        headerLayout->addWidget(tableRow(headerText(cellText(t().onlineDownload().name())), header(t().mine().status()),
+                                         {header(t().mine().syncDevice()), header(t().mine().localitySize()),
+                                          header(t().mine().overallSituationSize()), header(t().mine().receive()),
+                                          header(t().mine().realTimeNetworkSpeedSend()), nullptr, nullptr, nullptr}));
         rebuild();
     });
     connect(&m_sdk.folderList, &ObservableSignals::changed, this, &SyncDataTableWidget::rebuild);
@@ -265,18 +293,21 @@ int SyncDataTableWidget::widestCell(const QString &columnName) const
     return widest;
 }
 
-// The width a status cell needs at the least: what it shows beside its text,
+// The width a cell needs at the least: what it shows beside its wrapping text,
 // and the text's widest word, which is never broken.
-int SyncDataTableWidget::widestUnbrokenStatus() const
+int SyncDataTableWidget::widestUnbrokenCell(const QString &columnName) const
 {
     int widest = 0;
-    for (const QWidget *cell : findChildren<QWidget *>(QLatin1String(kStatusColumn))) {
-        for (const MaxLinesLabel *text : cell->findChildren<MaxLinesLabel *>()) {
+    for (const QWidget *cell : findChildren<QWidget *>(columnName)) {
+        const int whole = cell->layout()->sizeHint().width();
+        const QList<MaxLinesLabel *> texts = cell->findChildren<MaxLinesLabel *>();
+        if (texts.isEmpty())
+            widest = std::max(widest, whole);
+        for (const MaxLinesLabel *text : texts) {
             int word = 0;
             for (const QString &part : text->text().split(u' ', Qt::SkipEmptyParts))
                 word = std::max(word, text->fontMetrics().horizontalAdvance(part));
-            const int beside = cell->layout()->sizeHint().width() - text->sizeHint().width();
-            widest = std::max(widest, beside + word + 1);
+            widest = std::max(widest, whole - text->sizeHint().width() + word + 1);
         }
     }
     return widest;
@@ -284,13 +315,15 @@ int SyncDataTableWidget::widestUnbrokenStatus() const
 
 void SyncDataTableWidget::measureColumns()
 {
-    m_statusWidth = std::min(widestCell(QLatin1String(kStatusColumn)), kWidestStatusColumn);
-    m_leastStatusWidth = std::min(m_statusWidth, std::max(kLeastStatusWidth, widestUnbrokenStatus()));
+    const QString status = QLatin1String(kStatusColumn);
+    m_statusWidth = std::min(widestCell(status), kWidestStatusColumn);
+    m_leastStatusWidth = std::min(m_statusWidth, std::max(kLeastStatusWidth, widestUnbrokenCell(status)));
     for (std::size_t i = 0; i < std::size(kFixedWidths); ++i) {
-        const int content = widestCell(QLatin1String(kFixedColumnName) + QString::number(i));
-        m_leastFixedWidths[i] = std::clamp(content, kLeastFixedWidths[i], kFixedWidths[i]);
+        const QString name = QLatin1String(kFixedColumnName) + QString::number(i);
+        m_oneLineWidths[i] = std::clamp(widestCell(name), kLeastFixedWidths[i], kFixedWidths[i]);
+        m_wrappedWidths[i] = std::clamp(widestUnbrokenCell(name), kLeastFixedWidths[i], m_oneLineWidths[i]);
     }
-    const int leastFixed = std::accumulate(m_leastFixedWidths.begin(), m_leastFixedWidths.end(), 0);
+    const int leastFixed = std::accumulate(m_wrappedWidths.begin(), m_wrappedWidths.end(), 0);
     setMinimumWidth(2 * kRowPadding + kLeastNameWidth + m_leastStatusWidth + leastFixed);
     fitColumns();
 }
@@ -299,7 +332,7 @@ void SyncDataTableWidget::fitColumns()
 {
     // What the other columns must give up once the name column is at its least:
     // first the status column's room beyond two lines, then the set columns'
-    // room beyond their content, taken from each in proportion to what it can give.
+    // room beyond their content on one line, then beyond their wrapped content.
     const int full = std::accumulate(std::begin(kFixedWidths), std::end(kFixedWidths), 0);
     int shortfall = std::max(0, 2 * kRowPadding + kLeastNameWidth + m_statusWidth + full - width());
     const int statusGiven = std::min(shortfall, m_statusWidth - m_leastStatusWidth);
@@ -307,16 +340,15 @@ void SyncDataTableWidget::fitColumns()
     // The header and every row get the same least width, so their columns stay in line.
     for (QWidget *cell : findChildren<QWidget *>(QLatin1String(kStatusColumn)))
         cell->setMinimumWidth(m_statusWidth - statusGiven);
-    int slack = 0;
-    for (std::size_t i = 0; i < std::size(kFixedWidths); ++i)
-        slack += kFixedWidths[i] - m_leastFixedWidths[i];
-    const int taken = std::min(shortfall, slack);
-    for (std::size_t i = 0; i < std::size(kFixedWidths); ++i) {
-        const int share = slack ? (taken * (kFixedWidths[i] - m_leastFixedWidths[i]) + slack - 1) / slack : 0;
-        const int columnWidth = std::max(m_leastFixedWidths[i], kFixedWidths[i] - share);
+    std::array<int, 8> widths;
+    std::copy(std::begin(kFixedWidths), std::end(kFixedWidths), widths.begin());
+    shortfall -= narrowColumns(widths, m_oneLineWidths, 0, widths.size(), shortfall);
+    shortfall -= narrowColumns(widths, m_wrappedWidths, kFirstRateColumn, kFirstActionColumn, shortfall);
+    narrowColumns(widths, m_wrappedWidths, 0, kFirstRateColumn, shortfall);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
         const QString name = QLatin1String(kFixedColumnName) + QString::number(i);
         for (QWidget *box : findChildren<QWidget *>(name))
-            box->setFixedWidth(columnWidth);
+            box->setFixedWidth(widths[i]);
     }
 }
 

@@ -41,9 +41,10 @@ private:
     QWidget *newRow(int index);
     // The width that the widest header or row cell of a column asks for.
     int widestCell(const QString &columnName) const;
-    int widestUnbrokenStatus() const;
+    // The width that the widest cell of a column asks for with its text wrapped between words.
+    int widestUnbrokenCell(const QString &columnName) const;
     // The status column fits the widest status cell, within bounds; each set
-    // column keeps at least the room its header and cells need.
+    // column keeps at least the room its header and cells need, wrapped.
     void measureColumns();
     // The columns at their widths, or narrower where the table is narrow.
     void fitColumns();
@@ -52,5 +53,7 @@ private:
     QVBoxLayout *m_rows;
     int m_statusWidth = 0;
     int m_leastStatusWidth = 0;
-    std::array<int, 8> m_leastFixedWidths{};
+    // The set columns' widths for their texts on one line, and wrapped.
+    std::array<int, 8> m_oneLineWidths{};
+    std::array<int, 8> m_wrappedWidths{};
 };

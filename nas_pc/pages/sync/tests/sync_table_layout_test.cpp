@@ -1,8 +1,9 @@
 // The folder table in the room the main page gives it in the smallest window,
-// in a 1280 × 800 one and at a large size, in both languages: every column lies
-// inside the table, every status, header and cell text stays inside its column,
-// whole (a long name excepted, cut with "…"), and the columns of the header and
-// of every row line up.
+// in a 1280 × 800 one and at a large size, in both languages, with a receive
+// and a send rate showing: every column lies inside the table, every status,
+// header and cell text stays inside its column, whole (a long name excepted,
+// cut with "…") and wrapped only between words, and the columns of the header
+// and of every row line up.
 #include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_i18n/locale_runtime.h"
@@ -21,7 +22,8 @@ namespace {
 // The room the sync section has beside the side menu (240) and its handle (8) in the smallest window.
 constexpr int kSmallestSectionWidth = 1080 - 240 - 8;
 
-// One folder for each kind of status cell, some with a long name.
+// One folder for each kind of status cell, some with a long name; the syncing
+// folder receives and one idle folder sends.
 std::vector<SdkVerySyncListItem> foldersOfEveryStatus()
 {
     const Json peers = Json::array({{{"deviceID", "SELF"}, {"name", "NAS"}},
@@ -38,6 +40,7 @@ std::vector<SdkVerySyncListItem> foldersOfEveryStatus()
         {{"state", "error"}, {"error", "disk gone"}},
         {{"state", "idle"}, {"pullErrors", 123}},
         {{"state", "idle"}, {"localBytes", 4}, {"pullErrors", 3}},
+        {{"state", "idle"}, {"totalOutgoing", 1048000}},
     };
     std::vector<SdkVerySyncListItem> folders;
     int index = 0;
@@ -55,6 +58,14 @@ std::vector<SdkVerySyncListItem> foldersOfEveryStatus()
 QRect inTable(const QWidget *widget, const QWidget *table)
 {
     return QRect(widget->mapTo(table, QPoint(0, 0)), widget->size());
+}
+
+// The text is shown whole, on lines that break only between its words: no
+// "Synchronizing" cut into "Synchroniz…", nor a rate's figure split.
+void expectWholeWords(const MaxLinesLabel &text)
+{
+    EXPECT_FALSE(text.isElided()) << text.text().toStdString();
+    EXPECT_EQ(text.shownLines().join(u' '), text.text().simplified()) << text.text().toStdString();
 }
 
 } // namespace
@@ -115,18 +126,21 @@ TEST(SyncTableLayout, StatusTextsStayWholeInTheirColumnInLineWithTheHeader)
                         EXPECT_TRUE(padded.contains(inTable(inside, table))) << "row " << row;
                     }
                 }
-                for (const MaxLinesLabel *text : statusCell->findChildren<MaxLinesLabel *>())
-                    EXPECT_FALSE(text->isElided()) << text->text().toStdString();
-                // The other columns show their texts whole; a long name ends in "…" with the whole name as its tooltip.
+                // The other columns show their texts whole, wrapped only between words; a long name ends in "…"
+                // with the whole name as its tooltip.
                 for (qsizetype cell = 1; cell < boxes.size(); ++cell) {
                     for (const ElidedLabel *text : boxes.at(cell)->findChildren<ElidedLabel *>())
                         EXPECT_FALSE(text->isElided()) << text->text().toStdString();
+                    for (const MaxLinesLabel *text : boxes.at(cell)->findChildren<MaxLinesLabel *>())
+                        expectWholeWords(*text);
                 }
                 for (const ElidedLabel *name : boxes.first()->findChildren<ElidedLabel *>())
                     EXPECT_EQ(name->toolTip(), name->text());
             }
             for (const ElidedLabel *header : statusColumn.first()->parentWidget()->findChildren<ElidedLabel *>())
                 EXPECT_FALSE(header->isElided()) << header->text().toStdString();
+            for (const MaxLinesLabel *header : statusColumn.first()->parentWidget()->findChildren<MaxLinesLabel *>())
+                expectWholeWords(*header);
         }
     }
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
