@@ -2,6 +2,7 @@
 
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/back_arrow_button.h"
+#include "nas_core/widget/list_row_size.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -95,7 +96,7 @@ public:
     {
         const int title = QFontMetrics(get2B2929Style(16).font(option.font)).height();
         const int body = QFontMetrics(get999999Style(14).font(option.font)).height();
-        return {option.rect.width(), kVerticalSpace + title + 4 + body + kVerticalSpace};
+        return listRowSize(kVerticalSpace + title + 4 + body + kVerticalSpace);
     }
 };
 
