@@ -5,13 +5,12 @@
 #include "nas_sdk/network/http_transport.h"
 #include "nas_sdk/network/netutil.h"
 #include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/future_wait.h"
 #include "nas_sdk/util/thread_context.h"
 
 #include <QStandardPaths>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -135,7 +134,8 @@ QCoro::Task<bool> ImageCache::holds(QString key)
         co_return true;
     const std::shared_ptr<ImageDiskStore> disk = m_disk;
     QString stored = storedKey(key);
-    co_return co_await disk->holds(std::move(stored), now());
+    QFuture<bool> held = disk->holds(std::move(stored), now());
+    co_return co_await untilFinished(held);
 }
 
 void ImageCache::dropStoredFromMemory(const QString &stored)
@@ -179,7 +179,8 @@ void ImageCache::clearMemory()
 QCoro::Task<> ImageCache::clear()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    co_await m_disk->clear();
+    QFuture<void> cleared = m_disk->clear();
+    co_await untilFinished(cleared);
     // After the disk, so that no load refills memory from what was still there.
     if (*alive)
         m_memory.clear();
@@ -199,15 +200,17 @@ QCoro::Task<> ImageCache::load(QString memoryKey, ImageRequest request, CancelTo
 
     // Never inside request(): a disk read and a decoding that end before they
     // are awaited would hand the picture over before the caller has its ticket.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await Clock::sleep(std::chrono::milliseconds(0));
     if (stopped())
         co_return;
-    const std::optional<QByteArray> stored = co_await disk->read(request.key, now());
+    QFuture<std::optional<QByteArray>> reading = disk->read(request.key, now());
+    const std::optional<QByteArray> stored = co_await untilFinished(reading);
     if (stopped())
         co_return;
     QImage image;
     if (stored) {
-        image = co_await QtConcurrent::run(&m_decoders, decodeImage, *stored, request.size);
+        QFuture<QImage> decoding = QtConcurrent::run(&m_decoders, decodeImage, *stored, request.size);
+        image = co_await untilFinished(decoding);
         if (stopped())
             co_return;
     }
@@ -217,7 +220,8 @@ QCoro::Task<> ImageCache::load(QString memoryKey, ImageRequest request, CancelTo
         if (stopped())
             co_return;
         if (fetched) {
-            image = co_await QtConcurrent::run(&m_decoders, decodeImage, *fetched, request.size);
+            QFuture<QImage> decoding = QtConcurrent::run(&m_decoders, decodeImage, *fetched, request.size);
+            image = co_await untilFinished(decoding);
             if (stopped())
                 co_return;
             if (!image.isNull())

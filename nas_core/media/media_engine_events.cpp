@@ -106,7 +106,6 @@ EngineEventThread::EngineEventThread(mpv_handle *engine, QObject *receiver,
     m_thread.setObjectName(QStringLiteral("media-events"));
     m_drainer = new QObject;
     m_drainer->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_drainer, &QObject::deleteLater);
     m_thread.start();
     mpv_set_wakeup_callback(
         m_engine,
@@ -135,6 +134,11 @@ void EngineEventThread::stop()
     mpv_set_wakeup_callback(m_engine, nullptr, nullptr);
     m_thread.quit();
     m_thread.wait();
+    // Deleted here once its thread has ended, not later from that thread's
+    // end: that would need the application object, which a player released
+    // with the process's last objects has outlived.
+    delete m_drainer;
+    m_drainer = nullptr;
 }
 
 void EngineEventThread::drain()

@@ -51,7 +51,14 @@ AutoUpdater::AutoUpdater(QObject *parent)
     m_network.setTransferTimeout(30000);
 }
 
-AutoUpdater::~AutoUpdater() = default;
+AutoUpdater::~AutoUpdater()
+{
+    // The manager deletes its replies unfinished: a check in flight ends now,
+    // rather than waiting for ever.
+    m_closing = true;
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>())
+        reply->abort();
+}
 
 void AutoUpdater::setFeedURL(QUrl feed)
 {
@@ -73,8 +80,10 @@ QCoro::Task<> AutoUpdater::checkForUpdates(bool inBackground)
     request.setSslConfiguration(trustedSslConfiguration());
     QPointer<QNetworkReply> reply = m_network.get(request);
     QPointer<AutoUpdater> self(this);
-    co_await qCoro(reply.get()).waitForFinished();
-    if (!self || !reply)
+    // Resumed by the reply's own signal, not a queued one, which the
+    // reply's deletion with the updater would drop.
+    co_await reply.get();
+    if (!self || self->m_closing || !reply)
         co_return;
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {

@@ -30,6 +30,7 @@ public:
 private:
     QUrl m_feed;
     QNetworkAccessManager m_network;
+    bool m_closing = false;
     std::unique_ptr<QObject> m_schedule; // its deletion ends the periodic checks
 };
 

@@ -16,6 +16,7 @@
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -294,6 +295,20 @@ TEST(UpdateCheck, FirstBackgroundCheckComesFiveSecondsAfterSetUpThenHourly)
     EXPECT_TRUE(processEventsUntil([&] { return checks() == 1; }));
     time.clock->advance(3600s - 5s);
     EXPECT_TRUE(processEventsUntil([&] { return checks() == 2; }));
+}
+
+TEST(UpdateCheck, ACheckInFlightEndsWithTheUpdater)
+{
+    // Takes the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    auto updater = std::make_unique<AutoUpdater>();
+    updater->setFeedURL(QUrl(u"http://127.0.0.1:%1/windows/appcast.xml"_s.arg(silent.serverPort())));
+    const QCoro::Task<> check = updater->checkForUpdates(false);
+    ASSERT_TRUE(processEventsUntil([&] { return silent.hasPendingConnections(); }));
+    updater.reset();
+    drainEvents();
+    EXPECT_TRUE(check.isReady());
 }
 
 TEST(CrashReport, AFatalSignalLeavesAReportAndStillEndsTheProcess)

@@ -4,9 +4,9 @@
 
 #include "nas_sdk/database/database_request.h"
 #include "nas_sdk/database/query_watch.h"
+#include "nas_sdk/util/future_wait.h"
 #include "nas_sdk/worker/port.h"
 
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #include <deque>
@@ -40,9 +40,9 @@ public:
         QFuture<Result> future = request->future();
         send(std::shared_ptr<DatabaseRequest>(std::move(request)));
         if constexpr (std::is_void_v<Result>)
-            co_await future;
+            co_await untilFinished(future);
         else
-            co_return co_await future;
+            co_return co_await untilFinished(future);
     }
 
     // A reactive query over `tables`: run at once, then again after every commit

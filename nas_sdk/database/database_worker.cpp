@@ -5,6 +5,7 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/future_wait.h"
 #include "nas_sdk/util/thread_context.h"
 #include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/worker_thread.h"
@@ -87,7 +88,8 @@ public:
             if (m_waiting == waiting)
                 settle();
         });
-        co_await waiting->future();
+        QFuture<void> answered = waiting->future();
+        co_await untilFinished(answered);
     }
 
 private:
@@ -129,7 +131,7 @@ QCoro::Task<SendPort> DatabaseWorker::create(QString path)
         auto &engine = ThreadContext::current().set(std::make_unique<DatabaseEngine>(path, sink));
         replyPort.send(DatabaseServerHandle{engine.port()});
     });
-    const SendPort port = co_await handle;
+    const SendPort port = co_await untilFinished(handle);
     PortRegistry::remove(portName);
     PortRegistry::registerPort(portName, port);
     co_return port;

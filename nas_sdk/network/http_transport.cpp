@@ -2,6 +2,7 @@
 
 #include "nas_sdk/network/reply_stream.h"
 #include "nas_sdk/util/sdk_settings.h"
+#include "nas_sdk/util/thread_end.h"
 
 #include <QNetworkProxy>
 #include <qcoro/qcoronetworkreply.h>
@@ -116,18 +117,23 @@ std::pair<QNetworkReply *, std::shared_ptr<ReplyEnding>> HttpTransport::start(co
 {
     if (request.options.cancelToken.isCancelled())
         throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled before sending"), {}});
+    // The manager deletes its replies with the thread without finishing them.
+    if (thread_end::reached())
+        throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("the thread has ended"), {}});
 
     QNetworkReply *reply = open(request, url);
     auto ending = std::make_shared<ReplyEnding>();
     const ReplyDeadlines::Limits limits{m_options.connectTimeout,
                                         request.options.idleTimeout.value_or(m_options.idleTimeout)};
     m_deadlines.watch(reply, limits, [ending](QString missed) { ending->timedOut = std::move(missed); });
-    request.options.cancelToken.onCancel(reply, [ending, reply] {
+    const auto cancel = [ending, reply] {
         if (reply->isFinished())
             return;
         ending->cancelled = true;
         reply->abort();
-    });
+    };
+    request.options.cancelToken.onCancel(reply, cancel);
+    thread_end::onEnd(reply, cancel);
     return {reply, std::move(ending)};
 }
 

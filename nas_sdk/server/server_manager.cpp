@@ -4,13 +4,13 @@
 #include "nas_sdk/network/network.h"
 #include "nas_sdk/server/constants_io.h"
 #include "nas_sdk/server/server_manager_io.h"
+#include "nas_sdk/util/future_wait.h"
 #include "nas_sdk/util/thread_context.h"
 #include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/worker_thread.h"
 
 #include <QCoreApplication>
 #include <QUuid>
-#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -84,7 +84,7 @@ QCoro::Task<> ServerManager::ensureInitialized()
 {
     NetworkManager::instance();
     observeLifecycle();
-    co_await m_readyFuture;
+    co_await untilFinished(m_readyFuture);
 }
 
 QCoro::Task<> ServerManager::start()
@@ -99,7 +99,7 @@ QCoro::Task<QUrl> ServerManager::directUri()
     // The main thread learns the worker's port from its first message, which
     // comes right after the worker started; wait for it rather than fail.
     if (!m_sendPort.isValid() && ThreadContext::isMainThread())
-        co_await m_readyFuture;
+        co_await untilFinished(m_readyFuture);
     if (!m_sendPort.isValid())
         throw AssertionError("server manager is not started");
     const std::any result = co_await createTask(m_sendPort, std::make_shared<const GetDirect>());
@@ -132,7 +132,7 @@ void ServerManager::observeLifecycle()
 QCoro::Task<std::any> ServerManager::createTask(SendPort port, std::shared_ptr<const Message> message)
 {
     QFuture<std::any> reply = m_tasks.create(port, std::move(message), m_receivePort->sendPort());
-    co_return co_await reply;
+    co_return co_await untilFinished(reply);
 }
 
 void ServerManager::onMessage(const PortMessage &message)

@@ -8,6 +8,7 @@
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/tests/qstring_printer.h"
 #include "signed_in_device_test.h"
+#include "testing/test_main/real_time_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ protected:
             if (!processEventsUntil(waiting))
                 return;
             // The client hears that its request went out a moment after the server has it.
-            processEventsUntil([] { return false; }, 200ms);
+            processEventsUntil([] { return false; }, 200ms * realTimeGuardFactor);
             sdk().clock().advance(limit - 1s);
             drainEvents();
             EXPECT_FALSE(done) << "ended before " << limit.count() << " s of silence";

@@ -10,6 +10,7 @@
 #include "nas_sdk/download/service/upload_service.h"
 #include "testing/device/download_endpoint.h"
 #include "testing/device/upload_endpoint.h"
+#include "testing/test_main/real_time_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +157,7 @@ protected:
     bool waitUntilSettled()
     {
         const std::unique_ptr<QueryWatch<qint64>> active = taskDao().watchRunningJob();
-        return processEventsUntil([&] { return active->value() == 0; }, std::chrono::seconds(60));
+        return processEventsUntil([&] { return active->value() == 0; }, std::chrono::seconds(60) * realTimeGuardFactor);
     }
 
     // Runs until the upload `id` settles and its batch's connection has ended at
@@ -175,7 +176,7 @@ protected:
                     return active->value() == 0
                         || (uploads.connectionCount() > opened && storedInternalStatus(id) == 0);
                 },
-                std::chrono::seconds(60));
+                std::chrono::seconds(60) * realTimeGuardFactor);
             if (!ended)
                 return false;
             if (active->value() == 0)

@@ -2,6 +2,7 @@
 
 #include "nas_sdk/util/guard.h"
 #include "nas_sdk/util/thread_context.h"
+#include "nas_sdk/util/thread_end.h"
 
 #include <QPointer>
 #include <QThread>
@@ -55,18 +56,53 @@ class SleepContext : public QObject
 {
 };
 
-struct SleepAwaiter
+// Wakes on the timer or, failing with ThreadEnded, at the thread's end, whichever comes first.
+class SleepAwaiter
 {
-    std::shared_ptr<Clock> clock;
-    std::chrono::milliseconds delay;
-    QObject *context;
+public:
+    SleepAwaiter(std::shared_ptr<Clock> clock, std::chrono::milliseconds delay, QObject *context)
+        : m_clock(std::move(clock))
+        , m_delay(delay)
+        , m_context(context)
+    {
+    }
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiting)
     {
-        clock->singleShot(delay, context, [waiting] { waiting.resume(); });
+        m_state->waiting = waiting;
+        m_state->end = thread_end::onEnd(m_context, [state = m_state] { state->wake(true); });
+        m_clock->singleShot(m_delay, m_context, [state = m_state] { state->wake(false); });
     }
-    void await_resume() const noexcept {}
+    void await_resume() const
+    {
+        if (m_state->threadEnded)
+            throw ThreadEnded();
+    }
+
+private:
+    struct State
+    {
+        std::coroutine_handle<> waiting;
+        QMetaObject::Connection end;
+        bool woken = false;
+        bool threadEnded = false;
+
+        void wake(bool byThreadEnd)
+        {
+            if (woken)
+                return;
+            woken = true;
+            threadEnded = byThreadEnd;
+            QObject::disconnect(end);
+            waiting.resume();
+        }
+    };
+
+    std::shared_ptr<Clock> m_clock;
+    std::chrono::milliseconds m_delay;
+    QObject *m_context;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 // Re-arms before calling, so that an error of the callback does not stop the repetition.
@@ -121,6 +157,7 @@ std::shared_ptr<Clock> Clock::install(std::shared_ptr<Clock> clock)
 
 QCoro::Task<> Clock::sleep(std::chrono::milliseconds delay)
 {
+    thread_end::refuseWaitAfterEnd();
     QObject *context = &ThreadContext::current().instance<SleepContext>();
     // A named awaiter: GCC 12 destroys temporaries of a co_await operand twice.
     SleepAwaiter wake{current(), delay, context};

@@ -48,7 +48,8 @@ public:
     // Makes `clock` the process-wide clock and returns the previous one.
     static std::shared_ptr<Clock> install(std::shared_ptr<Clock> clock);
 
-    // Completes on the calling thread once `delay` has passed on the current clock.
+    // Completes on the calling thread once `delay` has passed on the current
+    // clock; fails with ThreadEnded when the thread's event loop ends first.
     static QCoro::Task<> sleep(std::chrono::milliseconds delay);
 };
 

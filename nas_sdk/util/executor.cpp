@@ -2,6 +2,7 @@
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/util/thread_end.h"
 
 Executor::Executor(Action action)
     : m_action(std::move(action))
@@ -33,7 +34,8 @@ QCoro::Task<> Executor::run()
     }
     m_running = false;
 
-    if (m_again || !done) {
+    // Nothing would run again once the thread's loop has ended.
+    if ((m_again || !done) && !thread_end::reached()) {
         QMetaObject::invokeMethod(
             &m_rerunContext, [this] { run(); }, Qt::QueuedConnection);
     }

@@ -33,8 +33,11 @@ void ThreadContext::deleteWhatWasLeftForLater()
 ThreadContext &ThreadContext::current()
 {
     QThreadStorage<ThreadContext *> &contexts = storage();
-    if (!contexts.hasLocalData())
+    if (!contexts.hasLocalData()) {
         contexts.setLocalData(new ThreadContext);
+        // What waits on the main thread at the application's end must end before its context.
+        thread_end::endMainThreadWithApplication();
+    }
     return *contexts.localData();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/util/thread_end.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -36,10 +38,12 @@ public:
 
     // For an instance of the main thread: ends it while the application object
     // still exists, so that its network connections and threads close first.
+    // The main thread's waits end before it, as it may be what they wait for.
     template<class T>
     static void endWithApplication()
     {
         runAtApplicationExit([] {
+            thread_end::end();
             current().exchange<T>(nullptr);
             deleteWhatWasLeftForLater();
         });

@@ -1,6 +1,7 @@
 #include "nas_sdk/worker/worker_thread.h"
 
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/util/thread_end.h"
 #include "nas_sdk/worker/message.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ protected:
         runGuarded(m_entry);
         m_entry = nullptr;
         exec();
+        thread_end::end();
     }
 
 private:
@@ -45,6 +47,14 @@ RunningWorkers &runningWorkers()
 }
 
 std::atomic<bool> stopping{false};
+
+// The application's end: what the main thread still waits for ends first, while
+// the workers that would answer it still run.
+void stopAllWorkersAtExit()
+{
+    thread_end::end();
+    stopAllWorkers();
+}
 
 } // namespace
 
@@ -89,7 +99,7 @@ void startWorkerThread(const QString &name, std::function<void()> entry)
         RunningWorkers &workers = runningWorkers();
         std::lock_guard lock(workers.mutex);
         if (workers.threads.empty())
-            qAddPostRoutine(stopAllWorkers);
+            qAddPostRoutine(stopAllWorkersAtExit);
         workers.threads.push_back(thread);
     }
     thread->start();

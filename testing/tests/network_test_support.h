@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testing/http/http_server.h"
+#include "testing/test_main/real_time_guard.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,7 +16,7 @@
 namespace fixture::test {
 
 // Real time allowed for loopback traffic before a wait counts as failed; never slept.
-inline constexpr int networkGuardMs = 10000;
+inline constexpr int networkGuardMs = 10000 * realTimeGuardFactor;
 
 // The first path a client asks a device, and the fake device's owner.
 inline const QString probePath = QStringLiteral("/hollvue/user/isHomeNas");

@@ -99,7 +99,8 @@ void CancelAccountWidget::rebuild()
     content->setAutoFillBackground(true);
     scroll->setWidget(content);
     if (m_content) {
-        layout()->replaceWidget(m_content, scroll);
+        // The layout gives back the replaced item, which is ours to delete.
+        delete layout()->replaceWidget(m_content, scroll);
         m_content->deleteLater();
     } else {
         layout()->addWidget(scroll);

@@ -6,6 +6,8 @@
 #include "nas_sdk/util/clock.h"
 #include "nas_task/src/task_sdk.h"
 
+#include <exception>
+
 TaskPagedState::TaskPagedState()
     : m_executor([this] { return runLoad(); })
 {
@@ -41,16 +43,23 @@ void TaskPagedState::dispose()
         deleteLater();
 }
 
-// A disposed state lives until the load in progress ends; deleted later, as
-// the executor still finishes the run after this returns.
+// A disposed state lives until the load in progress ends, failed or not;
+// deleted later, as the executor still finishes the run after this returns.
 QCoro::Task<> TaskPagedState::runLoad()
 {
+    std::exception_ptr error;
     if (!m_disposed) {
-        QCoro::Task<> loading = load();
-        co_await loading;
+        try {
+            QCoro::Task<> loading = load();
+            co_await loading;
+        } catch (...) {
+            error = std::current_exception();
+        }
     }
     if (m_disposed)
         deleteLater();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 TaskListState::TaskListState(TaskSdk &sdk, QList<JobAction> actions, QList<TaskletStatus> statuses)

@@ -3,6 +3,7 @@
 #include "nas_sdk/database/dao/task_dao_rows.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/future_wait.h"
 
 #include <stdexcept>
 
@@ -214,7 +215,7 @@ QCoro::Task<> BackupDao::completeTask(QList<qint64> ids)
         drainComplete(drained);
     }
     const QFuture<void> drain = *m_completeDrain;
-    co_await drain;
+    co_await untilFinished(drain);
 }
 
 QCoro::Task<> BackupDao::drainComplete(std::shared_ptr<QPromise<void>> drained)
@@ -249,7 +250,7 @@ QCoro::Task<> BackupDao::updateTaskProgress(SendProgressMessage report)
         drainProgress(drained);
     }
     const QFuture<void> drain = *m_progressDrain;
-    co_await drain;
+    co_await untilFinished(drain);
 }
 
 QCoro::Task<> BackupDao::drainProgress(std::shared_ptr<QPromise<void>> drained)

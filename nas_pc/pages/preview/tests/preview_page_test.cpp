@@ -33,6 +33,11 @@
 
 #include <iostream>
 
+#ifdef __SANITIZE_ADDRESS__
+// Of the sanitizer's run-time (GCC installs no header of its interface).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,13 +57,19 @@ QByteArray jpeg(QColor colour, qsizetype padding = 0, QSize size = QSize(64, 48)
     return bytes + QByteArray(padding, '\0');
 }
 
-qint64 residentBytes()
+// The memory the process holds: its resident size, or under AddressSanitizer
+// its live heap, as the sanitizer keeps freed blocks resident in its quarantine.
+qint64 heldBytes()
 {
+#ifdef __SANITIZE_ADDRESS__
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     QFile statm(u"/proc/self/statm"_s);
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+#endif
 }
 
 class PreviewPageTest : public ::testing::Test
@@ -354,11 +365,11 @@ TEST_F(PreviewPageTest, AHundredOpeningsLeaveMemoryFlat)
     };
     for (int i = 0; i < 10; ++i)
         openAndClose();
-    const qint64 before = residentBytes();
+    const qint64 before = heldBytes();
     for (int i = 0; i < 100; ++i)
         openAndClose();
-    const qint64 grown = residentBytes() - before;
-    std::cout << "rss growth over 100 openings: " << grown / 1024 << " KiB" << std::endl;
+    const qint64 grown = heldBytes() - before;
+    std::cout << "memory growth over 100 openings: " << grown / 1024 << " KiB" << std::endl;
     // A picture or a player kept per opening would grow it by 100 MiB or more;
     // the allocator's own arenas move it by a few tens of MiB from run to run.
     EXPECT_LT(grown, 48 * 1024 * 1024);

@@ -9,6 +9,7 @@
 #include "nas_pc/pages/task/task_container.h"
 #include "nas_pc/pages/task/task_delete.h"
 #include "nas_pc/pages/task/task_list.h"
+#include "nas_pc/pages/task/task_list_state.h"
 #include "nas_pc/pages/task/task_list_model.h"
 #include "nas_pc/pages/task/task_navigator.h"
 #include "nas_pc/pages/task/task_page.h"
@@ -16,15 +17,21 @@
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_task/src/task_sdk.h"
+#include "runtime_test_support.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPromise>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorofuture.h>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -271,6 +278,41 @@ TEST_F(TransferPage, UnfinishedRowsPauseResumeAndCancelAfterAsking)
     press(list(1), u"movie.mkv"_s, 1);
     ASSERT_TRUE(env.answer(u"normalDialog"_s, true));
     ASSERT_TRUE(env.waitFor([&] { return statusOf(id) == TaskletStatus::cancel; }));
+}
+
+// A state whose load waits for the test, then fails.
+class FailingLoad final : public TaskPagedState
+{
+public:
+    FailingLoad() { m_gate.start(); }
+    void release() { m_gate.finish(); }
+
+protected:
+    QCoro::Task<> load() override
+    {
+        QFuture<void> opened = m_gate.future();
+        co_await opened;
+        throw std::runtime_error("the store is gone");
+    }
+    std::unique_ptr<QueryWatchBase> watch() override { return nullptr; }
+
+private:
+    QPromise<void> m_gate;
+};
+
+TEST(TaskPagedStateTest, ADisposedStateGoesWhenItsLoadInProgressFails)
+{
+    auto *state = new FailingLoad;
+    const QPointer<TaskPagedState> alive(state);
+    state->reload();
+    ASSERT_TRUE(state->isLoadRunning());
+    state->dispose();
+    ASSERT_TRUE(alive);
+
+    state->release();
+    ASSERT_TRUE(processEventsUntil([&] { return !state->isLoadRunning(); }));
+    flushDeletes();
+    EXPECT_FALSE(alive);
 }
 
 } // namespace
