@@ -121,6 +121,15 @@ std::pair<QNetworkReply *, std::shared_ptr<ReplyEnding>> HttpTransport::start(co
     if (thread_end::reached())
         throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("the thread has ended"), {}});
 
+    // Qt answers another scheme, or an address not yet known (a path alone),
+    // with a reply of another kind, which an abort before it has started
+    // breaks: it reports its error twice and then calls a slot that is gone.
+    if (const QString scheme = url.scheme(); scheme != u"http" && scheme != u"https")
+        throw HttpError({TransportFailure::Kind::transport,
+                         QStringLiteral("not an http or https address: ")
+                             + url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
+                         {}});
+
     QNetworkReply *reply = open(request, url);
     auto ending = std::make_shared<ReplyEnding>();
     const ReplyDeadlines::Limits limits{m_options.connectTimeout,

@@ -125,4 +125,29 @@ TEST(ThreadEnd, AnExecutorWhoseRunFailsAtTheEndRunsNoMore)
     EXPECT_EQ(runs, 1);
 }
 
+QCoro::Task<> askAnAddressWithoutScheme(QString *outcome)
+{
+    // As a device address not yet known gives: a path alone.
+    const QUrl address(u"/hlsvod/merge?sid=secret"_s);
+    HttpTransport transport({});
+    try {
+        co_await transport.send(NasRequest::get(address.toString()), address);
+        *outcome = u"finished"_s;
+    } catch (...) {
+        *outcome = describeError(std::current_exception());
+    }
+}
+
+TEST(ThreadEnd, ARequestToAnAddressWithoutSchemeFailsAtOnceAndLeavesNothingToEnd)
+{
+    QString outcome;
+    runWorkerToItsEnd([&] {
+        askAnAddressWithoutScheme(&outcome);
+        // The loop ends before it turns once: whatever the request queued is
+        // still pending when the thread's end ends the request.
+        QThread::currentThread()->quit();
+    });
+    EXPECT_EQ(outcome.toStdString(), "not an http or https address: /hlsvod/merge");
+}
+
 } // namespace

@@ -67,8 +67,15 @@ void end()
     if (threadEndReached)
         return;
     threadEndReached = true;
+    // Decided first: the routines may take the application object's last steps.
+    const bool mainThread = QCoreApplication::instance() == nullptr || ThreadContext::isMainThread();
     if (ThreadEndSignal *signal = ThreadContext::current().find<ThreadEndSignal>())
         emit signal->ended();
+    // The main thread ends inside the application object's destruction, when
+    // Qt's own queued work there (a network reply's, aborted by the routines)
+    // can no longer be delivered safely: it is dropped with the application.
+    if (mainThread)
+        return;
     for (int round = 0; round < threadEndDeliveryRounds; ++round)
         QCoreApplication::sendPostedEvents();
 }

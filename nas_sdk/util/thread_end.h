@@ -34,11 +34,11 @@ QMetaObject::Connection onEnd(QObject *context, std::function<void()> routine);
 // application's end have done it first). Later calls do nothing.
 void endMainThreadWithApplication();
 
-// Ends the calling thread's waits, once: runs the routines, then delivers the
-// events that they queued to the thread, as the next turns of its loop would,
-// so that the coroutines they resumed run to their ends. A worker calls it when
-// its event loop has returned; the main thread when the application object
-// ends, before the instances that end with it.
+// Ends the calling thread's waits, once: runs the routines; on a worker, then
+// delivers the events that they queued to the thread, as the next turns of its
+// loop would, so that the coroutines they resumed run to their ends. A worker
+// calls it when its event loop has returned; the main thread when the
+// application object ends, before the instances that end with it.
 void end();
 
 } // namespace thread_end
