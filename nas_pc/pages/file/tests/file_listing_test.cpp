@@ -120,6 +120,9 @@ TEST_F(FileListing, AListingThatEndsAfterItsSessionTellsNobody)
     QCoro::Task<> pass = state->reload(0);
     ASSERT_TRUE(processEventsUntil([&] { return server.heldReplyCount() == 1; }));
     env.run(ConnectedSdk::instance().repository().logout());
+    // The session ends once the signed-out user row reaches the repository,
+    // which its query watch brings a moment after the sign-out's own end.
+    ASSERT_TRUE(processEventsUntil([] { return ConnectedSdk::instance().repository().sid().isEmpty(); }));
     server.releaseHeldReplies();
     env.run(std::move(pass));
     EXPECT_EQ(env.takeToasts(), QStringList());
