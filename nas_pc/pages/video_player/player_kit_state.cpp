@@ -197,7 +197,8 @@ void PlayerKitState::onSelectedTracks()
 
 QCoro::Task<> PlayerKitState::onCompleted(bool completed)
 {
-    if (!completed || disableAutoNext)
+    // The list goes with its page, which may close just as the clip ends.
+    if (!completed || disableAutoNext || !m_playerSdk)
         co_return;
     if (m_playerSdk->isPlayerLast()) {
         Clock::current()->singleShot(milliseconds(300), this, [this] {
@@ -212,7 +213,7 @@ QCoro::Task<> PlayerKitState::onCompleted(bool completed)
     if (!self)
         co_return;
     co_await pause();
-    if (!self)
+    if (!self || !m_playerSdk)
         co_return;
     resumePath.reset();
     co_await play(m_playerSdk->nextItem());

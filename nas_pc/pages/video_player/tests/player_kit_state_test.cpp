@@ -156,6 +156,17 @@ TEST_F(PlayerKitStateTest, PlaysTheClipUntranscodedFirstAndStopsTheMusic)
     EXPECT_EQ(player.subtitleTracks().size(), 3);
 }
 
+// A clip that ends after its list has gone (the page closing as the clip
+// ends) moves on to nothing.
+TEST_F(PlayerKitStateTest, AClipEndingAfterItsListHasGoneMovesOnToNothing)
+{
+    PlayerKitState &player = open({videoFile(kClipPath), videoFile(kClipPath)});
+    Locator::instance().remove<PlayerSdk>();
+    emit player.player().completed(true);
+    drainEvents();
+    EXPECT_FALSE(player.isAutoNext);
+}
+
 TEST_F(PlayerKitStateTest, AFailingQualityListStopsTheSpinnerAndShowsTheError)
 {
     FileBrowserEnvironment::device().server().faults().inject(u"/hollvue/media/play/*"_s,
