@@ -3,6 +3,7 @@
 #include "nas_sdk/util/guard.h"
 #include "nas_sdk/util/thread_context.h"
 #include "nas_sdk/util/thread_end.h"
+#include "nas_sdk/util/thread_end_race.h"
 
 #include <QPointer>
 #include <QThread>
@@ -81,21 +82,12 @@ public:
     }
 
 private:
-    struct State
+    struct State : ThreadEndRace
     {
-        std::coroutine_handle<> waiting;
-        QMetaObject::Connection end;
-        bool woken = false;
-        bool threadEnded = false;
-
         void wake(bool byThreadEnd)
         {
-            if (woken)
-                return;
-            woken = true;
-            threadEnded = byThreadEnd;
-            QObject::disconnect(end);
-            waiting.resume();
+            if (claim(byThreadEnd))
+                waiting.resume();
         }
     };
 

@@ -8,6 +8,7 @@
 //     QFuture<Result> future = request->future();
 //     Result result = co_await untilFinished(future);
 #include "nas_sdk/util/thread_end.h"
+#include "nas_sdk/util/thread_end_race.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -52,23 +53,16 @@ private:
         void operator()(QObject *object) const { object->deleteLater(); }
     };
 
-    struct State
+    struct State : ThreadEndRace
     {
         std::unique_ptr<QFutureWatcher<T>, DeleteLater> watcher{new QFutureWatcher<T>};
-        QMetaObject::Connection end;
-        std::coroutine_handle<> waiting;
-        bool woken = false;
-        bool threadEnded = false;
 
         void wake(bool byThreadEnd)
         {
-            if (woken)
+            if (!claim(byThreadEnd))
                 return;
-            woken = true;
-            threadEnded = byThreadEnd;
             // The connections hold this state: dropped here, they free it with the awaiter.
             watcher->disconnect();
-            QObject::disconnect(end);
             waiting.resume();
         }
     };
