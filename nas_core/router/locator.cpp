@@ -1,19 +1,17 @@
 #include "nas_core/router/locator.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 Locator::~Locator()
 {
-    // Newest first, as later services may use earlier ones.
     std::vector<Entry> entries;
     for (auto &[type, entry] : m_entries)
         entries.push_back(std::move(entry));
     m_entries.clear();
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry &a, const Entry &b) { return a.sequence > b.sequence; });
-    for (auto &entry : entries)
-        entry.instance.reset();
-    m_retired.clear();
+    destroyNewestFirst(std::move(entries));
+    destroyNewestFirst(std::move(m_retired));
 }
 
 Locator &Locator::instance()
@@ -39,20 +37,40 @@ void *Locator::putErased(std::type_index type, std::shared_ptr<void> instance)
     auto found = m_entries.find(type);
     if (found != m_entries.end()) {
         Entry &entry = found->second;
-        if (!entry.owner || !m_removing.contains(entry.owner))
+        if (usedByALivingRoute(entry) || !entry.registeredBy) {
+            useInCurrentRoute(entry);
             return entry.instance.get(); // the new instance goes with `instance`
-        m_retired[entry.owner].push_back(std::move(entry.instance));
+        }
+        m_retired.push_back(std::move(entry));
         m_entries.erase(found);
     }
     void *raw = instance.get();
-    m_entries.emplace(type, Entry{std::move(instance), m_currentOwner, m_nextSequence++});
+    Entry entry{std::move(instance), m_currentOwner, {}, m_nextSequence++};
+    if (m_currentOwner)
+        entry.users.insert(m_currentOwner);
+    m_entries.emplace(type, std::move(entry));
     return raw;
 }
 
-void *Locator::findErased(std::type_index type) const
+void *Locator::findErased(std::type_index type)
 {
     auto found = m_entries.find(type);
-    return found == m_entries.end() ? nullptr : found->second.instance.get();
+    if (found == m_entries.end())
+        return nullptr;
+    useInCurrentRoute(found->second);
+    return found->second.instance.get();
+}
+
+void Locator::useInCurrentRoute(Entry &entry)
+{
+    if (m_currentOwner)
+        entry.users.insert(m_currentOwner);
+}
+
+bool Locator::usedByALivingRoute(const Entry &entry) const
+{
+    return std::any_of(entry.users.begin(), entry.users.end(),
+                       [this](Owner user) { return !m_removing.contains(user); });
 }
 
 bool Locator::removeErased(std::type_index type)
@@ -60,6 +78,14 @@ bool Locator::removeErased(std::type_index type)
     auto found = m_entries.find(type);
     if (found == m_entries.end())
         return false;
+    if (usedByALivingRoute(found->second)) {
+#ifdef NAS_STRICT_OWNERSHIP
+        qFatal("Locator: %s is removed while a living route still uses it", type.name());
+#else
+        qWarning("Locator: %s is still used by a living route; it goes with that route", type.name());
+        return false;
+#endif
+    }
     // Out of the map before it dies, so that its destructor sees a consistent locator.
     std::shared_ptr<void> instance = std::move(found->second.instance);
     m_entries.erase(found);
@@ -77,24 +103,35 @@ void Locator::removeOwner(Owner owner)
 {
     if (!owner)
         return;
-    std::vector<Entry> owned;
+    std::vector<Entry> unused;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.owner == owner) {
-            owned.push_back(std::move(it->second));
+        Entry &entry = it->second;
+        entry.users.erase(owner);
+        if (entry.registeredBy && entry.users.empty()) {
+            unused.push_back(std::move(entry));
             it = m_entries.erase(it);
         } else {
             ++it;
         }
     }
-    std::sort(owned.begin(), owned.end(),
-              [](const Entry &a, const Entry &b) { return a.sequence > b.sequence; });
-    for (auto &entry : owned)
-        entry.instance.reset();
-    if (auto retired = m_retired.find(owner); retired != m_retired.end()) {
-        auto instances = std::move(retired->second);
-        m_retired.erase(retired);
-        while (!instances.empty())
-            instances.pop_back();
+    for (auto it = m_retired.begin(); it != m_retired.end();) {
+        it->users.erase(owner);
+        if (it->users.empty()) {
+            unused.push_back(std::move(*it));
+            it = m_retired.erase(it);
+        } else {
+            ++it;
+        }
     }
     m_removing.erase(owner);
+    destroyNewestFirst(std::move(unused));
+}
+
+void Locator::destroyNewestFirst(std::vector<Entry> entries)
+{
+    // Later services may use earlier ones.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.sequence > b.sequence; });
+    for (Entry &entry : entries)
+        entry.instance.reset();
 }

@@ -1,19 +1,22 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <typeindex>
 #include <vector>
 
-// The type-keyed service locator of the UI thread. An instance registered
-// while a route is being built belongs to that route and is destroyed when the
-// route is removed; one registered outside any route lives for the whole run.
+// The type-keyed service locator of the UI thread.
+//
+// An instance registered while a route is being built belongs to that route;
+// one registered outside any route lives for the whole run. A route whose page
+// takes an instance another route registered (a second main page over the
+// first) shares it: a route's instances go when the last route that uses them
+// is removed, so no page loses a controller that another living page shows.
 //
 // Registering a type that is already registered keeps the registered instance
-// (the new one is destroyed) unless the registered one belongs to a route that
-// is being removed; then the new one takes its place.
+// (the new one is destroyed) unless every route that uses it is being removed;
+// then the new one takes its place and the old one lives until those routes are gone.
 class Locator
 {
 public:
@@ -36,8 +39,10 @@ public:
         return static_cast<T *>(putErased(typeid(T), std::move(holder)));
     }
 
+    // The registered instance of T, or null. Found while a route is built,
+    // it is shared by that route.
     template<class T>
-    T *find() const
+    T *find()
     {
         return static_cast<T *>(findErased(typeid(T)));
     }
@@ -45,14 +50,27 @@ public:
     template<class T>
     bool isRegistered() const
     {
-        return find<T>() != nullptr;
+        return m_entries.contains(typeid(T));
     }
 
-    // Destroys the registered instance of T at once, whoever owns it.
+    // Destroys the registered instance of T at once, unless a living route
+    // still uses it: that is a fault of the caller, which stops a Test build
+    // and is refused elsewhere (the instance goes with its last route).
     template<class T>
     bool remove()
     {
         return removeErased(typeid(T));
+    }
+
+    // A page that registered `instance` outside any route (a tab built when it
+    // is first shown, a page a test builds) destroys it as it goes; an instance
+    // that a route registered is left to the routes that use it.
+    template<class T>
+    void release(const T *instance)
+    {
+        auto found = m_entries.find(typeid(T));
+        if (found != m_entries.end() && found->second.instance.get() == instance && !found->second.registeredBy)
+            removeErased(typeid(T));
     }
 
     // While a scope lives, registrations belong to `owner`.
@@ -71,33 +89,37 @@ public:
 
     // The owner is on its way out: its instances may be replaced by new registrations.
     void markRemoving(Owner owner);
-    // Destroys every instance that `owner` registered, newest first.
+    // The owner lets go of its instances; those no other route uses are destroyed, newest first.
     void removeOwner(Owner owner);
 
-    // The owner of T's registered instance (nullptr: the whole run, or none).
+    // The route that registered T's instance (nullptr: the whole run, or none).
     template<class T>
     Owner ownerOf() const
     {
         auto found = m_entries.find(typeid(T));
-        return found == m_entries.end() ? nullptr : found->second.owner;
+        return found == m_entries.end() ? nullptr : found->second.registeredBy;
     }
 
 private:
     struct Entry
     {
         std::shared_ptr<void> instance;
-        Owner owner = nullptr;
+        Owner registeredBy = nullptr; // nullptr: the whole run
+        std::set<Owner> users;        // the routes using it, its registrar among them
         unsigned long long sequence = 0;
     };
 
     void *putErased(std::type_index type, std::shared_ptr<void> instance);
-    void *findErased(std::type_index type) const;
+    void *findErased(std::type_index type);
     bool removeErased(std::type_index type);
+    void useInCurrentRoute(Entry &entry);
+    bool usedByALivingRoute(const Entry &entry) const;
+    static void destroyNewestFirst(std::vector<Entry> entries);
 
     std::map<std::type_index, Entry> m_entries;
-    // Instances of removed owners' types that a newer registration replaced;
-    // they live until their owner is gone, as its page may still use them.
-    std::map<Owner, std::vector<std::shared_ptr<void>>> m_retired;
+    // Instances that a newer registration replaced while their routes were
+    // leaving; they live until those routes are gone, as their pages may still use them.
+    std::vector<Entry> m_retired;
     std::set<Owner> m_removing;
     Owner m_currentOwner = nullptr;
     unsigned long long m_nextSequence = 0;

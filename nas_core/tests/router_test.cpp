@@ -22,6 +22,7 @@ struct Controller
 using TaskController = Controller<0>;
 using FileOptController = Controller<1>;
 using LoginController = Controller<2>;
+using ShareController = Controller<3>;
 
 struct Session
 {
@@ -63,6 +64,20 @@ QWidget *titledPage(const QString &title)
     label->setObjectName(QStringLiteral("title"));
     return label;
 }
+
+// A page that registers its controller as it is built and lets go of it as it
+// goes, as the share section does.
+struct SharePage : QLabel
+{
+    explicit SharePage(Locator &locator)
+        : QLabel(QStringLiteral("Shares")), m_locator(locator), m_controller(locator.put(std::make_unique<ShareController>()))
+    {
+    }
+    ~SharePage() override { m_locator.release(m_controller); }
+
+    Locator &m_locator;
+    ShareController *m_controller;
+};
 
 // A section of a page that, as it goes, still uses its route's controller.
 struct Section : QWidget
@@ -111,6 +126,7 @@ protected:
              {{QStringLiteral("/nasList"), page("Devices"), {}, {}, {}, RouteTransition::slideFromRight}}},
             {QStringLiteral("/nasList"), page("Devices")},
             {QStringLiteral("/sections"), [](const RouteSettings &) { return pageWithASection(); }, {}, {home}},
+            {QStringLiteral("/shares"), [this](const RouteSettings &) { return new SharePage(locator); }},
             {QStringLiteral("/loopA"), page("A"), {std::make_shared<Redirect>(QStringLiteral("/loopB"))}},
             {QStringLiteral("/loopB"), page("B"), {std::make_shared<Redirect>(QStringLiteral("/loopA"))}},
         });
@@ -122,6 +138,7 @@ protected:
         flushDeletes();
         EXPECT_EQ(TaskController::alive, 0);
         EXPECT_EQ(LoginController::alive, 0);
+        EXPECT_EQ(ShareController::alive, 0);
         TaskController::created = FileOptController::created = LoginController::created = 0;
     }
 
@@ -311,6 +328,76 @@ TEST_F(RouterTest, PopHandsItsResultToTheOpener)
     navigator->push(u"/home/posterPage"_s);
     navigator->popUntilName(u"/home"_s);
     EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+}
+
+// A page of a kind opened over another one shares its controllers; the upper
+// one going leaves the lower one what it shows.
+TEST_F(RouterTest, APageOverAnotherOfItsKindLeavesItItsControllersAsItGoes)
+{
+    navigator->openInitial(u"/shares"_s);
+    auto *shown = locator.find<ShareController>();
+    ASSERT_NE(shown, nullptr);
+
+    navigator->push(u"/shares"_s);
+    EXPECT_EQ(locator.find<ShareController>(), shown);
+    navigator->pop();
+    flushDeletes();
+    EXPECT_EQ(ShareController::alive, 1);
+    EXPECT_EQ(locator.find<ShareController>(), shown);
+
+    navigator->clearAndPush(u"/nasList"_s);
+    flushDeletes();
+    EXPECT_EQ(ShareController::alive, 0);
+}
+
+// Whichever of two routes sharing a controller goes first, the controller
+// lives until the other one is gone.
+TEST_F(RouterTest, ASharedControllerLivesUntilTheLastRouteUsingItIsGone)
+{
+    for (const bool registrarFirst : {true, false}) {
+        SCOPED_TRACE(registrarFirst ? "the registering route goes first" : "the sharing route goes first");
+        int registrar = 0;
+        int sharer = 0;
+        {
+            const Locator::Scope scope(locator, &registrar);
+            locator.put(std::make_unique<ShareController>());
+        }
+        {
+            const Locator::Scope scope(locator, &sharer);
+            locator.put(std::make_unique<ShareController>());
+        }
+        EXPECT_EQ(ShareController::alive, 1);
+        const void *first = registrarFirst ? &registrar : &sharer;
+        const void *second = registrarFirst ? &sharer : &registrar;
+        locator.markRemoving(first);
+        locator.removeOwner(first);
+        EXPECT_EQ(ShareController::alive, 1);
+        EXPECT_TRUE(locator.isRegistered<ShareController>());
+        locator.removeOwner(second);
+        EXPECT_EQ(ShareController::alive, 0);
+        EXPECT_FALSE(locator.isRegistered<ShareController>());
+    }
+}
+
+// A tab built when first shown registers outside any route: it takes its
+// controller with it.
+TEST_F(RouterTest, APageBuiltOutsideAnyRouteTakesItsControllerWithIt)
+{
+    delete new SharePage(locator);
+    EXPECT_EQ(ShareController::alive, 0);
+    EXPECT_FALSE(locator.isRegistered<ShareController>());
+}
+
+TEST_F(RouterTest, RemovingAControllerThatALivingRouteUsesIsAFault)
+{
+    navigator->openInitial(u"/shares"_s);
+#ifdef NAS_STRICT_OWNERSHIP
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(locator.remove<ShareController>(), "living route");
+#else
+    EXPECT_FALSE(locator.remove<ShareController>());
+#endif
+    EXPECT_EQ(ShareController::alive, 1);
 }
 
 } // namespace

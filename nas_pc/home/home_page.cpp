@@ -59,6 +59,10 @@ bool opensARoute(int index)
 // Above and below the mini player in its strip.
 constexpr int kMiniViewMargin = 8;
 
+// A main page opened over another one ("/file" from a task's folder button)
+// shares its music: only the last one to go stops it.
+int g_mainPagesAlive = 0;
+
 } // namespace
 
 Home::Home(UserRepository &session, int initialIndex, const QString &filePath, QWidget *parent)
@@ -70,6 +74,7 @@ Home::Home(UserRepository &session, int initialIndex, const QString &filePath, Q
     , m_currentIndex(initialIndex)
     , m_wasSignedIn(session.isLogin())
 {
+    ++g_mainPagesAlive;
     setObjectName(QStringLiteral("homePage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#homePage{background:white;}"));
@@ -161,7 +166,8 @@ void Home::onMenuTap(int index)
 
 Home::~Home()
 {
-    MusicPlayManager::instance().dispose(true);
+    if (--g_mainPagesAlive == 0)
+        MusicPlayManager::instance().dispose(true);
 }
 
 void Home::resizeEvent(QResizeEvent *event)

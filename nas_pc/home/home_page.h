@@ -23,7 +23,7 @@ public:
 
     // `filePath`: the folder the file section opens at ("/" when empty).
     Home(UserRepository &session, int initialIndex, const QString &filePath = {}, QWidget *parent = nullptr);
-    // Leaving the main page stops the music and releases its engine.
+    // Leaving the last main page stops the music and releases its engine.
     ~Home() override;
 
     int currentIndex() const { return m_currentIndex; }

@@ -504,6 +504,9 @@ TEST_F(AppShellTest, DownloadChipOpensAndClosesItsPopup)
     EXPECT_TRUE(shown.join(u'\n').contains(asked.front().toString())) << shown.join(u'\n').toStdString();
     while (host.openCount() > 0)
         host.dismiss();
+    // The main page reads the switches to its end.
+    app.navigator().clearAndPush(u"/login"_s);
+    flushDeletes();
     Locator::instance().remove<StrategyModel>();
 }
 

@@ -3,7 +3,6 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/refresh/refresh_list.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/router/remove_own.h"
 #include "nas_core/widget/hover_fill_button.h"
 #include "nas_core/widget/list_states.h"
 #include "nas_core/widget/top_header_widget.h"
@@ -70,8 +69,8 @@ Recent::~Recent()
 {
     // The views read the controllers to the end: they go first.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    removeOwn(m_sdk);
-    removeOwn(m_model);
+    Locator::instance().release(m_sdk);
+    Locator::instance().release(m_model);
 }
 
 void Recent::refreshOnce()

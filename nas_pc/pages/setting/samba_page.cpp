@@ -2,7 +2,6 @@
 
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/router/remove_own.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/back_arrow_button.h"
@@ -147,7 +146,7 @@ SambaPage::SambaPage(UserRepository &users, SambaCopy copy, QWidget *parent)
 
 SambaPage::~SambaPage()
 {
-    removeOwn(m_sdk);
+    Locator::instance().release(m_sdk);
 }
 
 QLabel *SambaPage::textLine(std::function<QString()> text, const TextStyle &style, QWidget *parent)

@@ -6,7 +6,6 @@
 #include "nas_core/refresh/refresh_controller.h"
 #include "nas_core/refresh/refresh_list.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/router/remove_own.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/list_states.h"
@@ -129,8 +128,8 @@ Share::~Share()
     delete m_actions;
     // The views read the controllers to the end: they go first.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    removeOwn(m_shares);
-    removeOwn(m_sdk);
+    Locator::instance().release(m_shares);
+    Locator::instance().release(m_sdk);
 }
 
 QWidget *Share::newFolderBody()

@@ -3,7 +3,6 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
-#include "nas_core/router/remove_own.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -161,8 +160,8 @@ WxRobotPage::WxRobotPage(QWidget *parent)
 WxRobotPage::~WxRobotPage()
 {
     m_subscriptions.clear();
-    removeOwn(m_model);
-    removeOwn(m_sdk);
+    Locator::instance().release(m_model);
+    Locator::instance().release(m_sdk);
 }
 
 void WxRobotPage::showEvent(QShowEvent *event)

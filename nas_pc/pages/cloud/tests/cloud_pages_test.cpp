@@ -177,6 +177,8 @@ TEST_F(CloudPagesTest, EscOnTheTaskPageGoesBackToTheDrive)
     EXPECT_EQ(navigator->current()->name(), u"/cloud/baiduCloud"_s);
     EXPECT_EQ(navigator->current()->page(), drive);
     env.advance(1s);
+    // Its routes go before the controllers they use.
+    delete navigator;
 }
 
 TEST_F(CloudPagesTest, TheStartCardOffersTheLoginOnlyWhileNoAccountIsBound)

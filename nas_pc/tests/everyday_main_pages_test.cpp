@@ -1,0 +1,163 @@
+// A second main page stacked over the first (a task's folder button opens
+// "/file" over the window) and closed again: the first one still shows its
+// sections, follows a language switch and keeps its music.
+#include "everyday_support.h"
+
+#include "nas_core/media/music_play_manager.h"
+#include "nas_core/router/navigator.h"
+#include "nas_core/tests/language_switch_support.h"
+#include "nas_core/widget/list_states.h"
+#include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/home/home_page.h"
+#include "nas_pc/home/side_menu.h"
+#include "nas_pc/pages/file/file_page.h"
+#include "nas_pc/pages/music/music_mini_view.h"
+#include "nas_pc/pages/share/share_page.h"
+#include "testing/device/test_media.h"
+
+#include <QAbstractButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using nas_file_manager::i18n::t;
+
+namespace {
+
+constexpr int kShareSection = 4;
+
+class EverydayMainPages : public EverydayFolderTest
+{
+protected:
+    // Imports a file of the Baidu drive into the everyday folder, then, in the
+    // drive's task list, presses the finished task's folder button: the
+    // folder opens in a second main page over the drive.
+    void openASecondMainPageFromACloudTask()
+    {
+        runTheDeviceOnVirtualTime();
+        const QString imported = u"Budget 2024.xlsx"_s;
+        content().cloudAccounts.insert(u"Baidu"_s, fixture::DeviceContent::Json{
+                                                       {"baidu_name", "baidu-user"}, {"msisdn", ""}, {"avatar_url", ""}});
+        app.navigator().clearAndPush(u"/home"_s);
+        app.navigator().push(u"/home/cloud/baiduCloud"_s);
+        settle();
+        QAbstractItemView *drive = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return findRow(app.navigator().current()->page(), imported, &drive).isValid(); }));
+        ASSERT_TRUE(clickRow(drive, imported));
+        ASSERT_TRUE(clickButton(t().cloud().downloadTo()));
+        ASSERT_TRUE(chooseDeviceFolder(kFolder, [this](const std::function<bool()> &done) { return waitUntil(done); }));
+        ASSERT_TRUE(waitUntil([&] { return content().space(kOwner).contains(kFolder + u'/' + imported); }, 60s));
+
+        auto *tasks = app.navigator().current()->page()->findChild<QAbstractButton *>(u"cloudTasksButton"_s);
+        ASSERT_NE(tasks, nullptr);
+        QTest::mouseClick(tasks, Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(clickButton(t().task().downloadComplete()));
+        QToolButton *folderButton = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto *button : app.navigator().current()->page()->findChildren<QToolButton *>()) {
+                if (button->isVisible() && button->toolTip() == t().onlineDownload().skipDownloadDir())
+                    folderButton = button;
+            }
+            return folderButton != nullptr;
+        }));
+        QTest::mouseClick(folderButton, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(topRoute(), u"/file"_s);
+    }
+
+    // Esc until the first main page is on top again, as a user backs out.
+    void backToTheFirstMainPage()
+    {
+        for (int presses = 0; presses < 5 && app.navigator().depth() > 1; ++presses) {
+            pressKey(Qt::Key_Escape);
+            settle();
+        }
+        ASSERT_EQ(app.navigator().names(), QStringList{u"/home"_s});
+    }
+
+    Home *firstMainPage() { return qobject_cast<Home *>(app.navigator().current()->page()); }
+
+    // The Shares section opened from the side menu, its list loaded.
+    void expectSharesToLoad()
+    {
+        Home *home = openSection(kShareSection);
+        auto *shares = qobject_cast<Share *>(home->sections()->currentWidget());
+        ASSERT_NE(shares, nullptr);
+        auto *states = shares->findChild<ListStates *>();
+        ASSERT_NE(states, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return states->state() != ListStates::State::loading; }));
+    }
+
+    void expectFilesToFollowALanguageSwitch()
+    {
+        Home *home = openSection(Home::kFileSection);
+        expectFollowsLanguageSwitch(home->sections()->currentWidget(), {[] { return t().common().upload(); }});
+    }
+};
+
+TEST_P(EverydayMainPages, AfterAFolderOpenedFromACloudTaskTheSharesOfTheWindowStillOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(openASecondMainPageFromACloudTask());
+    ASSERT_NO_FATAL_FAILURE(backToTheFirstMainPage());
+    ASSERT_NO_FATAL_FAILURE(expectSharesToLoad());
+    content().cloudAccounts.clear();
+}
+
+TEST_P(EverydayMainPages, AfterAFolderOpenedFromACloudTaskTheWindowFollowsALanguageSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(openASecondMainPageFromACloudTask());
+    ASSERT_NO_FATAL_FAILURE(backToTheFirstMainPage());
+    ASSERT_NO_FATAL_FAILURE(expectFilesToFollowALanguageSwitch());
+    content().cloudAccounts.clear();
+}
+
+// Every route that opens a main page over the window, closed again.
+TEST_P(EverydayMainPages, EachMainPageOpenedOverTheWindowLeavesItWhole)
+{
+    for (const QString route : {u"/file?path=/Everyday"_s, u"/aria2"_s, u"/onlinedown"_s}) {
+        SCOPED_TRACE(route.toStdString());
+        app.navigator().clearAndPush(u"/home"_s);
+        settle();
+        // Each section of the first page is built, the share list loaded.
+        ASSERT_NO_FATAL_FAILURE(expectSharesToLoad());
+        app.navigator().push(route);
+        settle();
+        ASSERT_NE(qobject_cast<Home *>(app.navigator().current()->page()), nullptr);
+        ASSERT_NO_FATAL_FAILURE(backToTheFirstMainPage());
+        ASSERT_NO_FATAL_FAILURE(expectSharesToLoad());
+        ASSERT_NO_FATAL_FAILURE(expectFilesToFollowALanguageSwitch());
+    }
+}
+
+TEST_P(EverydayMainPages, MusicPlayingGoesOnWhenAMainPageOpenedOverTheWindowCloses)
+{
+    if (!fixture::test_media::available())
+        GTEST_SKIP() << fixture::test_media::missingReason().toStdString();
+    fixture::test_media::addTo(content(), kOwner);
+    FilePage *files = openFolder(fixture::test_media::musicFolder);
+    const QString song = fixture::test_media::songNames().first();
+    QAbstractItemView *view = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (view = folderView(files)) && findRow(view, song).isValid(); }));
+    ASSERT_TRUE(doubleClickRow(view, song));
+    ASSERT_TRUE(waitUntil([] { return MusicPlayManager::instance().playing.value(); }));
+    auto *minimise = app.navigator().current()->page()->findChild<QAbstractButton *>(u"musicMinimise"_s);
+    ASSERT_NE(minimise, nullptr);
+    QTest::mouseClick(minimise, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return firstMainPage()->musicMiniView()->isVisible(); }));
+
+    app.navigator().push(u"/file?path=/Everyday"_s);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(backToTheFirstMainPage());
+    EXPECT_TRUE(MusicPlayManager::instance().playing.value());
+    EXPECT_EQ(MusicPlayManager::instance().title.value(), song);
+    EXPECT_TRUE(firstMainPage()->musicMiniView()->isVisible());
+    await(MusicPlayManager::instance().dispose(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EverydayMainPages, pageFitLanguages(), pageFitLanguageName);
+
+} // namespace
