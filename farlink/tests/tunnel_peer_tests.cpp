@@ -20,6 +20,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <json/json.h>
@@ -259,6 +260,85 @@ INSTANTIATE_TEST_SUITE_P(Heads, ForgedFramesDuringADownload, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return std::string(info.param ? "PosingAsRelayed" : "FromTheirOwnAddress");
                          });
+
+// The relay forwards the far-relay field of a head as its sender wrote it.
+// A forger sends through the relay a datagram for the client whose head
+// names the forger's host as the far relay, then, from that host on the
+// relay's port, status frames, ACKs and data packets whose heads name the
+// device as their source. The relay holds the device's datagrams for the
+// client back meanwhile, so that none of them names the far relay again
+// before the forged frames arrive.
+TEST(TunnelPeer, AFarRelayThatAHeadNamesVouchesForNoOne)
+{
+    TunnelRig rig(RigOptions{});
+    const int32_t port = startOnTheRelay(rig);
+    ASSERT_GT(port, 0);
+    ForgedSession session = pathView(rig, rig.portal.lastRequest());
+    session.posesAsRelayed = true;
+    session.port = rig.relay.port();
+    FrameForger forger(session);
+    ASSERT_TRUE(forger.open());
+    const sockaddr_in relay = farlink::platform::makeAddress(
+        farlink::platform::parseDottedAddress(rig.relay.address().c_str()), htons(rig.relay.port()));
+    const sockaddr_in forgerAddress = forger.address();
+    auto names = [](const uint8_t *field, const sockaddr_in &address) {
+        return std::memcmp(field, &address.sin_addr.s_addr, 4) == 0 && std::memcmp(field + 4, &address.sin_port, 2) == 0;
+    };
+    std::mutex lock;
+    std::condition_variable forwarded;
+    bool holding = false;
+    uint64_t toClient = 0;
+    rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
+        forger.observe(datagram, length);
+        if (!names(datagram + 13, session.client))
+            return true;
+        std::lock_guard guard(lock);
+        if (names(datagram + 1, forgerAddress)) {
+            holding = true;
+            return true;
+        }
+        ++toClient;
+        forwarded.notify_all();
+        return !holding;
+    });
+    std::atomic<bool> done{false};
+    std::atomic<int> rounds{0};
+    std::thread planter([&] {
+        constexpr uint64_t kDatagramsBetweenRounds = 200;
+        uint64_t nextRound = kDatagramsBetweenRounds;
+        while (!done) {
+            {
+                std::unique_lock guard(lock);
+                if (!forwarded.wait_for(guard, std::chrono::milliseconds(100),
+                                        [&] { return done || toClient >= nextRound; }) || done)
+                    continue;
+                nextRound = toClient + kDatagramsBetweenRounds;
+            }
+            forger.plantFarRelay(relay, session.client);
+            // Once the relay has forwarded this one to the forger, it has forwarded the plant.
+            forger.plantFarRelay(relay, forgerAddress);
+            if (forger.awaitOwnForwarded(1000)) {
+                for (int i = 0; i < 4; ++i)
+                    forger.forgeToClient();
+                ++rounds;
+            }
+            std::lock_guard guard(lock);
+            holding = false;
+        }
+    });
+    const auto started = Clock::now();
+    expectDownloadWhole(port, "far relay named in a head");
+    const double seconds = secondsSince(started);
+    done = true;
+    forwarded.notify_all();
+    planter.join();
+    rig.relay.setTap(nullptr);
+    EXPECT_GE(rounds, 5);
+    EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
+    EXPECT_EQ(forger.received(), 0u);
+    std::printf("%d plants with forged frames after them; download of %llu bytes took %.2f s\n", rounds.load(),
+                static_cast<unsigned long long>(kDownloadBytes), seconds);
+}
 
 TEST(TunnelPeer, TwoForgedFillerFramesOnThePathCostNoMoreThanAResend)
 {
