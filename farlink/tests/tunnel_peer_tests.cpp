@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -135,6 +136,29 @@ int32_t startOnTheRelay(TunnelRig &rig)
         return 0;
     const int32_t port = rig.start();
     return port > 0 && rig.waitForRoute(3) ? port : 0;
+}
+
+// A data packet of the device's as the relay forwards it (its terminal, `device`, in network order).
+bool isDeviceDataPacket(const uint8_t *datagram, size_t length, uint16_t device)
+{
+    return length > kRelayHead + wire::kDataHeadSize && datagram[kRelayHead] != wire::kFrameMark
+           && std::memcmp(datagram + 11, &device, 2) == 0;
+}
+
+// A filler packet numbered `seq` of the run (first, count), in the heads of
+// `datagram`, a data packet of the device's seen on the path: as the device
+// would send it.
+std::vector<uint8_t> fillerLike(const uint8_t *datagram, uint32_t seq, uint32_t first, uint32_t count)
+{
+    farlink::TunPacket filler{};
+    farlink::writeFillerFrame(filler, first, count);
+    std::vector<uint8_t> copy(datagram, datagram + kRelayHead + wire::kDataHeadSize);
+    farlink::putBe32(copy.data() + kRelayHead, seq);
+    copy[kRelayHead + 4] = wire::kKindData;
+    const uint16_t crc = farlink::compute_crc(filler.payload, static_cast<uint16_t>(filler.payloadLength));
+    std::memcpy(copy.data() + kRelayHead + 5, &crc, 2);
+    copy.insert(copy.end(), filler.payload, filler.payload + filler.payloadLength);
+    return copy;
 }
 
 void expectDownloadWhole(int32_t port, const char *name)
@@ -352,20 +376,10 @@ TEST(TunnelPeer, TwoForgedFillerFramesOnThePathCostNoMoreThanAResend)
     std::atomic<int> forged{0};
     rig.relay.setInjector([&](const uint8_t *datagram, size_t length) {
         std::vector<std::vector<uint8_t>> added;
-        const bool dataPacket = length > kRelayHead + wire::kDataHeadSize && datagram[kRelayHead] != wire::kFrameMark
-                                && std::memcmp(datagram + 11, &device, 2) == 0;
-        if (!dataPacket || (++seen != 300 && seen != 900))
+        if (!isDeviceDataPacket(datagram, length, device) || (++seen != 300 && seen != 900))
             return added;
-        farlink::TunPacket filler{};
         const uint32_t seq = farlink::getBe32(datagram + kRelayHead) + 3;
-        farlink::writeFillerFrame(filler, seq, 1u << 20);
-        std::vector<uint8_t> copy(datagram, datagram + kRelayHead + wire::kDataHeadSize);
-        farlink::putBe32(copy.data() + kRelayHead, seq);
-        copy[kRelayHead + 4] = wire::kKindData;
-        const uint16_t crc = farlink::compute_crc(filler.payload, static_cast<uint16_t>(filler.payloadLength));
-        std::memcpy(copy.data() + kRelayHead + 5, &crc, 2);
-        copy.insert(copy.end(), filler.payload, filler.payload + filler.payloadLength);
-        added.push_back(copy);
+        added.push_back(fillerLike(datagram, seq, seq, 1u << 20));
         ++forged;
         return added;
     });
@@ -379,4 +393,59 @@ TEST(TunnelPeer, TwoForgedFillerFramesOnThePathCostNoMoreThanAResend)
     // Far below the stall bound that a lost window would have cost.
     EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
     std::printf("download with two forged fillers took %.2f s\n", seconds);
+}
+
+TEST(TunnelPeer, AFillerShapedLikeTheSendersOverAHoleLeavesTheHoleToBeResent)
+{
+    TunnelRig rig(RigOptions{});
+    const int32_t port = startOnTheRelay(rig);
+    ASSERT_GT(port, 0);
+    // Twice in the download, two of the device's data packets in the middle
+    // of a group are lost; after the next one, someone on the path adds a
+    // filler under the first lost number that claims the rest of the group,
+    // as the device's own filler run would.
+    const uint16_t device = htons(rig.device->terminal());
+    constexpr uint32_t kGroup = 16;
+    std::mutex lock;
+    int seen = 0;
+    uint32_t hole = 0;
+    std::vector<uint32_t> lost;
+    int forged = 0;
+    rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
+        if (!isDeviceDataPacket(datagram, length, device))
+            return true;
+        const uint32_t seq = farlink::getBe32(datagram + kRelayHead);
+        std::lock_guard guard(lock);
+        ++seen;
+        if (hole == 0 && ((seen >= 300 && forged == 0) || (seen >= 900 && forged == 1)) && seq % kGroup >= 2
+            && seq % kGroup <= kGroup - 4)
+            hole = seq;
+        // The first sending of each lost number only: its resends pass.
+        const bool lose = hole != 0 && seq - hole < 2 && std::find(lost.begin(), lost.end(), seq) == lost.end();
+        if (lose)
+            lost.push_back(seq);
+        return !lose;
+    });
+    rig.relay.setInjector([&](const uint8_t *datagram, size_t length) {
+        std::vector<std::vector<uint8_t>> added;
+        if (!isDeviceDataPacket(datagram, length, device))
+            return added;
+        std::lock_guard guard(lock);
+        if (hole == 0 || farlink::getBe32(datagram + kRelayHead) != hole + 2)
+            return added;
+        added.push_back(fillerLike(datagram, hole, hole, kGroup - hole % kGroup));
+        ++forged;
+        hole = 0;
+        return added;
+    });
+    const auto started = Clock::now();
+    expectDownloadWhole(port, "filler over a hole");
+    const double seconds = secondsSince(started);
+    rig.relay.setTap(nullptr);
+    rig.relay.setInjector(nullptr);
+    EXPECT_EQ(forged, 2);
+    EXPECT_EQ(lost.size(), 4u);
+    // Far below the stall bound that numbers acknowledged but never received would have cost.
+    EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
+    std::printf("download with two fillers over holes took %.2f s\n", seconds);
 }
