@@ -57,9 +57,11 @@ class ForgerAtRequest
 public:
     using Act = std::function<void(FrameForger &forger, const ForgedSession &session, const std::atomic<bool> &stop)>;
 
-    ForgerAtRequest(Act act, bool onOwnThread)
+    // `onDeviceAddress`: the forger's socket is on the device's address, on a port of its own.
+    ForgerAtRequest(Act act, bool onOwnThread, bool onDeviceAddress = false)
         : m_act(std::move(act))
         , m_onOwnThread(onOwnThread)
+        , m_onDeviceAddress(onDeviceAddress)
     {
     }
     ~ForgerAtRequest()
@@ -76,6 +78,11 @@ public:
             if (m_forger)
                 return;
             m_session = pathView(rig, request);
+            if (m_onDeviceAddress) {
+                char host[INET_ADDRSTRLEN] = {};
+                inet_ntop(AF_INET, &m_session.device.sin_addr, host, sizeof host);
+                m_session.address = host;
+            }
             m_forger = std::make_unique<FrameForger>(m_session);
             if (!m_forger->open())
                 return;
@@ -96,6 +103,7 @@ public:
 private:
     Act m_act;
     bool m_onOwnThread;
+    bool m_onDeviceAddress;
     std::atomic<bool> m_stop{false};
     std::mutex m_lock;
     ForgedSession m_session;
@@ -196,6 +204,15 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         bool onOwnThread;
         // The relay loses the first attempt's pongs, so that forged ones are all the client gets then.
         bool relayLosesFirstPongs;
+        bool onDeviceAddress = false;
+    };
+    const ForgerAtRequest::Act natDirectPongs = [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &stop) {
+        // A full set of pongs every millisecond while the client waits for them.
+        for (int round = 0; round < 1500 && !stop; ++round) {
+            for (uint8_t index = 0; index < 10; ++index)
+                f.send(natDirectPong(s.magic, s.device, index), s.client);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     };
     const Case cases[] = {
         {"local probe",
@@ -205,19 +222,12 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
                  f.send(localProbe(s.magic), s.client);
          },
          false, false},
-        {"NAT-direct pongs",
-         [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &stop) {
-             // A full set of pongs every millisecond while the client waits for them.
-             for (int round = 0; round < 1500 && !stop; ++round) {
-                 for (uint8_t index = 0; index < 10; ++index)
-                     f.send(natDirectPong(s.magic, s.device, index), s.client);
-                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-             }
-         },
-         true, true},
+        {"NAT-direct pongs", natDirectPongs, true, true},
+        // Behind the device's public address, as another host behind its NAT would be.
+        {"NAT-direct pongs from the device's address on another port", natDirectPongs, true, true, true},
     };
     for (const Case &c : cases) {
-        ForgerAtRequest forger(c.act, c.onOwnThread);
+        ForgerAtRequest forger(c.act, c.onOwnThread, c.onDeviceAddress);
         RigOptions options;
         // The device's LAN address as the portal lists it; the forger's is another.
         options.lanAddresses = {uniqueLoopback()};
@@ -448,4 +458,37 @@ TEST(TunnelPeer, AFillerShapedLikeTheSendersOverAHoleLeavesTheHoleToBeResent)
     // Far below the stall bound that numbers acknowledged but never received would have cost.
     EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
     std::printf("download with two fillers over holes took %.2f s\n", seconds);
+}
+
+TEST(TunnelPeer, CopiesOfOnePongCountOnce)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    // On the path, the relay's pongs but the first are lost and the first comes ten times.
+    rig.relay.setTap([](const uint8_t *datagram, size_t length) {
+        const bool pong = length > kRelayHead + 8 && datagram[kRelayHead] == wire::kFrameMark
+                          && datagram[kRelayHead + 1] == wire::kFramePong;
+        return !pong || datagram[33] == 0;
+    });
+    rig.relay.setInjector([](const uint8_t *datagram, size_t length) {
+        std::vector<std::vector<uint8_t>> added;
+        if (length > kRelayHead + 8 && datagram[kRelayHead] == wire::kFrameMark
+            && datagram[kRelayHead + 1] == wire::kFramePong && datagram[33] == 0)
+            added.assign(farlink::CProbeThd::kPings - 1, std::vector<uint8_t>(datagram, datagram + length));
+        return added;
+    });
+    ::testing::internal::CaptureStdout();
+    ASSERT_GT(rig.start(), 0);
+    const bool routeUp = rig.waitForRoute(3);
+    std::fflush(stdout);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    rig.relay.setTap(nullptr);
+    rig.relay.setInjector(nullptr);
+    ASSERT_TRUE(routeUp);
+    // Every pong counted is shown; the relay route was taken with one of ten.
+    size_t counted = 0;
+    for (size_t at = console.find("E_SESSION_PONG. diff="); at != std::string::npos;
+         at = console.find("E_SESSION_PONG. diff=", at + 1))
+        ++counted;
+    EXPECT_EQ(counted, 1u) << console;
 }
