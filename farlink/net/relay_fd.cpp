@@ -83,6 +83,9 @@ void CRelayFD::init(platform::DatagramSocket *socket, const std::string &relayTe
     }
     if (m_relayAddress == m_farRelayAddress)
         m_relayPort = m_farRelayPort;
+    m_routeFarRelayAddress = m_farRelayAddress;
+    m_routeFarRelayPort = m_farRelayPort;
+    m_farRelayNamed = false;
     logConsole("CRelayFD::init relayport=%d drelay_port=%d\n", m_relayPort, m_farRelayPort);
     m_relaySocketAddress = platform::makeAddress(m_relayAddress, m_relayPort);
 }
@@ -113,6 +116,7 @@ int32_t CRelayFD::relaySend(uint8_t *data, int32_t length, const sockaddr_in &to
 int32_t CRelayFD::relayRecv(uint8_t *data, int32_t capacity, sockaddr_in &from)
 {
     uint8_t *head = data - kHead;
+    m_farRelayNamed = false;
     const ssize_t received = m_socket->receiveFrom(head, static_cast<size_t>(capacity + kHead), from);
     if (received < 0)
         return kNothingWaiting;
@@ -131,22 +135,33 @@ int32_t CRelayFD::relayRecv(uint8_t *data, int32_t capacity, sockaddr_in &from)
         return -1;
     if ((type & wire::kRelayTypeFromEndpoint) == 0) {
         // The head's source is the relay's word for who sent it: taken only
-        // from the relay (or the far relay it named), never from anyone
-        // else, and never on a direct route, which has no relay.
+        // from the relay or the far relay the route was set up with, never
+        // from a far relay that some head named (the relay forwards that
+        // field as anyone wrote it), nor on a direct route, which has no relay.
         const bool fromRelay = m_relayAddress != 0 && from.sin_addr.s_addr == m_relayAddress
                                && from.sin_port == m_relayPort;
-        const bool fromFarRelay = m_farRelayAddress != 0 && from.sin_addr.s_addr == m_farRelayAddress
-                                  && from.sin_port == m_farRelayPort;
+        const bool fromFarRelay = m_routeFarRelayAddress != 0 && from.sin_addr.s_addr == m_routeFarRelayAddress
+                                  && from.sin_port == m_routeFarRelayPort;
         if (!fromRelay && !fromFarRelay)
             return -1;
         if (fromRelay) {
-            m_farRelayAddress = get32(head + kRelayAddress);
-            m_farRelayPort = from.sin_port;
+            m_farRelayNamed = true;
+            m_namedFarRelayAddress = get32(head + kRelayAddress);
+            m_namedFarRelayPort = from.sin_port;
         }
         from.sin_addr.s_addr = get32(head + kSourceAddress);
         from.sin_port = get16(head + kSourcePort);
     }
     return static_cast<int32_t>(received) - kHead;
+}
+
+void CRelayFD::adoptNamedFarRelay()
+{
+    if (!m_farRelayNamed)
+        return;
+    m_farRelayAddress = m_namedFarRelayAddress;
+    m_farRelayPort = m_namedFarRelayPort;
+    m_farRelayNamed = false;
 }
 
 void CRelayFD::answerQuery(uint8_t *datagram, int32_t received, const sockaddr_in &from)

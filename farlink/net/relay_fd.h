@@ -33,6 +33,11 @@ public:
     // for a datagram to drop; kNothingWaiting. Only the last one means that
     // the socket has nothing more to read.
     int32_t relayRecv(uint8_t *data, int32_t capacity, sockaddr_in &from);
+    // The datagram just received passed the peer's checks: the far relay its
+    // head named, if it came from the relay, goes into the heads sent from
+    // now on. Only the far relay the route was set up with vouches for the
+    // sources of forwarded datagrams.
+    void adoptNamedFarRelay();
 
     // Network byte order, as in a socket address.
     uint32_t relayAddress() const { return m_relayAddress; }
@@ -51,6 +56,13 @@ private:
     uint16_t m_relayPort = 0;
     uint32_t m_farRelayAddress = 0;
     uint16_t m_farRelayPort = 0;
+    // From the portal's reply, fixed for the route.
+    uint32_t m_routeFarRelayAddress = 0;
+    uint16_t m_routeFarRelayPort = 0;
+    // What the latest datagram from the relay named, until adopted.
+    bool m_farRelayNamed = false;
+    uint32_t m_namedFarRelayAddress = 0;
+    uint16_t m_namedFarRelayPort = 0;
     int32_t m_largestDatagram = 0;
     uint32_t m_queryingRelay = 0;
     sockaddr_in m_relaySocketAddress{};

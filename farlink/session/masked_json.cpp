@@ -13,7 +13,10 @@ void maskValue(Json::Value &value)
     if (value.isArray()) {
         for (Json::Value &item : value)
             maskValue(item);
-    } else if (value.isString() || value.isNumeric() || value.isBool()) {
+    } else if (value.isNumeric()) {
+        // Terminal numbers and ports are a few digits: any kept would tell most of them.
+        value = "***";
+    } else if (value.isString() || value.isBool()) {
         value = maskSerial(value.asString());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // JSON texts as the console shows them: written out again on one line, with
-// the values of the named members masked as the device serial is.
+// the texts of the named members masked as the device serial is and their
+// numbers masked whole.
 #include <initializer_list>
 #include <json/value.h>
 #include <string>

@@ -563,6 +563,8 @@ std::vector<RouteCandidate> CProbeThd::probeRoutes(Exchange &exchange)
     }
 
     const int64_t began = platform::secondsNow();
+    // Per candidate, the ping indices answered so far.
+    std::vector<uint32_t> answered(candidates.size(), 0);
     uint8_t pong[1000];
     while (platform::secondsNow() - began <= kPongWaitSeconds && !quitRequested()) {
         sockaddr_in from{};
@@ -574,19 +576,26 @@ std::vector<RouteCandidate> CProbeThd::probeRoutes(Exchange &exchange)
             || get32be(pong + kHead + 4) != m_session.tunMagic)
             continue;
         bool complete = false;
-        for (RouteCandidate &candidate : candidates) {
+        for (size_t c = 0; c < candidates.size(); ++c) {
+            RouteCandidate &candidate = candidates[c];
             if (pong[34] != candidate.kind || std::memcmp(pong + 35, &candidate.address, 4) != 0
                 || std::memcmp(pong + 39, &candidate.port, 2) != 0)
                 continue;
-            // A NAT-direct pong names the peer of the route: only the NAT address the portal gave may send it.
-            if (candidate.kind == wire::kRouteNatDirect && from.sin_addr.s_addr != candidate.address)
+            // A NAT-direct pong names the peer of the route: only the NAT address and port the portal gave may send it.
+            if (candidate.kind == wire::kRouteNatDirect
+                && (from.sin_addr.s_addr != candidate.address || from.sin_port != candidate.port))
                 break;
+            // Each ping is answered once: copies of one pong would hide the loss of the others.
+            const uint8_t index = pong[33];
+            if (index >= kPings || (answered[c] & (1u << index)) != 0)
+                break;
+            answered[c] |= 1u << index;
             ++candidate.pongsReceived;
             candidate.pongSource = from;
             candidate.lastPongTick = platform::tickNow();
-            logConsole("udp rcved E_SESSION_PONG. diff=%d %s:%d type:%d\n",
-                       static_cast<int>(platform::secondsNow() - began), dotted(from.sin_addr.s_addr).c_str(),
-                       ntohs(from.sin_port), candidate.kind);
+            logConsole("udp rcved E_SESSION_PONG. diff=%d %s:*** type:%d\n",
+                       static_cast<int>(platform::secondsNow() - began), maskSerial(dotted(from.sin_addr.s_addr)).c_str(),
+                       candidate.kind);
             complete = candidate.pongsReceived >= candidate.pingsSent;
             break;
         }

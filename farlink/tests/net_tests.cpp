@@ -507,18 +507,40 @@ TEST(RelayEndpoint, ReceiveChecksAndForwarding)
     EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 7);
     EXPECT_EQ(from.sin_addr.s_addr, original);
     EXPECT_EQ(ntohs(from.sin_port), 6000);
+    // The far relay it names goes into the heads sent only once the datagram has passed the peer's checks.
+    EXPECT_EQ(fd.farRelayAddress(), 0u);
+    fd.adoptNamedFarRelay();
     EXPECT_EQ(fd.farRelayAddress(), farRelay);
     EXPECT_EQ(fd.farRelayPort(), htons(3001));
+    uint8_t sent[25 + 8] = {};
+    fd.relaySend(sent + 25, 8, endpoint("127.0.0.3", 6000));
+    EXPECT_EQ(std::memcmp(&socket.sent.back().bytes[19], &farRelay, 4), 0);
 
     // The same from elsewhere names a source that no relay vouches for: dropped, far relay untouched.
     socket.inbox.push_back({relayDatagram(0, 200, 100, 7, original, htons(6001), relayAddress), other});
     EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), -1);
+    fd.adoptNamedFarRelay();
     EXPECT_EQ(fd.farRelayAddress(), farRelay);
-    // From the far relay the relay named, it is taken.
+    // A far relay that a head named vouches for no one: anyone can name itself so through the relay.
     socket.inbox.push_back({relayDatagram(0, 200, 100, 7, original, htons(6002), farRelay),
                             endpoint("127.0.0.8", 3001)});
+    EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), -1);
+    // A datagram dropped after relayRecv names no far relay for later heads.
+    socket.inbox.push_back({relayDatagram(0, 200, 100, 7, original, htons(6000), relayAddress), relay});
     EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), 7);
-    EXPECT_EQ(ntohs(from.sin_port), 6002);
+    socket.inbox.push_back({relayDatagram(0, 200, 100, 7, original, htons(6002), farRelay),
+                            endpoint("127.0.0.8", 3001)});
+    EXPECT_EQ(fd.relayRecv(buffer + 25, 1513, from), -1);
+    fd.adoptNamedFarRelay();
+    EXPECT_EQ(fd.farRelayAddress(), farRelay);
+
+    // The far relay of the portal's reply, which the route was set up with, is taken.
+    CRelayFD withFarRelay(&socket, 100, 200, "127.0.0.9:3001", "127.0.0.6:3004");
+    socket.inbox.push_back({relayDatagram(0, 200, 100, 7, original, htons(6003), farRelay),
+                            endpoint("127.0.0.6", 3004)});
+    EXPECT_EQ(withFarRelay.relayRecv(buffer + 25, 1513, from), 7);
+    EXPECT_EQ(from.sin_addr.s_addr, original);
+    EXPECT_EQ(ntohs(from.sin_port), 6003);
 
     // A direct route has no relay: every forwarded datagram is dropped.
     CRelayFD direct(&socket, 100, 200, "DIRECT", "");

@@ -126,9 +126,20 @@ TEST(TunnelEndToEnd, TheSessionReplyIsShownWithTheDeviceAddressesAndTerminalMask
     EXPECT_EQ(reply.find(":" + natPort), std::string::npos) << reply;
     EXPECT_EQ(reply.find(":" + terminal), std::string::npos) << reply;
     EXPECT_NE(reply.find("\"nat_ip\":\"***.0.1\""), std::string::npos) << reply;
-    EXPECT_NE(reply.find("\"Term_ID\":\"***" + terminal.substr(terminal.size() > 4 ? terminal.size() - 4 : terminal.size()) + "\""),
-              std::string::npos)
-        << reply;
+    // Numbers are masked whole: a five-digit port or terminal number would keep most of its digits otherwise.
+    EXPECT_NE(reply.find("\"Term_ID\":\"***\""), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"nat_port\":\"***\""), std::string::npos) << reply;
+    // The pong lines name where the pongs came from, masked so.
+    const std::string relayPort = std::to_string(rig.relay.port());
+    size_t pongs = 0;
+    for (size_t at = console.find("E_SESSION_PONG. diff="); at != std::string::npos;
+         at = console.find("E_SESSION_PONG. diff=", at + 1)) {
+        const std::string line = console.substr(at, console.find('\n', at) - at);
+        EXPECT_NE(line.find(" ***.0.1:*** type:3"), std::string::npos) << line;
+        EXPECT_EQ(line.find(relayPort), std::string::npos) << line;
+        ++pongs;
+    }
+    EXPECT_GT(pongs, 0u) << console;
 }
 
 class TunnelDownload : public ::testing::TestWithParam<double>
@@ -508,7 +519,13 @@ protected:
 TEST_F(DeviceOnTheLocalNetwork, IsReachedDirectly)
 {
     EXPECT_EQ(serviceReport()["TunsvrIP"].asString(), lan);
+    ::testing::internal::CaptureStdout();
     const Fetched file = fetch(port, "/file?size=3000000", true);
+    std::fflush(stdout);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    // The connection attempt is shown with the device's address masked.
+    EXPECT_NE(console.find("_tryConnectTcp vcp ***" + lan.substr(lan.size() - 4) + ":80\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find(lan), std::string::npos) << console;
     EXPECT_EQ(file.bodyBytes, 3000000u);
     EXPECT_TRUE(file.identical);
     EXPECT_EQ(rig.portal.sessionRequests(), 0);

@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <json/json.h>
@@ -55,9 +57,11 @@ class ForgerAtRequest
 public:
     using Act = std::function<void(FrameForger &forger, const ForgedSession &session, const std::atomic<bool> &stop)>;
 
-    ForgerAtRequest(Act act, bool onOwnThread)
+    // `onDeviceAddress`: the forger's socket is on the device's address, on a port of its own.
+    ForgerAtRequest(Act act, bool onOwnThread, bool onDeviceAddress = false)
         : m_act(std::move(act))
         , m_onOwnThread(onOwnThread)
+        , m_onDeviceAddress(onDeviceAddress)
     {
     }
     ~ForgerAtRequest()
@@ -74,6 +78,11 @@ public:
             if (m_forger)
                 return;
             m_session = pathView(rig, request);
+            if (m_onDeviceAddress) {
+                char host[INET_ADDRSTRLEN] = {};
+                inet_ntop(AF_INET, &m_session.device.sin_addr, host, sizeof host);
+                m_session.address = host;
+            }
             m_forger = std::make_unique<FrameForger>(m_session);
             if (!m_forger->open())
                 return;
@@ -94,6 +103,7 @@ public:
 private:
     Act m_act;
     bool m_onOwnThread;
+    bool m_onDeviceAddress;
     std::atomic<bool> m_stop{false};
     std::mutex m_lock;
     ForgedSession m_session;
@@ -136,6 +146,29 @@ int32_t startOnTheRelay(TunnelRig &rig)
     return port > 0 && rig.waitForRoute(3) ? port : 0;
 }
 
+// A data packet of the device's as the relay forwards it (its terminal, `device`, in network order).
+bool isDeviceDataPacket(const uint8_t *datagram, size_t length, uint16_t device)
+{
+    return length > kRelayHead + wire::kDataHeadSize && datagram[kRelayHead] != wire::kFrameMark
+           && std::memcmp(datagram + 11, &device, 2) == 0;
+}
+
+// A filler packet numbered `seq` of the run (first, count), in the heads of
+// `datagram`, a data packet of the device's seen on the path: as the device
+// would send it.
+std::vector<uint8_t> fillerLike(const uint8_t *datagram, uint32_t seq, uint32_t first, uint32_t count)
+{
+    farlink::TunPacket filler{};
+    farlink::writeFillerFrame(filler, first, count);
+    std::vector<uint8_t> copy(datagram, datagram + kRelayHead + wire::kDataHeadSize);
+    farlink::putBe32(copy.data() + kRelayHead, seq);
+    copy[kRelayHead + 4] = wire::kKindData;
+    const uint16_t crc = farlink::compute_crc(filler.payload, static_cast<uint16_t>(filler.payloadLength));
+    std::memcpy(copy.data() + kRelayHead + 5, &crc, 2);
+    copy.insert(copy.end(), filler.payload, filler.payload + filler.payloadLength);
+    return copy;
+}
+
 void expectDownloadWhole(int32_t port, const char *name)
 {
     const Fetched file = fetch(port, "/file?size=" + std::to_string(kDownloadBytes), true);
@@ -171,6 +204,15 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         bool onOwnThread;
         // The relay loses the first attempt's pongs, so that forged ones are all the client gets then.
         bool relayLosesFirstPongs;
+        bool onDeviceAddress = false;
+    };
+    const ForgerAtRequest::Act natDirectPongs = [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &stop) {
+        // A full set of pongs every millisecond while the client waits for them.
+        for (int round = 0; round < 1500 && !stop; ++round) {
+            for (uint8_t index = 0; index < 10; ++index)
+                f.send(natDirectPong(s.magic, s.device, index), s.client);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     };
     const Case cases[] = {
         {"local probe",
@@ -180,19 +222,12 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
                  f.send(localProbe(s.magic), s.client);
          },
          false, false},
-        {"NAT-direct pongs",
-         [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &stop) {
-             // A full set of pongs every millisecond while the client waits for them.
-             for (int round = 0; round < 1500 && !stop; ++round) {
-                 for (uint8_t index = 0; index < 10; ++index)
-                     f.send(natDirectPong(s.magic, s.device, index), s.client);
-                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-             }
-         },
-         true, true},
+        {"NAT-direct pongs", natDirectPongs, true, true},
+        // Behind the device's public address, as another host behind its NAT would be.
+        {"NAT-direct pongs from the device's address on another port", natDirectPongs, true, true, true},
     };
     for (const Case &c : cases) {
-        ForgerAtRequest forger(c.act, c.onOwnThread);
+        ForgerAtRequest forger(c.act, c.onOwnThread, c.onDeviceAddress);
         RigOptions options;
         // The device's LAN address as the portal lists it; the forger's is another.
         options.lanAddresses = {uniqueLoopback()};
@@ -260,6 +295,85 @@ INSTANTIATE_TEST_SUITE_P(Heads, ForgedFramesDuringADownload, ::testing::Bool(),
                              return std::string(info.param ? "PosingAsRelayed" : "FromTheirOwnAddress");
                          });
 
+// The relay forwards the far-relay field of a head as its sender wrote it.
+// A forger sends through the relay a datagram for the client whose head
+// names the forger's host as the far relay, then, from that host on the
+// relay's port, status frames, ACKs and data packets whose heads name the
+// device as their source. The relay holds the device's datagrams for the
+// client back meanwhile, so that none of them names the far relay again
+// before the forged frames arrive.
+TEST(TunnelPeer, AFarRelayThatAHeadNamesVouchesForNoOne)
+{
+    TunnelRig rig(RigOptions{});
+    const int32_t port = startOnTheRelay(rig);
+    ASSERT_GT(port, 0);
+    ForgedSession session = pathView(rig, rig.portal.lastRequest());
+    session.posesAsRelayed = true;
+    session.port = rig.relay.port();
+    FrameForger forger(session);
+    ASSERT_TRUE(forger.open());
+    const sockaddr_in relay = farlink::platform::makeAddress(
+        farlink::platform::parseDottedAddress(rig.relay.address().c_str()), htons(rig.relay.port()));
+    const sockaddr_in forgerAddress = forger.address();
+    auto names = [](const uint8_t *field, const sockaddr_in &address) {
+        return std::memcmp(field, &address.sin_addr.s_addr, 4) == 0 && std::memcmp(field + 4, &address.sin_port, 2) == 0;
+    };
+    std::mutex lock;
+    std::condition_variable forwarded;
+    bool holding = false;
+    uint64_t toClient = 0;
+    rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
+        forger.observe(datagram, length);
+        if (!names(datagram + 13, session.client))
+            return true;
+        std::lock_guard guard(lock);
+        if (names(datagram + 1, forgerAddress)) {
+            holding = true;
+            return true;
+        }
+        ++toClient;
+        forwarded.notify_all();
+        return !holding;
+    });
+    std::atomic<bool> done{false};
+    std::atomic<int> rounds{0};
+    std::thread planter([&] {
+        constexpr uint64_t kDatagramsBetweenRounds = 200;
+        uint64_t nextRound = kDatagramsBetweenRounds;
+        while (!done) {
+            {
+                std::unique_lock guard(lock);
+                if (!forwarded.wait_for(guard, std::chrono::milliseconds(100),
+                                        [&] { return done || toClient >= nextRound; }) || done)
+                    continue;
+                nextRound = toClient + kDatagramsBetweenRounds;
+            }
+            forger.plantFarRelay(relay, session.client);
+            // Once the relay has forwarded this one to the forger, it has forwarded the plant.
+            forger.plantFarRelay(relay, forgerAddress);
+            if (forger.awaitOwnForwarded(1000)) {
+                for (int i = 0; i < 4; ++i)
+                    forger.forgeToClient();
+                ++rounds;
+            }
+            std::lock_guard guard(lock);
+            holding = false;
+        }
+    });
+    const auto started = Clock::now();
+    expectDownloadWhole(port, "far relay named in a head");
+    const double seconds = secondsSince(started);
+    done = true;
+    forwarded.notify_all();
+    planter.join();
+    rig.relay.setTap(nullptr);
+    EXPECT_GE(rounds, 5);
+    EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
+    EXPECT_EQ(forger.received(), 0u);
+    std::printf("%d plants with forged frames after them; download of %llu bytes took %.2f s\n", rounds.load(),
+                static_cast<unsigned long long>(kDownloadBytes), seconds);
+}
+
 TEST(TunnelPeer, TwoForgedFillerFramesOnThePathCostNoMoreThanAResend)
 {
     TunnelRig rig(RigOptions{});
@@ -272,20 +386,10 @@ TEST(TunnelPeer, TwoForgedFillerFramesOnThePathCostNoMoreThanAResend)
     std::atomic<int> forged{0};
     rig.relay.setInjector([&](const uint8_t *datagram, size_t length) {
         std::vector<std::vector<uint8_t>> added;
-        const bool dataPacket = length > kRelayHead + wire::kDataHeadSize && datagram[kRelayHead] != wire::kFrameMark
-                                && std::memcmp(datagram + 11, &device, 2) == 0;
-        if (!dataPacket || (++seen != 300 && seen != 900))
+        if (!isDeviceDataPacket(datagram, length, device) || (++seen != 300 && seen != 900))
             return added;
-        farlink::TunPacket filler{};
         const uint32_t seq = farlink::getBe32(datagram + kRelayHead) + 3;
-        farlink::writeFillerFrame(filler, seq, 1u << 20);
-        std::vector<uint8_t> copy(datagram, datagram + kRelayHead + wire::kDataHeadSize);
-        farlink::putBe32(copy.data() + kRelayHead, seq);
-        copy[kRelayHead + 4] = wire::kKindData;
-        const uint16_t crc = farlink::compute_crc(filler.payload, static_cast<uint16_t>(filler.payloadLength));
-        std::memcpy(copy.data() + kRelayHead + 5, &crc, 2);
-        copy.insert(copy.end(), filler.payload, filler.payload + filler.payloadLength);
-        added.push_back(copy);
+        added.push_back(fillerLike(datagram, seq, seq, 1u << 20));
         ++forged;
         return added;
     });
@@ -299,4 +403,92 @@ TEST(TunnelPeer, TwoForgedFillerFramesOnThePathCostNoMoreThanAResend)
     // Far below the stall bound that a lost window would have cost.
     EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
     std::printf("download with two forged fillers took %.2f s\n", seconds);
+}
+
+TEST(TunnelPeer, AFillerShapedLikeTheSendersOverAHoleLeavesTheHoleToBeResent)
+{
+    TunnelRig rig(RigOptions{});
+    const int32_t port = startOnTheRelay(rig);
+    ASSERT_GT(port, 0);
+    // Twice in the download, two of the device's data packets in the middle
+    // of a group are lost; after the next one, someone on the path adds a
+    // filler under the first lost number that claims the rest of the group,
+    // as the device's own filler run would.
+    const uint16_t device = htons(rig.device->terminal());
+    constexpr uint32_t kGroup = 16;
+    std::mutex lock;
+    int seen = 0;
+    uint32_t hole = 0;
+    std::vector<uint32_t> lost;
+    int forged = 0;
+    rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
+        if (!isDeviceDataPacket(datagram, length, device))
+            return true;
+        const uint32_t seq = farlink::getBe32(datagram + kRelayHead);
+        std::lock_guard guard(lock);
+        ++seen;
+        if (hole == 0 && ((seen >= 300 && forged == 0) || (seen >= 900 && forged == 1)) && seq % kGroup >= 2
+            && seq % kGroup <= kGroup - 4)
+            hole = seq;
+        // The first sending of each lost number only: its resends pass.
+        const bool lose = hole != 0 && seq - hole < 2 && std::find(lost.begin(), lost.end(), seq) == lost.end();
+        if (lose)
+            lost.push_back(seq);
+        return !lose;
+    });
+    rig.relay.setInjector([&](const uint8_t *datagram, size_t length) {
+        std::vector<std::vector<uint8_t>> added;
+        if (!isDeviceDataPacket(datagram, length, device))
+            return added;
+        std::lock_guard guard(lock);
+        if (hole == 0 || farlink::getBe32(datagram + kRelayHead) != hole + 2)
+            return added;
+        added.push_back(fillerLike(datagram, hole, hole, kGroup - hole % kGroup));
+        ++forged;
+        hole = 0;
+        return added;
+    });
+    const auto started = Clock::now();
+    expectDownloadWhole(port, "filler over a hole");
+    const double seconds = secondsSince(started);
+    rig.relay.setTap(nullptr);
+    rig.relay.setInjector(nullptr);
+    EXPECT_EQ(forged, 2);
+    EXPECT_EQ(lost.size(), 4u);
+    // Far below the stall bound that numbers acknowledged but never received would have cost.
+    EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
+    std::printf("download with two fillers over holes took %.2f s\n", seconds);
+}
+
+TEST(TunnelPeer, CopiesOfOnePongCountOnce)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    // On the path, the relay's pongs but the first are lost and the first comes ten times.
+    rig.relay.setTap([](const uint8_t *datagram, size_t length) {
+        const bool pong = length > kRelayHead + 8 && datagram[kRelayHead] == wire::kFrameMark
+                          && datagram[kRelayHead + 1] == wire::kFramePong;
+        return !pong || datagram[33] == 0;
+    });
+    rig.relay.setInjector([](const uint8_t *datagram, size_t length) {
+        std::vector<std::vector<uint8_t>> added;
+        if (length > kRelayHead + 8 && datagram[kRelayHead] == wire::kFrameMark
+            && datagram[kRelayHead + 1] == wire::kFramePong && datagram[33] == 0)
+            added.assign(farlink::CProbeThd::kPings - 1, std::vector<uint8_t>(datagram, datagram + length));
+        return added;
+    });
+    ::testing::internal::CaptureStdout();
+    ASSERT_GT(rig.start(), 0);
+    const bool routeUp = rig.waitForRoute(3);
+    std::fflush(stdout);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    rig.relay.setTap(nullptr);
+    rig.relay.setInjector(nullptr);
+    ASSERT_TRUE(routeUp);
+    // Every pong counted is shown; the relay route was taken with one of ten.
+    size_t counted = 0;
+    for (size_t at = console.find("E_SESSION_PONG. diff="); at != std::string::npos;
+         at = console.find("E_SESSION_PONG. diff=", at + 1))
+        ++counted;
+    EXPECT_EQ(counted, 1u) << console;
 }

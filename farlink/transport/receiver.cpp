@@ -240,8 +240,9 @@ bool CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
     // Nothing in it was new: a copy of another packet under this number, or a
     // forged one. Acknowledged, it would stand for the genuine packet of this
     // number and stop its resend; it waits until a copy agrees with it, or
-    // parity or a differing copy decides.
-    slot.tentative = delivery == Delivery::Stale;
+    // parity or a differing copy decides. So does a filler at or below the
+    // highest number seen: the sender fills only numbers it has not used yet.
+    slot.tentative = delivery == Delivery::Stale || (!rebuilt && packet->isFiller() && !seqAfter(seq, m_highest));
     if (!slot.tentative)
         placeData(slot, tick);
     return true;
@@ -311,7 +312,7 @@ void CRecverMgr::placeData(Slot &slot, uint32_t tick)
     ++m_session.counters.storedPackets;
     setBit(packet.seq, true);
     if (packet.isFiller() && fillerRunIsBelievable(packet, highestBefore))
-        placeFillerRun(packet, tick);
+        placeFillerRun(packet, highestBefore, tick);
     tryRecoverFec(packet.seq, tick);
     advanceAndSlide();
 }
@@ -343,19 +344,24 @@ bool CRecverMgr::fillerRunIsBelievable(const TunPacket &filler, uint32_t highest
     // A sender fills only the rest of the group it has begun, right after
     // the last packet it sent: the run ends at the group's end, and starts
     // at most one past the highest number seen. A longer run, or one ahead,
-    // would mark as delivered packets the peer may not even have sent.
+    // would mark as delivered packets the peer may not even have sent; and
+    // of a run that starts lower only the numbers above the highest are
+    // placed (placeFillerRun), since those below were numbers of data.
     const uint32_t first = fillerFirst(filler);
     const uint32_t intoGroup = first % m_groupSize;
     return intoGroup != 0 && fillerCount(filler) == m_groupSize - intoGroup
            && seqAtOrAfter(highestBefore + 1, first);
 }
 
-void CRecverMgr::placeFillerRun(const TunPacket &filler, uint32_t tick)
+void CRecverMgr::placeFillerRun(const TunPacket &filler, uint32_t highestBefore, uint32_t tick)
 {
     const uint32_t first = fillerFirst(filler);
     const uint32_t count = fillerCount(filler);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t seq = first + i;
+        // A hole below the highest number seen is a packet lost, not a filler.
+        if (!seqAfter(seq, highestBefore))
+            continue;
         if (!inWindow(seq))
             break;
         Slot &slot = slotOf(seq);

@@ -101,7 +101,7 @@ private:
     void noteHighest(uint32_t seq, uint16_t sendStamp, uint32_t tick);
     void storeParity(TunPacket *packet, uint32_t tick);
     bool fillerRunIsBelievable(const TunPacket &filler, uint32_t highestBefore) const;
-    void placeFillerRun(const TunPacket &filler, uint32_t tick);
+    void placeFillerRun(const TunPacket &filler, uint32_t highestBefore, uint32_t tick);
     void advanceAndSlide();
     void releaseGroup(ParityGroup &group);
     void drop(TunPacket *packet);

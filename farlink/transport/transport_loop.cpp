@@ -181,8 +181,11 @@ void TransportLoop::routeDatagram(int32_t length, const sockaddr_in &from, uint3
         fromPeer = m_session.receiver()->acceptDataPacket(packet, arrival, false);
         ++dataPackets;
     }
-    if (fromPeer)
-        sender->followPeer(from, arrival);
+    if (!fromPeer)
+        return;
+    sender->followPeer(from, arrival);
+    if (CRelayFD *endpoint = sender->relayEndpoint())
+        endpoint->adoptNamedFarRelay();
 }
 
 } // namespace farlink

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <poll.h>
 #include <vector>
 
 namespace tunnel_testing {
@@ -36,14 +37,19 @@ FrameForger::~FrameForger()
 void FrameForger::observe(const uint8_t *datagram, size_t length)
 {
     // A data packet: no frame mark where the data head's sequence number begins.
-    if (length > static_cast<size_t>(kForgedHead + wire::kDataHeadSize) && datagram[kForgedHead] != wire::kFrameMark)
-        m_seqSeen = getBe32(datagram + kForgedHead);
+    if (length <= static_cast<size_t>(kForgedHead + wire::kDataHeadSize) || datagram[kForgedHead] == wire::kFrameMark)
+        return;
+    m_seqSeen = getBe32(datagram + kForgedHead);
+    const uint8_t *chunk = datagram + kForgedHead + wire::kDataHeadSize;
+    if (length >= static_cast<size_t>(kForgedHead + wire::kDataHeadSize + 8) && chunk[0] == wire::kFrameMark
+        && chunk[1] == wire::kChunkData)
+        m_chunkSeen = getBe32(chunk + 4);
 }
 
 bool FrameForger::open()
 {
     if (m_fd < 0)
-        m_fd = openUdpSocket(platform::parseDottedAddress(m_session.address.c_str()), 0);
+        m_fd = openUdpSocket(platform::parseDottedAddress(m_session.address.c_str()), m_session.port);
     return m_fd >= 0;
 }
 
@@ -68,6 +74,48 @@ uint64_t FrameForger::received()
     while (m_fd >= 0 && platform::receiveDatagram(m_fd, scratch, sizeof scratch, from) > 0)
         ++m_received;
     return m_received;
+}
+
+void FrameForger::forgeToClient()
+{
+    forgeTo(m_session.client, m_session.device, m_session.deviceTerminal, m_session.clientTerminal, m_seqSeen);
+}
+
+void FrameForger::plantFarRelay(const sockaddr_in &relay, const sockaddr_in &to)
+{
+    std::vector<uint8_t> datagram(kForgedHead + wire::kFrameHeadSize, 0);
+    uint8_t *head = datagram.data();
+    head[0] = wire::kRelayTypeFromEndpoint;
+    const sockaddr_in own = address();
+    const uint16_t from = htons(m_session.deviceTerminal);
+    const uint16_t toTerminal = htons(m_session.clientTerminal);
+    std::memcpy(head + 7, &own.sin_addr.s_addr, 4);
+    std::memcpy(head + 11, &from, 2);
+    std::memcpy(head + 13, &to.sin_addr.s_addr, 4);
+    std::memcpy(head + 17, &to.sin_port, 2);
+    std::memcpy(head + 23, &toTerminal, 2);
+    send(datagram, relay);
+}
+
+bool FrameForger::awaitOwnForwarded(int timeoutMs)
+{
+    const sockaddr_in own = address();
+    uint8_t scratch[wire::kLargestDatagram + 64];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd polled{m_fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&polled, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        sockaddr_in from{};
+        const ssize_t length = platform::receiveDatagram(m_fd, scratch, sizeof scratch, from);
+        if (length <= 0)
+            continue;
+        if (length >= kForgedHead && scratch[0] == wire::kRelayTypeForwarded
+            && std::memcmp(scratch + 1, &own.sin_addr.s_addr, 4) == 0 && std::memcmp(scratch + 5, &own.sin_port, 2) == 0)
+            return true;
+        ++m_received;
+    }
 }
 
 sockaddr_in FrameForger::address() const
@@ -152,11 +200,15 @@ void FrameForger::forgeTo(const sockaddr_in &victim, const sockaddr_in &posedAs,
     ack.first = ack.last = ack.nextExpected & ~7u;
     send(encodeAckFrame(frame, ack, true));
 
-    // A data packet near those numbers: a data chunk of zeros on a low channel.
+    // A data packet a few numbers on from the one seen last, carrying zeros
+    // as the chunk that its channel expects that many chunks on: taken, it
+    // would stand for the genuine one.
+    const uint32_t ahead = 1 + next() % 4;
+    const uint32_t chunkSeen = m_chunkSeen;
     TunPacket packet{};
-    writeChunk(packet, wire::kChunkData, static_cast<uint16_t>(1 + next() % 4), static_cast<uint16_t>(next()),
-               datagram.data() + 1000, 200);
-    putBe32(frame, seenSeq - 32 + next() % 64);
+    writeChunk(packet, wire::kChunkData, static_cast<uint16_t>(chunkSeen >> 16),
+               static_cast<uint16_t>((chunkSeen & 0xFFFF) + ahead), datagram.data() + 1000, 200);
+    putBe32(frame, seenSeq + ahead);
     frame[4] = wire::kKindData;
     const uint16_t crc = compute_crc(packet.payload, static_cast<uint16_t>(packet.payloadLength));
     std::memcpy(frame + 5, &crc, 2);

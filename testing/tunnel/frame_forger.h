@@ -19,8 +19,9 @@ struct ForgedSession
     uint16_t deviceTerminal = 0;
     sockaddr_in client{};
     sockaddr_in device{};
-    // Where the forger's own socket is (any port).
+    // Where the forger's own socket is; port 0 takes any.
     std::string address = "127.0.0.1";
+    uint16_t port = 0;
     // Each datagram poses as one a relay forwarded, its head naming the other
     // end as its source, rather than coming straight from the forger.
     bool posesAsRelayed = false;
@@ -43,6 +44,15 @@ public:
     void stop();
     // One datagram of the caller's from the forger's socket.
     void send(const std::vector<uint8_t> &datagram, const sockaddr_in &to);
+    // One forged datagram of each kind to the client, as if from the device.
+    void forgeToClient();
+    // Sends through `relay` a datagram for `to`, as if from the device, whose
+    // head names the forger as the far relay (the relay forwards that field
+    // as it is).
+    void plantFarRelay(const sockaddr_in &relay, const sockaddr_in &to);
+    // Waits up to `timeoutMs` for a datagram that the forger sent itself
+    // through a relay; any other that comes counts in received().
+    bool awaitOwnForwarded(int timeoutMs);
     uint64_t sent() const { return m_sent; }
     // Datagrams that came to the forger's socket: what either end sent it.
     uint64_t received();
@@ -58,6 +68,8 @@ private:
     int m_fd = -1;
     uint32_t m_random = 12345;
     std::atomic<uint32_t> m_seqSeen{0};
+    // Channel (high half) and number (low half) of the first data chunk seen with m_seqSeen.
+    std::atomic<uint32_t> m_chunkSeen{0};
     std::atomic<uint64_t> m_sent{0};
     std::atomic<uint64_t> m_received{0};
     std::atomic<bool> m_stop{false};
