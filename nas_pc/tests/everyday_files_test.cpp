@@ -9,11 +9,14 @@
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
+#include "nas_sdk/download/service/download_manager.h"
 #include "testing/device/test_media.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using nas_file_manager::i18n::t;
@@ -27,15 +30,24 @@ TEST_P(EverydayFiles, ADoubleClickedPictureOpensTheViewer)
     QAbstractItemView *view = openEverydayFolder();
     ASSERT_TRUE(doubleClickRow(view, u"photo.jpg"_s));
     EXPECT_TRUE(waitUntil([this] { return topRoute() == u"/home/preview"; })) << topRoute().toStdString();
+    EXPECT_TRUE(waitUntil([this] { return pictureInTheViewer(app.navigator()) == kPhotoSize; }))
+        << "the viewer does not show the picture";
 }
 
 TEST_P(EverydayFiles, AFileWithoutExtensionIsRefusedWithAnOfferToDownload)
 {
+    await(DownloadManager::instance().ensureInitialized());
+    QTemporaryDir downloads;
+    const PickerStandIn pickers({}, downloads.path());
     QAbstractItemView *view = openEverydayFolder();
     ASSERT_TRUE(doubleClickRow(view, u"notes"_s));
-    EXPECT_TRUE(waitUntil([] { return dialogTexts().contains(t().mine().doNotSupportFormatFileBrowse()); }))
+    ASSERT_TRUE(waitUntil([] { return dialogTexts().contains(t().mine().doNotSupportFormatFileBrowse()); }))
         << dialogTexts().join(u" | "_s).toStdString();
-    closeDialogs();
+    // The offer taken: the file arrives whole in the chosen folder.
+    ASSERT_TRUE(clickButton(t().common().ok())) << dialogTexts().join(u" | "_s).toStdString();
+    const QString downloaded = downloads.filePath(u"notes"_s);
+    EXPECT_TRUE(waitUntil([&] { return readLocalFile(downloaded) == bytesOf(u"notes"_s); }, std::chrono::seconds(60)))
+        << readLocalFile(downloaded).toStdString();
 }
 
 TEST_P(EverydayFiles, ADoubleClickedDocumentReachesTheDesktopAsTheDownloadedFile)
@@ -131,7 +143,10 @@ TEST_P(EverydayOpenMedia, ADoubleClickedVideoPlays)
     ASSERT_TRUE(doubleClickRow(view, fixture::test_media::clipName));
     MediaKitPlayerPage *player = pressPlayInTheViewer(app.navigator());
     ASSERT_NE(player, nullptr) << topRoute().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return player->state().isPlayReady.value() && player->state().totalDuration.value().count() > 0; }));
+    EXPECT_TRUE(reachesPlaying(player));
+    EXPECT_GT(player->state().totalDuration().count(), 0);
+    EXPECT_FALSE(player->errorLabel()->isVisible()) << player->errorLabel()->text().toStdString();
+    EXPECT_EQ(shownTitle(player), fixture::test_media::clipName);
 }
 
 TEST_P(EverydayOpenMedia, ADoubleClickedSongPlays)
@@ -141,9 +156,13 @@ TEST_P(EverydayOpenMedia, ADoubleClickedSongPlays)
     QAbstractItemView *view = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (view = folderView(files)) && findRow(view, song).isValid(); }));
     ASSERT_TRUE(doubleClickRow(view, song));
-    EXPECT_TRUE(waitUntil([this] { return topRoute() == u"/home/musicPlayer"; })) << topRoute().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return topRoute() == u"/home/musicPlayer"; })) << topRoute().toStdString();
     EXPECT_TRUE(waitUntil([] { return MusicPlayManager::instance().playing.value(); }));
-    EXPECT_EQ(MusicPlayManager::instance().title.value(), song);
+    // The page names the song.
+    auto *title = app.navigator().current()->page()->findChild<QLabel *>(u"musicTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), song);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EverydayOpenMedia, pageFitLanguages(), pageFitLanguageName);

@@ -42,12 +42,6 @@ namespace {
 
 const QString kClipPath = test_media::videoFolder + u'/' + test_media::clipName;
 
-// The player's title as the user reads it, without the marks that let it wrap anywhere.
-QString shownTitle(const MediaKitPlayerPage *player)
-{
-    return player->titleLabel()->text().remove(QChar(0x200B));
-}
-
 class EverydayMedia : public PageFitTest
 {
 protected:
@@ -78,15 +72,6 @@ protected:
         auto *home = qobject_cast<Home *>(currentPage());
         QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
         return home->sections()->currentWidget();
-    }
-
-    // The player plays: its time runs, no error shows.
-    static bool reachesPlaying(MediaKitPlayerPage *player)
-    {
-        return processEventsUntil([player] {
-            return player->state().isPlayReady() && player->state().isPlaying()
-                && player->state().currentPosition().count() > 0;
-        });
     }
 
     // The bar hides once the pointer rested for more than 10 s.

@@ -88,6 +88,8 @@ TEST_P(EverydayOpenElsewhere, APictureViewedOnceOpensAgainFromTheHistory)
     ASSERT_FALSE(layout.tiles.empty());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, layout.tiles.front().rect.center());
     EXPECT_TRUE(waitUntil([this] { return topRoute() == u"/home/preview"; })) << topRoute().toStdString();
+    EXPECT_TRUE(waitUntil([this] { return pictureInTheViewer(app.navigator()) == kPhotoSize; }))
+        << "the viewer does not show the picture";
 }
 
 TEST_P(EverydayOpenElsewhere, ADocumentOfTheChatRobotReachesTheDesktop)

@@ -11,10 +11,14 @@
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/file_state.h"
+#include "nas_pc/pages/preview/preview_image_view.h"
 #include "nas_pc/pages/preview/preview_page.h"
+#include "nas_pc/pages/preview/preview_picture_view.h"
 #include "nas_pc/pages/search/search_page.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
+#include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_sdk/database/local_storage.h"
+#include "testing/demo/demo_album.h"
 #include "testing/device/zip_archive.h"
 
 #include <QAbstractButton>
@@ -26,6 +30,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -44,6 +50,18 @@ DesktopOpenStandIn::DesktopOpenStandIn(bool hasApplication)
 DesktopOpenStandIn::~DesktopOpenStandIn()
 {
     DocFileDownload::setSystemOpeners(m_replaced);
+}
+
+PickerStandIn::PickerStandIn(QStringList files, QString folder)
+    : m_previous(LocalPickers::instance())
+{
+    LocalPickers::replace({[files]() -> QCoro::Task<QStringList> { co_return files; },
+                           [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; }});
+}
+
+PickerStandIn::~PickerStandIn()
+{
+    LocalPickers::replace(m_previous);
 }
 
 EverydayTest::EverydayTest()
@@ -141,7 +159,7 @@ EverydayFolderTest::EverydayFolderTest()
     : files{
           {u"readme.txt"_s, "Everyday notes\nsecond line\n"},
           {u"notes"_s, "no extension"},
-          {u"photo.jpg"_s, QByteArray(2048, 'p')},
+          {u"photo.jpg"_s, demoAlbumPicture(1, kPhotoSize.width())},
           {u"pack.zip"_s, fixture::writeZip({{u"inside.txt"_s, "packed"}})},
       }
 {
@@ -157,6 +175,12 @@ QAbstractItemView *EverydayFolderTest::openEverydayFolder()
     if (!waitUntil([&] { return (view = folderView(page)) && findRow(view, files.front().first).isValid(); }))
         throw std::runtime_error("the everyday folder was not listed");
     return view;
+}
+
+QByteArray EverydayFolderTest::bytesOf(const QString &name) const
+{
+    const auto file = std::ranges::find(files, name, &std::pair<QString, QByteArray>::first);
+    return file == files.end() ? QByteArray() : file->second;
 }
 
 QModelIndex findRow(QWidget *root, const QString &text, QAbstractItemView **found)
@@ -345,6 +369,28 @@ MediaKitPlayerPage *pressPlayInTheViewer(Navigator &navigator)
     QTest::mouseClick(play, Qt::LeftButton);
     processEventsUntil([&] { return qobject_cast<MediaKitPlayerPage *>(page()) != nullptr; });
     return qobject_cast<MediaKitPlayerPage *>(page());
+}
+
+QSize pictureInTheViewer(Navigator &navigator)
+{
+    auto *viewer = qobject_cast<PreviewPage *>(navigator.current() ? navigator.current()->page() : nullptr);
+    PreviewPictureView *view = viewer ? viewer->currentView() : nullptr;
+    if (!view || !view->image()->hasPicture() || !view->image()->showsSource())
+        return {};
+    return view->image()->pictureSize();
+}
+
+QString shownTitle(const MediaKitPlayerPage *player)
+{
+    return player->titleLabel()->text().remove(QChar(0x200B));
+}
+
+bool reachesPlaying(MediaKitPlayerPage *player)
+{
+    return processEventsUntil([player] {
+        return player->state().isPlayReady() && player->state().isPlaying()
+            && player->state().currentPosition().count() > 0;
+    });
 }
 
 QWidget *topDialog()

@@ -6,9 +6,12 @@
 #include "page_fit_support.h"
 
 #include "nas_core/utils/doc_file_download.h"
+#include "nas_pc/pages/file/local_pickers.h"
+#include "nas_sdk/tests/qstring_printer.h"
 #include "testing/http/fixture_clock.h"
 
 #include <QAbstractItemView>
+#include <QSize>
 #include <QStringList>
 
 #include <chrono>
@@ -38,6 +41,19 @@ public:
 
 private:
     DocFileDownload::Openers m_replaced;
+};
+
+// Answers the system's file and folder pickers while it lives.
+class PickerStandIn
+{
+public:
+    PickerStandIn(QStringList files, QString folder);
+    ~PickerStandIn();
+    PickerStandIn(const PickerStandIn &) = delete;
+    PickerStandIn &operator=(const PickerStandIn &) = delete;
+
+private:
+    LocalPickers m_previous;
 };
 
 class EverydayTest : public PageFitTest
@@ -81,11 +97,15 @@ class EverydayFolderTest : public EverydayTest
 {
 public:
     static inline const QString kFolder = QStringLiteral("/Everyday");
+    // The pixel size of "photo.jpg", a drawn landscape.
+    static inline const QSize kPhotoSize{480, 360};
 
     EverydayFolderTest();
 
     // The folder open in Files, its rows listed.
     QAbstractItemView *openEverydayFolder();
+    // The bytes of the folder's file `name` on the device.
+    QByteArray bytesOf(const QString &name) const;
 
     const std::vector<std::pair<QString, QByteArray>> files;
     FilePage *page = nullptr;
@@ -112,6 +132,14 @@ bool clickRow(QAbstractItemView *view, const QString &text);
 // The video on show in the viewer on top of `navigator`: its play button
 // pressed, the player that opens; null (with a test failure) when none opened.
 MediaKitPlayerPage *pressPlayInTheViewer(Navigator &navigator);
+// The size of the picture that the viewer on top of `navigator` shows,
+// decoded from its current file; empty while it shows none (loading, failed,
+// a stand-in).
+QSize pictureInTheViewer(Navigator &navigator);
+// The player's title as the user reads it, without the marks that let it wrap anywhere.
+QString shownTitle(const MediaKitPlayerPage *player);
+// The player plays: ready, playing and its time runs.
+bool reachesPlaying(MediaKitPlayerPage *player);
 // The newest open dialog, or null.
 QWidget *topDialog();
 // A key pressed on the widget that has the focus (the window when none has).

@@ -7,20 +7,23 @@
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_pc/pages/file/file_page.h"
-#include "nas_pc/pages/file/local_pickers.h"
 #include "nas_pc/pages/search/search_page.h"
+#include "nas_pc/pages/sync/sync_data_table.h"
+#include "nas_pc/pages/sync/sync_folder_rules.h"
 #include "nas_pc/pages/sync/sync_page.h"
-#include "nas_pc/pages/sync/sync_sdk.h"
 #include "nas_pc/pages/trash/trash_list.h"
 #include "nas_pc/pages/trash/trash_page.h"
 #include "nas_pc/pages/trash/trash_view_model.h"
 #include "nas_sdk/download/service/download_manager.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -28,21 +31,18 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
-// Answers the system's file and folder pickers while it lives.
-class PickerStandIn
+// The texts of each row of the sync table, top to bottom.
+QList<QStringList> syncTableRows(const SyncDataTableWidget &table)
 {
-public:
-    PickerStandIn(QStringList files, QString folder)
-        : m_previous(LocalPickers::instance())
-    {
-        LocalPickers::replace({[files]() -> QCoro::Task<QStringList> { co_return files; },
-                               [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; }});
+    QList<QStringList> rows;
+    for (int index = 0; const QWidget *row = table.rowAt(index); ++index) {
+        QStringList texts;
+        for (const QLabel *label : row->findChildren<QLabel *>())
+            texts.append(label->text());
+        rows.append(texts);
     }
-    ~PickerStandIn() { LocalPickers::replace(m_previous); }
-
-private:
-    LocalPickers m_previous;
-};
+    return rows;
+}
 
 class EverydayTransfers : public EverydayFolderTest
 {
@@ -144,22 +144,22 @@ TEST_P(EverydayTransfers, CreatingASyncFolderListsItOnce)
     Home *home = openSection(SideMenu::kSyncEntry);
     auto *sync = qobject_cast<Sync *>(home->sections()->currentWidget());
     ASSERT_NE(sync, nullptr);
-    waitUntil([&] { return !sync->sdk().folderList.isEmpty(); }, 2s);
-    const qsizetype before = sync->sdk().folderList.size();
+    waitUntil([&] { return !syncTableRows(*sync->table()).isEmpty(); }, 2s);
+    const qsizetype before = syncTableRows(*sync->table()).size();
     ASSERT_TRUE(clickButton(t().mine().createNewSync()));
     ASSERT_TRUE(clickText(t().mine().standardFolder()));
     ASSERT_TRUE(chooseDeviceFolder(kFolder, [this](const std::function<bool()> &done) { return waitUntil(done); }));
+    const QString name = syncFolderName(kFolder);
     const auto listed = [&] {
-        qsizetype count = 0;
-        for (const SdkVerySyncListItem &folder : sync->sdk().folderList.items())
-            count += folder.path() == kFolder ? 1 : 0;
-        return count;
+        const QList<QStringList> rows = syncTableRows(*sync->table());
+        return std::ranges::count_if(rows, [&name](const QStringList &texts) { return texts.contains(name); });
     };
     ASSERT_TRUE(waitUntil([&] { return listed() > 0; }));
     // Polls go on; the folder stays listed once.
     waitUntil([] { return false; }, 5s);
+    EXPECT_TRUE(sync->table()->isVisible());
     EXPECT_EQ(listed(), 1);
-    EXPECT_EQ(sync->sdk().folderList.size(), before + 1);
+    EXPECT_EQ(syncTableRows(*sync->table()).size(), before + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EverydayTransfers, pageFitLanguages(), pageFitLanguageName);
