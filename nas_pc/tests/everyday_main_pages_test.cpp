@@ -36,19 +36,7 @@ protected:
     // folder opens in a second main page over the drive.
     void openASecondMainPageFromACloudTask()
     {
-        runTheDeviceOnVirtualTime();
-        const QString imported = u"Budget 2024.xlsx"_s;
-        content().cloudAccounts.insert(u"Baidu"_s, fixture::DeviceContent::Json{
-                                                       {"baidu_name", "baidu-user"}, {"msisdn", ""}, {"avatar_url", ""}});
-        app.navigator().clearAndPush(u"/home"_s);
-        app.navigator().push(u"/home/cloud/baiduCloud"_s);
-        settle();
-        QAbstractItemView *drive = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return findRow(app.navigator().current()->page(), imported, &drive).isValid(); }));
-        ASSERT_TRUE(clickRow(drive, imported));
-        ASSERT_TRUE(clickButton(t().cloud().downloadTo()));
-        ASSERT_TRUE(chooseDeviceFolder(kFolder, [this](const std::function<bool()> &done) { return waitUntil(done); }));
-        ASSERT_TRUE(waitUntil([&] { return content().space(kOwner).contains(kFolder + u'/' + imported); }, 60s));
+        ASSERT_NO_FATAL_FAILURE(importFromTheBaiduDrive(u"Budget 2024.xlsx"_s));
 
         auto *tasks = app.navigator().current()->page()->findChild<QAbstractButton *>(u"cloudTasksButton"_s);
         ASSERT_NE(tasks, nullptr);

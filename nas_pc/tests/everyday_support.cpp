@@ -35,6 +35,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using nas_file_manager::i18n::t;
 
 DesktopOpenStandIn::DesktopOpenStandIn(bool hasApplication)
 {
@@ -139,7 +140,7 @@ QAbstractItemView *EverydayTest::folderView(FilePage *page) const
 
 SearchPage *EverydayTest::searchFor(const QString &text)
 {
-    if (!clickButton(nas_file_manager::i18n::t().file().search()))
+    if (!clickButton(t().file().search()))
         return nullptr;
     settle();
     auto *search = qobject_cast<SearchPage *>(app.navigator().current()->page());
@@ -175,6 +176,25 @@ QAbstractItemView *EverydayFolderTest::openEverydayFolder()
     if (!waitUntil([&] { return (view = folderView(page)) && findRow(view, files.front().first).isValid(); }))
         throw std::runtime_error("the everyday folder was not listed");
     return view;
+}
+
+void EverydayFolderTest::importFromTheBaiduDrive(const QString &name)
+{
+    // A twentieth of the file a second.
+    runTheDeviceOnVirtualTime();
+    content().cloudAccounts.insert(u"Baidu"_s, fixture::DeviceContent::Json{
+                                                   {"baidu_name", "baidu-user"}, {"msisdn", ""}, {"avatar_url", ""}});
+    app.navigator().clearAndPush(u"/home"_s);
+    app.navigator().push(u"/home/cloud/baiduCloud"_s);
+    settle();
+    QAbstractItemView *drive = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return findRow(app.navigator().current()->page(), name, &drive).isValid(); }));
+    ASSERT_TRUE(clickRow(drive, name));
+    ASSERT_TRUE(clickButton(t().cloud().downloadTo()));
+    ASSERT_TRUE(chooseDeviceFolder(kFolder, [this](const std::function<bool()> &done) { return waitUntil(done); }));
+    EXPECT_TRUE(waitUntil([] { return toastShown() == t().mine().taskIsCreatedSuccessfully(); }));
+    // The drive page asks after its tasks while the import runs.
+    ASSERT_TRUE(waitUntil([&] { return content().space(kOwner).contains(kFolder + u'/' + name); }, 60s));
 }
 
 QByteArray EverydayFolderTest::bytesOf(const QString &name) const
@@ -262,7 +282,7 @@ bool chooseDeviceFolder(const QString &path, const std::function<bool(const std:
         if (!waitUntil([&] { return !level->isVisible(); }))
             return false;
     }
-    return clickButton(nas_file_manager::i18n::t().common().ok());
+    return clickButton(t().common().ok());
 }
 
 bool clickButton(const QString &text)

@@ -106,6 +106,10 @@ public:
     QAbstractItemView *openEverydayFolder();
     // The bytes of the folder's file `name` on the device.
     QByteArray bytesOf(const QString &name) const;
+    // The Baidu drive bound and opened over the main page, and its file `name`
+    // imported into the folder through "Download to" until it is there; the
+    // device imports on the test's virtual time.
+    void importFromTheBaiduDrive(const QString &name);
 
     const std::vector<std::pair<QString, QByteArray>> files;
     FilePage *page = nullptr;

@@ -114,22 +114,8 @@ TEST_P(EverydayTransfers, AnUploadedFileComesBackWhole_AndTheBinGivesItBack)
 
 TEST_P(EverydayTransfers, ACloudImportLandsInTheChosenFolderAndTheSearchFindsIt)
 {
-    // The device imports at a twentieth of the file a second.
-    runTheDeviceOnVirtualTime();
     const QString imported = u"Budget 2024.xlsx"_s;
-    content().cloudAccounts.insert(u"Baidu"_s, fixture::DeviceContent::Json{
-                                                   {"baidu_name", "baidu-user"}, {"msisdn", ""}, {"avatar_url", ""}});
-    app.navigator().clearAndPush(u"/home"_s);
-    app.navigator().push(u"/home/cloud/baiduCloud"_s);
-    settle();
-    QAbstractItemView *drive = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return findRow(app.navigator().current()->page(), imported, &drive).isValid(); }));
-    ASSERT_TRUE(clickRow(drive, imported));
-    ASSERT_TRUE(clickButton(t().cloud().downloadTo()));
-    ASSERT_TRUE(chooseDeviceFolder(kFolder, [this](const std::function<bool()> &done) { return waitUntil(done); }));
-    EXPECT_TRUE(waitUntil([] { return toastShown() == t().mine().taskIsCreatedSuccessfully(); }));
-    // The drive page asks after its tasks while the import runs.
-    ASSERT_TRUE(waitUntil([&] { return content().space(kOwner).contains(kFolder + u'/' + imported); }, 60s));
+    ASSERT_NO_FATAL_FAILURE(importFromTheBaiduDrive(imported));
 
     QAbstractItemView *view = everydayRowsWith(imported);
     EXPECT_TRUE(findRow(view, imported).isValid());
