@@ -2,6 +2,7 @@
 
 #include "nas_core/media/media_address.h"
 #include "nas_core/media/media_engine_events.h"
+#include "nas_core/media/media_engine_options.h"
 #include "nas_sdk/log/log.h"
 
 #include <QByteArrayList>
@@ -95,19 +96,8 @@ void MediaPlayer::start(const Options &options)
         if (mpv_set_option_string(engine, name, value) < 0)
             Log::e(u"media engine option refused: "_s + QString::fromLatin1(name));
     };
-    // Nothing from the user's mpv set-up, no scripts, no site extractors.
-    option("config", "no");
-    option("load-scripts", "no");
-    option("ytdl", "no");
-    // Entries of a playlist never name local files, whatever the engine's default.
-    option("load-unsafe-playlists", "no");
-    option("terminal", "no");
-    option("input-default-bindings", "no");
-    option("input-vo-keyboard", "no");
-    option("osc", "no");
-    option("idle", "yes");
-    option("keep-open", "no");
-    option("demuxer-max-bytes", "33554432");
+    for (const media::EngineOption &fixed : media::fixedEngineOptions())
+        option(fixed.name, fixed.value);
     option("demuxer-lavf-o", media::demuxerOptions(false).constData());
     if (options.video) {
         option("vo", nullOutputs() && !options.drawWhenHeadless ? "null" : "libmpv");
@@ -117,9 +107,6 @@ void MediaPlayer::start(const Options &options)
     }
     if (nullOutputs())
         option("ao", "null");
-    // A machine without a working sound device still shows the video, silently,
-    // instead of ending the file with an audio error.
-    option("audio-fallback-to-null", "yes");
     if (mpv_initialize(engine) < 0) {
         mpv_terminate_destroy(engine);
         m_startError = u"The media engine could not start."_s;

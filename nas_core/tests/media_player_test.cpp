@@ -1,6 +1,7 @@
 // The libmpv wrapper: what it refuses to open, real media from the fake
 // device played to their end on null outputs, and video drawn in software.
 #include "nas_core/media/audio_kit_sdk.h"
+#include "nas_core/media/media_engine_options.h"
 #include "nas_core/media/media_player.h"
 #include "nas_core/media/media_video_view.h"
 #include "testing/device/fake_device.h"
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <span>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -75,6 +79,29 @@ TEST(MediaPlayerTest, RefusesAPlaylistWithOneBadAddress)
     [&]() -> QCoro::Task<> { opened = co_await player.openPlaylist(addresses, 0); }();
     EXPECT_FALSE(opened);
     EXPECT_EQ(errors.size(), 1);
+}
+
+// What the player turns off stays off under any libmpv: it sets each of these
+// itself, where this libmpv's default is the same too, and the engine holds
+// every option the player sets.
+TEST(MediaPlayerTest, TheEngineHoldsTheOptionsThePlayerPins)
+{
+    const media::EngineOption pins[] = {
+        {"config", "no"}, {"load-scripts", "no"}, {"ytdl", "no"}, {"load-unsafe-playlists", "no"},
+        {"terminal", "no"}, {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"}, {"osc", "no"},
+        {"idle", "yes"}, {"keep-open", "no"}, {"demuxer-max-bytes", "33554432"}, {"audio-fallback-to-null", "yes"},
+    };
+    MediaPlayer player;
+    ASSERT_TRUE(player.isReady()) << player.startError().toStdString();
+    const std::span<const media::EngineOption> fixed = media::fixedEngineOptions();
+    for (const media::EngineOption &pin : pins) {
+        const bool set = std::any_of(fixed.begin(), fixed.end(), [&pin](const media::EngineOption &option) {
+            return qstrcmp(option.name, pin.name) == 0 && qstrcmp(option.value, pin.value) == 0;
+        });
+        EXPECT_TRUE(set) << pin.name << " is left to the engine's default";
+    }
+    for (const media::EngineOption &option : fixed)
+        EXPECT_EQ(player.propertyText(option.name), option.value) << option.name;
 }
 
 TEST(MediaPlayerTest, APlayerThatKeepsDrawingGivesSoftwareFramesWithoutAScreen)

@@ -1,6 +1,7 @@
 // The upload connection: the bytes it writes, how it reads the device's reply
 // lines, its watchdog on virtual time, TLS, and cancelling a file.
 #include "connected_sdk_support.h"
+#include "foreign_local_name.h"
 #include "nas_sdk/download/service/nas_socket.h"
 #include "nas_sdk/download/service/nas_socket_exception.h"
 #include "nas_sdk/download/service/reply_line_splitter.h"
@@ -265,6 +266,47 @@ TEST(LocalFiles, ALargeChunkReachesTheFileInWritesOfAtMost32KiB)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), bytes);
+}
+
+TEST(LocalFiles, TheWriterAppendsToARegularFileAfterTheBytesKept)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, u"partial"_s, "abcdef");
+    LocalFileWriter writer(dir.path(), u"partial"_s, 3);
+    writer.write("XY");
+    writer.close();
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "abcXY");
+}
+
+// Only a regular file with no other name is written; anything else is refused
+// as an access error at once (a FIFO without reader included) and left as it was.
+TEST(LocalFiles, TheWriterRefusesWhatIsNoFileOfItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        ForeignKind kind;
+    };
+    // The FIFO without reader last: a writer that waits for a reader never returns.
+    for (const Case c : {Case{"link", ForeignKind::link}, Case{"second name", ForeignKind::secondName},
+                         Case{"folder", ForeignKind::folder}, Case{"FIFO with a reader", ForeignKind::fifoWithReader},
+                         Case{"FIFO", ForeignKind::fifo}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const ForeignName foreign(c.kind, dir.filePath(u"target"_s), elsewhere.path());
+        try {
+            LocalFileWriter writer(dir.path(), u"target"_s, 0);
+            writer.write("the download's bytes");
+            writer.close();
+            ADD_FAILURE() << "written";
+        } catch (const FileSystemError &error) {
+            EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+        }
+        EXPECT_TRUE(foreign.leftAsItWas());
+    }
 }
 
 TEST_F(UploadConnection, WritesTheRequestThenEachPartWithItsBytesFromTheStart)

@@ -7,6 +7,8 @@
 
 #include <QUrlQuery>
 
+#include <sys/mount.h>
+
 using namespace Qt::StringLiterals;
 using fixture::Fault;
 
@@ -250,7 +252,7 @@ TEST_F(TransferWorkers, ASilentDownloadEndsAsANetworkErrorAndResumes)
                                   .size = bytes.size(), .src = u"/silent"_s});
     ASSERT_TRUE(processEventsUntil([&] { return fake.downloads().bytesSent() - sentBefore >= sentBeforeSilence; }));
     // The worker has heard the last bytes once they are on disk: the silence counts from now.
-    ASSERT_TRUE(pollUntil([&] { return localFileLength(local.filePath(name)) == sentBeforeSilence; }));
+    ASSERT_TRUE(pollUntil([&] { return localFileLength(local.path(), name) == sentBeforeSilence; }));
     for (int second = 0; second < 29; ++second) {
         sdk.clock().advance(std::chrono::seconds(1));
         drainEvents();
@@ -274,17 +276,54 @@ TEST_F(TransferWorkers, ASilentDownloadEndsAsANetworkErrorAndResumes)
     EXPECT_EQ(readLocal(local.filePath(name)), bytes);
 }
 
+// A folder on a file system of one page (4 KiB), mounted for the test: a
+// download of more fills it. Mounting takes the right to (root in CI).
+class FullFolder
+{
+public:
+    FullFolder()
+        : m_mounted(::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                            MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k")
+                    == 0)
+    {
+    }
+    ~FullFolder()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    FullFolder(const FullFolder &) = delete;
+    FullFolder &operator=(const FullFolder &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted;
+};
+
+TEST_F(TransferWorkers, AFullLocalDiskStopsTheDownloadWithTheDiskError)
+{
+    // A device file such as /dev/full is no file a download writes to.
+    const FullFolder full;
+    if (!full.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    device().addFolder(owner, u"/faults"_s);
+    device().addFile(owner, u"/faults/full.bin"_s, patternBytes(10'000, 10));
+    const qint64 id = createTask({.action = JobAction::download, .dst = full.path(),
+                                  .duplication = DuplicateOperation::override, .isFile = true,
+                                  .name = u"full.bin"_s, .size = 10'000, .src = u"/faults"_s});
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+    EXPECT_EQ(job(id).errMsg, u"diskNoSpaceError"_s);
+}
+
 TEST_F(TransferWorkers, LocalDiskFaultsHaveTheirOwnErrorKinds)
 {
     device().addFolder(owner, u"/faults"_s);
-    device().addFile(owner, u"/faults/full"_s, patternBytes(10'000, 10));
     device().addFile(owner, u"/faults/denied.bin"_s, patternBytes(10'000, 11));
     device().addFile(owner, u"/faults/changed.bin"_s, patternBytes(10'000, 12));
-    // A disk that is full: every write fails with "no space". The device file
-    // is the target itself: a link to it would be refused as a link.
-    const qint64 full = createTask({.action = JobAction::download, .dst = u"/dev"_s,
-                                    .duplication = DuplicateOperation::override, .isFile = true,
-                                    .name = u"full"_s, .size = 10'000, .src = u"/faults"_s});
     // A folder the system does not let anyone create.
     const qint64 denied = createTask({.action = JobAction::download, .dst = u"/sys/transfer-test"_s,
                                       .duplication = DuplicateOperation::override, .isFile = true,
@@ -294,7 +333,6 @@ TEST_F(TransferWorkers, LocalDiskFaultsHaveTheirOwnErrorKinds)
                                        .duplication = DuplicateOperation::override, .isFile = true,
                                        .name = u"changed.bin"_s, .size = 9'999, .src = u"/faults"_s});
     ASSERT_TRUE(waitUntilSettled());
-    EXPECT_EQ(job(full).errMsg, u"diskNoSpaceError"_s);
     EXPECT_EQ(job(denied).errMsg, u"sourceAccessError"_s);
     EXPECT_EQ(job(changed).errMsg, u"sourceNotExists"_s);
 }

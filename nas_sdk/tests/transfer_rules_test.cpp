@@ -1,11 +1,37 @@
 // The duplicate rules on both sides, and the names that must never reach the
 // disk or a part head.
+#include "foreign_local_name.h"
 #include "testing/http/fault.h"
 #include "transfer_worker_support.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The device's folder "/links": the file "linked.txt" and "Photos/2024/a.jpg".
+void addLinksFolder(fixture::DeviceContent &content)
+{
+    content.addFile(owner, u"/links/linked.txt"_s, "the device's bytes");
+    content.addFolder(owner, u"/links/Photos"_s);
+    content.addFolder(owner, u"/links/Photos/2024"_s);
+    content.addFile(owner, u"/links/Photos/2024/a.jpg"_s, "the device's picture");
+}
+
+// Each file job stopped with the access error, and there was one.
+void expectEveryFileRefused(const QList<JobData> &jobs)
+{
+    bool refused = false;
+    for (const JobData &file : jobs) {
+        if (!file.isFile)
+            continue;
+        EXPECT_EQ(file.rStatus, TaskletStatus::pause) << file.name.toStdString();
+        EXPECT_EQ(file.errMsg, u"sourceAccessError"_s) << file.name.toStdString();
+        refused = true;
+    }
+    EXPECT_TRUE(refused);
+}
 
 TEST_F(TransferWorkers, DuplicateRulesDecideWhatHappensToAnExistingTargetOnBothSides)
 {
@@ -75,10 +101,7 @@ TEST_F(TransferWorkers, ADownloadNeverWritesThroughALinkInTheTargetFolder)
         {"linked folder inside the folder downloaded", u"Photos/2024"_s, true, true},
         {"linked file inside the folder downloaded", u"Photos/2024/a.jpg"_s, false, true},
     };
-    device().addFile(owner, u"/links/linked.txt"_s, "the device's bytes");
-    device().addFolder(owner, u"/links/Photos"_s);
-    device().addFolder(owner, u"/links/Photos/2024"_s);
-    device().addFile(owner, u"/links/Photos/2024/a.jpg"_s, "the device's picture");
+    addLinksFolder(device());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir chosen;
@@ -98,16 +121,58 @@ TEST_F(TransferWorkers, ADownloadNeverWritesThroughALinkInTheTargetFolder)
 
         EXPECT_EQ(localTree(elsewhere.path()), before);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
-        const QList<JobData> files = c.folderJob ? jobTree(id) : QList<JobData>{job(id)};
-        bool refused = false;
-        for (const JobData &file : files) {
-            if (!file.isFile)
-                continue;
-            EXPECT_EQ(file.rStatus, TaskletStatus::pause) << file.name.toStdString();
-            EXPECT_EQ(file.errMsg, u"sourceAccessError"_s) << file.name.toStdString();
-            refused = true;
+        expectEveryFileRefused(jobTree(id));
+    }
+}
+
+// What stands at a download's name but is no file of its own fails the job as
+// an access error, whatever the rule for an existing file: a link (or a linked
+// folder on the way) skipped would have the job done with nothing written, a
+// FIFO would hold the worker until a reader came, a file with a second name
+// would change under that name too.
+TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<ForeignKind> kind; // at the file's name; none: the folder "Photos/2024" on its way is a link
+        DuplicateOperation rule;
+    };
+    // The FIFO without reader last: a worker that waits for a reader never settles.
+    const Case cases[] = {
+        {"link, skipped", ForeignKind::link, DuplicateOperation::skip},
+        {"link, kept", ForeignKind::link, DuplicateOperation::none},
+        {"linked folder on the way, skipped", std::nullopt, DuplicateOperation::skip},
+        {"second name, replaced", ForeignKind::secondName, DuplicateOperation::override},
+        {"folder, replaced", ForeignKind::folder, DuplicateOperation::override},
+        {"FIFO with a reader, replaced", ForeignKind::fifoWithReader, DuplicateOperation::override},
+        {"FIFO, skipped", ForeignKind::fifo, DuplicateOperation::skip},
+        {"FIFO, replaced", ForeignKind::fifo, DuplicateOperation::override},
+    };
+    addLinksFolder(device());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir chosen;
+        QTemporaryDir elsewhere;
+        std::optional<ForeignName> foreign;
+        if (c.kind) {
+            foreign.emplace(*c.kind, chosen.filePath(u"linked.txt"_s), elsewhere.path());
+        } else {
+            writeLocal(elsewhere.filePath(u"a.jpg"_s), "the user's own file");
+            QDir().mkpath(chosen.filePath(u"Photos"_s));
+            ASSERT_TRUE(QFile::link(elsewhere.path(), chosen.filePath(u"Photos/2024"_s)));
         }
-        EXPECT_TRUE(refused);
+
+        const qint64 id = createTask({.action = JobAction::download, .dst = chosen.path(), .duplication = c.rule,
+                                      .isFile = c.kind.has_value(), .name = c.kind ? u"linked.txt"_s : u"Photos"_s,
+                                      .size = c.kind ? 18 : 0, .src = u"/links"_s});
+        ASSERT_TRUE(waitUntilSettled());
+
+        expectEveryFileRefused(jobTree(id));
+        if (foreign)
+            EXPECT_TRUE(foreign->leftAsItWas());
+        else
+            EXPECT_EQ(readLocal(elsewhere.filePath(u"a.jpg"_s)), "the user's own file");
     }
 }
 

@@ -33,7 +33,6 @@ QCoro::Task<> DownloadTask::transform()
     if (!staysInside(m_job.job.name))
         throw TaskException(TaskError::serverError);
     const QString source = m_job.src();
-    const QString target = m_job.dst();
     const qint64 size = m_job.job.size;
     const std::optional<QString> owner = m_job.uname().isEmpty() ? std::nullopt : std::optional(m_job.uname());
 
@@ -48,7 +47,7 @@ QCoro::Task<> DownloadTask::transform()
     // and the job's record hold; an unrelated file of the same name is a target
     // that exists, for the job's duplicate rule.
     qint64 start = 0;
-    if (const qint64 local = localFileLength(target); local >= 0) {
+    if (const qint64 local = localFileLength(m_job.task.dst, m_job.job.name); local >= 0) {
         const auto received = m_received.find(m_job.id());
         const qint64 ownData = std::max(m_job.job.done, received == m_received.end() ? 0 : received->second);
         if (m_job.job.done > 0 || received != m_received.end() || local == 0) {

@@ -64,13 +64,35 @@ QByteArrayList nativeNames(const QString &relativeName)
     return names;
 }
 
-// Opens (making it when missing) the folder reached from `folder` through
-// `names`, one name at a time: a name that is a link is refused (ELOOP), so a
-// link inside the chosen folder never leads the download elsewhere.
-int openFolderBelow(const QString &folder, const QByteArrayList &names)
+// What a download may write to: a regular file of one name. A FIFO would hold
+// the worker until a reader came, a device or socket is no file, and a file
+// with a second name would change under that name too.
+bool isLoneFile(const struct stat &info)
 {
-    makeChosenFolder(folder);
+    return S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
+// The error for a name below a folder that stands for no file: a link is named
+// as one, anything else as refused.
+int refusalOf(const struct stat &info)
+{
+    return S_ISLNK(info.st_mode) ? ELOOP : EPERM;
+}
+
+enum class MissingFolders { make, absent };
+
+// Opens the folder reached from `folder` through `names`, one name at a time: a
+// name that is a link is refused (ELOOP), so a link inside the chosen folder
+// never leads the download elsewhere. Missing folders are made, or with
+// `absent` the answer is -1.
+int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingFolders missing)
+{
+    const bool make = missing == MissingFolders::make;
+    if (make)
+        makeChosenFolder(folder);
     int current = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0 && errno == ENOENT && !make)
+        return -1;
     if (current < 0)
         throw FileSystemError(errno, QStringLiteral("open"), folder);
     QString reached = folder;
@@ -78,7 +100,7 @@ int openFolderBelow(const QString &folder, const QByteArrayList &names)
         reached += u'/' + QFile::decodeName(name);
         constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
         int next = ::openat(current, name.constData(), flags);
-        if (next < 0 && errno == ENOENT) {
+        if (next < 0 && errno == ENOENT && make) {
             if (::mkdirat(current, name.constData(), 0777) != 0 && errno != EEXIST) {
                 const int error = errno;
                 ::close(current);
@@ -94,12 +116,37 @@ int openFolderBelow(const QString &folder, const QByteArrayList &names)
                 && S_ISLNK(info.st_mode))
                 error = ELOOP;
             ::close(current);
+            if (error == ENOENT && !make)
+                return -1;
             throw FileSystemError(error, QStringLiteral("open"), reached);
         }
         ::close(current);
         current = next;
     }
     return current;
+}
+
+// Opens the file `name` in `folder` for writing, making it when missing; only
+// a lone regular file is opened, else the answer is -1 and `error` says why.
+// Without blocking: a FIFO opens at once (or fails) instead of waiting for a reader.
+int openLoneFileAt(int folder, const QByteArray &name, int &error)
+{
+    constexpr int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const int fd = ::openat(folder, name.constData(), flags, 0666);
+    struct stat info;
+    if (fd < 0) {
+        // Each other kind fails in its own way (ELOOP, EISDIR, ENXIO for a FIFO
+        // without reader...): all of them are refused alike.
+        error = errno;
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
+            error = refusalOf(info);
+        return -1;
+    }
+    error = ::fstat(fd, &info) != 0 ? errno : isLoneFile(info) ? 0 : refusalOf(info);
+    if (error == 0)
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
 } // namespace
@@ -208,10 +255,9 @@ LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeN
 {
     QByteArrayList names = nativeNames(relativeName);
     const QByteArray fileName = names.takeLast();
-    const int parent = openFolderBelow(folder, names);
-    // A link put where the file goes would have the download write elsewhere.
-    m_fd = ::openat(parent, fileName.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    const int openError = errno;
+    const int parent = openFolderBelow(folder, names, MissingFolders::make);
+    int openError = 0;
+    m_fd = openLoneFileAt(parent, fileName, openError);
     ::close(parent);
     if (m_fd < 0)
         throw FileSystemError(openError, QStringLiteral("open"), m_path);
@@ -255,10 +301,24 @@ void LocalFileWriter::close()
         throw FileSystemError(errno, QStringLiteral("close"), m_path);
 }
 
-qint64 localFileLength(const QString &path)
+qint64 localFileLength(const QString &folder, const QString &relativeName)
 {
-    const QFileInfo info(path);
-    return info.isFile() ? info.size() : -1;
+    const QString path = folder + u'/' + relativeName;
+    QByteArrayList names = nativeNames(relativeName);
+    const QByteArray fileName = names.takeLast();
+    const int parent = openFolderBelow(folder, names, MissingFolders::absent);
+    if (parent < 0)
+        return -1;
+    struct stat info;
+    const int error = ::fstatat(parent, fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    ::close(parent);
+    if (error == ENOENT)
+        return -1;
+    if (error != 0)
+        throw FileSystemError(error, QStringLiteral("stat"), path);
+    if (!S_ISREG(info.st_mode))
+        throw FileSystemError(refusalOf(info), QStringLiteral("open"), path);
+    return info.st_size;
 }
 
 QFileInfoList listLocalFolder(const QString &path)

@@ -66,7 +66,9 @@ public:
     // Opens the file `relativeName` ("a/b/c.txt") below `folder` for appending
     // after its first `keepBytes` bytes (the rest is cut off). No link below
     // `folder` is followed: a folder or file that is a link fails with ELOOP.
-    // Throws FileSystemError.
+    // Only a regular file with no other name is written: anything else at the
+    // name (a FIFO, a device, a folder, a hard-linked file) fails with EPERM,
+    // without waiting for a FIFO's reader. Throws FileSystemError.
     LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes);
     ~LocalFileWriter();
     LocalFileWriter(const LocalFileWriter &) = delete;
@@ -82,8 +84,11 @@ private:
     int m_fd = -1;
 };
 
-// The length of a local file; -1 when it is missing (or not a file).
-qint64 localFileLength(const QString &path);
+// The length of the file `relativeName` below `folder`, reached as the writer
+// reaches it; -1 when it or a folder on its way is missing. A name that is
+// there but no regular file, or a link on the way, is refused: throws
+// FileSystemError (ELOOP for a link, else EPERM).
+qint64 localFileLength(const QString &folder, const QString &relativeName);
 
 // The files and folders directly inside a local folder, by name; links and
 // other kinds are left out, and no link is followed. Throws FileSystemError
