@@ -79,6 +79,8 @@ public:
 
     int depth() const { return int(m_routes.size()); }
     Route *current() const { return m_routes.empty() ? nullptr : m_routes.back(); }
+    // The stack, bottom first.
+    const std::vector<Route *> &routes() const { return m_routes; }
     QStringList names() const;
 
 signals:

@@ -114,11 +114,25 @@ QCoro::Task<> CloudSdk::getGlobalData()
     stoppedCount.set(drive.stoppedNum());
     failedCount.set(drive.failedNum());
     finishedCount.set(drive.finishedNum());
+    followShownCount();
     Log::i(u"result :"_s + QString::fromStdString(drive.toJson().dump()));
     const bool queued = reply.data().panTaskNum() == 3 && drive.runningNum() == 0 && drive.waitingNum() != 0;
     if (queued)
         Log::i(u"任务最大3个，目前有别的账号正在运行任务"_s);
     isQueued.set(queued);
+}
+
+// The list polls every 60 s but on a busy active tab, so a task that
+// finished or failed would show in its tab's count long before in its list.
+void CloudSdk::followShownCount()
+{
+    const qint64 count = childTasksTotal().at(std::size_t(childIndex.value()));
+    const bool changed = m_shownCount && *m_shownCount != count;
+    m_shownCount = count;
+    if (!changed)
+        return;
+    page = 0;
+    schedule();
 }
 
 QCoro::Task<> CloudSdk::getUserInfo()
@@ -244,6 +258,7 @@ void CloudSdk::chooseTab(int index)
     taskStatus = CloudTaskAction(childActions[std::size_t(index)].front()).taskStatus();
     page = 0;
     canLoadMoreTasks.set(true);
+    m_shownCount.reset();
     childIndex.set(index);
     startTask();
 }

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CloudSdk : public QObject
@@ -126,6 +127,8 @@ private:
     // stopped or replaced meanwhile.
     QCoro::Task<> pollStep(QPointer<QObject> step);
     QCoro::Task<> globalTick(QPointer<QObject> armed);
+    // A new count of the shown tab reads its list again at once.
+    void followShownCount();
     void takeRows(const QList<SdkPanTaskList> &rows);
     void sortByUpdateTime();
 
@@ -148,4 +151,5 @@ private:
 
     QPointer<QObject> m_globalTimer;
     int m_readsOnTheirWay = 0;
+    std::optional<qint64> m_shownCount; // the shown tab's count at the last global read
 };

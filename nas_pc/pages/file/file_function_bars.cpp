@@ -10,7 +10,6 @@
 #include "nas_pc/pages/file/file_more_button.h"
 #include "nas_pc/pages/file/file_move.h"
 #include "nas_pc/pages/file/file_remove.h"
-#include "nas_pc/pages/file/file_sdk.h"
 #include "nas_pc/pages/file/file_state.h"
 
 #include <QHBoxLayout>
@@ -134,7 +133,7 @@ void details(FileState &state)
 
 } // namespace FileBarActions
 
-QWidget *newFunctionWidget(FileSdk &fileSdk, FileState &state)
+QWidget *newFunctionWidget(FileState &state)
 {
     const QPointer<FileState> folder = &state;
     const auto act = [folder](void (*action)(FileState &)) {
@@ -168,7 +167,7 @@ QWidget *newFunctionWidget(FileSdk &fileSdk, FileState &state)
         buttons << downloadButton()
                 << newBarButton(QStringLiteral("dialog/icon_dialog_move"), [] { return t().common().move(); },
                                 act(FileBarActions::move))
-                << new FileMoreButton(fileSdk, state.path);
+                << new FileMoreButton(state);
     }
     return newBar(buttons);
 }

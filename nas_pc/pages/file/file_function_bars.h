@@ -7,12 +7,11 @@
 
 #include <QWidget>
 
-class FileSdk;
 class FileState;
 class QLayout;
 
 // The bar for the folder's selection (FunctionWidget).
-QWidget *newFunctionWidget(FileSdk &fileSdk, FileState &state);
+QWidget *newFunctionWidget(FileState &state);
 
 // The buttons of a bar keep their whole labels when the window is narrow.
 void keepWholeLabels(QLayout *row);

@@ -71,18 +71,12 @@ FileHeader::FileHeader(FileSdk &fileSdk, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new TopHeaderWidget({.title = m_main, .trailing = newSearchButton()}));
-    connect(&fileSdk.fileStates, &ObservableSignals::changed, this, [this] {
-        // A folder view of the current path may have just entered its state.
-        if (m_fileSdk.fileStates.value().value(m_path).get() != m_state.data())
-            setPath(m_path);
-    });
 }
 
-void FileHeader::setPath(const QString &path)
+void FileHeader::setFolder(FileState *state)
 {
-    m_path = path;
     disconnect(m_selectionLink);
-    m_state = m_fileSdk.fileStates.value().value(path).get();
+    m_state = state;
     if (m_state) {
         updateFolderFlags(*m_state);
         m_selectionLink = connect(&m_state->selection, &ObservableSignals::changed, this, &FileHeader::rebuild);
@@ -99,7 +93,7 @@ void FileHeader::rebuild()
     }
     if (!m_state)
         return;
-    QWidget *area = m_state->selection.value().isEmpty() ? newToolbar(*m_state) : newFunctionWidget(m_fileSdk, *m_state);
+    QWidget *area = m_state->selection.value().isEmpty() ? newToolbar(*m_state) : newFunctionWidget(*m_state);
     m_mainRow->addWidget(area);
     m_mainRow->addStretch(1);
 }

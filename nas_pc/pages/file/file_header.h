@@ -17,8 +17,9 @@ class FileHeader : public QWidget
 public:
     explicit FileHeader(FileSdk &fileSdk, QWidget *parent = nullptr);
 
-    // The folder shown: brings its flags up to date and follows its selection.
-    void setPath(const QString &path);
+    // The folder the page shows, the state of its own view (null before the
+    // first folder): brings its flags up to date and follows its selection.
+    void setFolder(FileState *state);
     QWidget *mainArea() const { return m_main; }
 
     // The folder flags from the path.
@@ -29,7 +30,6 @@ private:
     QWidget *newToolbar(FileState &state);
 
     FileSdk &m_fileSdk;
-    QString m_path;
     QPointer<FileState> m_state;
     QWidget *m_main;
     QHBoxLayout *m_mainRow;

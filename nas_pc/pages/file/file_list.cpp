@@ -2,7 +2,6 @@
 
 #include "nas_core/image/image_cache.h"
 #include "nas_core/language/retranslate.h"
-#include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/my_button.h"
@@ -13,6 +12,7 @@
 #include "nas_pc/pages/file/file_sdk.h"
 #include "nas_pc/pages/file/file_state.h"
 #include "nas_pc/pages/file/file_table.h"
+#include "nas_pc/pages/file/unplug_back_step.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/notification/notification.h"
 
@@ -189,11 +189,7 @@ void FileList::onUsbChanged(const QString &data)
     Log::i(QStringLiteral("UsbChangedEvent  event.data :%1  eventNum :%2  widget.path:%3").arg(data).arg(m_eventNum).arg(m_path));
     if (data.startsWith(u"remove_/dev/") && m_eventNum == 0 && m_path == u"/") {
         ++m_eventNum;
-        if (Navigator *navigator = Navigator::root()) {
-            navigator->pop();
-            if (navigator->current() && navigator->current()->name() == u"/home/musicPlayer")
-                navigator->pop();
-        }
+        closeWhatShowsTheDrive(*this);
         if (FileNavigator *folders = FileNavigator::of(this))
             folders->popUntilPath(QStringLiteral("/"));
         if (m_state)

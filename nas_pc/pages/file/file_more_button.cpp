@@ -16,7 +16,6 @@
 #include "nas_pc/pages/file/file_function_bars.h"
 #include "nas_pc/pages/file/file_menu_rules.h"
 #include "nas_pc/pages/file/file_remove.h"
-#include "nas_pc/pages/file/file_sdk.h"
 #include "nas_pc/pages/file/file_state.h"
 
 #include <QHBoxLayout>
@@ -60,24 +59,18 @@ void dressMoreButton(QPushButton *button)
     });
 }
 
-FileMoreButton::FileMoreButton(FileSdk &fileSdk, QString path, QWidget *parent)
+FileMoreButton::FileMoreButton(FileState &state, QWidget *parent)
     : QPushButton(parent)
-    , m_fileSdk(fileSdk)
-    , m_path(std::move(path))
+    , m_state(&state)
 {
     setObjectName(QStringLiteral("fileMoreButton"));
     dressMoreButton(this);
     connect(this, &QPushButton::clicked, this, &FileMoreButton::openMenu);
 }
 
-FileState *FileMoreButton::state() const
-{
-    return m_fileSdk.fileStates.value().value(m_path).get();
-}
-
 const SdkFileItem *FileMoreButton::firstSelectedRow() const
 {
-    FileState *folder = state();
+    const FileState *folder = m_state;
     if (!folder || folder->selection.value().isEmpty())
         return nullptr;
     const QString first = folder->selection.value().first();
@@ -90,7 +83,7 @@ const SdkFileItem *FileMoreButton::firstSelectedRow() const
 
 void FileMoreButton::openMenu()
 {
-    FileState *folder = state();
+    const FileState *folder = m_state;
     DialogHost *host = DialogHost::of(this);
     if (!folder || !host)
         return;
@@ -113,7 +106,7 @@ void FileMoreButton::openMenu()
 
 void FileMoreButton::run(FileActionType type)
 {
-    const QPointer<FileState> folder = state();
+    const QPointer<FileState> folder = m_state;
     if (!folder || folder->selection.value().isEmpty())
         return;
     const QStringList paths = folder->selection.value();

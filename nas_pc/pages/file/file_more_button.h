@@ -5,9 +5,9 @@
 // dual backup for one row, details for one row).
 #include "nas_core/utils/file_action.h"
 
+#include <QPointer>
 #include <QPushButton>
 
-class FileSdk;
 class FileState;
 class SdkFileItem;
 
@@ -20,16 +20,15 @@ class FileMoreButton : public QPushButton
     Q_OBJECT
 
 public:
-    FileMoreButton(FileSdk &fileSdk, QString path, QWidget *parent = nullptr);
+    // The menu of `state`'s selection: the folder view the header follows.
+    explicit FileMoreButton(FileState &state, QWidget *parent = nullptr);
 
     static inline const QString kTag = QStringLiteral("moreDialog");
     void openMenu();
     void run(FileActionType type);
 
 private:
-    FileState *state() const;
     const SdkFileItem *firstSelectedRow() const;
 
-    FileSdk &m_fileSdk;
-    QString m_path;
+    QPointer<FileState> m_state;
 };

@@ -1,5 +1,7 @@
 #include "nas_pc/pages/file/file_navigator.h"
 
+#include <algorithm>
+
 QStringList folderStack(const QString &path)
 {
     QStringList stack{QStringLiteral("/")};
@@ -79,6 +81,12 @@ QStringList FileNavigator::paths() const
     for (const Entry &entry : m_entries)
         paths.append(entry.path);
     return paths;
+}
+
+QWidget *FileNavigator::view(const QString &path) const
+{
+    const auto found = std::find_if(m_entries.rbegin(), m_entries.rend(), [&path](const Entry &entry) { return entry.path == path; });
+    return found == m_entries.rend() ? nullptr : found->page;
 }
 
 void FileNavigator::showTop()

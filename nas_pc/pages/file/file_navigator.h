@@ -37,6 +37,8 @@ public:
 
     QString currentPath() const;
     QStringList paths() const;
+    // The view of the folder `path` nearest the top; null when it is not on the stack or not built.
+    QWidget *view(const QString &path) const;
 
 signals:
     // The folder on top changed (the folder observer of the page).

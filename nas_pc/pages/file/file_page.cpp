@@ -86,8 +86,8 @@ FilePage::FilePage(QString initialPath, std::function<bool()> isShown, QWidget *
     outer->addWidget(new MinSize(content, kMinWidth));
 
     connect(m_breadcrumb, &FileBreadcrumb::folderChosen, this, [this](const QString &path) {
-        if (FileState *state = m_fileSdk.fileStates.value().value(path).get())
-            state->resetExclude();
+        if (FileList *list = listOf(path))
+            list->state().resetExclude();
         m_folders->popUntilPath(path);
     });
     connect(m_folders, &FileNavigator::currentPathChanged, this, &FilePage::followFolder);
@@ -111,8 +111,14 @@ void FilePage::noteActiveUploads(const QMap<QString, qint64> &active)
 void FilePage::followFolder(const QString &path)
 {
     m_currentPath = path;
-    m_header->setPath(path);
+    FileList *list = listOf(path);
+    m_header->setFolder(list ? &list->state() : nullptr);
     m_breadcrumb->setCurrentPath(path);
+}
+
+FileList *FilePage::listOf(const QString &path) const
+{
+    return qobject_cast<FileList *>(m_folders->view(path));
 }
 
 bool FilePage::eventFilter(QObject *watched, QEvent *event)

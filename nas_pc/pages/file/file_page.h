@@ -12,6 +12,7 @@
 
 class FileBreadcrumb;
 class FileHeader;
+class FileList;
 class FileNavigator;
 class FileSdk;
 template<typename T>
@@ -43,6 +44,9 @@ protected:
 
 private:
     void followFolder(const QString &path);
+    // This page's view of the folder `path`: the file page of another main
+    // page may hold a view, and a state, of the same folder.
+    FileList *listOf(const QString &path) const;
     // Fires FileUploadEvent for each folder whose uploads went down.
     void noteActiveUploads(const QMap<QString, qint64> &active);
 

@@ -2,6 +2,7 @@
 
 // The operating system's file and folder pickers, replaceable so that tests
 // and the screenshot programs answer them. Empty or nothing when cancelled.
+// The system's open in the folder of the last pick, else in the user's home.
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>

@@ -527,6 +527,42 @@ TEST_F(CloudPagesTest, AnEmptyTaskTabRefreshesOnPullAndF5)
     EXPECT_TRUE(page->emptyText()->isVisible());
 }
 
+// The shown tab's list follows its count: an import that finishes while
+// "Download complete" is shown appears in its list with its badge, not a poll
+// step of 60 s later, and one cleared elsewhere leaves it the same way.
+TEST_F(CloudPagesTest, TheShownTabsListFollowsItsBadge)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 1); // imported in 20 s
+    auto *sdk = Locator::instance().put(std::make_unique<BaiduSdk>());
+    env.run(sdk->getUserInfo());
+    auto *page = show(new BaiduTaskPage(sdk));
+    sdk->chooseTab(3);
+    env.advance(1s);
+    ASSERT_TRUE(page->emptyText()->isVisible());
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        bool badge;
+    };
+    const Step steps[] = {
+        {"the import finished", [] {}, true},
+        {"the task cleared elsewhere", [] { CloudEnvironment::content().cloudTasks.clear(); }, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (int second = 0; second < 40 && page->badge(3)->isVisible() != step.badge; ++second)
+            env.advance(1s);
+        ASSERT_EQ(page->badge(3)->isVisible(), step.badge);
+        env.advance(1s);
+        EXPECT_EQ(page->table()->model()->rowCount(), step.badge ? 1 : 0);
+        EXPECT_EQ(page->emptyText()->isVisible(), !step.badge);
+    }
+}
+
 // A failed task offers retry, with the downloads' blue refresh picture, and
 // delete; no folder to open.
 TEST_F(CloudPagesTest, AFailedTaskRowOffersRetryAndDelete)

@@ -11,6 +11,8 @@
 #include "nas_pc/pages/file/file_header.h"
 #include "nas_pc/pages/file/file_items_view.h"
 #include "nas_pc/pages/file/file_list.h"
+#include "nas_pc/pages/file/file_list_model.h"
+#include "nas_pc/pages/file/file_more_button.h"
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_order.h"
 #include "nas_pc/pages/file/file_page.h"
@@ -393,6 +395,61 @@ TEST_F(FilePageViews, TheHeaderShowsTheSelectionBarWhileRowsAreSelected)
     drainEvents();
     EXPECT_TRUE(docs->state().selection.value().isEmpty());
     EXPECT_EQ(headerBar(*page), u"fileToolbar"_s);
+}
+
+// A folder ticked by a right click stays the selection the page's header acts
+// on after another main page's file page showed the same folder and went: the
+// ticks, the count and the bar tell one story.
+TEST_F(FilePageViews, TheHeaderFollowsThisPagesViewOfAFolderThatAnotherPageShowedToo)
+{
+    FileList *root = shownList();
+    auto *table = qobject_cast<FileTable *>(root->shown());
+    ASSERT_NE(table, nullptr);
+    const FileListModel *rows = table->view()->fileModel();
+    int docs = -1;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->item(row).fileName() == u"Docs"_s)
+            docs = row;
+    }
+    ASSERT_GE(docs, 0);
+    DialogHost *host = DialogHost::of(&window);
+    table->view()->rowActions().showContextMenu(rows->item(docs), QPoint(100, 100));
+    QPushButton *details = nullptr;
+    for (QPushButton *button : host->content(u"contextMenu"_s)->findChildren<QPushButton *>()) {
+        if (button->accessibleName() == u"Details"_s)
+            details = button;
+    }
+    ASSERT_NE(details, nullptr);
+    details->click();
+    // The detail dialog opens on the application window's host.
+    DialogHost *application = DialogHost::instance();
+    ASSERT_TRUE(processEventsUntil([application] { return application->openCount(u"fileDetail"_s) == 1; }));
+    application->dismiss(u"fileDetail"_s);
+    ASSERT_EQ(root->state().selection.value(), QStringList{u"/Docs"_s});
+    ASSERT_EQ(headerBar(*page), u"fileSelectionBar"_s);
+
+    {
+        FilePage other(QString(), [] { return false; });
+        auto *otherRoot = qobject_cast<FileList *>(other.folders()->currentWidget());
+        ASSERT_TRUE(processEventsUntil([otherRoot] { return !otherRoot->isLoading() && !fetching(otherRoot->state()); }));
+    }
+    drainEvents();
+
+    EXPECT_EQ(root->state().selection.value(), QStringList{u"/Docs"_s});
+    EXPECT_EQ(table->titleLabel()->text(), u"Selected item is 1"_s);
+    EXPECT_EQ(headerBar(*page), u"fileSelectionBar"_s);
+    // The bar's menu acts on the same selection.
+    auto *more = page->header()->findChild<FileMoreButton *>();
+    ASSERT_NE(more, nullptr);
+    more->openMenu();
+    ASSERT_EQ(host->openCount(FileMoreButton::kTag), 1);
+    QStringList entries;
+    for (QWidget *entry : host->content(FileMoreButton::kTag)->findChildren<QWidget *>()) {
+        if (!entry->accessibleName().isEmpty())
+            entries.append(entry->accessibleName());
+    }
+    EXPECT_TRUE(entries.contains(u"Details"_s)) << entries.join(u", "_s).toStdString();
+    host->dismiss(FileMoreButton::kTag);
 }
 
 // A choice of the sort popup orders the folder shown and every folder opened after it.
