@@ -4,6 +4,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_pc/pages/file/file_navigator.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,6 +14,15 @@ namespace {
 bool isMainPage(const Route *route)
 {
     return route->page() && route->page()->findChild<FileNavigator *>();
+}
+
+// The pages that may show a file of the drive; a page such as the settings
+// shows none and stays.
+bool showsAFile(const Route *route)
+{
+    static const QStringList viewers{QStringLiteral("/home/preview"), QStringLiteral("/home/videoPlayer"),
+                                     QStringLiteral("/home/musicPlayer")};
+    return viewers.contains(route->name());
 }
 
 } // namespace
@@ -32,9 +42,9 @@ void closeWhatShowsTheDrive(const QWidget &rootView)
         host->back();
         return;
     }
-    if (!navigator || navigator->current() == mainPage)
+    if (!navigator)
         return;
-    navigator->pop();
-    if (navigator->current() != mainPage && navigator->current()->name() == u"/home/musicPlayer")
+    // A viewer opened from a player goes with it.
+    while (navigator->current() != mainPage && showsAFile(navigator->current()))
         navigator->pop();
 }

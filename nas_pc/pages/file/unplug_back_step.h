@@ -1,9 +1,9 @@
 #pragma once
 
 // What a USB drive's removal closes over a file page, so that nothing keeps
-// showing the drive: the newest open dialog, else the route pushed over the
-// page (a viewer or a player; the music player under it too). A main page,
-// one that holds a file page of its own, is never closed.
+// showing the drive: the newest open dialog, else the viewers and players
+// pushed over the page. A main page, one that holds a file page of its own,
+// and a page that shows no file (the settings) are never closed.
 class QWidget;
 
 // Taken for the file page that holds `rootView` (its root folder's view),

@@ -35,7 +35,7 @@ RouteTable unplugRoutes()
     };
     RouteTable table;
     table.add(std::vector<RouteEntry>{
-        RouteEntry{u"/home"_s, filePage, {}, {}, {pushed("/preview"), pushed("/musicPlayer"), pushed("/cloud")},
+        RouteEntry{u"/home"_s, filePage, {}, {}, {pushed("/preview"), pushed("/musicPlayer"), pushed("/cloud"), pushed("/setting")},
                    RouteTransition::none},
         RouteEntry{u"/file"_s, filePage, {}, {}, {}, RouteTransition::none},
     });
@@ -96,6 +96,7 @@ TEST_F(FileUnplugTest, TheRemovalClosesWhatShowsTheDriveButNoMainPage)
         {"a viewer over the music player", {u"/home/musicPlayer"_s, u"/home/preview"_s}, false, {u"/home"_s}},
         {"a dialog over the second main page", {u"/file?path=/sdb1"_s}, true, {u"/home"_s, u"/file"_s}},
         {"a dialog over a viewer", {u"/home/preview"_s}, true, {u"/home"_s, u"/home/preview"_s}},
+        {"a page that shows no file", {u"/home/setting"_s}, false, {u"/home"_s, u"/home/setting"_s}},
     };
     for (const UnplugCase &c : cases) {
         SCOPED_TRACE(c.name);
