@@ -530,7 +530,7 @@ TEST(Session, APeerThatClaimsEverythingCannotGrowTheSendersQueue)
     EXPECT_EQ(channel->bytesSent(), sent);
 }
 
-TEST(ReceivePath, OnlyADatagramThatPassesEveryCheckMovesThePeerAddress)
+TEST(ReceivePath, OnlyTwoDatagramsInARowThatPassEveryCheckMoveThePeerAddress)
 {
     struct Case
     {
@@ -567,9 +567,18 @@ TEST(ReceivePath, OnlyADatagramThatPassesEveryCheckMovesThePeerAddress)
         Rig rig;
         rig.session->CrcCheck = 1;
         rig.receiverUp();
-        rig.socket.inbox.push_back({rig.relayed(c.afterHead(rig)), elsewhere});
         // The route's own address has been silent long enough for another to take its place.
         rig.clock.advance(CSenderMgr::kPeerMoveQuietMs);
+        const uint64_t accepted = rig.session->counters.acceptedPackets;
+        const int32_t statusFrames = rig.receiver().statusFramesRecently(rig.clock.tickMs());
+        // The first from there is checked only: nothing in it acts.
+        rig.socket.inbox.push_back({rig.relayed(c.afterHead(rig)), elsewhere});
+        rig.session->pass(rig.clock.tickMs());
+        EXPECT_EQ(rig.session->counters.acceptedPackets, accepted) << c.name;
+        EXPECT_EQ(rig.receiver().statusFramesRecently(rig.clock.tickMs()), statusFrames) << c.name;
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq) << c.name;
+        EXPECT_EQ(rig.sender().peerEndpoint().sin_port, kPeerAddress.sin_port) << c.name;
+        rig.socket.inbox.push_back({rig.relayed(c.afterHead(rig)), elsewhere});
         rig.session->pass(rig.clock.tickMs());
         EXPECT_TRUE(rig.socket.inbox.empty()) << c.name;
         const sockaddr_in expected = c.moves ? elsewhere : kPeerAddress;
@@ -607,7 +616,48 @@ TEST(ReceivePath, ThePeerAddressMovesOnlyWhenThePeerHasFallenSilentThere)
     EXPECT_TRUE(peerIs(kPeerAddress));
     rig.clock.advance(1);
     arrives(rebound);
+    EXPECT_TRUE(peerIs(kPeerAddress));
+    arrives(rebound);
     EXPECT_TRUE(peerIs(rebound));
+}
+
+TEST(ReceivePath, ANewAddressTakesThePeersPlaceOnlyWithTwoCheckedDatagramsInARow)
+{
+    const sockaddr_in forger = platform::makeAddress(htonl(0x7F000007), htons(5555));
+    const sockaddr_in rebound = platform::makeAddress(kPeerAddress.sin_addr.s_addr, htons(40002));
+    struct Arrival
+    {
+        sockaddr_in from;
+        bool passesChecks = true;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Arrival> arrivals;
+        sockaddr_in peerAfter;
+    };
+    const Case cases[] = {
+        {"one", {{rebound}}, kPeerAddress},
+        {"two in a row", {{rebound}, {rebound}}, rebound},
+        {"the peer's between", {{forger}, {kPeerAddress}, {forger}}, kPeerAddress},
+        {"another address's between", {{forger}, {rebound}, {forger}}, kPeerAddress},
+        {"one that fails the checks between", {{rebound}, {forger, false}, {rebound}}, rebound},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.session->CrcCheck = 1;
+        rig.receiverUp();
+        for (const Arrival &a : c.arrivals) {
+            // Each after a silence of the peer's address that would let another take its place.
+            rig.clock.advance(CSenderMgr::kPeerMoveQuietMs);
+            std::vector<uint8_t> frame = rig.statusFrame();
+            frame[4] ^= a.passesChecks ? 0 : 0x55;
+            rig.socket.inbox.push_back({rig.relayed(frame), a.from});
+            rig.session->pass(rig.clock.tickMs());
+        }
+        EXPECT_EQ(rig.sender().peerEndpoint().sin_addr.s_addr, c.peerAfter.sin_addr.s_addr) << c.name;
+        EXPECT_EQ(rig.sender().peerEndpoint().sin_port, c.peerAfter.sin_port) << c.name;
+    }
 }
 
 TEST(ReceivePath, ADatagramToDropDoesNotEndTheBurst)

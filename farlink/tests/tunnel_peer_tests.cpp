@@ -9,10 +9,12 @@
 #include "farlink/session/probe_thread.h"
 #include "farlink/transport/byte_order.h"
 #include "farlink/transport/frames.h"
+#include "farlink/transport/sender.h"
 #include "farlink/transport/stall_watch.h"
 #include "farlink/transport/tun_packet.h"
 #include "testing/tunnel/frame_forger.h"
 #include "testing/tunnel/loopback_http.h"
+#include "testing/tunnel/stepping_clock.h"
 #include "testing/tunnel/tunnel_rig.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +27,10 @@
 #include <cstring>
 #include <functional>
 #include <json/json.h>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +179,118 @@ void expectDownloadWhole(int32_t port, const char *name)
     EXPECT_EQ(file.bodyBytes, kDownloadBytes) << name;
     EXPECT_TRUE(file.identical) << name;
 }
+
+uint64_t addressKey(const uint8_t *field)
+{
+    uint64_t key = 0;
+    std::memcpy(&key, field, 6);
+    return key;
+}
+
+uint64_t addressKey(const sockaddr_in &address)
+{
+    uint8_t field[6];
+    std::memcpy(field, &address.sin_addr.s_addr, 4);
+    std::memcpy(field + 4, &address.sin_port, 2);
+    return addressKey(field);
+}
+
+// The relay's view of a session as its tap: it counts the device's data
+// packets and the client's status frames going by, notes where the
+// device's datagrams come from and where the client's go, and holds the
+// device's datagrams for the client back while asked to.
+class PathWatch
+{
+public:
+    PathWatch(TunnelRig &rig, uint16_t clientTerminal, FrameForger *forger)
+        : m_rig(rig)
+        , m_device(htons(rig.device->terminal()))
+        , m_client(htons(clientTerminal))
+    {
+        rig.relay.setTap([this, forger](const uint8_t *datagram, size_t length) {
+            if (forger)
+                forger->observe(datagram, length);
+            return take(datagram, length);
+        });
+    }
+    ~PathWatch() { m_rig.relay.setTap(nullptr); }
+    PathWatch(const PathWatch &) = delete;
+    PathWatch &operator=(const PathWatch &) = delete;
+
+    void hold(bool on)
+    {
+        std::lock_guard guard(m_lock);
+        m_holding = on;
+    }
+    bool awaitDeviceDataPackets(uint64_t count)
+    {
+        return await([&] { return m_deviceData >= count; });
+    }
+    // Two status frames of the client's from now on: it has been through its
+    // receive step at least once since.
+    bool awaitClientPass()
+    {
+        uint64_t target;
+        {
+            std::lock_guard guard(m_lock);
+            target = m_clientStatusFrames + 2;
+        }
+        return await([&] { return m_clientStatusFrames >= target; });
+    }
+    bool awaitDeviceDatagramFrom(const sockaddr_in &source)
+    {
+        return await([&] { return m_deviceSources.count(addressKey(source)) > 0; });
+    }
+    bool awaitClientDatagramTo(const sockaddr_in &destination)
+    {
+        return await([&] { return m_clientDestinations.count(addressKey(destination)) > 0; });
+    }
+    // The client's datagrams to anyone but `destination`.
+    uint64_t clientDatagramsNotTo(const sockaddr_in &destination)
+    {
+        std::lock_guard guard(m_lock);
+        uint64_t count = 0;
+        for (const auto &[key, datagrams] : m_clientDestinations)
+            count += key == addressKey(destination) ? 0 : datagrams;
+        return count;
+    }
+
+private:
+    bool take(const uint8_t *datagram, size_t length)
+    {
+        std::lock_guard guard(m_lock);
+        bool forward = true;
+        if (std::memcmp(datagram + 11, &m_device, 2) == 0) {
+            m_deviceSources.insert(addressKey(datagram + 1));
+            m_deviceData += isDeviceDataPacket(datagram, length, m_device) ? 1 : 0;
+            forward = !m_holding;
+        } else if (std::memcmp(datagram + 11, &m_client, 2) == 0) {
+            ++m_clientDestinations[addressKey(datagram + 13)];
+            m_clientStatusFrames += length > kRelayHead + 1 && datagram[kRelayHead] == wire::kFrameMark
+                                            && datagram[kRelayHead + 1] == wire::kFrameStatus
+                                        ? 1
+                                        : 0;
+        }
+        m_changed.notify_all();
+        return forward;
+    }
+    bool await(const std::function<bool()> &condition)
+    {
+        std::unique_lock guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(10), condition);
+    }
+
+    TunnelRig &m_rig;
+    const uint16_t m_device;
+    const uint16_t m_client;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    uint64_t m_deviceData = 0;
+    uint64_t m_clientStatusFrames = 0;
+    std::set<uint64_t> m_deviceSources;
+    std::map<uint64_t, uint64_t> m_clientDestinations;
+};
 
 } // namespace
 
@@ -491,4 +607,75 @@ TEST(TunnelPeer, CopiesOfOnePongCountOnce)
          at = console.find("E_SESSION_PONG. diff=", at + 1))
         ++counted;
     EXPECT_EQ(counted, 1u) << console;
+}
+
+// After a second of the device's silence (the relay holds its datagrams for
+// the client back), one datagram forged from an address of its own, shaped
+// like the device's: anyone on the path could send it at such a moment.
+TEST(TunnelPeer, OneForgedDatagramAfterTheDevicesSilenceMovesNothing)
+{
+    const struct
+    {
+        const char *name;
+        ForgedFrame kind;
+    } cases[] = {{"ACK", ForgedFrame::Ack}, {"data packet", ForgedFrame::Data}, {"status frame", ForgedFrame::Status}};
+    for (const auto &c : cases) {
+        SteppingClock clock;
+        TunnelRig rig(RigOptions{});
+        const int32_t port = startOnTheRelay(rig);
+        ASSERT_GT(port, 0);
+        const ForgedSession session = pathView(rig, rig.portal.lastRequest());
+        FrameForger forger(session);
+        ASSERT_TRUE(forger.open());
+        PathWatch path(rig, session.clientTerminal, &forger);
+        std::atomic<bool> forged{false};
+        std::thread silence([&] {
+            if (!path.awaitDeviceDataPackets(300))
+                return;
+            path.hold(true);
+            // What the device sent before has been read; then the silence lasts long enough.
+            path.awaitClientPass();
+            clock.step(farlink::CSenderMgr::kPeerMoveQuietMs);
+            forger.forgeToClient(c.kind);
+            forged = path.awaitClientPass();
+            path.hold(false);
+        });
+        expectDownloadWhole(port, c.name);
+        silence.join();
+        EXPECT_TRUE(forged) << c.name;
+        EXPECT_EQ(forger.received(), 0u) << c.name;
+        EXPECT_EQ(path.clientDatagramsNotTo(session.device), 0u) << c.name;
+        EXPECT_EQ(rig.device->routesBuilt(), 1u) << c.name;
+    }
+}
+
+// The device's NAT gives it a new mapping in the middle of a download: its
+// datagrams come from a new port, and what goes to the old one is lost. The
+// client follows it there once the old address has been silent for a second.
+TEST(TunnelPeer, TheClientFollowsTheDeviceToTheAddressOfANewMapping)
+{
+    SteppingClock clock;
+    TunnelRig rig(RigOptions{});
+    const int32_t port = startOnTheRelay(rig);
+    ASSERT_GT(port, 0);
+    const ForgedSession session = pathView(rig, rig.portal.lastRequest());
+    PathWatch path(rig, session.clientTerminal, nullptr);
+    std::atomic<bool> followed{false};
+    std::thread rebinding([&] {
+        if (!path.awaitDeviceDataPackets(300) || !rig.device->rebind(1000))
+            return;
+        const sockaddr_in mapped = rig.device->address();
+        path.awaitDeviceDatagramFrom(mapped);
+        path.awaitClientPass();
+        clock.step(farlink::CSenderMgr::kPeerMoveQuietMs);
+        followed = path.awaitClientDatagramTo(mapped);
+    });
+    const auto started = Clock::now();
+    expectDownloadWhole(port, "new mapping");
+    const double seconds = secondsSince(started);
+    rebinding.join();
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(rig.device->routesBuilt(), 1u);
+    EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
+    std::printf("download across a new mapping of the device took %.2f s\n", seconds);
 }

@@ -193,7 +193,7 @@ bool CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
         m_acceptedMeter.addSample(tick, 1);
         ++m_session.counters.acceptedPackets;
         // A late copy of the peer's, or a forgery: told apart for the caller only.
-        const bool genuine = !rebuilt && headIsSound(*packet) && crcMatches(*packet);
+        const bool genuine = !rebuilt && packetIsSound(*packet);
         drop(packet);
         return genuine;
     }

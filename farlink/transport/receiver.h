@@ -30,6 +30,9 @@ public:
     // Takes ownership of the record (head fields in host order). True when the
     // packet passed every check, so that it can be taken for the peer's.
     bool acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt);
+    // The checks of a data or parity packet that change nothing: length,
+    // magic, kind and CRC.
+    bool packetIsSound(const TunPacket &packet) const { return headIsSound(packet) && crcMatches(packet); }
     // True only for the peer's first status frame.
     bool onStatusFrame(const uint8_t *frame, int length);
     // `frame` has 25 bytes of room before it and space for the largest ACK frame.

@@ -34,6 +34,11 @@ uint16_t low16(uint32_t tick)
     return static_cast<uint16_t>(tick & 0xFFFF);
 }
 
+bool sameAddress(const sockaddr_in &a, const sockaddr_in &b)
+{
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
 } // namespace
 
 CSenderMgr::CSenderMgr(CBaseSession &session)
@@ -98,22 +103,34 @@ bool CSenderMgr::init(const RouteCandidate &candidate)
     // speaks first must not take its place.
     m_peerHeard = true;
     m_peerHeardTick = m_allAcknowledgedSince;
+    m_newcomerHeard = false;
     return true;
 }
 
-bool CSenderMgr::wouldFollow(const sockaddr_in &from, uint32_t tick) const
+CSenderMgr::Source CSenderMgr::judgeSource(const sockaddr_in &from, uint32_t tick) const
 {
-    const bool same = from.sin_addr.s_addr == m_peer.sin_addr.s_addr && from.sin_port == m_peer.sin_port;
-    return same || !m_peerHeard || tick - m_peerHeardTick >= kPeerMoveQuietMs;
+    if (!m_peerHeard || sameAddress(from, m_peer))
+        return Source::Peer;
+    if (tick - m_peerHeardTick < kPeerMoveQuietMs)
+        return Source::Stranger;
+    return m_newcomerHeard && sameAddress(from, m_newcomer) ? Source::Peer : Source::Newcomer;
+}
+
+void CSenderMgr::noteNewcomer(const sockaddr_in &from)
+{
+    m_newcomer = from;
+    m_newcomerHeard = true;
 }
 
 void CSenderMgr::followPeer(const sockaddr_in &from, uint32_t tick)
 {
-    if (!wouldFollow(from, tick))
+    if (judgeSource(from, tick) != Source::Peer)
         return;
     m_peer = from;
     m_peerHeard = true;
     m_peerHeardTick = tick;
+    // Any checked datagram of the peer's breaks a newcomer's run.
+    m_newcomerHeard = false;
 }
 
 TunPacket *CSenderMgr::recordFor(uint32_t seq) const

@@ -65,17 +65,27 @@ public:
     int32_t status() const { return m_status; }
     CRelayFD *relayEndpoint() const { return m_relay.get(); }
     sockaddr_in &peerEndpoint() { return m_peer; }
-    // A datagram that passed the peer's checks came from `from`. After a NAT
-    // rebinding the peer's datagrams come from a new address, and the sender
-    // follows them there; but the checks prove nothing (anyone on the path
-    // can copy the session's numbers), so it moves only once the address it
-    // has been answering has fallen silent.
+    // Who a datagram from `from` may be taken for now. After a NAT rebinding
+    // the peer's datagrams come from a new address, and the sender follows
+    // them there; but the checks prove nothing (anyone on the path can copy
+    // the session's numbers), so another address is heard only once the one
+    // the sender has been answering has fallen silent, and takes its place
+    // only with two checked datagrams in a row: one forged datagram after a
+    // loss burst neither moves the peer nor acts on the session.
+    enum class Source {
+        // Dropped before it is looked at.
+        Stranger,
+        // The first from a new address: checked, but its frames do not act.
+        Newcomer,
+        // The peer's own address, or the newcomer's second in a row.
+        Peer,
+    };
+    Source judgeSource(const sockaddr_in &from, uint32_t tick) const;
+    // A datagram judged Newcomer passed the checks.
+    void noteNewcomer(const sockaddr_in &from);
+    // A datagram judged Peer passed the checks: the peer is at `from` now.
     void followPeer(const sockaddr_in &from, uint32_t tick);
-    // Whether followPeer would take a datagram from `from` now: the peer's
-    // own address, or another once the peer's has fallen silent. Anything
-    // else is dropped before it is looked at.
-    bool wouldFollow(const sockaddr_in &from, uint32_t tick) const;
-    // How long the peer's address must have been silent before another takes its place.
+    // How long the peer's address must have been silent before another is heard.
     static constexpr uint32_t kPeerMoveQuietMs = 1000;
     const SenderCounters &counters() const { return m_counters; }
 
@@ -101,6 +111,9 @@ private:
     // the address a route was set up with counts as heard from its start.
     bool m_peerHeard = false;
     uint32_t m_peerHeardTick = 0;
+    // Where the last checked datagram from an address other than m_peer came from.
+    bool m_newcomerHeard = false;
+    sockaddr_in m_newcomer{};
     platform::DatagramSocket *m_socket = nullptr;
     std::unique_ptr<CRelayFD> m_relay;
     RateMeter m_packetMeter{32, 32, false};

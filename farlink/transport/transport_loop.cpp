@@ -150,33 +150,36 @@ int TransportLoop::receiveBurst(uint32_t now)
 void TransportLoop::routeDatagram(int32_t length, const sockaddr_in &from, uint32_t arrival, int &dataPackets)
 {
     CSenderMgr *sender = m_session.sender();
+    const CSenderMgr::Source source = sender->judgeSource(from, arrival);
     // A datagram from an address the peer rule would not follow is the
     // peer's only by its claim: none of its frames may act on the session.
-    if (!sender->wouldFollow(from, arrival)) {
+    if (source == CSenderMgr::Source::Stranger) {
+        std::memset(m_record, 0, sizeof *m_record);
+        return;
+    }
+    if (source == CSenderMgr::Source::Newcomer) {
+        // Its frames wait for a second in a row: a genuine rebinding loses
+        // this one, which goes again like any lost datagram.
+        if (passesChecks(length))
+            sender->noteNewcomer(from);
         std::memset(m_record, 0, sizeof *m_record);
         return;
     }
     const uint8_t *bytes = m_record->afterRelayHead();
     bool fromPeer = false;
     if (isAckFrame(bytes, length, m_session.tunMagic)) {
-        fromPeer = !m_session.CrcCheck || frameChecksumMatches(bytes);
+        fromPeer = frameChecksumPasses(bytes);
         if (fromPeer)
             sender->onAck(decodeAckFrame(bytes, length), arrival);
         std::memset(m_record, 0, sizeof *m_record);
     } else if (isStatusFrame(bytes, length, m_session.tunMagic)) {
-        fromPeer = !m_session.CrcCheck || frameChecksumMatches(bytes);
+        fromPeer = frameChecksumPasses(bytes);
         if (fromPeer)
             m_session.receiver()->onStatusFrame(bytes, length);
         std::memset(m_record, 0, sizeof *m_record);
     } else {
         TunPacket *packet = m_record;
-        packet->payloadLength = length - wire::kDataHeadSize;
-        packet->delivered = 0;
-        packet->decodeHead();
-        if (m_session.DataEncrypt)
-            xorPayload(*packet, m_session.xorValue);
-        const int kept = std::clamp(packet->payloadLength, 0, wire::kPayloadArea);
-        std::memset(packet->payload + kept, 0, static_cast<size_t>(wire::kPayloadArea - kept));
+        preparePacket(length);
         m_record = m_session.packetPool()->getPacket();
         fromPeer = m_session.receiver()->acceptDataPacket(packet, arrival, false);
         ++dataPackets;
@@ -186,6 +189,32 @@ void TransportLoop::routeDatagram(int32_t length, const sockaddr_in &from, uint3
     sender->followPeer(from, arrival);
     if (CRelayFD *endpoint = sender->relayEndpoint())
         endpoint->adoptNamedFarRelay();
+}
+
+bool TransportLoop::frameChecksumPasses(const uint8_t *frame) const
+{
+    return !m_session.CrcCheck || frameChecksumMatches(frame);
+}
+
+void TransportLoop::preparePacket(int32_t length)
+{
+    TunPacket *packet = m_record;
+    packet->payloadLength = length - wire::kDataHeadSize;
+    packet->delivered = 0;
+    packet->decodeHead();
+    if (m_session.DataEncrypt)
+        xorPayload(*packet, m_session.xorValue);
+    const int kept = std::clamp(packet->payloadLength, 0, wire::kPayloadArea);
+    std::memset(packet->payload + kept, 0, static_cast<size_t>(wire::kPayloadArea - kept));
+}
+
+bool TransportLoop::passesChecks(int32_t length)
+{
+    const uint8_t *bytes = m_record->afterRelayHead();
+    if (isAckFrame(bytes, length, m_session.tunMagic) || isStatusFrame(bytes, length, m_session.tunMagic))
+        return frameChecksumPasses(bytes);
+    preparePacket(length);
+    return m_session.receiver()->packetIsSound(*m_record);
 }
 
 } // namespace farlink

@@ -60,6 +60,12 @@ public:
 
 private:
     void routeDatagram(int32_t length, const sockaddr_in &from, uint32_t now, int &dataPackets);
+    bool frameChecksumPasses(const uint8_t *frame) const;
+    // The receive record's data head to host order and its payload decrypted.
+    void preparePacket(int32_t length);
+    // The checks of the datagram in the receive record that act on nothing:
+    // a frame's checksum, a data or parity packet's head and CRC.
+    bool passesChecks(int32_t length);
     bool routeUp() const;
     void sendStatusFrame(uint32_t now);
 

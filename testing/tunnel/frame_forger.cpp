@@ -21,6 +21,7 @@ namespace {
 constexpr int kForgedHead = wire::kRelayHeadSize;
 // Datagrams of each kind per end and millisecond.
 constexpr int kForgedPerMs = 2;
+constexpr ForgedFrame kEveryKind[] = {ForgedFrame::Status, ForgedFrame::Ack, ForgedFrame::Data};
 
 } // namespace
 
@@ -78,7 +79,13 @@ uint64_t FrameForger::received()
 
 void FrameForger::forgeToClient()
 {
-    forgeTo(m_session.client, m_session.device, m_session.deviceTerminal, m_session.clientTerminal, m_seqSeen);
+    for (const ForgedFrame kind : kEveryKind)
+        forgeToClient(kind);
+}
+
+void FrameForger::forgeToClient(ForgedFrame kind)
+{
+    forgeTo(kind, m_session.client, m_session.device, m_session.deviceTerminal, m_session.clientTerminal, m_seqSeen);
 }
 
 void FrameForger::plantFarRelay(const sockaddr_in &relay, const sockaddr_in &to)
@@ -138,21 +145,25 @@ void FrameForger::run()
 {
     while (!m_stop) {
         for (int i = 0; i < kForgedPerMs; ++i) {
-            forgeTo(m_session.client, m_session.device, m_session.deviceTerminal, m_session.clientTerminal, m_seqSeen);
-            forgeTo(m_session.device, m_session.client, m_session.clientTerminal, m_session.deviceTerminal, m_seqSeen);
+            forgeToClient();
+            for (const ForgedFrame kind : kEveryKind)
+                forgeTo(kind, m_session.device, m_session.client, m_session.clientTerminal, m_session.deviceTerminal,
+                        m_seqSeen);
         }
         received();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-void FrameForger::forgeTo(const sockaddr_in &victim, const sockaddr_in &posedAs, uint16_t fromTerminal,
-                          uint16_t toTerminal, uint32_t seenSeq)
+uint32_t FrameForger::nextRandom()
 {
-    auto next = [this] {
-        m_random = m_random * 1103515245u + 12345u;
-        return m_random >> 8;
-    };
+    m_random = m_random * 1103515245u + 12345u;
+    return m_random >> 8;
+}
+
+void FrameForger::forgeTo(ForgedFrame kind, const sockaddr_in &victim, const sockaddr_in &posedAs,
+                          uint16_t fromTerminal, uint16_t toTerminal, uint32_t seenSeq)
+{
     std::vector<uint8_t> datagram(wire::kLargestDatagram, 0);
     uint8_t *head = datagram.data();
     head[0] = wire::kRelayTypeFromEndpoint;
@@ -168,55 +179,66 @@ void FrameForger::forgeTo(const sockaddr_in &victim, const sockaddr_in &posedAs,
     std::memcpy(head + 17, &victim.sin_port, 2);
     std::memcpy(head + 23, &to, 2);
     uint8_t *frame = head + kForgedHead;
-    auto send = [&](int length) {
-        platform::sendDatagram(m_fd, head, static_cast<size_t>(kForgedHead + length), victim);
-        ++m_sent;
-    };
+    const int length = kind == ForgedFrame::Status ? writeStatusFrame(frame)
+                       : kind == ForgedFrame::Ack  ? writeAckFrame(frame, seenSeq)
+                                                   : writeDataPacket(frame, seenSeq);
+    platform::sendDatagram(m_fd, head, static_cast<size_t>(kForgedHead + length), victim);
+    ++m_sent;
+}
 
-    // A status frame: the peer confirms arbitrary chunk numbers on every channel and allows no rate.
+int FrameForger::writeStatusFrame(uint8_t *frame)
+{
+    // The peer confirms arbitrary chunk numbers on every channel and allows no rate.
     constexpr int kChannels = 16;
-    const int statusLength = wire::kFrameHeadSize + wire::kStatusFixedLength + kChannels * wire::kStatusChannelSize;
-    std::memset(frame, 0, static_cast<size_t>(statusLength));
-    writeFrameHead(frame, wire::kFrameStatus, static_cast<uint16_t>(statusLength - wire::kFrameHeadSize));
-    putBe32(frame + 5, next());
-    putBe32(frame + 9, next());
-    putBe32(frame + 13, next() % 5000);
-    putBe16(frame + 25, static_cast<uint16_t>(next() % 10000));
+    const int length = wire::kFrameHeadSize + wire::kStatusFixedLength + kChannels * wire::kStatusChannelSize;
+    std::memset(frame, 0, static_cast<size_t>(length));
+    writeFrameHead(frame, wire::kFrameStatus, static_cast<uint16_t>(length - wire::kFrameHeadSize));
+    putBe32(frame + 5, nextRandom());
+    putBe32(frame + 9, nextRandom());
+    putBe32(frame + 13, nextRandom() % 5000);
+    putBe16(frame + 25, static_cast<uint16_t>(nextRandom() % 10000));
     putBe16(frame + 29, m_session.magic);
     putBe16(frame + 31, 0);
     putBe16(frame + 33, kChannels);
     for (int c = 0; c < kChannels; ++c) {
         putBe16(frame + 35 + c * 4, static_cast<uint16_t>(c));
-        putBe16(frame + 37 + c * 4, static_cast<uint16_t>(next()));
+        putBe16(frame + 37 + c * 4, static_cast<uint16_t>(nextRandom()));
     }
     sealFrameChecksum(frame, true);
-    send(statusLength);
+    return length;
+}
 
-    // An acknowledgement around the sequence numbers going by.
+int FrameForger::writeAckFrame(uint8_t *frame, uint32_t seenSeq)
+{
+    // Around the sequence numbers going by.
     AckFrame ack;
     ack.magic = m_session.magic;
-    ack.nextExpected = seenSeq - 64 + next() % 128;
-    ack.highest = ack.nextExpected + next() % 64;
+    ack.nextExpected = seenSeq - 64 + nextRandom() % 128;
+    ack.highest = ack.nextExpected + nextRandom() % 64;
     ack.first = ack.last = ack.nextExpected & ~7u;
-    send(encodeAckFrame(frame, ack, true));
+    return encodeAckFrame(frame, ack, true);
+}
 
-    // A data packet a few numbers on from the one seen last, carrying zeros
-    // as the chunk that its channel expects that many chunks on: taken, it
-    // would stand for the genuine one.
-    const uint32_t ahead = 1 + next() % 4;
+int FrameForger::writeDataPacket(uint8_t *frame, uint32_t seenSeq)
+{
+    // A few numbers on from the one seen last, carrying zeros as the chunk
+    // that its channel expects that many chunks on: taken, it would stand
+    // for the genuine one.
+    const uint32_t ahead = 1 + nextRandom() % 4;
     const uint32_t chunkSeen = m_chunkSeen;
+    const std::vector<uint8_t> zeros(200, 0);
     TunPacket packet{};
     writeChunk(packet, wire::kChunkData, static_cast<uint16_t>(chunkSeen >> 16),
-               static_cast<uint16_t>((chunkSeen & 0xFFFF) + ahead), datagram.data() + 1000, 200);
+               static_cast<uint16_t>((chunkSeen & 0xFFFF) + ahead), zeros.data(), static_cast<int>(zeros.size()));
     putBe32(frame, seenSeq + ahead);
     frame[4] = wire::kKindData;
     const uint16_t crc = compute_crc(packet.payload, static_cast<uint16_t>(packet.payloadLength));
     std::memcpy(frame + 5, &crc, 2);
     putBe16(frame + 7, m_session.magic);
-    putBe16(frame + 9, static_cast<uint16_t>(next()));
-    putBe16(frame + 11, static_cast<uint16_t>(next()));
+    putBe16(frame + 9, static_cast<uint16_t>(nextRandom()));
+    putBe16(frame + 11, static_cast<uint16_t>(nextRandom()));
     std::memcpy(frame + wire::kDataHeadSize, packet.payload, static_cast<size_t>(packet.payloadLength));
-    send(wire::kDataHeadSize + packet.payloadLength);
+    return wire::kDataHeadSize + packet.payloadLength;
 }
 
 } // namespace tunnel_testing

@@ -12,6 +12,8 @@
 
 namespace tunnel_testing {
 
+enum class ForgedFrame { Status, Ack, Data };
+
 struct ForgedSession
 {
     uint16_t magic = 0;
@@ -46,6 +48,8 @@ public:
     void send(const std::vector<uint8_t> &datagram, const sockaddr_in &to);
     // One forged datagram of each kind to the client, as if from the device.
     void forgeToClient();
+    // One forged datagram of `kind` to the client, as if from the device.
+    void forgeToClient(ForgedFrame kind);
     // Sends through `relay` a datagram for `to`, as if from the device, whose
     // head names the forger as the far relay (the relay forwards that field
     // as it is).
@@ -60,9 +64,14 @@ public:
 
 private:
     void run();
-    // One forged datagram of each kind to one end, as if from the other.
-    void forgeTo(const sockaddr_in &victim, const sockaddr_in &posedAs, uint16_t fromTerminal, uint16_t toTerminal,
-                 uint32_t seenSeq);
+    uint32_t nextRandom();
+    // One forged datagram of `kind` to one end, as if from the other.
+    void forgeTo(ForgedFrame kind, const sockaddr_in &victim, const sockaddr_in &posedAs, uint16_t fromTerminal,
+                 uint16_t toTerminal, uint32_t seenSeq);
+    // The forged frame after the relay head; its length.
+    int writeStatusFrame(uint8_t *frame);
+    int writeAckFrame(uint8_t *frame, uint32_t seenSeq);
+    int writeDataPacket(uint8_t *frame, uint32_t seenSeq);
 
     ForgedSession m_session;
     int m_fd = -1;

@@ -103,6 +103,31 @@ void UdpDevicePeer::stop()
     m_fd = -1;
 }
 
+sockaddr_in UdpDevicePeer::address() const
+{
+    std::lock_guard lock(m_lock);
+    return m_address;
+}
+
+bool UdpDevicePeer::rebind(uint32_t timeoutMs)
+{
+    m_rebindWanted = true;
+    return waitFor([this] { return !m_rebindWanted; }, timeoutMs);
+}
+
+void UdpDevicePeer::takeNewSocket()
+{
+    const uint32_t host = platform::parseDottedAddress(m_options.address.c_str());
+    const int fd = openUdpSocket(host, 0);
+    if (fd < 0)
+        return;
+    platform::closeSocket(m_fd);
+    m_fd = fd;
+    std::lock_guard lock(m_lock);
+    m_address = platform::makeAddress(host, htons(platform::boundPort(m_fd)));
+    m_rebindWanted = false;
+}
+
 Json::Value UdpDevicePeer::answerSessionRequest(const Json::Value &request)
 {
     SessionParams params;
@@ -132,9 +157,10 @@ Json::Value UdpDevicePeer::answerSessionRequest(const Json::Value &request)
         platform::sendDatagram(m_fd, datagram.data(), datagram.size(), client);
     }
     Json::Value reply(Json::objectValue);
-    reply["nat_ip"] = dotted(m_address.sin_addr.s_addr);
-    reply["nat_port"] = ntohs(m_address.sin_port);
-    reply["local_port"] = ntohs(m_address.sin_port);
+    const sockaddr_in own = address();
+    reply["nat_ip"] = dotted(own.sin_addr.s_addr);
+    reply["nat_port"] = ntohs(own.sin_port);
+    reply["local_port"] = ntohs(own.sin_port);
     reply["Term_ID"] = m_terminal;
     reply["uroute"] = m_options.relayText;
     Json::Value addresses(Json::arrayValue);
@@ -275,6 +301,8 @@ void UdpDevicePeer::run()
 {
     uint8_t scratch[wire::kLargestDatagram];
     while (!m_stop) {
+        if (m_rebindWanted)
+            takeNewSocket();
         // A route torn down (stalled) reads nothing more: the socket is still
         // read, so that the client's next session is answered.
         const bool routeUp = m_endpoint && m_endpoint->m_status == CBaseSession::RouteUp;

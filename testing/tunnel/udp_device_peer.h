@@ -57,10 +57,14 @@ public:
     void setDirectPingsFromRequest(int request) { m_directFrom = request; }
     // Drops every datagram and sends nothing.
     void setSilent(bool silent) { m_silent = silent; }
+    // As when the device's NAT gives it a new mapping: from the next pass on
+    // it speaks from a socket on another port, and what comes to the old one
+    // is lost. False when no pass took it up in time.
+    bool rebind(uint32_t timeoutMs);
 
     // The device's terminal number and its socket's address.
     uint16_t terminal() const { return m_terminal; }
-    const sockaddr_in &address() const { return m_address; }
+    sockaddr_in address() const;
     uint32_t routesBuilt() const { return m_routesBuilt; }
     int routeKind() const { return m_routeKind; }
     // Channels with a TCP connection on the device at the end of the last pass.
@@ -105,6 +109,7 @@ private:
     };
 
     void run();
+    void takeNewSocket();
     bool takeControl(uint8_t *datagram, size_t length, const sockaddr_in &from);
     // The latest request made from that address of the client's; null when
     // none was. Called with m_lock held.
@@ -116,6 +121,7 @@ private:
     UdpDeviceOptions m_options;
     uint16_t m_terminal;
     int m_fd = -1;
+    // Written under m_lock once the thread runs.
     sockaddr_in m_address{};
     FilteringSocket m_socket{*this};
     std::unique_ptr<farlink::CGlobalInfoCnt> m_global;
@@ -131,6 +137,7 @@ private:
 
     std::atomic<int> m_directFrom{1};
     std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_rebindWanted{false};
     std::atomic<uint32_t> m_routesBuilt{0};
     std::atomic<int> m_routeKind{0};
     std::atomic<size_t> m_connectedChannels{0};
