@@ -87,7 +87,8 @@ public:
     // errorOccurred and returns false. Completes when the engine took the request.
     QCoro::Task<bool> open(QUrl address, bool play = true);
     // Opens one address and, once the engine has loaded it, seeks to
-    // `startSeconds`. Completes after the seek (or when the file failed).
+    // `startSeconds` (not at all from 0). Completes after the load and the
+    // seek: true once the file loaded, false when it failed or was refused.
     QCoro::Task<bool> openAt(QUrl address, double startSeconds, bool play = true);
     // Opens the addresses as the engine's playlist and starts at `start`.
     // Refused when any address is.

@@ -469,6 +469,12 @@ void MediaKitPlayerPage::showEpisodes()
         QAction *row = menu->addAction(loading, PlayerSdk::itemTitle(video));
         row->setCheckable(true);
         row->setChecked(current && video == *current);
+        // The list stays open while the player moves on (the end of an
+        // episode, previous or next): the marked row follows it.
+        connect(m_state.get(), &PlayerKitState::itemOpened, row, [this, row, video] {
+            const std::optional<PlayerItem> playing = m_state->playerSdk().currentItem();
+            row->setChecked(playing && video == *playing);
+        });
         // The row keeps the default icon when the picture cannot be had; the
         // load ends with the menu.
         if (const std::optional<ImageRequest> source = episodeThumbnailSource(video, thumbnailPixels)) {

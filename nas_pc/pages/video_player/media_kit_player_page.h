@@ -51,6 +51,7 @@ public:
     QToolButton *externalPlayerButton() const { return m_external; }
     QToolButton *previousButton() const { return m_previous; }
     QToolButton *nextButton() const { return m_next; }
+    QToolButton *playButton() const { return m_play; }
 
     // Copies the play address (a local-network address as the remote one);
     // the copy is the user's action, the address is not logged.

@@ -331,13 +331,13 @@ QCoro::Task<> PlayerKitState::playMedia(QString address, int seek, int generatio
     Log::i(u"opening the medium at "_s + QString::number(seek) + u" s"_s);
     m_cloudRetries = address == cloudPlayUrl ? m_cloudRetries : 0;
     QPointer<PlayerKitState> self(this);
-    if (seek > 0)
-        co_await player().openAt(QUrl(address), seek);
-    else
-        co_await player().open(QUrl(address));
+    // The progress is saved once the engine knows the medium's length: right
+    // after the request it would report a length of 0.
+    const bool loaded = co_await player().openAt(QUrl(address), seek);
     if (!self)
         co_return;
-    saveProgress();
+    if (loaded && generation == m_openGeneration)
+        saveProgress();
     NasEventBus::fire(StopMusicPlayEvent());
 }
 

@@ -201,9 +201,12 @@ QCoro::Task<> PlayerKitState::onCompleted(bool completed)
     if (!completed || disableAutoNext || !m_playerSdk)
         co_return;
     if (m_playerSdk->isPlayerLast()) {
-        Clock::current()->singleShot(milliseconds(300), this, [this] {
-            if (m_player)
-                m_player->pause();
+        // The engine let the ended medium go: it is loaded again, paused, so
+        // that the page shows its length and Play plays it once more.
+        const int generation = m_openGeneration;
+        Clock::current()->singleShot(milliseconds(300), this, [this, generation] {
+            if (m_player && generation == m_openGeneration && !mediaUrl.isEmpty())
+                m_player->open(QUrl(mediaUrl), false);
         });
         co_return;
     }
@@ -401,7 +404,8 @@ QCoro::Task<> PlayerKitState::saveFilePlayProgress()
 {
     const std::optional<PlayerItem> item = m_playerSdk ? m_playerSdk->currentItem() : playableItem;
     const PlayableItem *current = item ? item->playable() : nullptr;
-    if (!current || current->fileType() != FileTypes::video || !m_player)
+    // Without a loaded medium the engine knows no length, which the history would show as one.
+    if (!current || current->fileType() != FileTypes::video || !m_player || m_player->duration() <= 0)
         return []() -> QCoro::Task<> { co_return; }();
     return addToHistory(qint64(m_player->duration()), current->absolutePath(), qint64(m_player->position()),
                         current->uname());

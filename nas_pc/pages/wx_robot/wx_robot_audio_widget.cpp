@@ -4,6 +4,7 @@
 #include "nas_core/notification/eventbus.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_pc/pages/wx_robot/wx_robot_views.h"
 #include "nas_sdk/nas_sdk.h"
@@ -112,8 +113,10 @@ bool WxRobotAudioWidget::showsPause() const
 
 void WxRobotAudioWidget::redraw()
 {
+    // The glyphs are white for the dark bars of the players; on this light row they take the accent.
     m_button->setIcon(assetIcon(showsPause() ? QStringLiteral("robot/icon_pause_player")
-                                             : QStringLiteral("robot/icon_video_play")));
+                                             : QStringLiteral("robot/icon_video_play"),
+                                QColor(AppTheme::kPrimary)));
     m_bar->update();
 }
 

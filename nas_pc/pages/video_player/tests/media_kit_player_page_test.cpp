@@ -157,13 +157,16 @@ protected:
     // The title as the user reads it, without the marks that let it wrap anywhere.
     QString shownTitle() const { return page->titleLabel()->text().remove(QChar(0x200B)); }
 
-    // A new player page over `items`, as an opener starts one.
+    // A new player page over `items`, as an opener starts one: a list of
+    // files from the viewer, whose page follows the player.
     void reopenOver(std::vector<PlayerItem> items, bool poster = false, int start = 0)
     {
         delete page;
         PlayerSdk &list = PlayerSdk::put(Locator::instance());
         list.tempPlayerPosterIndex = start;
         list.initPlayer(start, std::move(items), poster);
+        if (!poster)
+            list.pageController()->attach(start);
         page = new MediaKitPlayerPage(QVariant(), window.get());
         page->resize(window->size());
         page->show();
@@ -514,6 +517,95 @@ TEST_F(MediaKitPlayerPageTest, TheTitleFollowsTheClipThatPlaysNext)
     QTest::keyClick(window.get(), Qt::Key_Right); // to the end
     EXPECT_TRUE(processEventsUntil([&] { return shownTitle() == u"Second clip.mkv"_s; }))
         << shownTitle().toStdString();
+}
+
+// A hand-over to the external player that fails (no program takes the link)
+// only pauses the built-in one, which then plays on to the next clip; once the
+// last clip ended it shows that clip's length and Play plays it again.
+TEST_F(MediaKitPlayerPageTest, AFailedHandOverLeavesTheBuiltInPlayerWorkingToTheLastClipAndAgain)
+{
+    const QString first = test_media::videoFolder + u'/' + test_media::clipName;
+    reopenOver({clipCopy(first), clipCopy(test_media::videoFolder + u"/Second clip.mkv"_s)});
+    waitPlaying();
+    page->externalPlayerButton()->click();
+    auto *menu = page->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().first()->text(), u"Potplayer"_s);
+    menu->actions().first()->trigger();
+    ASSERT_TRUE(processEventsUntil([&] { return !state().isPlaying(); }));
+
+    page->playButton()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return state().isPlaying(); }));
+    QTest::keyClick(window.get(), Qt::Key_Right); // to the end
+    ASSERT_TRUE(processEventsUntil([&] { return shownTitle() == u"Second clip.mkv"_s && state().isPlaying(); }));
+    waitPlaying();
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    ASSERT_TRUE(processEventsUntil([&] { return !state().player().playing(); }));
+    FileBrowserEnvironment::clock().advance(std::chrono::milliseconds(400));
+    EXPECT_TRUE(processEventsUntil([&] { return state().totalTimeDuration() == u"00:04"_s; }))
+        << state().startTimeDuration().toStdString() << '/' << state().totalTimeDuration().toStdString();
+    EXPECT_EQ(shownTitle(), u"Second clip.mkv"_s);
+    EXPECT_FALSE(state().isPlaying());
+
+    page->playButton()->click();
+    EXPECT_TRUE(processEventsUntil([&] { return state().isPlaying() && state().currentPosition().count() > 500; }))
+        << "Play does not play the last clip again";
+}
+
+// Every clip the player moved on to is reported to the device's history with
+// its own length, not with the 0 the engine knows before the clip loaded.
+TEST_F(MediaKitPlayerPageTest, TheHistoryOfAutoAdvancedClipsCarriesEachClipsLength)
+{
+    QList<DeviceContent::Json> &history = FileBrowserEnvironment::content().history;
+    history.clear();
+    const QString first = test_media::videoFolder + u'/' + test_media::clipName;
+    const QString second = test_media::videoFolder + u"/Second clip.mkv"_s;
+    reopenOver({clipCopy(first), clipCopy(second)});
+    waitPlaying();
+    QTest::keyClick(window.get(), Qt::Key_Right); // to the end
+    ASSERT_TRUE(processEventsUntil([&] { return shownTitle() == u"Second clip.mkv"_s; }));
+    waitPlaying();
+    const auto reported = [&](const QString &path) {
+        return std::any_of(history.cbegin(), history.cend(), [&](const DeviceContent::Json &entry) {
+            return entry.value("absolute_path", "") == path.toStdString();
+        });
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return reported(first) && reported(second); }));
+    for (const DeviceContent::Json &entry : std::as_const(history))
+        EXPECT_EQ(entry.value("duration", -1), 4) << entry.dump();
+}
+
+// The episode list stays open while an episode ends and the next one starts:
+// its marked row follows the title.
+TEST_F(MediaKitPlayerPageTest, TheOpenEpisodeListMarksTheEpisodeThePlayerMovedOnTo)
+{
+    std::vector<PlayerItem> episodes;
+    for (int episode = 5; episode <= 6; ++episode) {
+        const QString path = test_media::videoFolder + u"/Series/E%1.mkv"_s.arg(episode);
+        FileBrowserEnvironment::content().addFile(u"U1000"_s, path, test_media::clipBytes());
+        episodes.push_back(SdkFilmsDetailList(nlohmann::ordered_json{
+            {"file_id", 100 + episode}, {"title", "Silent Harbor"}, {"ftype", 2}, {"pack_id", 99},
+            {"episode", episode}, {"absolute_path", path.toStdString()}, {"play_pos", 0}, {"duration", 4},
+            {"storage_type", "local"}}));
+    }
+    reopenOver(episodes, true);
+    waitPlaying();
+    page->episodesButton()->click();
+    auto *menu = page->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    const auto marked = [menu] {
+        QStringList rows;
+        for (const QAction *row : menu->actions()) {
+            if (row->isChecked())
+                rows << row->text();
+        }
+        return rows;
+    };
+    ASSERT_EQ(marked(), QStringList{PlayerSdk::itemTitle(episodes[0])});
+
+    QTest::keyClick(window.get(), Qt::Key_Right); // to the end
+    ASSERT_TRUE(processEventsUntil([&] { return shownTitle() == PlayerSdk::itemTitle(episodes[1]).remove(QChar(0x200B)); }));
+    EXPECT_EQ(marked(), QStringList{PlayerSdk::itemTitle(episodes[1])});
 }
 
 // The episodes of a series share its title: each is named by its number, in

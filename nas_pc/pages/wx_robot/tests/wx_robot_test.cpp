@@ -16,6 +16,8 @@
 #include "nas_core/media/media_player.h"
 #include "nas_core/router/locator.h"
 #include "nas_pc/pages/wx_robot/wx_robot_audio_widget.h"
+#include "nas_pc/pages/wx_robot/wx_robot_images.h"
+#include "nas_pc/pages/extent/extent_images.h"
 #include "nas_sdk/struct/string_extension.h"
 #include "testing/demo/demo_services.h"
 #include "testing/device/test_media.h"
@@ -246,6 +248,34 @@ TEST(WxRobotViews, DurationsAndMapAddress)
 
     EXPECT_EQ(wxLinkifiedText(u"see https://example.org/a. ok"_s),
               u"see <a href=\"https://example.org/a\">https://example.org/a</a>. ok"_s);
+}
+
+// The play and pause glyphs stand out on the voice row's light box, also
+// once the download centre, whose dark bar shows the same glyphs in white,
+// has put up its pictures (as in the window, the later ones shadow the
+// earlier ones of the same name).
+TEST(WxRobotViews, TheVoiceButtonsGlyphStandsOutOnItsLightRow)
+{
+    loadWxRobotImages();
+    loadExtentImages();
+    const auto message = std::make_shared<SdkWxMsgListItem>(
+        Json{{"itemid", 1}, {"msgtype", "voice"}, {"image", {{"absolute_path", "/weixin/a.mp3"}, {"duration", 5}}}});
+    WxRobotAudioWidget voice(message, 0);
+    voice.resize(320, 55);
+    const QImage shot = voice.grab().toImage();
+    const QRect button = QRect(voice.playButton()->mapTo(&voice, QPoint(0, 0)), voice.playButton()->size());
+    const QColor row = shot.pixelColor(button.right() + 3, button.center().y());
+    int glyph = 0;
+    for (int y = button.top(); y <= button.bottom(); ++y) {
+        for (int x = button.left(); x <= button.right(); ++x) {
+            const QColor pixel = shot.pixelColor(x * shot.width() / voice.width(), y * shot.height() / voice.height());
+            if (std::abs(pixel.red() - row.red()) + std::abs(pixel.green() - row.green())
+                    + std::abs(pixel.blue() - row.blue()) > 150)
+                ++glyph;
+        }
+    }
+    EXPECT_GT(glyph, 40) << "the glyph is not told from the row " << row.name().toStdString();
+    Locator::instance().remove<AudioKitSdk>();
 }
 
 } // namespace
