@@ -54,7 +54,7 @@ QWidget *newFavoriteEmpty()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch(1);
-    column->addWidget(new LoadAssetImage(QStringLiteral("recent/photo_no_num"), 300, 300), 0, Qt::AlignHCenter);
+    column->addWidget(new LoadAssetImage(QStringLiteral("favorite/photo_no_num"), 300, 300), 0, Qt::AlignHCenter);
     auto *text = new QLabel;
     text->setObjectName(QStringLiteral("favoriteEmptyText"));
     get606266Style(16).applyTo(text);

@@ -216,7 +216,7 @@ void PhotoGridView::paintTile(QPainter &painter, const QRect &rect, int index, b
         painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     if (album.livpAt(index))
-        drawAsset(painter, QRect(rect.right() - 16 - 24, rect.top() + 16, 24, 24), QStringLiteral("file/icon_has_livp"));
+        drawAsset(painter, QRect(rect.right() - 16 - 24, rect.top() + 16, 24, 24), QStringLiteral("photo/icon_has_livp"));
 }
 
 void PhotoGridView::setHovered(int row)

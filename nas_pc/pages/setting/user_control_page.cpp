@@ -38,7 +38,7 @@ UserControlPage::UserControlPage(UserRepository &users, QWidget *parent)
     m_newUser = new MyButton(QString(), [this] {
         CreateNewAccountWidget::show(m_users, Locator::instance().find<StrategyModel>());
     }, blue, content);
-    m_newUser->setIcon(assetIcon(QStringLiteral("share/icon_add_share")));
+    m_newUser->setIcon(assetIcon(QStringLiteral("setting/icon_add_share")));
     m_newUser->setIconSize(QSize(14, 14));
     column->addWidget(m_newUser, 0, Qt::AlignLeft);
 
