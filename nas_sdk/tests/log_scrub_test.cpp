@@ -1,5 +1,6 @@
 #include "nas_sdk/log/log_io.h"
 #include "nas_sdk/log/log_scrub.h"
+#include "nas_sdk/log/qt_message_scrub.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,6 +131,27 @@ TEST(ScrubSecret, OnlyTheMostRecentShortLivedValuesAreKept)
         registerShortLivedLogSecret(QStringLiteral("code-%1").arg(i, 4, 10, QLatin1Char('0')));
     EXPECT_EQ(scrubSecrets(QStringLiteral("code-0999 code-0872 code-0000 lasting-value")),
               QStringLiteral("*** *** code-0000 ***"));
+}
+
+QStringList g_qtMessages;
+
+void keepQtMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_qtMessages.append(message);
+}
+
+// Qt's warning about a link the desktop could not open quotes the link whole.
+TEST(ScrubQtMessages, QtsOwnMessagesShowNoSessionKey)
+{
+    qInstallMessageHandler(keepQtMessage);
+    scrubQtMessages();
+    scrubQtMessages();
+    qWarning("Unable to open potplayer://http://127.0.0.1:8080/v.mp4?sid=S3ss10nK3y&nas=NAS0123456");
+    qInstallMessageHandler(nullptr);
+    ASSERT_EQ(g_qtMessages.size(), 1);
+    EXPECT_FALSE(g_qtMessages.front().contains(u"S3ss10nK3y"));
+    EXPECT_FALSE(g_qtMessages.front().contains(u"NAS0123456"));
+    EXPECT_TRUE(g_qtMessages.front().contains(u"127.0.0.1:8080/v.mp4"));
 }
 
 } // namespace
