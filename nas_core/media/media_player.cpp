@@ -153,6 +153,9 @@ QCoro::Task<bool> MediaPlayer::openAt(QUrl address, double startSeconds, bool pl
     // made shorter) would end it at once: it plays from its beginning instead.
     double length = 0;
     const bool known = mpv_get_property(m_engine, "duration", MPV_FORMAT_DOUBLE, &length) >= 0 && length > 0;
+    // Its change event may come after the load: whoever goes on from here reads it now.
+    if (known)
+        duration.set(length);
     if (startSeconds > 0 && (!known || startSeconds < length))
         co_await seek(startSeconds);
     co_return true;
