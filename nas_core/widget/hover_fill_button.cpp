@@ -2,6 +2,7 @@
 
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/load_asset_image.h"
+#include "nas_core/widget/max_lines_label.h"
 
 #include <QFontMetricsF>
 #include <QStyle>
@@ -9,6 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Two lines fill the buttons' height.
+constexpr int kLabelLines = 2;
+
+} // namespace
 
 HoverFillButton::Look HoverFillButton::outlined()
 {
@@ -77,14 +85,23 @@ void HoverFillButton::resizeEvent(QResizeEvent *event)
         showLabel();
 }
 
+int HoverFillButton::wholeLabelWidth(int lines) const
+{
+    // Measured in the style sheet's font: polished first.
+    const int chrome = chromeWidth();
+    return chrome + MaxLinesLabel::leastWidth(m_label, font(), lines);
+}
+
 void HoverFillButton::showLabel()
 {
-    const int chrome = chromeWidth();
-    const int room = width() - chrome;
-    const QString shown = fontMetrics().elidedText(m_label, Qt::ElideRight, std::max(room, 0));
+    const int room = std::max(width() - chromeWidth(), 0);
+    const bool wraps = room < QFontMetricsF(font()).horizontalAdvance(m_label)
+                       && MaxLinesLabel::fits(m_label, font(), room, kLabelLines);
+    const QString shown = wraps ? MaxLinesLabel::linesOf(m_label, font(), room, kLabelLines).join(u'\n')
+                                : fontMetrics().elidedText(m_label, Qt::ElideRight, room);
     // An ellipsis alone says nothing: the icon stands alone then.
     QPushButton::setText(shown == QStringLiteral("…") ? QString() : shown);
-    setToolTip(shown == m_label ? QString() : m_label);
+    setToolTip(wraps || shown == m_label ? QString() : m_label);
 }
 
 void HoverFillButton::enterEvent(QEnterEvent *event)

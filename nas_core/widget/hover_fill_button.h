@@ -26,11 +26,13 @@ public:
     // `icon` is an asset name; none when empty.
     HoverFillButton(const QString &icon, Look look, std::function<void()> onTap, QWidget *parent = nullptr);
 
-    // A label that gives way in a narrow row: cut with "…" (whole in the
-    // tooltip) down to the icon alone, instead of pushing the row's buttons
-    // over one another.
+    // A label that gives way in a narrow row: onto a second line between
+    // words, then cut with "…" (whole in the tooltip) down to the icon alone,
+    // instead of pushing the row's buttons over one another.
     void setLabel(const QString &label);
     QString label() const { return m_label; }
+    // The least width that shows the label whole on `lines` lines.
+    int wholeLabelWidth(int lines) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -74,13 +74,14 @@ ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retr
 }
 
 ListStates::ListStates(RefreshList *list, Empty empty, std::function<void()> retry, QWidget *parent)
-    : ListStates(static_cast<QWidget *>(list), std::move(empty), std::move(retry), parent)
+    : ListStates(list, list, std::move(empty), std::move(retry), parent)
 {
-    QWidget *face = m_pages[int(State::empty)];
-    m_stack->removeWidget(face);
-    list->layOver(face);
-    m_emptyOverList = true;
-    setState(m_state);
+}
+
+ListStates::ListStates(QWidget *content, RefreshList *list, Empty empty, std::function<void()> retry, QWidget *parent)
+    : ListStates(content, std::move(empty), std::move(retry), parent)
+{
+    layEmptyFaceOver([list](QWidget *face) { list->layOver(face); });
 }
 
 ListStates::State ListStates::stateOf(bool loaded, bool refreshing, bool empty, bool failed)
@@ -99,6 +100,23 @@ void ListStates::setEmptyPage(QWidget *page)
     m_stack->removeWidget(old);
     old->deleteLater();
     m_stack->setCurrentWidget(m_pages[int(m_state)]);
+}
+
+void ListStates::setEmptyPageOver(QWidget *page, const std::function<void(QWidget *)> &layOver)
+{
+    QWidget *old = std::exchange(m_pages[int(State::empty)], page);
+    m_stack->removeWidget(old);
+    old->deleteLater();
+    layEmptyFaceOver(layOver);
+}
+
+void ListStates::layEmptyFaceOver(const std::function<void(QWidget *)> &layOver)
+{
+    QWidget *face = m_pages[int(State::empty)];
+    m_stack->removeWidget(face);
+    layOver(face);
+    m_emptyOverList = true;
+    setState(m_state);
 }
 
 void ListStates::setState(State state)

@@ -34,6 +34,9 @@ public:
     ListStates(QWidget *content, Empty empty, std::function<void()> retry, QWidget *parent = nullptr);
     // A refresh list stays under its empty face, to be pulled and to take F5.
     ListStates(RefreshList *list, Empty empty, std::function<void()> retry, QWidget *parent = nullptr);
+    // As above, for a refresh list that `content` shows among other views.
+    ListStates(QWidget *content, RefreshList *list, Empty empty, std::function<void()> retry,
+               QWidget *parent = nullptr);
 
     // The face of a list: the spinner until its first refresh ended or while
     // an empty list refreshes, the error when an empty list failed to load.
@@ -42,6 +45,9 @@ public:
     // Puts `page` (taken) in place of the picture and line of the empty face
     // of a list that does not stay under it.
     void setEmptyPage(QWidget *page);
+    // Puts `page` (taken) in place of the picture and line and hands it to
+    // `layOver`, which lays it over a list that stays under it.
+    void setEmptyPageOver(QWidget *page, const std::function<void(QWidget *)> &layOver);
     void setState(State state);
     State state() const { return m_state; }
     // The line of the empty face; none once setEmptyPage replaced it.
@@ -49,6 +55,8 @@ public:
     QPushButton *retryButton() const { return m_retry; }
 
 private:
+    void layEmptyFaceOver(const std::function<void(QWidget *)> &layOver);
+
     QStackedLayout *m_stack;
     QWidget *m_pages[4];
     QPointer<QLabel> m_emptyText;

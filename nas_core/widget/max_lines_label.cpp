@@ -1,10 +1,13 @@
 #include "nas_core/widget/max_lines_label.h"
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 #include <QToolTip>
+
+#include <cmath>
 
 MaxLinesLabel::MaxLinesLabel(const QString &text, int maxLines, QWidget *parent)
     : QLabel(parent)
@@ -58,6 +61,23 @@ WrappedLines wrapLines(const QString &text, const QFont &font, int width, int ma
 QStringList MaxLinesLabel::linesOf(const QString &text, const QFont &font, int width, int maxLines)
 {
     return wrapLines(text, font, width, maxLines).lines;
+}
+
+bool MaxLinesLabel::fits(const QString &text, const QFont &font, int width, int maxLines)
+{
+    return !wrapLines(text, font, width, maxLines).elided;
+}
+
+int MaxLinesLabel::leastWidth(const QString &text, const QFont &font, int maxLines)
+{
+    // Whole on one line it fits; the least width lies between its widest word and that.
+    int wide = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+    int narrow = 0;
+    while (wide - narrow > 1) {
+        const int middle = (narrow + wide) / 2;
+        (fits(text, font, middle, maxLines) ? wide : narrow) = middle;
+    }
+    return wide;
 }
 
 QStringList MaxLinesLabel::shownLines() const

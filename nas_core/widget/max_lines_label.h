@@ -18,6 +18,10 @@ public:
     // The lines of `text` in `font` at `width`: at most `maxLines`, the last
     // ending in "…" when the text goes on.
     static QStringList linesOf(const QString &text, const QFont &font, int width, int maxLines);
+    // Whether `text` shows whole in `maxLines` lines of `width`.
+    static bool fits(const QString &text, const QFont &font, int width, int maxLines);
+    // The least width at which `text` shows whole in `maxLines` lines.
+    static int leastWidth(const QString &text, const QFont &font, int maxLines);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

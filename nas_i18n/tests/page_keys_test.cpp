@@ -165,6 +165,7 @@ const ModuleKeys<QuotedKey> quotedKeys[] = {
          {u"mine.failedRetrieveVideoStreamInfo", u"Failed to retrieve video stream information"_s},
          {u"mine.invalidRequestURL", u"Invalid request URL"_s},
          {u"mine.loadingSubtitles", u"Loading subtitles"_s},
+         {u"mine.localitySize", u"Locality size"_s},
          {u"mine.mediaResourceNotFound", u"Media resource not found"_s},
          {u"mine.original", u"Original"_s},
          {u"mine.paused", u"Paused"_s},

@@ -14,6 +14,7 @@
 #include "nas_pc/home/side_menu.h"
 #include "nas_pc/pages/download/aria2/aria2_page.h"
 #include "nas_pc/pages/download/aria2/aria2_torrent_input_dialog.h"
+#include "nas_pc/pages/download/device_task_list.h"
 #include "nas_pc/pages/download/download.h"
 #include "nas_pc/pages/download/download_side_tabs.h"
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
@@ -370,6 +371,45 @@ TEST_P(TransferPagesFit, DownloadSideTabsShowTheirLabelsAndCountsWhole)
                 const QStringList faults = textsNotWhole(tabs);
                 EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
             }
+        }
+    }
+    app.resize(MyApp::kMinimumSize);
+}
+
+// Each table of the download pages, with the demo's tasks, shows its headers,
+// statuses, sizes and speeds whole, wrapping between words where the window
+// is narrow; only a long name ends in "…".
+TEST_P(TransferPagesFit, DownloadTablesShowTheirTextsWhole)
+{
+    const struct
+    {
+        bool bt;
+        int tab;
+    } tables[] = {{true, 0}, {true, 1}, {true, 2}, {false, 0}, {false, 1}};
+    for (const QSize &size : kSmallestAndLarge) {
+        app.resize(size);
+        for (const auto &[bt, tab] : tables) {
+            const QString name = (bt ? u"aria2 table "_s : u"m3u8 table "_s) + QString::number(tab);
+            SCOPED_TRACE((name + u" at "_s + QString::number(size.width())).toStdString());
+            QWidget *page = bt ? static_cast<QWidget *>(downloads<Aria2Page>(true, tab))
+                               : static_cast<QWidget *>(downloads<M3u8Page>(false, tab));
+            const auto shownTable = [page]() -> TaskTable * {
+                for (DeviceTaskList *list : page->findChildren<DeviceTaskList *>()) {
+                    if (list->isVisibleTo(page) && !list->loading() && list->table()->model().rowCount() > 0)
+                        return list->table();
+                }
+                return nullptr;
+            };
+            // The lists read the device, then wait on the clock before they show.
+            for (int round = 0; round < 20 && !shownTable(); ++round) {
+                processEventsUntil([&shownTable] { return shownTable() != nullptr; }, std::chrono::milliseconds(200));
+                settle();
+            }
+            TaskTable *table = shownTable();
+            ASSERT_NE(table, nullptr) << "no rows shown";
+            saveShot(app, name, size);
+            const QStringList cut = table->textsNotWhole();
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
         }
     }
     app.resize(MyApp::kMinimumSize);

@@ -6,6 +6,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/elided_label.h"
+#include "nas_core/widget/hover_fill_button.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/login/login_page.h"
@@ -166,6 +167,10 @@ QStringList fitFaults(QWidget *window, bool verticalScroll, bool sidewaysScroll)
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
         if (button && !button->text().isEmpty() && button->minimumSizeHint().width() > button->width())
             faults << describe(widget) + u" cuts \""_s + button->text() + u'"';
+        // A page action's label may wrap, but not lose its end.
+        const auto *action = qobject_cast<const HoverFillButton *>(widget);
+        if (action && !action->label().isEmpty() && QString(action->text()).replace(u'\n', u' ') != action->label())
+            faults << describe(widget) + u" cuts \""_s + action->label() + u'"';
     }
     for (const QListView *list : window->findChildren<QListView *>()) {
         if (list->isVisibleTo(window))

@@ -7,12 +7,16 @@
 #include "nas_core/router/navigator.h"
 #include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
 #include "nas_pc/pages/cloud/cloud_page.h"
+#include "nas_pc/pages/device/device_info_widget.h"
 #include "nas_pc/pages/device/device_manager_page.h"
 #include "nas_pc/pages/login/login_page.h"
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/login/nas_list_page.h"
 #include "nas_pc/pages/mine/mine_account_page.h"
 #include "nas_pc/pages/setting/user_control_page.h"
+#include "testing/device/fake_device.h"
+
+#include <QStackedWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +103,72 @@ TEST_P(PageFitTest, SettingsTabsScrollOnlyWhenTheirContentIsTaller)
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         }
     }
+    app.resize(MyApp::kMinimumSize);
+}
+
+// What keeps the labels of a storage chart from being read: a label over the
+// pie, over another label or beyond the chart.
+QStringList chartLabelFaults(const StoragePieChart &chart)
+{
+    QStringList faults;
+    const QList<QRectF> boxes = chart.labelBoxes();
+    const QPainterPath pie = chart.pieArea();
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        const QString name = u"label "_s + QString::number(i);
+        if (pie.intersects(boxes[i]))
+            faults << name + u" lies over the pie"_s;
+        if (!QRectF(chart.rect()).contains(boxes[i]))
+            faults << name + u" leaves the chart"_s;
+        for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+            if (boxes[i].intersects(boxes[j]))
+                faults << name + u" lies over label "_s + QString::number(j);
+        }
+    }
+    return faults;
+}
+
+// The device information tab's storage chart with the demo's users, a small
+// one among them: every label beside the pie, clear of it and of the others,
+// in the smallest window, a desktop one and a large one.
+TEST_P(PageFitTest, TheStorageChartsLabelsLieClearOfThePieAndOfEachOther)
+{
+    fixture::DeviceState &state = sdk.nas().device().state();
+    const fixture::DeviceUser owner = *state.user(ownerPhone);
+    fixture::DeviceUser busyOwner = owner;
+    busyOwner.usedMbytes = 204'800;
+    state.addUser(busyOwner);
+    const fixture::DeviceUser members[] = {{u"13800000011"_s, u"U1011"_s, {}, false, u"Bob"_s},
+                                           {u"13800000012"_s, u"U1012"_s, {}, false, u"Carol"_s}};
+    const qint64 memberUse[] = {52'000, 1'200};
+    for (int i = 0; i < 2; ++i) {
+        fixture::DeviceUser member = members[i];
+        member.usedMbytes = memberUse[i];
+        state.addUser(member);
+    }
+    const std::pair<const char *, std::function<DeviceManagerPage *()>> hosts[] = {
+        {"pushed", [this] { return open<DeviceManagerPage>(u"/home/deviceManager"_s); }},
+        {"in the settings", [this] { return openSetting<DeviceManagerPage>(kDeviceEntry); }},
+    };
+    for (const QSize size : {MyApp::kMinimumSize, QSize(1450, 900), QSize(1600, 1000)}) {
+        for (const auto &[where, openPage] : hosts) {
+            SCOPED_TRACE((QString::fromLatin1(where) + u" at "_s + QString::number(size.width()) + u'x'
+                          + QString::number(size.height()))
+                             .toStdString());
+            app.resize(size);
+            DeviceManagerPage *page = openPage();
+            page->tabBar()->setCurrentIndex(DeviceManagerPage::kInfoTab);
+            auto *info = qobject_cast<DeviceInfoWidget *>(page->tabViews()->currentWidget());
+            ASSERT_NE(info, nullptr);
+            EXPECT_TRUE(processEventsUntil([info] { return info->chart()->slices().size() == 4; }));
+            settle();
+            saveShot(app, u"storage chart "_s + QString::fromLatin1(where), size);
+            const QStringList faults = chartLabelFaults(*info->chart());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
+    }
+    for (const fixture::DeviceUser &member : members)
+        state.removeUser(member.phone);
+    state.addUser(owner);
     app.resize(MyApp::kMinimumSize);
 }
 

@@ -19,6 +19,9 @@
 
 namespace {
 
+constexpr int kChipIconSize = 16;
+constexpr int kChipArrowSize = 10;
+
 QPushButton *popupEntry(const QString &icon, const QString &text, QWidget *parent)
 {
     auto *entry = new QPushButton(assetIcon(icon), text, parent);
@@ -44,17 +47,52 @@ DownloadApplicationWidget::DownloadApplicationWidget(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(6);
-    row->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_download_app"), 16, 16, ImageFormat::png, {}, this));
+    // Without its label the icon and the arrow stay together in the middle.
+    row->addStretch(1);
+    row->addWidget(
+        new LoadAssetImage(QStringLiteral("mine/icon_download_app"), kChipIconSize, kChipIconSize, ImageFormat::png, {}, this));
     m_text = new QLabel(this);
     row->addWidget(m_text);
-    m_arrow = new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10, ImageFormat::png, {}, this);
+    m_arrow = new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), kChipArrowSize, kChipArrowSize, ImageFormat::png, {},
+                                 this);
     row->addWidget(m_arrow);
+    row->addStretch(1);
     m_open.bind(this, [this](bool open) { m_arrow->setRotation(open ? 180 : 0); });
     bindTexts(this, [this] {
         const QString text = nas_file_manager::i18n::t().mine().appDownload();
         m_text->setText(text);
         setAccessibleName(text);
+        updateGeometry();
+        showLabel();
     });
+}
+
+QSize DownloadApplicationWidget::sizeHint() const
+{
+    // With its label, also while it is hidden.
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    return {margins.left() + kChipIconSize + spacing + m_text->sizeHint().width() + spacing + kChipArrowSize + margins.right(),
+            height()};
+}
+
+QSize DownloadApplicationWidget::minimumSizeHint() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return {margins.left() + kChipIconSize + layout()->spacing() + kChipArrowSize + margins.right(), height()};
+}
+
+void DownloadApplicationWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    showLabel();
+}
+
+void DownloadApplicationWidget::showLabel()
+{
+    const bool whole = width() >= sizeHint().width();
+    m_text->setVisible(whole);
+    setToolTip(whole ? QString() : m_text->text());
 }
 
 QUrl DownloadApplicationWidget::appDownloadPage(const QString &country)

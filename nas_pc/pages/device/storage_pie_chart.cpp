@@ -22,30 +22,32 @@ QPointF polar(QPointF centre, double distance, double degrees)
     return centre + QPointF(distance * std::sin(radians), -distance * std::cos(radians));
 }
 
-struct PlacedLabel
-{
-    int slice;
-    QPointF anchor; // on the slice's edge
-    QRectF box;
-    bool right;
-};
-
 // Moves the boxes of one side apart, keeping them inside [top, bottom].
-void spreadVertically(QList<PlacedLabel *> side, double top, double bottom)
+void spreadVertically(QList<QRectF *> side, double top, double bottom)
 {
-    std::sort(side.begin(), side.end(), [](const auto *a, const auto *b) { return a->box.center().y() < b->box.center().y(); });
+    std::sort(side.begin(), side.end(), [](const QRectF *a, const QRectF *b) { return a->center().y() < b->center().y(); });
     double next = top;
-    for (PlacedLabel *label : side) {
-        if (label->box.top() < next)
-            label->box.moveTop(next);
-        next = label->box.bottom() + kLabelSpacing;
+    for (QRectF *box : side) {
+        if (box->top() < next)
+            box->moveTop(next);
+        next = box->bottom() + kLabelSpacing;
     }
     double limit = bottom;
     for (auto it = side.rbegin(); it != side.rend(); ++it) {
-        if ((*it)->box.bottom() > limit)
-            (*it)->box.moveBottom(limit);
-        limit = (*it)->box.top() - kLabelSpacing;
+        if ((*it)->bottom() > limit)
+            (*it)->moveBottom(limit);
+        limit = (*it)->top() - kLabelSpacing;
     }
+}
+
+// How far right of the centre (left, for the left side) a box that spans
+// `box`'s lines has to start to stay clear of a circle of `radius`.
+double clearance(const QRectF &box, QPointF centre, double radius)
+{
+    if (box.top() <= centre.y() && box.bottom() >= centre.y())
+        return radius;
+    const double nearest = std::min(std::abs(box.top() - centre.y()), std::abs(box.bottom() - centre.y()));
+    return nearest < radius ? std::sqrt(radius * radius - nearest * nearest) : 0;
 }
 
 } // namespace
@@ -126,21 +128,79 @@ void StoragePieChart::mousePressEvent(QMouseEvent *event)
     update();
 }
 
+QRectF StoragePieChart::circleOf(int index, const Arc &arc) const
+{
+    const double r = radius();
+    const QPointF origin =
+        index == m_exploded ? polar(centre(), r * kExplodeShare, arc.start + arc.sweep / 2) : centre();
+    return {origin.x() - r, origin.y() - r, 2 * r, 2 * r};
+}
+
+QList<StoragePieChart::PlacedLabel> StoragePieChart::placedLabels() const
+{
+    const QList<Arc> all = arcs();
+    const double r = radius();
+    // No slice reaches further from the centre, pulled out or not.
+    const double reach = r * (1 + kExplodeShare);
+    const QFontMetricsF metrics(font());
+    QList<PlacedLabel> labels;
+    for (int i = 0; i < m_slices.size(); ++i) {
+        if (all[i].sweep <= 0)
+            continue;
+        const double middle = all[i].start + all[i].sweep / 2;
+        const bool right = std::sin(middle * std::numbers::pi / 180.0) >= 0;
+        const QSizeF size = metrics.size(0, m_slices[i].label);
+        const QPointF near = polar(centre(), reach + kLabelGap, middle);
+        QRectF box(QPointF(), size);
+        box.moveCenter(QPointF(near.x() + (right ? size.width() / 2 + 6 : -size.width() / 2 - 6), near.y()));
+        labels.append({i, polar(circleOf(i, all[i]).center(), r, middle), box, right});
+    }
+
+    QList<QRectF *> left;
+    QList<QRectF *> right;
+    for (PlacedLabel &label : labels)
+        (label.right ? right : left).append(&label.box);
+    spreadVertically(left, 0, height());
+    spreadVertically(right, 0, height());
+    // A label moved beside the pie moves out until it is clear of it.
+    for (PlacedLabel &label : labels) {
+        const double edge = clearance(label.box, centre(), reach + kLabelSpacing);
+        if (label.right && label.box.left() < centre().x() + edge)
+            label.box.moveLeft(centre().x() + edge);
+        else if (!label.right && label.box.right() > centre().x() - edge)
+            label.box.moveRight(centre().x() - edge);
+    }
+    return labels;
+}
+
+QList<QRectF> StoragePieChart::labelBoxes() const
+{
+    QList<QRectF> boxes;
+    for (const PlacedLabel &label : placedLabels())
+        boxes.append(label.box);
+    return boxes;
+}
+
+QPainterPath StoragePieChart::pieArea() const
+{
+    const QList<Arc> all = arcs();
+    QPainterPath area;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all[i].sweep > 0)
+            area.addEllipse(circleOf(i, all[i]));
+    }
+    return area.simplified();
+}
+
 void StoragePieChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QList<Arc> all = arcs();
-    const double r = radius();
-    const QFontMetricsF metrics(font());
-    QList<PlacedLabel> labels;
-
     for (int i = 0; i < m_slices.size(); ++i) {
         if (all[i].sweep <= 0)
             continue;
-        const double middle = all[i].start + all[i].sweep / 2;
-        const QPointF origin = i == m_exploded ? polar(centre(), r * kExplodeShare, middle) : centre();
-        const QRectF circle(origin.x() - r, origin.y() - r, 2 * r, 2 * r);
+        const QRectF circle = circleOf(i, all[i]);
         painter.setPen(QPen(Qt::white, 1));
         painter.setBrush(m_slices[i].color);
         if (all[i].sweep >= 360) {
@@ -149,23 +209,9 @@ void StoragePieChart::paintEvent(QPaintEvent *)
             // Qt counts counter-clockwise from three o'clock, in sixteenths of a degree.
             painter.drawPie(circle, qRound((90 - all[i].start) * 16), -qRound(all[i].sweep * 16));
         }
-        const bool right = std::sin(middle * std::numbers::pi / 180.0) >= 0;
-        const QSizeF size = metrics.size(0, m_slices[i].label);
-        const QPointF anchor = polar(origin, r, middle);
-        const QPointF near = polar(origin, r + kLabelGap, middle);
-        QRectF box(QPointF(), size);
-        box.moveCenter(QPointF(near.x() + (right ? size.width() / 2 + 6 : -size.width() / 2 - 6), near.y()));
-        labels.append({i, anchor, box, right});
     }
 
-    QList<PlacedLabel *> left;
-    QList<PlacedLabel *> right;
-    for (PlacedLabel &label : labels)
-        (label.right ? right : left).append(&label);
-    spreadVertically(left, 0, height());
-    spreadVertically(right, 0, height());
-
-    for (const PlacedLabel &label : labels) {
+    for (const PlacedLabel &label : placedLabels()) {
         const QPointF end(label.right ? label.box.left() - 2 : label.box.right() + 2, label.box.center().y());
         painter.setPen(QPen(m_slices[label.slice].color, 1));
         painter.drawLine(label.anchor, end);

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QList>
+#include <QPainterPath>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -18,7 +20,8 @@ struct SalesData
 
 // A pie over the whole circle, slices clockwise from the top in list order,
 // each label outside the pie joined to its slice by a straight line; labels
-// that would overlap are moved apart. One slice at a time can be pulled out by
+// that would overlap are moved apart, and one moved up or down beside the pie
+// moves out as far as it takes to stay clear of it. One slice at a time can be pulled out by
 // a tenth of the radius: the second one at first, then the one last tapped (a
 // tap on the pulled-out slice puts it back).
 class StoragePieChart : public QWidget
@@ -43,6 +46,10 @@ public:
     int sliceAt(const QPointF &point) const;
     // A point inside slice `index`, halfway out (for taps).
     QPointF pointInSlice(int index) const;
+    // Where the labels are drawn, one per slice that has a share, in slice order.
+    QList<QRectF> labelBoxes() const;
+    // What the slices cover, the pulled-out one where it lies.
+    QPainterPath pieArea() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -54,7 +61,17 @@ private:
         double start; // degrees clockwise from the top
         double sweep;
     };
+    struct PlacedLabel
+    {
+        int slice;
+        QPointF anchor; // on the slice's edge
+        QRectF box;
+        bool right;
+    };
     QList<Arc> arcs() const;
+    // The circle of slice `index`, moved out when it is the pulled-out one.
+    QRectF circleOf(int index, const Arc &arc) const;
+    QList<PlacedLabel> placedLabels() const;
     QPointF centre() const;
     double radius() const;
 

@@ -14,6 +14,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const QColor kDark(0x2B, 0x29, 0x29);
@@ -21,7 +23,15 @@ const QColor kDivider(0xEB, 0xEE, 0xF5);
 const QColor kTrack(0xE4, 0xE7, 0xED);
 constexpr int kLeftMargin = 15;
 constexpr int kBarWidth = 100;
+constexpr int kLeastBarWidth = 20;
 constexpr int kBarHeight = 6;
+// Kept free beside a cell's text, so that neighbouring texts do not touch.
+constexpr int kCellPadding = 8;
+
+QFont tableFont(const QFont &base)
+{
+    return getBlackStyle(14).font(base);
+}
 
 void drawText(QPainter &painter, const QRect &area, const QString &text, const QColor &color, bool centred,
               int maxLines)
@@ -44,7 +54,7 @@ void drawProgress(QPainter &painter, const QRect &cell, const TaskRowCell &conte
     const QFontMetrics metrics(painter.font());
     const int textWidth = metrics.horizontalAdvance(content.text);
     // A narrow cell shortens the bar, never the figure beside it.
-    const int barWidth = std::clamp(cell.width() - 5 - textWidth - 8, 20, kBarWidth);
+    const int barWidth = std::clamp(cell.width() - 5 - textWidth - kCellPadding, kLeastBarWidth, kBarWidth);
     const int total = barWidth + 5 + textWidth;
     const int left = cell.left() + std::max(0, (cell.width() - total) / 2);
     const QRectF bar(left, cell.center().y() - kBarHeight / 2.0, barWidth, kBarHeight);
@@ -84,7 +94,7 @@ public:
         const TaskRow &row = m_table.model().row(index.row());
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setFont(getBlackStyle(14).font(option.font));
+        painter->setFont(tableFont(option.font));
         if (option.state & QStyle::State_MouseOver)
             painter->fillRect(option.rect, QColor(0xF5, 0xF7, 0xFA));
         const std::vector<QRect> cells = m_table.columnRects(option.rect);
@@ -174,10 +184,10 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setFont(getBlackStyle(14).font(font()));
+        painter.setFont(tableFont(font()));
         const std::vector<QRect> cells = m_table.columnRects(rect());
         for (std::size_t i = 0; i < cells.size(); ++i)
-            drawText(painter, cells[i], m_columns[i].title(), kDark, m_columns[i].centred, 1);
+            drawText(painter, cells[i], m_columns[i].title(), kDark, m_columns[i].centred, TaskTable::kHeaderLines);
         painter.setPen(QPen(kDivider, 1));
         painter.drawLine(0, 0, width(), 0);
         painter.drawLine(0, height() - 1, width(), height() - 1);
@@ -228,36 +238,89 @@ TaskTable::TaskTable(std::vector<TaskTableColumn> columns, QWidget *parent)
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     column->addWidget(m_view, 1);
+    bindTexts(this, [this] { measureColumns(); });
 }
 
 void TaskTable::setRows(std::vector<TaskRow> rows)
 {
     m_model->setRows(std::move(rows));
+    measureColumns();
+}
+
+void TaskTable::measureColumns()
+{
+    const QFont font = tableFont(this->font());
+    const QFontMetrics metrics(font);
+    m_leastWidths.assign(m_columns.size(), 0);
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        m_leastWidths[i] = MaxLinesLabel::leastWidth(m_columns[i].title(), font, kHeaderLines) + kCellPadding;
+    for (const TaskRow &row : m_model->rows()) {
+        for (std::size_t i = 0; i < row.cells.size() && i + 1 < m_columns.size(); ++i) {
+            const TaskRowCell &cell = row.cells[i];
+            const int least = cell.progress ? kLeastBarWidth + 5 + metrics.horizontalAdvance(cell.text)
+                                            : MaxLinesLabel::leastWidth(cell.text, font, std::max(cell.maxLines, 1));
+            m_leastWidths[i] = std::max(m_leastWidths[i], least + kCellPadding);
+        }
+        const std::vector<QRect> buttons = buttonRects(row, QRect());
+        if (!buttons.empty())
+            m_leastWidths.back() = std::max(m_leastWidths.back(), buttons.back().right() - buttons.front().left() + 1 + kCellPadding);
+    }
+    update();
+    m_view->viewport()->update();
 }
 
 std::vector<QRect> TaskTable::columnRects(const QRect &area) const
 {
-    // The name column keeps a readable width: in a narrow window the fixed
-    // columns give up room in proportion instead.
+    // The name column keeps a readable width: in a narrow window the set
+    // columns give up their room beyond what they need whole, in proportion.
     constexpr int kNameMinimum = 160;
+    int full = 0;
+    int spare = 0;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        full += m_columns[i].width;
+        spare += std::max(0, m_columns[i].width - m_leastWidths[i]);
+    }
+    const int shortfall = std::max(0, full - (area.width() - kNameMinimum));
+    const double given = spare > 0 ? std::min(1.0, double(shortfall) / spare) : 0.0;
+    std::vector<int> widths;
     int fixed = 0;
-    for (const TaskTableColumn &column : m_columns)
-        fixed += column.width;
-    const double scale = fixed > 0 && area.width() - fixed < kNameMinimum
-                             ? std::max(0, area.width() - kNameMinimum) / double(fixed)
-                             : 1.0;
-    int scaledFixed = 0;
-    for (const TaskTableColumn &column : m_columns)
-        scaledFixed += int(column.width * scale);
-    const int rest = std::max(0, area.width() - scaledFixed);
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const int room = m_columns[i].width;
+        widths.push_back(room - int(std::ceil(std::max(0, room - m_leastWidths[i]) * given)));
+        fixed += room > 0 ? widths.back() : 0;
+    }
+    const int rest = std::max(0, area.width() - fixed);
     std::vector<QRect> rects;
     int left = area.left();
-    for (const TaskTableColumn &column : m_columns) {
-        const int width = column.width > 0 ? int(column.width * scale) : rest;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const int width = m_columns[i].width > 0 ? widths[i] : rest;
         rects.emplace_back(left, area.top(), width, area.height());
         left += width;
     }
     return rects;
+}
+
+QStringList TaskTable::textsNotWhole() const
+{
+    const QFont font = tableFont(this->font());
+    const QFontMetrics metrics(font);
+    QStringList cut;
+    const std::vector<QRect> header = columnRects(QRect(0, 0, m_view->viewport()->width(), kRowHeight));
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].width > 0 && !MaxLinesLabel::fits(m_columns[i].title(), font, header[i].width(), kHeaderLines))
+            cut << m_columns[i].title();
+    }
+    for (const TaskRow &row : m_model->rows()) {
+        for (std::size_t i = 0; i < row.cells.size() && i + 1 < m_columns.size(); ++i) {
+            const TaskRowCell &cell = row.cells[i];
+            const int room = cell.progress ? header[i].width() - kLeastBarWidth - 5 : header[i].width();
+            const bool whole = cell.progress ? metrics.horizontalAdvance(cell.text) <= room
+                                             : MaxLinesLabel::fits(cell.text, font, room, std::max(cell.maxLines, 1));
+            if (m_columns[i].width > 0 && !whole)
+                cut << cell.text;
+        }
+    }
+    return cut;
 }
 
 std::vector<QRect> TaskTable::buttonRects(const TaskRow &row, const QRect &cell) const

@@ -2,7 +2,10 @@
 
 // The table of device download tasks that the aria2 and m3u8 lists share: a
 // header of columns over a list of uniform 48 px rows drawn by a delegate,
-// whose operation cells hold image buttons with tooltips.
+// whose operation cells hold image buttons with tooltips. Where the table is
+// narrow, the set columns give up their room beyond what their header and
+// cells need whole (texts wrapping between words where they may), before the
+// name column goes below its readable width.
 #include <QAbstractListModel>
 #include <QColor>
 #include <QListView>
@@ -25,7 +28,7 @@ struct TaskRowCell
     QString text;
     QString tooltip; // empty: none
     QColor color;    // invalid: the table's dark text
-    int maxLines = 1;
+    int maxLines = 1; // a text of more lines wraps between words
     std::optional<double> progress; // a bar before the text
     QColor barColor;
 };
@@ -83,9 +86,18 @@ public:
     std::vector<QRect> buttonRects(const TaskRow &row, const QRect &cell) const;
     // Runs the button of that name in that row, as a click does; false when there is none.
     bool press(int row, const QString &button);
+    // The header and cell texts that end in "…" at the table's width, the
+    // names aside (a long name ends so, whole in its tooltip).
+    QStringList textsNotWhole() const;
+
+    static constexpr int kHeaderLines = 2;
 
 private:
+    // What each column needs for its header and cells to show whole.
+    void measureColumns();
+
     std::vector<TaskTableColumn> m_columns;
+    std::vector<int> m_leastWidths;
     TaskTableModel *m_model;
     QListView *m_view;
 };

@@ -12,10 +12,12 @@
 #include "nas_pc/pages/photo/remote_repository.h"
 #include "nas_sdk/struct/string_extension.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -64,6 +66,22 @@ void PhotoGridView::wheelEvent(QWheelEvent *event)
         return;
     }
     QAbstractScrollArea::wheelEvent(event);
+}
+
+void PhotoGridView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        emit pulledToRefresh();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PhotoGridView::layOver(QWidget *face)
+{
+    auto *area = new QVBoxLayout(viewport());
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(face);
 }
 
 void PhotoGridView::relayout()

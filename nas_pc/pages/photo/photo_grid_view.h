@@ -39,12 +39,17 @@ public:
     // the large one of the others, cached under the path alone.
     static ImageRequest thumbnailRequest(const QString &path, QSize size);
 
+    // Lays `face` over the tiles: what it does not scroll itself, a pull past
+    // its top say, and F5 come through to the timeline.
+    void layOver(QWidget *face);
+
 signals:
-    // The user pulled the top of the timeline down: refresh.
+    // The user pulled the top of the timeline down or pressed F5: refresh.
     void pulledToRefresh();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;

@@ -66,10 +66,11 @@ Photo::Photo(QWidget *parent)
     column->addWidget(newDivider());
     m_grid = new PhotoGridView(*m_repository);
     connect(m_grid, &PhotoGridView::pulledToRefresh, this, [this] { refresh(); });
-    // Its picture and line give way to the page's own empty face.
+    // Its picture and line give way to the page's own empty face, which lies
+    // over the timeline so that an empty tab is still pulled.
     m_states = new ListStates(m_grid, {QStringLiteral("photo/icon_empty"), {197, 143}, [] { return QString(); }},
                               [this] { refresh(); });
-    m_states->setEmptyPage(new PhotoEmptyWidget);
+    m_states->setEmptyPageOver(new PhotoEmptyWidget, [grid = m_grid](QWidget *face) { grid->layOver(face); });
     column->addWidget(m_states, 1);
 
     auto *outer = new QVBoxLayout(this);

@@ -103,9 +103,11 @@ Share::Share(QWidget *parent)
 
     auto *modes = new QWidget;
     m_modes = new QStackedLayout(modes);
-    m_modes->addWidget(new RefreshList(m_shareGrid, m_shares->refresh));
+    auto *shareList = new RefreshList(m_shareGrid, m_shares->refresh);
+    m_modes->addWidget(shareList);
     m_modes->addWidget(newFolderBody());
-    m_states = new ListStates(modes,
+    // The share list stays under its empty view, to be pulled and to take F5.
+    m_states = new ListStates(modes, shareList,
                               {QStringLiteral("file/icon_not_file_sharing"), {275, 167}, [] { return t().file().noSharedFile(); }},
                               [this] { m_shares->refresh.refresh(); });
     column->addWidget(m_states, 1);

@@ -17,6 +17,7 @@
 #include "nas_pc/pages/trash/trash_view_model.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -104,13 +105,15 @@ TrashPage::~TrashPage()
 
 QWidget *TrashPage::newActionRow()
 {
-    auto *row = new QWidget;
+    m_actionRow = new QWidget;
+    QWidget *row = m_actionRow;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(15);
     TrashViewModel *model = m_model;
-    // The buttons take the width of their labels, which give way with "…"
-    // where the header is narrow, rather than lie over one another.
+    // The buttons take the width of their labels, which wrap onto a second
+    // line and then give way with "…" where the header is narrow, rather than
+    // lie over one another.
     const auto newAction = [](const char *name, const QString &icon, std::function<void()> onTap) {
         auto *button = new HoverFillButton(icon, HoverFillButton::outlined(), std::move(onTap));
         button->setObjectName(QString::fromLatin1(name));
@@ -121,19 +124,52 @@ QWidget *TrashPage::newActionRow()
                           [model] { TrashActions::restoreSelection(model); });
     m_delete = newAction("trashDelete", QStringLiteral("mine/icon_recycle_del"),
                          [model] { TrashActions::deleteSelection(model); });
-    auto *empty = newAction("trashEmpty", QStringLiteral("mine/icon_trash"), [model] { TrashActions::emptyTrash(model); });
-    auto *refresh = new RefreshButtonWidget([model] { model->refresh.refresh(); });
+    m_empty = newAction("trashEmpty", QStringLiteral("mine/icon_trash"), [model] { TrashActions::emptyTrash(model); });
+    m_refresh = new RefreshButtonWidget([model] { model->refresh.refresh(); });
     layout->addWidget(m_restore);
     layout->addWidget(m_delete);
-    layout->addWidget(empty);
-    layout->addWidget(refresh);
+    layout->addWidget(m_empty);
+    layout->addWidget(m_refresh);
     layout->addStretch(1);
-    bindTexts(row, [this, empty] {
+    bindTexts(row, [this] {
         m_restore->setLabel(t().mine().restore());
         m_delete->setLabel(t().mine().permanentDeletion());
-        empty->setLabel(t().mine().emptyRecycleBin());
+        m_empty->setLabel(t().mine().emptyRecycleBin());
+        keepLabelsWhole();
     });
+    row->installEventFilter(this);
     return row;
+}
+
+bool TrashPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_actionRow && event->type() == QEvent::Resize)
+        keepLabelsWhole();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrashPage::keepLabelsWhole()
+{
+    QList<HoverFillButton *> shown;
+    for (HoverFillButton *button : {m_restore, m_delete, m_empty}) {
+        if (!button->isHidden())
+            shown.append(button);
+    }
+    const int gaps = m_actionRow->layout()->spacing() * int(shown.size());
+    const int room = m_actionRow->width() - gaps - m_refresh->minimumWidth();
+    for (const int lines : {1, 2}) {
+        int needed = 0;
+        for (const HoverFillButton *button : shown)
+            needed += button->wholeLabelWidth(lines);
+        if (needed <= room) {
+            for (HoverFillButton *button : shown)
+                button->setMinimumWidth(button->wholeLabelWidth(lines));
+            return;
+        }
+    }
+    // No room for whole labels: the layout shares out what there is.
+    for (HoverFillButton *button : shown)
+        button->setMinimumWidth(0);
 }
 
 QWidget *TrashPage::newColumnHeader()
@@ -180,6 +216,7 @@ void TrashPage::showSelection()
     const bool any = !m_model->visibleSelection().isEmpty();
     m_restore->setVisible(any);
     m_delete->setVisible(any);
+    keepLabelsWhole();
     m_all->setCheckState(m_model->allState());
     m_list->viewport()->update();
 }

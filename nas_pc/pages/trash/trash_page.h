@@ -29,17 +29,24 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *newActionRow();
     QWidget *newColumnHeader();
     void showSelection();
+    // Keeps the shown buttons' labels whole, on one line or two, while the
+    // action row has room for that, so that none is cut before they all wrap.
+    void keepLabelsWhole();
 
     TrashViewModel *m_model;
     TrashList *m_list;
     ListStates *m_states;
     QCheckBox *m_all = nullptr;
+    QWidget *m_actionRow = nullptr;
     HoverFillButton *m_restore = nullptr;
     HoverFillButton *m_delete = nullptr;
+    HoverFillButton *m_empty = nullptr;
+    QWidget *m_refresh = nullptr;
     bool m_refreshed = false;
 };

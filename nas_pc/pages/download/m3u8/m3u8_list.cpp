@@ -94,11 +94,12 @@ TaskRow M3u8List::activeRow(const SdkM3u8Item &item) const
                                    : TaskRowButton{u"pause"_s, u"download/icon_bt_item_pause"_s, 26,
                                                    t().onlineDownload().paused(),
                                                    [item] { m3u8_actions::setStatus(u"stop"_s, item); }};
+    // A status wraps between words in a narrow window rather than lose its end.
     return {{{m3u8_rules::getName(item, false), m3u8_rules::getName(item, true)},
              {m3u8_rules::getDuration(item.duration())},
              progress,
              {m3u8_rules::getDownloadSpeed(item)},
-             {m3u8_rules::statusText(item.status())}},
+             {.text = m3u8_rules::statusText(item.status()), .maxLines = 2}},
             {toggle, removeButton(item, false, 26)}};
 }
 
@@ -108,7 +109,7 @@ TaskRow M3u8List::completedRow(const SdkM3u8Item &item) const
     const QColor ink = failed ? kFailedRed : QColor();
     TaskRow row{{{m3u8_rules::getName(item, false), m3u8_rules::getName(item, true), ink},
                  {m3u8_rules::getDuration(item.duration()), {}, ink},
-                 {m3u8_rules::statusText(item.status()), {}, ink}},
+                 {m3u8_rules::statusText(item.status()), {}, ink, 2}},
                 {}};
     if (failed) {
         row.buttons.push_back({u"retry"_s, u"download/icon_download_refresh"_s, 22, t().login().retry(),

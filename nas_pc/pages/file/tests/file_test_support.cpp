@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <qtestspontaneevent.h>
 #include <QThread>
 #include <QWheelEvent>
 
@@ -145,27 +146,58 @@ QStringList FileBrowserEnvironment::takeEvents()
     return std::exchange(m_events, {});
 }
 
-PullAndF5 pullAndPressF5(QAbstractItemView *view, const std::function<qsizetype()> &requests,
-                         const std::function<bool()> &settled)
+namespace {
+
+QWidget *underTheMiddleOf(QWidget *area)
 {
-    QWidget *viewport = view->viewport();
-    QWidget *window = viewport->window();
-    QWidget *under = window->childAt(viewport->mapTo(window, viewport->rect().center()));
-    if (under != viewport)
-        return {};
+    QWidget *window = area->window();
+    return window->childAt(area->mapTo(window, area->rect().center()));
+}
+
+// Delivers `event` to `under` as the window system does: what a widget does
+// not take goes on to its parents.
+void deliverFromTheUser(QWidget *under, QEvent *event)
+{
+    QSpontaneKeyEvent::setSpontaneous(event);
+    QApplication::instance()->notify(under, event);
+}
+
+PullAndF5 pullAndPressF5At(QWidget *under, const std::function<qsizetype()> &requests,
+                           const std::function<bool()> &settled)
+{
     PullAndF5 made{true};
     qsizetype before = requests();
     for (int notch = 0; notch < 2; ++notch) {
         const QPointF at(10, 10);
         QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(under, &wheel);
+        deliverFromTheUser(under, &wheel);
     }
     processEventsUntil(settled);
     made.pull = requests() - std::exchange(before, requests());
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-    QApplication::sendEvent(under, &f5);
+    deliverFromTheUser(under, &f5);
     processEventsUntil(settled);
     made.f5 = requests() - before;
     return made;
+}
+
+} // namespace
+
+PullAndF5 pullAndPressF5(QAbstractItemView *view, const std::function<qsizetype()> &requests,
+                         const std::function<bool()> &settled)
+{
+    QWidget *under = underTheMiddleOf(view->viewport());
+    if (under != view->viewport())
+        return {};
+    return pullAndPressF5At(under, requests, settled);
+}
+
+PullAndF5 pullAndPressF5Over(QAbstractScrollArea *area, const QWidget *face, const std::function<qsizetype()> &requests,
+                             const std::function<bool()> &settled)
+{
+    QWidget *under = underTheMiddleOf(area->viewport());
+    if (!under || (under != face && !face->isAncestorOf(under)))
+        return {};
+    return pullAndPressF5At(under, requests, settled);
 }

@@ -12,9 +12,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 class FileSdk;
 class QAbstractItemView;
+class QAbstractScrollArea;
 class TaskFileOptSdk;
 
 class FileBrowserEnvironment
@@ -68,6 +70,14 @@ struct PullAndF5
     qsizetype pull = 0;
     qsizetype f5 = 0;
     bool operator==(const PullAndF5 &) const = default;
+    friend void PrintTo(const PullAndF5 &made, std::ostream *out)
+    {
+        *out << "{reachesRows " << made.reachesRows << ", pull " << made.pull << ", f5 " << made.f5 << '}';
+    }
 };
 PullAndF5 pullAndPressF5(QAbstractItemView *view, const std::function<qsizetype()> &requests,
                          const std::function<bool()> &settled);
+// The same over the middle of `area`'s viewport, where the pointer finds the
+// list's empty view `face`, which stays over the rows; nothing when it does not.
+PullAndF5 pullAndPressF5Over(QAbstractScrollArea *area, const QWidget *face, const std::function<qsizetype()> &requests,
+                             const std::function<bool()> &settled);

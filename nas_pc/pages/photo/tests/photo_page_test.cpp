@@ -1,6 +1,7 @@
 // The photo page on the main road against the fake device: tabs and the
 // device filter choose what the device is asked for, a tile opens the viewer
-// at its entry or starts the selection, and the selection row follows.
+// at its entry or starts the selection, the selection row follows, and an
+// empty tab is still pulled and refreshed with F5.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/image/image_cache.h"
@@ -8,6 +9,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/list_states.h"
 #include "nas_pc/pages/photo/machine_widget.h"
+#include "nas_pc/pages/photo/photo_empty_widget.h"
 #include "nas_pc/pages/photo/photo_grid_view.h"
 #include "nas_pc/pages/photo/photo_more_button.h"
 #include "nas_pc/pages/photo/photo_page.h"
@@ -160,6 +162,28 @@ TEST_F(PhotoPage, ATileOpensTheViewerOrStartsTheSelection)
     const QRect header = page->grid()->rowRect(0);
     click(page->grid()->viewport(), QPoint(header.left() + 9, header.center().y()));
     EXPECT_EQ(repository.selectSet().size(), qsizetype(repository.groupItems()->groups.front().entries.size()));
+}
+
+// An empty tab shows its empty view over the timeline: a pull over it and F5
+// ask for the tab's album again.
+TEST_F(PhotoPage, AnEmptyTabRefreshesOnPullAndF5)
+{
+    // The album then holds no video.
+    FileBrowserEnvironment::content().take(u"U1000"_s, u"/Movies/film.mp4"_s);
+    page->tab(1)->click();
+    settle();
+    ASSERT_EQ(page->states()->state(), ListStates::State::empty);
+    const auto *face = page->findChild<PhotoEmptyWidget *>();
+    ASSERT_NE(face, nullptr);
+    // A reload asks for the first page, then for the rest.
+    const auto requests = [] {
+        const QList<fixture::HttpRequest> calls = FileBrowserEnvironment::device().server().log().withPath(kPageAlbumCall);
+        return std::count_if(calls.begin(), calls.end(), [](const auto &call) { return call.queryValue(u"size"_s).has_value(); });
+    };
+    const auto settled = [this] { return !page->isLoading(); };
+    EXPECT_EQ(pullAndPressF5Over(page->grid(), face, requests, settled), (PullAndF5{true, 1, 1}));
+    EXPECT_EQ(page->states()->state(), ListStates::State::empty);
+    EXPECT_EQ(lastAlbumQuery(u"ftype"_s), u"VIDEO"_s);
 }
 
 // A video of the videos tab shows the device's still of it, and the device

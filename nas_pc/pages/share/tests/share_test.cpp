@@ -1,13 +1,17 @@
 // The shares page against the fake device: where entering a share leads,
 // sharing and unsharing with the other users, another user's share listed
-// page by page, reloads without duplicates and the file events.
+// page by page, reloads without duplicates, the file events, and an empty
+// share list still pulled and refreshed with F5.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/widget/list_states.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/file/file_row_open.h"
 #include "nas_pc/pages/share/dialog_add_share_widget.h"
 #include "nas_pc/pages/share/share_cell_actions.h"
+#include "nas_pc/pages/share/share_grid.h"
+#include "nas_pc/pages/share/share_page.h"
 #include "nas_pc/pages/share/share_sdk.h"
 #include "nas_pc/pages/share/share_view_model.h"
 #include "nas_pc/pages/widgets/file_detail_widget.h"
@@ -279,6 +283,25 @@ TEST_F(Shares, MovesAndDeletionsListTheFolderAgain)
     NasEventBus::fire(FileMoveEvent({}, u"/Travel"_s));
     processEventsUntil([&] { return sdk->fileList.size() == 2; });
     EXPECT_EQ(namesOf(sdk->fileList), QStringList({u"Museum"_s, u"back.jpg"_s}));
+}
+
+// An empty share list keeps its grid under the empty view: a pull over it and
+// F5 read the first page again.
+TEST(SharePage, AnEmptyShareListRefreshesOnPullAndF5)
+{
+    FileBrowserEnvironment env;
+    QWidget window;
+    window.resize(1280, 800);
+    auto *page = new Share(&window);
+    page->resize(window.size());
+    window.show();
+    const auto requests = [&] { return env.bodiesOf("share/getShareList").size(); };
+    const auto settled = [page] { return page->shares().loaded.value() && !page->shares().refresh.isRefreshing(); };
+    ASSERT_TRUE(processEventsUntil(settled));
+    ASSERT_EQ(page->states()->state(), ListStates::State::empty);
+    // The pointer finds the cells; the pull and F5 ask for one list each.
+    EXPECT_EQ(pullAndPressF5(page->shareGrid(), requests, settled), (PullAndF5{true, 1, 1}));
+    EXPECT_EQ(page->states()->state(), ListStates::State::empty);
 }
 
 } // namespace

@@ -207,9 +207,6 @@ TEST_F(RecycleBin, EmptyingEmptiesAtOnceAndFetchesOnlyAfterTheDeviceAnswered)
     EXPECT_TRUE(model().data.isEmpty());
 }
 
-// With an entry ticked the three buttons and Refresh share the header row,
-// however narrow the page: labels give way with "…" (whole in the tooltip),
-// no button lies over another or leaves the row.
 // An empty bin keeps its list under the empty line: a pull over it and F5
 // read the first page again.
 TEST_F(RecycleBin, AnEmptyBinRefreshesOnPullAndF5)
@@ -226,6 +223,9 @@ TEST_F(RecycleBin, AnEmptyBinRefreshesOnPullAndF5)
     EXPECT_EQ(page->states()->state(), ListStates::State::empty);
 }
 
+// With an entry ticked the three buttons and Refresh share the header row,
+// however narrow the page: labels give way with "…" (whole in the tooltip),
+// no button lies over another or leaves the row.
 TEST_F(RecycleBin, TheActionButtonsShareANarrowRowWithoutOverlapping)
 {
     model().setSelected(idOf(0), true);
