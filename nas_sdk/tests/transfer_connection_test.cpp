@@ -309,6 +309,29 @@ TEST(LocalFiles, TheWriterRefusesWhatIsNoFileOfItsOwn)
     }
 }
 
+// An upload of a FIFO would wait for a writer for ever, with its worker.
+TEST(LocalFiles, TheReaderRefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    struct Case
+    {
+        const char *name;
+        ForeignKind kind;
+        TaskError error;
+    };
+    for (const Case c : {Case{"folder", ForeignKind::folder, TaskError::unknown},
+                         Case{"FIFO", ForeignKind::fifo, TaskError::sourceAccessError}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const ForeignName foreign(c.kind, dir.filePath(u"source"_s), dir.path());
+        try {
+            LocalFileReader reader(dir.filePath(u"source"_s));
+            ADD_FAILURE() << "opened";
+        } catch (const FileSystemError &error) {
+            EXPECT_EQ(taskErrorOf(error), c.error) << error.what();
+        }
+    }
+}
+
 TEST_F(UploadConnection, WritesTheRequestThenEachPartWithItsBytesFromTheStart)
 {
     VirtualTime time(toTimePoint(QDateTime::fromMSecsSinceEpoch(1700000000123)));

@@ -197,13 +197,17 @@ TaskError taskErrorOf(const FileSystemError &error)
 
 LocalFileReader::LocalFileReader(const QString &path)
     : m_path(path)
-    , m_fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC))
+    // Without waiting for a FIFO's writer, which would hold the upload worker.
+    , m_fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
 {
     if (m_fd < 0)
         throw FileSystemError(errno, QStringLiteral("open"), path);
     struct stat info;
-    if (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    const int error = ::fstat(m_fd, &info) != 0 ? errno
+                      : S_ISDIR(info.st_mode)    ? EISDIR
+                      : S_ISREG(info.st_mode)    ? 0
+                                                 : EPERM;
+    if (error != 0) {
         ::close(m_fd);
         throw FileSystemError(error, QStringLiteral("open"), path);
     }

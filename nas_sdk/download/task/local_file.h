@@ -35,7 +35,8 @@ TaskError taskErrorOf(const FileSystemError &error);
 class LocalFileReader
 {
 public:
-    // Throws FileSystemError when the file cannot be opened.
+    // Throws FileSystemError when the file cannot be opened, or is no regular
+    // file (a folder: EISDIR; a FIFO or a device: EPERM, without waiting for it).
     explicit LocalFileReader(const QString &path);
     ~LocalFileReader();
     LocalFileReader(const LocalFileReader &) = delete;
