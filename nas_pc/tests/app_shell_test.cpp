@@ -461,6 +461,30 @@ TEST_F(AppShellTest, MainRoutesShareTheTransferControllersAndTheTaskEntrySpinsWh
     EXPECT_FALSE(Locator::instance().isRegistered<TaskFileOptSdk>());
 }
 
+// Squeezed by a crowded header, the chip shows its icon and arrow on a pill
+// of their width, the label in its tooltip; with room, the whole chip.
+TEST(DownloadChip, SqueezedItsPillHoldsOnlyTheIconAndTheArrow)
+{
+    StrategyModel strategy;
+    QWidget header;
+    auto *chip = new DownloadApplicationWidget(&header);
+    header.resize(400, 60);
+    header.show();
+    const QColor pill(0xF0, 0xF1, 0xF5);
+    const auto colourAt = [chip](int x) { return chip->grab().toImage().pixelColor(x, chip->height() / 2); };
+
+    const int squeezedBy = 40;
+    chip->setGeometry(0, 0, chip->minimumSizeHint().width() + squeezedBy, chip->height());
+    EXPECT_EQ(chip->toolTip(), nas_file_manager::i18n::t().mine().appDownload());
+    EXPECT_NE(colourAt(4), pill);
+    // Inside the pill, in its margin before the icon.
+    EXPECT_EQ(colourAt(squeezedBy / 2 + 6), pill);
+
+    chip->setGeometry(QRect(QPoint(0, 0), chip->sizeHint()));
+    EXPECT_TRUE(chip->toolTip().isEmpty());
+    EXPECT_EQ(colourAt(8), pill);
+}
+
 TEST_F(AppShellTest, DownloadChipOpensAndClosesItsPopup)
 {
     auto *strategy = Locator::instance().put(std::make_unique<StrategyModel>());

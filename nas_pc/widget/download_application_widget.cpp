@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,8 +43,8 @@ DownloadApplicationWidget::DownloadApplicationWidget(QWidget *parent)
     setFixedHeight(33);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setStyleSheet(QStringLiteral("#downloadAppChip{background:#F0F1F5;border-radius:16px;}"
-                                 "QLabel{color:#606266;font-size:12px;}"));
+    // Its pill is painted: without the label it is only as wide as the icon and the arrow.
+    setStyleSheet(QStringLiteral("QLabel{color:#606266;font-size:12px;}"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(6);
@@ -93,6 +94,19 @@ void DownloadApplicationWidget::showLabel()
     const bool whole = width() >= sizeHint().width();
     m_text->setVisible(whole);
     setToolTip(whole ? QString() : m_text->text());
+    update();
+}
+
+void DownloadApplicationWidget::paintEvent(QPaintEvent *)
+{
+    // The room the header gives beyond the icon and the arrow stays clear on both sides.
+    QRect pill(0, 0, m_text->isVisible() ? width() : std::min(width(), minimumSizeHint().width()), height());
+    pill.moveCenter(rect().center());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xF0, 0xF1, 0xF5));
+    painter.drawRoundedRect(pill, height() / 2.0, height() / 2.0);
 }
 
 QUrl DownloadApplicationWidget::appDownloadPage(const QString &country)
