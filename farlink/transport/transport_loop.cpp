@@ -153,14 +153,10 @@ void TransportLoop::routeDatagram(int32_t length, const sockaddr_in &from, uint3
     const CSenderMgr::Source source = sender->judgeSource(from, arrival);
     // A datagram from an address the peer rule would not follow is the
     // peer's only by its claim: none of its frames may act on the session.
-    if (source == CSenderMgr::Source::Stranger) {
-        std::memset(m_record, 0, sizeof *m_record);
-        return;
-    }
-    if (source == CSenderMgr::Source::Newcomer) {
-        // Its frames wait for a second in a row: a genuine rebinding loses
-        // this one, which goes again like any lost datagram.
-        if (passesChecks(length))
+    // A newcomer's frames wait for a second in a row: a genuine rebinding loses
+    // this one, which goes again like any lost datagram.
+    if (source != CSenderMgr::Source::Peer) {
+        if (source == CSenderMgr::Source::Newcomer && passesChecks(length))
             sender->noteNewcomer(from);
         std::memset(m_record, 0, sizeof *m_record);
         return;
