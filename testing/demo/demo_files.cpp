@@ -81,6 +81,15 @@ void seedDocuments(fixture::DeviceContent &content, int &index)
     addFolder(content, u"/Documents/Empty folder"_s, index);
 }
 
+// The fake device's own placeholder files would show the demo as broken:
+// its two photos are drawn, and its film, which no player reads, goes.
+void replacePlaceholders(fixture::DeviceContent &content, int &index)
+{
+    for (const QString &photo : {u"/Photos/a.jpg"_s, u"/Photos/b.jpg"_s})
+        addFile(content, photo, picture(index, "JPG"), index);
+    content.space(kOwner).remove(u"/Movies/film.mp4"_s);
+}
+
 void seedPictures(fixture::DeviceContent &content, int &index)
 {
     addFolder(content, u"/Pictures"_s, index);
@@ -150,6 +159,7 @@ void seedDemoFiles(fixture::DeviceContent &content)
 {
     int index = 0;
     seedDocuments(content, index);
+    replacePlaceholders(content, index);
     seedPictures(content, index);
     seedMedia(content, index);
     seedArchives(content, index);
