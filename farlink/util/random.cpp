@@ -1,30 +1,28 @@
 #include "farlink/util/random.h"
 
-#include "farlink/platform/clock.h"
-
-#include <atomic>
-#include <mutex>
+#include <cerrno>
+#include <cstddef>
+#include <random>
+#include <sys/random.h>
 
 namespace farlink {
-namespace {
-// Any non-zero start serves for z.
-std::atomic<uint32_t> z{362436069u};
-std::atomic<uint32_t> w{0};
-std::once_flag seeded;
-} // namespace
 
 uint32_t nextRandom()
 {
-    std::call_once(seeded, [] { w = platform::tickNow(); });
-    // Concurrent callers may interleave the two words; that only stirs the values.
-    const uint32_t zv = z.load(std::memory_order_relaxed);
-    const uint32_t wv = w.load(std::memory_order_relaxed);
-    const uint32_t z1 = 36969u * (zv & 0xFFFFu) + (zv >> 16);
-    const uint32_t w1 = 18000u * (wv & 0xFFFFu) + (wv >> 16);
-    const uint32_t result = (z1 << 16) + w1;
-    z.store(z1 + result, std::memory_order_relaxed);
-    w.store(w1 * 2u, std::memory_order_relaxed);
-    return result;
+    uint32_t value = 0;
+    auto *bytes = reinterpret_cast<unsigned char *>(&value);
+    size_t filled = 0;
+    while (filled < sizeof value) {
+        const ssize_t got = ::getrandom(bytes + filled, sizeof value - filled, 0);
+        if (got > 0) {
+            filled += static_cast<size_t>(got);
+        } else if (got < 0 && errno != EINTR) {
+            // No getrandom (an old kernel or a sandbox's filter): the C++ library's source reads the device instead.
+            static std::random_device device;
+            return device();
+        }
+    }
+    return value;
 }
 
 } // namespace farlink

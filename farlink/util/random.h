@@ -3,7 +3,10 @@
 
 namespace farlink {
 
-// Process-wide multiply-with-carry generator, seeded from the tick on first use.
+// A number from the system's random source. The session's magic, terminal
+// and start numbers are drawn here: a value that followed from the clock
+// would let anyone who knows roughly when the client started forge
+// datagrams that pass the session's checks.
 uint32_t nextRandom();
 
 } // namespace farlink
