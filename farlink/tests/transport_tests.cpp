@@ -152,11 +152,19 @@ struct Rig
     }
 
     // A payload holding one data chunk of channel 1.
-    std::vector<uint8_t> chunkPayload(uint16_t number, int bodyLength = 100)
+    static std::vector<uint8_t> chunkPayload(uint16_t number, int bodyLength = 100)
     {
         TunPacket scratch{};
         std::vector<uint8_t> body(static_cast<size_t>(bodyLength), static_cast<uint8_t>(number));
         writeChunk(scratch, wire::kChunkData, 1, number, body.data(), bodyLength);
+        return std::vector<uint8_t>(scratch.payload, scratch.payload + scratch.payloadLength);
+    }
+
+    // A filler frame of the run (first, count) as a payload.
+    static std::vector<uint8_t> fillerPayload(uint32_t first, uint32_t count)
+    {
+        TunPacket scratch{};
+        writeFillerFrame(scratch, first, count);
         return std::vector<uint8_t>(scratch.payload, scratch.payload + scratch.payloadLength);
     }
 
@@ -193,6 +201,16 @@ struct Rig
     CapturingSocket socket;
     std::unique_ptr<TunnelEndpoint> session;
 };
+
+// Five data packets of the peer (chunks 101 to 105 of channel 1), then the
+// eleven fillers and the parity that complete their group.
+void sendFilledGroup(Rig &peer)
+{
+    peer.unlimitedBudget();
+    for (int i = 0; i < 5; ++i)
+        peer.sender().appendChannelData(peer.dataChunk(1320, 1, static_cast<uint16_t>(101 + i)), peer.clock.tickMs());
+    peer.sender().fillGroup(peer.clock.tickMs());
+}
 
 } // namespace
 
@@ -355,10 +373,7 @@ TEST(Receiver, TwoLostPacketsAreRebuiltFromTwoParityPackets)
 TEST(Receiver, FillerRunFillsItsSlotsAndParityRebuildsTheLostPacket)
 {
     Rig peer;
-    peer.unlimitedBudget();
-    for (int i = 0; i < 5; ++i)
-        peer.sender().appendChannelData(peer.dataChunk(1320, 1, static_cast<uint16_t>(101 + i)), peer.clock.tickMs());
-    peer.sender().fillGroup(peer.clock.tickMs());
+    sendFilledGroup(peer);
     const auto packets = peer.socket.packets();
     ASSERT_EQ(packets.size(), 18u);
 
@@ -438,6 +453,84 @@ TEST(Receiver, PacketThatBringsNothingNewWaitsForACopyToDecide)
         EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << c.name;
         EXPECT_EQ(channel->bytesReceived(), c.bytes) << c.name;
         EXPECT_FALSE(channel->streamFailed) << c.name;
+    }
+}
+
+TEST(Receiver, AFillerWhoseRunCoversDataReceivedIsNeverPlaced)
+{
+    struct Case
+    {
+        const char *name;
+        uint32_t fillerAt; // into the group
+        int copies;
+    };
+    // Number 2 of the group is lost and 3 and 4 have come: a filler whose
+    // run starts at the hole is not the sender's, which fills only after its
+    // last data packet, whether it comes under the hole's number, again as a
+    // copy that agrees, or under a number above the highest.
+    const Case cases[] = {{"under the hole, twice", 2, 2}, {"above the highest number", 5, 1}};
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.receiverUp();
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        for (const uint32_t i : {0u, 1u, 3u, 4u})
+            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + i, rig.chunkPayload(static_cast<uint16_t>(101 + i))),
+                                            rig.clock.tickMs(), false);
+        for (int copy = 0; copy < c.copies; ++copy)
+            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + c.fillerAt, Rig::fillerPayload(kStartSeq + 2, 14)),
+                                            rig.clock.tickMs(), false);
+        // What the acknowledgements report: 0, 1, 3 and 4 of the sixteen numbers, and no other.
+        uint8_t received[2] = {};
+        rig.receiver().copyReceivedBits(received, kStartSeq, 16);
+        EXPECT_EQ(received[0], 0xD8) << c.name;
+        EXPECT_EQ(received[1], 0x00) << c.name;
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << c.name;
+        // The hole, sent again, fills.
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 2, rig.chunkPayload(103)), rig.clock.tickMs(), false);
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 5u) << c.name;
+        EXPECT_EQ(channel->bytesReceived(), 500u) << c.name;
+    }
+}
+
+TEST(Receiver, TheSendersFillerIsPlacedOnItsFirstCopy)
+{
+    Rig peer;
+    sendFilledGroup(peer);
+    peer.sender().appendChannelData(peer.dataChunk(1320, 1, 106), peer.clock.tickMs());
+    peer.sender().appendChannelData(nullptr, peer.clock.tickMs());
+    const auto packets = peer.socket.packets();
+    ASSERT_EQ(packets.size(), 19u);
+    const auto isParity = [](const CapturingSocket::Packet &p) { return p.type != wire::kKindData; };
+    const auto isNextGroup = [](const CapturingSocket::Packet &p) { return p.seq == kStartSeq + 16; };
+
+    struct Case
+    {
+        const char *name;
+        // What overtook the fillers, of which only the first arrives.
+        std::function<bool(const CapturingSocket::Packet &)> overtook;
+        uint32_t nextExpected;
+    };
+    const Case cases[] = {{"the next group's data", isNextGroup, kStartSeq + 17}, {"the group's parity", isParity, kStartSeq + 16}};
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.session->tunMagic = peer.session->tunMagic;
+        rig.session->start(RouteCandidate{.kind = wire::kRouteNatDirect, .datagramSocket = &rig.socket});
+        rig.receiverUp();
+        auto take = [&](const CapturingSocket::Packet &p) {
+            rig.receiver().acceptDataPacket(rig.peerPacket(p.seq, p.payload, p.type), rig.clock.tickMs(), false);
+        };
+        for (uint32_t i = 0; i < 5; ++i)
+            take(packets[i]);
+        for (const auto &p : packets)
+            if (c.overtook(p))
+                take(p);
+        take(packets[5]);
+        uint8_t received[2] = {};
+        rig.receiver().copyReceivedBits(received, kStartSeq, 16);
+        EXPECT_EQ(received[0], 0xFF) << c.name;
+        EXPECT_EQ(received[1], 0xFF) << c.name;
+        EXPECT_EQ(rig.receiver().nextExpected(), c.nextExpected) << c.name;
     }
 }
 

@@ -527,9 +527,9 @@ TEST(TunnelPeer, AFillerShapedLikeTheSendersOverAHoleLeavesTheHoleToBeResent)
     const int32_t port = startOnTheRelay(rig);
     ASSERT_GT(port, 0);
     // Twice in the download, two of the device's data packets in the middle
-    // of a group are lost; after the next one, someone on the path adds a
-    // filler under the first lost number that claims the rest of the group,
-    // as the device's own filler run would.
+    // of a group are lost; after the next one, someone on the path adds two
+    // copies of a filler under the first lost number that claims the rest of
+    // the group, as the device's own filler run would.
     const uint16_t device = htons(rig.device->terminal());
     constexpr uint32_t kGroup = 16;
     std::mutex lock;
@@ -559,7 +559,7 @@ TEST(TunnelPeer, AFillerShapedLikeTheSendersOverAHoleLeavesTheHoleToBeResent)
         std::lock_guard guard(lock);
         if (hole == 0 || farlink::getBe32(datagram + kRelayHead) != hole + 2)
             return added;
-        added.push_back(fillerLike(datagram, hole, hole, kGroup - hole % kGroup));
+        added.assign(2, fillerLike(datagram, hole, hole, kGroup - hole % kGroup));
         ++forged;
         hole = 0;
         return added;

@@ -224,6 +224,13 @@ bool CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
             return true;
         }
     }
+    // A sender fills a group only after its last data packet: a filler whose
+    // run covers data received is not the sender's, and placed it would stand
+    // for packets that never arrived, so that they would never be sent again.
+    if (carriesFillerFrame(*packet) && runCoversDataReceived(*packet)) {
+        drop(packet);
+        return false;
+    }
     Slot &slot = slotOf(seq);
     if (slot.packet && slot.packet->seq == seq) {
         acceptCopy(slot, packet, tick);
@@ -240,9 +247,8 @@ bool CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
     // Nothing in it was new: a copy of another packet under this number, or a
     // forged one. Acknowledged, it would stand for the genuine packet of this
     // number and stop its resend; it waits until a copy agrees with it, or
-    // parity or a differing copy decides. So does a filler at or below the
-    // highest number seen: the sender fills only numbers it has not used yet.
-    slot.tentative = delivery == Delivery::Stale || (!rebuilt && packet->isFiller() && !seqAfter(seq, m_highest));
+    // parity or a differing copy decides.
+    slot.tentative = delivery == Delivery::Stale;
     if (!slot.tentative)
         placeData(slot, tick);
     return true;
@@ -312,7 +318,7 @@ void CRecverMgr::placeData(Slot &slot, uint32_t tick)
     ++m_session.counters.storedPackets;
     setBit(packet.seq, true);
     if (packet.isFiller() && fillerRunIsBelievable(packet, highestBefore))
-        placeFillerRun(packet, highestBefore, tick);
+        placeFillerRun(packet, tick);
     tryRecoverFec(packet.seq, tick);
     advanceAndSlide();
 }
@@ -339,29 +345,40 @@ void CRecverMgr::storeParity(TunPacket *packet, uint32_t tick)
     tryRecoverFec(seq, tick);
 }
 
+bool CRecverMgr::runCoversDataReceived(const TunPacket &filler) const
+{
+    const uint32_t seq = filler.seq;
+    const uint32_t groupFirst = seq - seq % m_groupSize;
+    const uint32_t first = fillerFirst(filler);
+    // The run within the filler's own group, up to the group's end.
+    uint32_t at = seqAtOrAfter(first, groupFirst) && seqAtOrAfter(seq, first) ? first : groupFirst;
+    for (; at != groupFirst + m_groupSize; ++at) {
+        const Slot &slot = slotOf(at);
+        // A packet still waiting for a copy to decide vouches for nothing.
+        if (slot.packet && slot.packet->seq == at && !slot.tentative && !carriesFillerFrame(*slot.packet))
+            return true;
+    }
+    return false;
+}
+
 bool CRecverMgr::fillerRunIsBelievable(const TunPacket &filler, uint32_t highestBefore) const
 {
     // A sender fills only the rest of the group it has begun, right after
     // the last packet it sent: the run ends at the group's end, and starts
     // at most one past the highest number seen. A longer run, or one ahead,
-    // would mark as delivered packets the peer may not even have sent; and
-    // of a run that starts lower only the numbers above the highest are
-    // placed (placeFillerRun), since those below were numbers of data.
+    // would mark as delivered packets the peer may not even have sent.
     const uint32_t first = fillerFirst(filler);
     const uint32_t intoGroup = first % m_groupSize;
     return intoGroup != 0 && fillerCount(filler) == m_groupSize - intoGroup
            && seqAtOrAfter(highestBefore + 1, first);
 }
 
-void CRecverMgr::placeFillerRun(const TunPacket &filler, uint32_t highestBefore, uint32_t tick)
+void CRecverMgr::placeFillerRun(const TunPacket &filler, uint32_t tick)
 {
     const uint32_t first = fillerFirst(filler);
     const uint32_t count = fillerCount(filler);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t seq = first + i;
-        // A hole below the highest number seen is a packet lost, not a filler.
-        if (!seqAfter(seq, highestBefore))
-            continue;
         if (!inWindow(seq))
             break;
         Slot &slot = slotOf(seq);

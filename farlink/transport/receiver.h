@@ -85,6 +85,7 @@ private:
     };
 
     Slot &slotOf(uint32_t seq) { return m_ring[seq & m_ringMask]; }
+    const Slot &slotOf(uint32_t seq) const { return m_ring[seq & m_ringMask]; }
     bool bitOf(uint32_t seq) const { return (m_bitmap[(seq & m_ringMask) / 8] & (0x80 >> (seq % 8))) != 0; }
     void setBit(uint32_t seq, bool on);
     bool inWindow(uint32_t seq) const;
@@ -103,8 +104,11 @@ private:
     void noteAccepted(const TunPacket &packet, uint32_t tick);
     void noteHighest(uint32_t seq, uint16_t sendStamp, uint32_t tick);
     void storeParity(TunPacket *packet, uint32_t tick);
+    // A data packet at or above the first number of the filler's run has
+    // been received in the filler's group.
+    bool runCoversDataReceived(const TunPacket &filler) const;
     bool fillerRunIsBelievable(const TunPacket &filler, uint32_t highestBefore) const;
-    void placeFillerRun(const TunPacket &filler, uint32_t highestBefore, uint32_t tick);
+    void placeFillerRun(const TunPacket &filler, uint32_t tick);
     void advanceAndSlide();
     void releaseGroup(ParityGroup &group);
     void drop(TunPacket *packet);
