@@ -534,6 +534,76 @@ TEST(Receiver, TheSendersFillerIsPlacedOnItsFirstCopy)
     }
 }
 
+TEST(Receiver, ADifferingCopyOfAnAcknowledgedNumberTakesNothingBack)
+{
+    struct Arrival
+    {
+        uint32_t seq;
+        std::vector<uint8_t> payload;
+    };
+    struct Case
+    {
+        const char *name;
+        // After chunk 102 under the first number, which waits for chunk 101,
+        // and an acknowledgement of what has come; the last arrival is 101's.
+        std::vector<Arrival> then;
+    };
+    std::vector<uint8_t> otherBytes = Rig::chunkPayload(102);
+    otherBytes.back() ^= 0xFF;
+    const Case cases[] = {
+        {"other chunks under the number", {{kStartSeq, Rig::chunkPayload(150)}, {kStartSeq + 1, Rig::chunkPayload(101)}}},
+        {"the chunk with other bytes", {{kStartSeq, otherBytes}, {kStartSeq + 1, Rig::chunkPayload(101)}}},
+        // A filler holds no chunk: data under its number is taken.
+        {"data under a filler's number",
+         {{kStartSeq + 1, Rig::fillerPayload(kStartSeq + 1, 15)}, {kStartSeq + 1, Rig::chunkPayload(101)}}},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.receiverUp();
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, rig.chunkPayload(102)), rig.clock.tickMs(), false);
+        for (const Arrival &a : c.then) {
+            rig.clock.advance(100);
+            std::vector<uint8_t> ack(2000);
+            rig.receiver().sendAck(ack.data() + 64, rig.clock.tickMs());
+            rig.receiver().acceptDataPacket(rig.peerPacket(a.seq, a.payload), rig.clock.tickMs(), false);
+        }
+        EXPECT_EQ(channel->bytesReceived(), 200u) << c.name;
+        EXPECT_FALSE(channel->streamFailed) << c.name;
+    }
+}
+
+TEST(Receiver, CopiesThatDifferBeforeTheAcknowledgementLeaveTheNumberToTheResend)
+{
+    struct Case
+    {
+        const char *name;
+        // The copies under the second number before the peer sends it again,
+        // while chunk 101 under the first number is still missing.
+        std::vector<uint16_t> copies;
+    };
+    const Case cases[] = {{"the forged copy after the genuine", {102, 150}}, {"the forged copy ahead of the genuine", {150, 102}}};
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.receiverUp();
+        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+        ASSERT_NE(channel, nullptr);
+        for (const uint16_t chunk : c.copies)
+            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, Rig::chunkPayload(chunk)), rig.clock.tickMs(), false);
+        // Reported missing, so that the peer sends it again.
+        uint8_t received = 0;
+        rig.receiver().copyReceivedBits(&received, kStartSeq, 8);
+        EXPECT_EQ(received, 0x00) << c.name;
+        for (int resend = 0; resend < 2; ++resend)
+            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, Rig::chunkPayload(102)), rig.clock.tickMs(), false);
+        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, Rig::chunkPayload(101)), rig.clock.tickMs(), false);
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << c.name;
+        EXPECT_EQ(channel->bytesReceived(), 200u) << c.name;
+        EXPECT_FALSE(channel->streamFailed) << c.name;
+    }
+}
+
 TEST(Receiver, StatusFrameCountersOutsideTheChannelsWindowAreIgnored)
 {
     struct Case

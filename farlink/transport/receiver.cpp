@@ -285,6 +285,22 @@ void CRecverMgr::acceptCopy(Slot &slot, TunPacket *packet, uint32_t tick)
         drop(packet);
         return;
     }
+    if (!slot.tentative && !carriesFillerFrame(*held)) {
+        // Acknowledged, the number is not sent again: the held copy's chunks,
+        // some perhaps still waiting for their turn, are the ones to keep. A
+        // filler holds none, and data under its number can come only now.
+        if (acknowledged(slot)) {
+            drop(packet);
+            return;
+        }
+        // Not acknowledged yet, the number is sent again, and the copy that
+        // agrees decides; one delivered in order cannot be taken back.
+        if (seqAtOrAfter(held->seq, m_nextExpected)) {
+            slot.tentative = true;
+            slot.disputed = true;
+            setBit(held->seq, false);
+        }
+    }
     // Chunks that only the held copy brought lose their one witness: those
     // still waiting are taken back, and the genuine ones come in their own
     // packets. A chunk that both copies carry goes to its channel again,
@@ -297,7 +313,8 @@ void CRecverMgr::acceptCopy(Slot &slot, TunPacket *packet, uint32_t tick)
     drop(held);
     slot.packet = packet;
     packet->delivered = 0;
-    if (deliver(*packet) == Delivery::Fresh && slot.tentative)
+    // A disputed copy's chunks wait for a copy that agrees with it.
+    if (!slot.disputed && deliver(*packet) == Delivery::Fresh && slot.tentative)
         placeData(slot, tick);
 }
 
@@ -315,12 +332,23 @@ void CRecverMgr::placeData(Slot &slot, uint32_t tick)
     if (!packet.synthesized)
         noteAccepted(packet, tick);
     slot.tentative = false;
+    slot.disputed = false;
+    slot.placedAfterAcks = m_acksSent;
     ++m_session.counters.storedPackets;
     setBit(packet.seq, true);
     if (packet.isFiller() && fillerRunIsBelievable(packet, highestBefore))
         placeFillerRun(packet, tick);
     tryRecoverFec(packet.seq, tick);
     advanceAndSlide();
+}
+
+bool CRecverMgr::acknowledged(const Slot &slot) const
+{
+    const uint32_t seq = slot.packet->seq;
+    if (slot.tentative || m_acksSent == 0)
+        return false;
+    // Below the number expected next, or in the bitmap with its bit set.
+    return seqAfter(m_ackedNext, seq) || (slot.placedAfterAcks != m_acksSent && seqAtOrAfter(m_ackedBitmapLast, seq));
 }
 
 void CRecverMgr::storeParity(TunPacket *packet, uint32_t tick)
@@ -424,6 +452,7 @@ void CRecverMgr::advanceAndSlide()
             drop(slot.packet);
             slot.packet = nullptr;
             slot.tentative = false;
+            slot.disputed = false;
         }
         setBit(seq, false);
     }
@@ -607,6 +636,9 @@ void CRecverMgr::sendAck(uint8_t *frame, uint32_t tick)
             --upper;
         }
     }
+    ++m_acksSent;
+    m_ackedNext = m_nextExpected;
+    m_ackedBitmapLast = m_nextExpected - 1;
     if (seqAfter(upper, m_nextExpected)) {
         uint32_t first = m_nextExpected & ~7u;
         uint32_t total = std::min<uint32_t>(upper - first + 1, static_cast<uint32_t>(m_ring.size()));
@@ -620,6 +652,7 @@ void CRecverMgr::sendAck(uint8_t *frame, uint32_t tick)
             copyReceivedBits(frame + 27, first, static_cast<int>(count));
             encodeAckFrame(frame, ack, m_session.CrcCheck != 0);
             sender->sendControlFrame(frame);
+            m_ackedBitmapLast = ack.last;
             first += count;
         }
         return;
