@@ -516,6 +516,12 @@ void CProbeThd::relayHeadFor(uint8_t *head, const RouteCandidate &candidate, con
     std::memcpy(head + 19, &farRelay, 4);
 }
 
+sockaddr_in CProbeThd::relayServer(const Exchange &exchange) const
+{
+    return platform::makeAddress(platform::parseDottedAddress(exchange.relayAddress.c_str()),
+                                 htons(static_cast<uint16_t>(m_session.relayPort)));
+}
+
 std::vector<RouteCandidate> CProbeThd::probeRoutes(Exchange &exchange)
 {
     std::vector<RouteCandidate> candidates;
@@ -537,6 +543,8 @@ std::vector<RouteCandidate> CProbeThd::probeRoutes(Exchange &exchange)
     }
     const std::string natIp = jsonText(exchange.reply, "nat_ip");
     const auto natPort = static_cast<uint16_t>(jsonInt(exchange.reply, "nat_port"));
+    // Per candidate, where its pings went.
+    std::vector<sockaddr_in> pinged;
     for (const int32_t kind : {wire::kRouteNatDirect, wire::kRouteRelay}) {
         RouteCandidate candidate;
         candidate.kind = kind;
@@ -546,10 +554,9 @@ std::vector<RouteCandidate> CProbeThd::probeRoutes(Exchange &exchange)
         candidate.portNumber = natPort;
         candidate.sendTick = platform::tickNow();
         candidates.push_back(candidate);
-        const sockaddr_in target = kind == wire::kRouteRelay
-                                       ? platform::makeAddress(platform::parseDottedAddress(exchange.relayAddress.c_str()),
-                                                               htons(static_cast<uint16_t>(m_session.relayPort)))
-                                       : platform::makeAddress(candidate.address, candidate.port);
+        const sockaddr_in target =
+            kind == wire::kRouteRelay ? relayServer(exchange) : platform::makeAddress(candidate.address, candidate.port);
+        pinged.push_back(target);
         for (int index = 0; index < kPings; ++index) {
             uint8_t ping[kPingSize] = {};
             relayHeadFor(ping, candidate, exchange);
@@ -581,9 +588,9 @@ std::vector<RouteCandidate> CProbeThd::probeRoutes(Exchange &exchange)
             if (pong[34] != candidate.kind || std::memcmp(pong + 35, &candidate.address, 4) != 0
                 || std::memcmp(pong + 39, &candidate.port, 2) != 0)
                 continue;
-            // A NAT-direct pong names the peer of the route: only the NAT address and port the portal gave may send it.
-            if (candidate.kind == wire::kRouteNatDirect
-                && (from.sin_addr.s_addr != candidate.address || from.sin_port != candidate.port))
+            // A pong counts only from where the candidate's pings went: the NAT
+            // address and port that the portal gave, or the relay server.
+            if (from.sin_addr.s_addr != pinged[c].sin_addr.s_addr || from.sin_port != pinged[c].sin_port)
                 break;
             // Each ping is answered once: copies of one pong would hide the loss of the others.
             const uint8_t index = pong[33];
@@ -612,10 +619,7 @@ void CProbeThd::sendRouteChosen(const RouteCandidate &chosen, const Exchange &ex
     relayHeadFor(frame, chosen, exchange);
     frameHead(frame, wire::kFrameRouteChosen, 5, m_session.tunMagic);
     frame[33] = static_cast<uint8_t>(chosen.kind);
-    const sockaddr_in target = chosen.kind == wire::kRouteRelay
-                                   ? platform::makeAddress(platform::parseDottedAddress(exchange.relayAddress.c_str()),
-                                                           htons(static_cast<uint16_t>(m_session.relayPort)))
-                                   : chosen.pongSource;
+    const sockaddr_in target = chosen.kind == wire::kRouteRelay ? relayServer(exchange) : chosen.pongSource;
     for (int i = 0; i < 3; ++i)
         platform::sendDatagram(exchange.socket, frame, sizeof frame, target);
 }

@@ -63,6 +63,8 @@ private:
     std::vector<RouteCandidate> probeRoutes(Exchange &exchange);
     void sendRouteChosen(const RouteCandidate &chosen, const Exchange &exchange);
     void relayHeadFor(uint8_t *head, const RouteCandidate &candidate, const Exchange &exchange) const;
+    // The relay server's address and port, to which the relayed pings and the route choice go.
+    sockaddr_in relayServer(const Exchange &exchange) const;
     // Waits for a datagram in short slices so that a stop is never held up; its length or -1.
     int32_t receiveWithQuit(int socket, uint8_t *buffer, size_t capacity, sockaddr_in &from, uint32_t timeoutMs);
     bool quitRequested() const;

@@ -127,15 +127,16 @@ std::vector<uint8_t> localProbe(uint16_t magic)
     return datagram;
 }
 
-// A pong for the NAT-direct candidate: the device's address as the portal gave it.
-std::vector<uint8_t> natDirectPong(uint16_t magic, const sockaddr_in &device, uint8_t index)
+// A pong for the candidate of `kind` (NAT-direct or relay): both name the
+// device's address as the portal gave it.
+std::vector<uint8_t> pongFor(int32_t kind, uint16_t magic, const sockaddr_in &device, uint8_t index)
 {
     std::vector<uint8_t> datagram(kRelayHead + 16, 0);
     datagram[0] = wire::kRelayTypeFromEndpoint;
     farlink::writeFrameHead(datagram.data() + kRelayHead, wire::kFramePong, 12);
     farlink::putBe32(datagram.data() + kRelayHead + 4, magic);
     datagram[33] = index;
-    datagram[34] = static_cast<uint8_t>(wire::kRouteNatDirect);
+    datagram[34] = static_cast<uint8_t>(kind);
     std::memcpy(datagram.data() + 35, &device.sin_addr.s_addr, 4);
     std::memcpy(datagram.data() + 39, &device.sin_port, 2);
     return datagram;
@@ -322,14 +323,17 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         bool relayLosesFirstPongs;
         bool onDeviceAddress = false;
     };
-    const ForgerAtRequest::Act natDirectPongs = [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &stop) {
-        // A full set of pongs every millisecond while the client waits for them.
-        for (int round = 0; round < 1500 && !stop; ++round) {
-            for (uint8_t index = 0; index < 10; ++index)
-                f.send(natDirectPong(s.magic, s.device, index), s.client);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    // A full set of pongs every millisecond while the client waits for them.
+    const auto pongsOf = [](int32_t kind) -> ForgerAtRequest::Act {
+        return [kind](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &stop) {
+            for (int round = 0; round < 1500 && !stop; ++round) {
+                for (uint8_t index = 0; index < 10; ++index)
+                    f.send(pongFor(kind, s.magic, s.device, index), s.client);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
     };
+    const ForgerAtRequest::Act natDirectPongs = pongsOf(wire::kRouteNatDirect);
     const Case cases[] = {
         {"local probe",
          [](FrameForger &f, const ForgedSession &s, const std::atomic<bool> &) {
@@ -341,6 +345,8 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         {"NAT-direct pongs", natDirectPongs, true, true},
         // Behind the device's public address, as another host behind its NAT would be.
         {"NAT-direct pongs from the device's address on another port", natDirectPongs, true, true, true},
+        // Not from the relay server, where the relayed pings went.
+        {"relay pongs", pongsOf(wire::kRouteRelay), true, true},
     };
     for (const Case &c : cases) {
         ForgerAtRequest forger(c.act, c.onOwnThread, c.onDeviceAddress);
@@ -361,6 +367,10 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         // The device answers only through the relay.
         ASSERT_TRUE(rig.waitForRoute(3)) << c.name;
         rig.relay.setTap(nullptr);
+        // No pong of the first attempt's counted: the route came from a later one.
+        if (c.relayLosesFirstPongs) {
+            EXPECT_GE(rig.portal.sessionRequests(), 2) << c.name;
+        }
         EXPECT_EQ(serviceReport()["VTun"]["ConnType"].asString(), "URoute") << c.name;
         expectDownloadWhole(port, c.name);
         EXPECT_EQ(forger.received(), 0) << c.name;
