@@ -19,7 +19,6 @@
 #include "nas_sdk/database/data_folder_lock.h"
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/log/log.h"
-#include "nas_sdk/log/qt_message_scrub.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/clock.h"
@@ -76,7 +75,6 @@ QCoro::Task<> startApplication(MyApp *window)
 
 int runHost(QApplication &app)
 {
-    scrubQtMessages();
     // First: the program's name decides the folders of the settings below.
     AppIdentity::apply(app);
     const ShellSettings settings = ShellSettings::load();

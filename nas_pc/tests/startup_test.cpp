@@ -1,6 +1,7 @@
 // The global initialisation against the fake device in a fresh home folder:
 // what it starts and in which order, the disk-full hook, the language events,
-// the splash channel and the window preparation.
+// the splash channel and the window preparation; and the client program's
+// first steps.
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/notification/eventbus.h"
 #include "nas_core/router/locator.h"
@@ -23,6 +24,8 @@
 
 #include <QCryptographicHash>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -204,6 +207,35 @@ TEST(Window, ComesBackToNormalAndNeverGetsSmallerThanTheMinimum)
         window.resize(800, 600);
         EXPECT_EQ(window.size(), MyApp::kMinimumSize);
     }
+}
+
+// Qt's messages are scrubbed from the program's first line: the application
+// object, while it is built, quotes a style named on the command line.
+TEST(ClientProgram, QtMessagesWhileTheApplicationIsBuiltShowNoSessionKey)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home.path());
+    environment.insert(u"NAS_INSTANCE_NAME"_s, home.filePath(u"instance"_s));
+    environment.insert(u"QT_FORCE_STDERR_LOGGING"_s, u"1"_s);
+    // Nothing leaves the machine.
+    environment.insert(u"NAS_SDK_PORTAL_HOST"_s, u"127.0.0.1:9"_s);
+    environment.insert(u"NAS_UPDATE_FEED_HOST"_s, u"http://127.0.0.1:9"_s);
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setWorkingDirectory(home.path());
+    client.setReadChannel(QProcess::StandardError);
+    client.start(QString::fromUtf8(NAS_CLIENT_PROGRAM), {u"-style"_s, u"missing?sid=S3ss10nK3y&nas=NAS0123456"_s});
+
+    QByteArray errors;
+    while (!errors.contains("invalid style override") && client.waitForReadyRead(60'000))
+        errors += client.readAllStandardError();
+    client.kill();
+    client.waitForFinished();
+    errors += client.readAllStandardError();
+    ASSERT_TRUE(errors.contains("invalid style override")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("S3ss10nK3y")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("NAS0123456")) << errors.toStdString();
 }
 
 } // namespace

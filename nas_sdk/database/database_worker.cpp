@@ -6,6 +6,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/future_wait.h"
+#include "nas_sdk/util/sdk_settings.h"
 #include "nas_sdk/util/thread_context.h"
 #include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/worker_thread.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPromise>
-#include <QStandardPaths>
 
 #include <mutex>
 #include <utility>
@@ -108,8 +108,7 @@ private:
 
 QString DatabaseWorker::defaultPath()
 {
-    const QString support = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return QDir(support).filePath(QStringLiteral("zantrix/db.sqlite"));
+    return QDir(SdkSettings::dataFolderPath()).filePath(QStringLiteral("zantrix/db.sqlite"));
 }
 
 QCoro::Task<SendPort> DatabaseWorker::create(QString path)

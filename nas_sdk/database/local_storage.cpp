@@ -2,10 +2,10 @@
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/preferences_store.h"
+#include "nas_sdk/util/sdk_settings.h"
 
 #include <QDir>
 #include <QMutex>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -27,8 +27,7 @@ QString downloadDirectoryPath;
 
 QCoro::Task<> LocalStorage::init()
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-                         + QStringLiteral("/download");
+    const QString path = SdkSettings::dataFolderPath() + QStringLiteral("/download");
     if (!QDir().mkpath(path)) {
         Log::e(QStringLiteral("创建文件失败:") + path);
         co_return;

@@ -1,5 +1,6 @@
 // Preferences, the secure store's file stand-in, the terminal identifier, UUIDs and settings.
 #include "nas_core/utils/sp_util.h"
+#include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/tests/qstring_printer.h"
 #include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/util/preferences_store.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -159,6 +161,25 @@ TEST(SdkSettings, FileThenEnvironmentOverrideDefaults)
     const SdkSettings defaults = SdkSettings::load();
     EXPECT_EQ(defaults.signKey, SdkSettings::defaults().signKey);
     EXPECT_EQ(defaults.secureStore, u"auto"_s);
+}
+
+// The client's own data follows the data-folder setting; without it, the application's data folder.
+TEST(SdkSettings, TheDataFolderHoldsTheSessionTheTaskStoreAndThePreferences)
+{
+    const SdkSettings saved = SdkSettings::current();
+    QTemporaryDir dir;
+    qputenv("NAS_SDK_DATA_DIR", dir.path().toUtf8());
+    SdkSettings::setCurrent(SdkSettings::load());
+    EXPECT_EQ(DatabaseWorker::defaultPath(), dir.filePath(u"zantrix/db.sqlite"_s));
+    EXPECT_EQ(PreferencesStore::filePath(), dir.filePath(u"shared_preferences.ini"_s));
+    EXPECT_EQ(SecureStore::standInFilePath(), dir.filePath(u"secure_store.json"_s));
+
+    qunsetenv("NAS_SDK_DATA_DIR");
+    SdkSettings::setCurrent(SdkSettings::load());
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    EXPECT_EQ(DatabaseWorker::defaultPath(), standard + u"/zantrix/db.sqlite"_s);
+    EXPECT_EQ(PreferencesStore::filePath(), standard + u"/shared_preferences.ini"_s);
+    SdkSettings::setCurrent(saved);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "nas_sdk/util/preferences_store.h"
 
 #include "nas_sdk/util/owner_only.h"
+#include "nas_sdk/util/sdk_settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -36,7 +36,7 @@ void ensureOwnerOnlyFile(const QString &path)
 
 QString PreferencesStore::filePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/shared_preferences.ini");
+    return SdkSettings::dataFolderPath() + QStringLiteral("/shared_preferences.ini");
 }
 
 std::unique_ptr<PreferencesStore> PreferencesStore::open()

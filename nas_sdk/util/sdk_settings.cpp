@@ -18,7 +18,7 @@ struct SettingSource
     QString SdkSettings::*member;
 };
 
-const std::array<SettingSource, 7> settingSources{{
+const std::array<SettingSource, 8> settingSources{{
     {"signKey", "NAS_SDK_SIGN_KEY", &SdkSettings::signKey},
     {"secureStore", "NAS_SDK_SECURE_STORE", &SdkSettings::secureStore},
     {"portalHost", "NAS_SDK_PORTAL_HOST", &SdkSettings::portalHost},
@@ -26,6 +26,7 @@ const std::array<SettingSource, 7> settingSources{{
     {"mapKey", "NAS_SDK_MAP_KEY", &SdkSettings::mapKey},
     {"mapApiHost", "NAS_SDK_MAP_API_HOST", &SdkSettings::mapApiHost},
     {"mapStaticHost", "NAS_SDK_MAP_STATIC_HOST", &SdkSettings::mapStaticHost},
+    {"dataFolder", "NAS_SDK_DATA_DIR", &SdkSettings::dataFolder},
 }};
 
 QString configFilePath()
@@ -81,4 +82,10 @@ void SdkSettings::setCurrent(const SdkSettings &settings)
     QMutexLocker lock(&currentMutex);
     currentSettings = settings;
     registerLogSecret(settings.signKey);
+}
+
+QString SdkSettings::dataFolderPath()
+{
+    const QString folder = current().dataFolder;
+    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
 }

@@ -30,6 +30,12 @@ struct SdkSettings
     // icon). INI "mapApiHost" / "mapStaticHost", environment NAS_SDK_MAP_API_HOST / NAS_SDK_MAP_STATIC_HOST.
     QString mapApiHost;
     QString mapStaticHost;
+    // The folder of the client's own data: the session, the task store, the
+    // preferences and the secure store's file. Empty: the application's data
+    // folder. The demo gives each run its own, leaving the desktop's folders
+    // (the link handler, the crash reports) where they are.
+    // INI "dataFolder", environment NAS_SDK_DATA_DIR.
+    QString dataFolder;
 
     static SdkSettings defaults();
     static SdkSettings load();
@@ -37,4 +43,6 @@ struct SdkSettings
     // The process-wide values, loaded on first use; safe from every worker.
     static SdkSettings current();
     static void setCurrent(const SdkSettings &settings);
+    // The current dataFolder, else the application's data folder.
+    static QString dataFolderPath();
 };

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -113,7 +112,7 @@ SecureStoreResult writeFile(const QString &key, const QString &value)
 
 QString SecureStore::standInFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/secure_store.json");
+    return SdkSettings::dataFolderPath() + QStringLiteral("/secure_store.json");
 }
 
 QCoro::Task<SecureStoreResult> SecureStore::read(QString key)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Whether scripts/run takes a device as configured, and so starts no demo: a
+# Whether scripts/run (scripts/start-client) takes a device as configured, and so starts no demo: a
 # portal host in the environment or in the settings file, where the client
 # reads it (the file NAS_SDK_CONFIG names, else its configuration folder's).
 # Usage: device_configured_test.sh SCRIPT
@@ -29,6 +29,7 @@ printf 'mapKey=0123\n' > "$work/no-host.ini"
 
 expect "nothing configured" none
 expect "host in the environment" configured NAS_SDK_PORTAL_HOST=127.0.0.1:4433
+expect "empty host in the environment over the file's" none NAS_SDK_PORTAL_HOST= NAS_SDK_CONFIG="$work/named.ini"
 expect "file named by NAS_SDK_CONFIG" configured NAS_SDK_CONFIG="$work/named.ini"
 expect "host in [General], quoted" configured NAS_SDK_CONFIG="$work/general.ini"
 expect "host in another section" none NAS_SDK_CONFIG="$work/other-section.ini"

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# What scripts/start-client (the run command's last step) starts, with the built
+# client and demo device in a fresh home: with nothing configured the demo,
+# the client's session, task store and preferences in a folder of that run
+# only and its link handler where the desktop looks for it; with a portal host
+# in sdk.ini no demo, and the client's data in its usual folder.
+# Usage: start_client_test.sh SCRIPT BUILD_FOLDER
+set -uo pipefail
+script=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+home=$work/home
+failures=0
+
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# start NAME [VARIABLE=VALUE...]: runs the script in a session of its own, in
+# the fresh home and nothing else of this environment, until the client has
+# registered its link handler and opened its task store; then ends the session
+# as a desktop's logout would. Its output goes to $work/NAME.out.
+start() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name/tmp" "$work/runtime"
+  chmod 700 "$work/runtime"
+  rm -f "$home/.local/share/applications/quelbar-url-handler.desktop"
+  setsid env -i HOME="$home" PATH="$PATH" TMPDIR="$work/$name/tmp" XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=offscreen NAS_SDK_SECURE_STORE=file NAS_UPDATE_FEED_HOST=http://127.0.0.1:9 "$@" \
+    bash "$script" "$build" > "$work/$name.out" 2>&1 < /dev/null &
+  local session=$!
+  for _ in $(seq 1200); do
+    [ -e "$home/.local/share/applications/quelbar-url-handler.desktop" ] \
+      && [ -n "$(find "$work/$name/tmp" "$home/.local/share" -path '*/zantrix/db.sqlite' 2>/dev/null)" ] && break
+    kill -0 "$session" 2>/dev/null || break
+    sleep 0.1
+  done
+  # What the client holds while it runs.
+  find "$work/$name/tmp" -path '*/zantrix/db.sqlite' > "$work/$name.run-data" 2>/dev/null
+  find "$home/.local/share" -path '*/zantrix/db.sqlite' > "$work/$name.home-data" 2>/dev/null
+  [ -e "$home/.local/share/applications/quelbar-url-handler.desktop" ] || fail "$name: no link handler in the desktop's folder"
+  kill -TERM -- "-$session" 2>/dev/null
+  wait "$session" 2>/dev/null
+}
+
+# expect_demo NAME: the demo ran, the client's data lay in the run's folder alone and went with it.
+expect_demo() {
+  local name=$1
+  grep -q '^Demo console' "$work/$name.out" || fail "$name: no demo started"
+  [ -s "$work/$name.run-data" ] || fail "$name: the task store is not in the run's folder"
+  [ -s "$work/$name.home-data" ] && fail "$name: the task store is in the home's data folder: $(cat "$work/$name.home-data")"
+  [ -z "$(ls -A "$work/$name/tmp")" ] || fail "$name: the run's folder stays: $(ls -A "$work/$name/tmp")"
+}
+
+start first-demo
+expect_demo first-demo
+# A second run starts signed out: nothing of the first run's session is left to read.
+start second-demo
+expect_demo second-demo
+
+mkdir -p "$home/.config/nas_client"
+printf 'portalHost=127.0.0.1:9\n' > "$home/.config/nas_client/sdk.ini"
+start configured
+grep -q '^Demo console' "$work/configured.out" && fail "configured: the demo started over the host in sdk.ini"
+[ -s "$work/configured.home-data" ] || fail "configured: the task store is not in the home's data folder"
+
+if [ "$failures" -ne 0 ]; then
+  for out in "$work"/*.out; do echo "--- ${out##*/}"; tail -n 20 "$out"; done
+  exit 1
+fi
+echo "all cases passed"
