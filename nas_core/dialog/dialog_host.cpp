@@ -309,6 +309,15 @@ void DialogHost::dismiss(const QString &tag, DialogResult result)
     }
 }
 
+void DialogHost::dismissWhere(const std::function<bool(const QWidget *content)> &closes)
+{
+    for (std::size_t i = m_dialogs.size(); i-- > 0;) {
+        // A dialog's dismiss handler may have closed others.
+        if (i < m_dialogs.size() && m_dialogs[i]->layer && closes(m_dialogs[i]->layer->content()))
+            close(i, std::nullopt);
+    }
+}
+
 void DialogHost::close(std::size_t index, DialogResult result)
 {
     std::unique_ptr<Dialog> dialog = std::move(m_dialogs[index]);

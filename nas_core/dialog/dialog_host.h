@@ -87,6 +87,9 @@ public:
     void showLoading(const QString &message = {});
     bool isLoading() const;
 
+    // Closes, newest first and without a result, every open dialog whose content `closes` picks.
+    void dismissWhere(const std::function<bool(const QWidget *content)> &closes);
+
     // The back action: closes the newest dialog that allows it; with no
     // dialog open, goes back a page. The loading indicator blocks it.
     void back();

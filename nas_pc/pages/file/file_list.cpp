@@ -13,12 +13,15 @@
 #include "nas_pc/pages/file/file_state.h"
 #include "nas_pc/pages/file/file_table.h"
 #include "nas_pc/pages/file/unplug_back_step.h"
+#include "nas_pc/pages/file/usb_model.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/notification/notification.h"
 
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,14 @@ QString parentOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QStringList partitionPaths(const QList<SdkFileUsbPart> &parts)
+{
+    QStringList paths;
+    for (const SdkFileUsbPart &part : parts)
+        paths.append(part.absolutePath());
+    return paths;
 }
 
 QWidget *newCentred(QWidget *child)
@@ -189,14 +200,43 @@ void FileList::onUsbChanged(const QString &data)
     Log::i(QStringLiteral("UsbChangedEvent  event.data :%1  eventNum :%2  widget.path:%3").arg(data).arg(m_eventNum).arg(m_path));
     if (data.startsWith(u"remove_/dev/") && m_eventNum == 0 && m_path == u"/") {
         ++m_eventNum;
-        closeWhatShowsTheDrive(*this);
-        if (FileNavigator *folders = FileNavigator::of(this))
-            folders->popUntilPath(QStringLiteral("/"));
-        if (m_state)
-            m_state->resetExclude();
-        reload(false);
+        leaveRemovedDrive();
     } else if (data.startsWith(u"add_/dev")) {
         reload(false);
         m_eventNum = 0;
     }
+}
+
+bool FileList::listsUsb() const
+{
+    if (!m_state)
+        return false;
+    // A folder opened by its path is not marked; its entries tell.
+    const auto &rows = m_state->dataList.items();
+    return m_state->isUsb || std::any_of(rows.begin(), rows.end(), [](const SdkFileItem &row) { return row.isUSB(); });
+}
+
+QCoro::Task<> FileList::leaveRemovedDrive()
+{
+    const QPointer<FileList> self(this);
+    const QPointer<UsbModel> usb = &m_fileSdk.usbModel;
+    DriveRemoval removal{partitionPaths(usb->usbParts.value()), {}};
+    // Unread, no drive counts as still mounted.
+    if (co_await usb->loadData() && usb)
+        removal.mounted = partitionPaths(usb->usbParts.value());
+    if (!self)
+        co_return;
+    closeWhatShowsTheDrive(*this, removal);
+    if (FileNavigator *folders = FileNavigator::of(this)) {
+        const QStringList stack = folders->paths();
+        const bool onTheDrive = std::any_of(stack.begin(), stack.end(), [folders, &removal](const QString &path) {
+            const auto *view = qobject_cast<const FileList *>(folders->view(path));
+            return path != u"/" && removal.took(path, view && view->listsUsb());
+        });
+        if (onTheDrive)
+            folders->popUntilPath(QStringLiteral("/"));
+    }
+    if (m_state)
+        m_state->resetExclude();
+    reload(false);
 }

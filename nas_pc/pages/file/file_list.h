@@ -38,6 +38,11 @@ private:
     QCoro::Task<> loadFirstPage();
     QCoro::Task<> reload(bool clearImages);
     void onUsbChanged(const QString &data);
+    // Asks the device which drives are still there, then closes what showed
+    // the one that left and brings this page out of it.
+    QCoro::Task<> leaveRemovedDrive();
+    // Whether the folder is on a USB drive, as far as it knows.
+    bool listsUsb() const;
     void showContent();
 
     FileSdk &m_fileSdk;

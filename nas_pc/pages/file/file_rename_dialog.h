@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_core/widget/shown_device_files.h"
 #include "nas_pc/pages/file/file_name_dialog.h"
 #include "nas_sdk/struct/file_item.h"
 
@@ -8,7 +9,7 @@
 // refused with a toast and the dialog stays; a changed extension is asked
 // about first. After the device's answer the dialog closes; a rename is
 // announced with FileRenameEvent.
-class FileRename : public FileNameDialog
+class FileRename : public FileNameDialog, public ShownDeviceFiles
 {
     Q_OBJECT
 
@@ -18,6 +19,7 @@ public:
     explicit FileRename(const SdkFileItem &entry, QWidget *parent = nullptr);
 
     static void show(const SdkFileItem &entry);
+    QList<ShownDeviceFile> shownDeviceFiles() const override { return {{m_entry.absolutePath(), m_entry.isUSB()}}; }
 
     // The extension of a name: from its last dot on, or empty without a dot.
     static QString extensionOf(const QString &name);

@@ -2,9 +2,9 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/widget/shown_device_files.h"
 #include "nas_pc/pages/file/file_navigator.h"
 
-#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,18 +16,26 @@ bool isMainPage(const Route *route)
     return route->page() && route->page()->findChild<FileNavigator *>();
 }
 
-// The pages that may show a file of the drive; a page such as the settings
-// shows none and stays.
-bool showsAFile(const Route *route)
+bool holds(const QStringList &partitions, const QString &path)
 {
-    static const QStringList viewers{QStringLiteral("/home/preview"), QStringLiteral("/home/videoPlayer"),
-                                     QStringLiteral("/home/musicPlayer")};
-    return viewers.contains(route->name());
+    return std::any_of(partitions.begin(), partitions.end(), [&path](const QString &partition) {
+        return !partition.isEmpty() && (path == partition || path.startsWith(partition + u'/'));
+    });
 }
 
 } // namespace
 
-void closeWhatShowsTheDrive(const QWidget &rootView)
+bool DriveRemoval::took(const QString &path, bool usb) const
+{
+    return (usb || holds(listedBefore, path)) && !holds(mounted, path);
+}
+
+bool DriveRemoval::took(const ShownDeviceFile &file) const
+{
+    return took(file.path, file.usb);
+}
+
+void closeWhatShowsTheDrive(const QWidget &rootView, const DriveRemoval &removal)
 {
     Navigator *navigator = Navigator::root();
     const Route *mainPage = nullptr;
@@ -38,13 +46,18 @@ void closeWhatShowsTheDrive(const QWidget &rootView)
             return;
         mainPage = *highest;
     }
-    if (DialogHost *host = DialogHost::of(&rootView); host && host->openCount() > 0) {
-        host->back();
-        return;
-    }
+    const auto showsTheDrive = [&removal](const QWidget *shown) {
+        const auto *files = dynamic_cast<const ShownDeviceFiles *>(shown);
+        if (!files)
+            return false;
+        const QList<ShownDeviceFile> list = files->shownDeviceFiles();
+        return std::any_of(list.begin(), list.end(), [&removal](const ShownDeviceFile &file) { return removal.took(file); });
+    };
+    if (DialogHost *host = DialogHost::of(&rootView))
+        host->dismissWhere(showsTheDrive);
     if (!navigator)
         return;
-    // A viewer opened from a player goes with it.
-    while (navigator->current() != mainPage && showsAFile(navigator->current()))
+    // A viewer opened from a player of the drive goes with it.
+    while (navigator->current() != mainPage && showsTheDrive(navigator->current()->page()))
         navigator->pop();
 }

@@ -2,6 +2,7 @@
 #include "nas_pc/pages/music/music_images.h"
 
 #include "nas_core/media/music_play_manager.h"
+#include "nas_core/media/playable_variant.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/elided_label.h"
@@ -10,6 +11,8 @@
 #include "nas_pc/pages/music/music_list_page.h"
 #include "nas_pc/pages/music/music_progress_bar.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/struct/object.h"
+#include "nas_sdk/struct/playable_item.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,6 +140,12 @@ void MusicPlayerPage::init(const QVariant &arguments)
     }
     const QVariantList items = map.value(u"list"_s).toList();
     Log::i(u"muiscPlayPage items :"_s + QString::number(items.size()));
+    for (const QVariant &item : items) {
+        if (const PlayableItem *playable = media::playableOf(item)) {
+            const auto *record = dynamic_cast<const SdkObject *>(playable);
+            m_files.append({playable->absolutePath(), record && record->getBool("is_usb")});
+        }
+    }
     m_manager.initPlayerList(map.value(u"index"_s).toInt(), items);
 }
 

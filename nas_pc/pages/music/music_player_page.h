@@ -4,6 +4,8 @@
 // seek bar with the times and the controls. Opened from a list it plays that
 // list from the chosen entry; opened without arguments (from the mini view)
 // it shows the playback in progress.
+#include "nas_core/widget/shown_device_files.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -12,7 +14,7 @@ class MusicDisc;
 class QToolButton;
 class QWidget;
 
-class MusicPlayerPage : public QWidget
+class MusicPlayerPage : public QWidget, public ShownDeviceFiles
 {
     Q_OBJECT
 
@@ -29,6 +31,8 @@ public:
 
     // Shows the playlist over the page.
     void showPlaylist();
+    // The list it was opened with, which it plays round; none from the mini view.
+    QList<ShownDeviceFile> shownDeviceFiles() const override { return m_files; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -43,4 +47,5 @@ private:
     QToolButton *m_minimise = nullptr;
     QToolButton *m_close = nullptr;
     QToolButton *m_play = nullptr;
+    QList<ShownDeviceFile> m_files;
 };

@@ -60,6 +60,14 @@ std::optional<PlayerItem> PlayerSdk::currentItem() const
     return items.at(index);
 }
 
+QList<ShownDeviceFile> PlayerSdk::currentDeviceFile() const
+{
+    const std::optional<PlayerItem> item = currentItem();
+    if (!item || item->isFilm())
+        return {};
+    return {{item->absolutePath(), item->object().getBool("is_usb")}};
+}
+
 QString PlayerSdk::currentTitle() const
 {
     const std::optional<PlayerItem> item = currentItem();

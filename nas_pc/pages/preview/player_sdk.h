@@ -8,6 +8,7 @@
 #include "nas_core/observable/observable.h"
 #include "nas_core/observable/observable_list.h"
 #include "nas_core/utils/file_action.h"
+#include "nas_core/widget/shown_device_files.h"
 #include "nas_pc/pages/preview/player_item.h"
 #include "nas_pc/pages/preview/player_page_controller.h"
 
@@ -38,6 +39,8 @@ public:
     // Poster mode: the film at tempPlayerPosterIndex; otherwise the item at the
     // viewer's page (0 while no view reports one). None when out of range.
     std::optional<PlayerItem> currentItem() const;
+    // The device file of the current item; none for a film.
+    QList<ShownDeviceFile> currentDeviceFile() const;
     QString currentTitle() const;
     void setCurrentTitle(const QString &title) { titleOverride.set(title); }
     // The item's title; an episode of a series adds its number to the series' title.

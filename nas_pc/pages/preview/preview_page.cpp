@@ -214,6 +214,11 @@ QString PreviewPage::shownTitle() const
     return m_player.renamedTitle().isEmpty() ? m_title : m_player.renamedTitle();
 }
 
+QList<ShownDeviceFile> PreviewPage::shownDeviceFiles() const
+{
+    return m_player.currentDeviceFile();
+}
+
 bool PreviewPage::showBtn(const PlayerItem &item) const
 {
     return item.isPicture() && !m_origin && !picture_source::isAnimated(item.absolutePath());

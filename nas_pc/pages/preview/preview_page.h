@@ -5,6 +5,7 @@
 // the list, zoom, rotation and live photos. It reports the pictures it
 // showed to the device history when it closes.
 #include "nas_core/utils/file_action.h"
+#include "nas_core/widget/shown_device_files.h"
 #include "nas_pc/pages/file/file_row_open.h"
 #include "nas_pc/pages/preview/player_item.h"
 
@@ -28,7 +29,7 @@ class ViewerTopScrim;
 using PreviewVideoOpener = std::function<void(PlayerSdk &player, qint64 start)>;
 void setPreviewVideoOpener(PreviewVideoOpener opener);
 
-class PreviewPage : public QWidget
+class PreviewPage : public QWidget, public ShownDeviceFiles
 {
     Q_OBJECT
 
@@ -43,6 +44,7 @@ public:
     PreviewBottomActionBarWidget *bottomBar() const { return m_bar; }
     QString shownTitle() const;
     bool origin() const { return m_origin; }
+    QList<ShownDeviceFile> shownDeviceFiles() const override;
 
     QString getTitle();
     std::vector<FileAction> getActions() const;

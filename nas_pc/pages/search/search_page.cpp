@@ -110,10 +110,11 @@ QWidget *SearchPage::newSearchBox()
         m_results->showState();
     });
     connect(m_box, &QLineEdit::returnPressed, this, [this] { m_search.submit(m_box->text()); });
-    connect(m_clear, &QToolButton::clicked, this, [this] {
+    connect(m_clear, &QToolButton::clicked, &m_search, &SearchSdk::clearSearch);
+    // The box, the keyword and the hits go together, also when a hit opened a folder.
+    connect(&m_search, &SearchSdk::cleared, this, [this] {
         m_box->clear();
         m_clear->hide();
-        m_search.clearSearch();
         m_results->showState();
     });
     bindTexts(m_box, [this] {

@@ -132,6 +132,7 @@ void SearchSdk::reset()
     ++m_generation;
     keyword.clear();
     results.clear();
+    emit cleared();
 }
 
 void SearchSdk::setKeyword(const QString &text)
@@ -159,6 +160,7 @@ void SearchSdk::clearSearch()
     results.clear();
     keyword.clear();
     unselectAll();
+    emit cleared();
 }
 
 bool SearchSdk::isSelectable(const SdkFileItem &item)

@@ -72,6 +72,8 @@ public:
 signals:
     // A load of page 0 started or ended.
     void loadingChanged(bool loading);
+    // The keyword and the hits were forgotten: the search box empties too.
+    void cleared();
 
 private:
     // Hits as the page shows them: the chat robot's folders only for country "ZH".

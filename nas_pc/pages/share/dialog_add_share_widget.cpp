@@ -7,7 +7,6 @@
 #include "nas_core/observable/observable_list_model.h"
 #include "nas_core/refresh/refresh_controller.h"
 #include "nas_core/refresh/refresh_list.h"
-#include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_queue.h"
@@ -223,13 +222,12 @@ DialogAddShareWidget::~DialogAddShareWidget()
     m_sdk->uname.clear();
 }
 
-void DialogAddShareWidget::show(std::function<void()> onSuccess)
+void DialogAddShareWidget::show(ShareSdk &sdk, std::function<void()> onSuccess)
 {
     DialogHost *host = DialogHost::instance();
-    ShareSdk *sdk = Locator::instance().find<ShareSdk>();
-    if (!host || !sdk)
+    if (!host)
         return;
-    host->show(new DialogAddShareWidget(*sdk, std::move(onSuccess)), {.tag = kTag, .keepSingle = true});
+    host->show(new DialogAddShareWidget(sdk, std::move(onSuccess)), {.tag = kTag, .keepSingle = true});
 }
 
 QCoro::Task<> DialogAddShareWidget::loadFile()

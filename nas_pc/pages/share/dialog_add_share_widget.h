@@ -24,8 +24,8 @@ public:
     DialogAddShareWidget(ShareSdk &sdk, std::function<void()> onSuccess, QWidget *parent = nullptr);
     ~DialogAddShareWidget() override;
 
-    // Opens the dialog over the application window with the registered ShareSdk.
-    static void show(std::function<void()> onSuccess);
+    // Opens the dialog over the application window on the shares page's `sdk`.
+    static void show(ShareSdk &sdk, std::function<void()> onSuccess);
 
     // Lists the current folder, folders only.
     QCoro::Task<> loadFile();

@@ -41,14 +41,12 @@ QString ownerLabel(const ShareSdk &sdk, const QString &owner, const QString &nic
 
 Share::Share(QWidget *parent)
     : QWidget(parent)
-    , m_sdk(Locator::instance().put(std::make_unique<ShareSdk>()))
+    , m_sdk(new ShareSdk(this))
     , m_shares(Locator::instance().put(std::make_unique<ShareViewModel>()))
 {
     loadShareImages();
     setObjectName(QStringLiteral("sharePage"));
     m_sdk->onInit();
-    m_sdk->pathList.set({});
-    m_sdk->filePath.clear();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +129,6 @@ Share::~Share()
     // The views read the controllers to the end: they go first.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     Locator::instance().release(m_shares);
-    Locator::instance().release(m_sdk);
 }
 
 QWidget *Share::newFolderBody()
@@ -198,7 +195,7 @@ void Share::openAddShare()
 {
     ShareViewModel *model = m_shares;
     const QPointer<Share> self(this);
-    DialogAddShareWidget::show([self, model] {
+    DialogAddShareWidget::show(*m_sdk, [self, model] {
         showToast(t().common().successfullyAddSharing());
         if (self)
             model->loadData(model->page);

@@ -2,7 +2,9 @@
 
 // The shares page: the folders that the device's users share, and inside a
 // share its folders and files, read only. Own folders are added with the
-// add-share dialog.
+// add-share dialog. Each page walks the shares with a controller of its own:
+// a second main page shares the locator's controllers, and would move this
+// page's place with its own.
 #include <QWidget>
 
 class ListStates;

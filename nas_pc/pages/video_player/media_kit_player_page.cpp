@@ -156,6 +156,11 @@ MediaKitPlayerPage::MediaKitPlayerPage(const QVariant &arguments, QWidget *paren
     bindKeys();
 }
 
+QList<ShownDeviceFile> MediaKitPlayerPage::shownDeviceFiles() const
+{
+    return m_state->playerSdk().currentDeviceFile();
+}
+
 MediaKitPlayerPage::~MediaKitPlayerPage()
 {
     // The controller goes first: the video view it draws into goes with the

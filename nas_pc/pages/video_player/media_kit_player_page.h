@@ -5,6 +5,8 @@
 // and title), the bottom bar (seek bar, transport, volume, external player,
 // episodes, tracks, quality, speed, full screen), the loading indicator, the
 // error overlay and the on-screen hint of the keyboard controls.
+#include "nas_core/widget/shown_device_files.h"
+
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -19,7 +21,7 @@ class QMenu;
 class QPropertyAnimation;
 class QToolButton;
 
-class MediaKitPlayerPage : public QWidget
+class MediaKitPlayerPage : public QWidget, public ShownDeviceFiles
 {
     Q_OBJECT
 
@@ -30,6 +32,7 @@ public:
     ~MediaKitPlayerPage() override;
 
     PlayerKitState &state() const { return *m_state; }
+    QList<ShownDeviceFile> shownDeviceFiles() const override;
 
     // The on-screen hint at the left, hidden 2 s after the last one.
     void showOsc(const QString &text);

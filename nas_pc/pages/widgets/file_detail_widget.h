@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_core/observable/observable.h"
+#include "nas_core/widget/shown_device_files.h"
 #include "nas_sdk/struct/file_item.h"
 
 #include <QFrame>
@@ -15,7 +16,7 @@ class FileDetailItem;
 // they were taken. It asks the device for fresh times and size on opening,
 // because list entries may lack them (a folder's size is computed by the
 // device).
-class FileDetailWidget : public QFrame
+class FileDetailWidget : public QFrame, public ShownDeviceFiles
 {
     Q_OBJECT
 
@@ -34,6 +35,7 @@ public:
 
     // Its fixed width, whatever the length of the texts it cuts.
     QSize sizeHint() const override;
+    QList<ShownDeviceFile> shownDeviceFiles() const override { return {{m_entry.absolutePath(), m_entry.isUSB()}}; }
 
     Observable<qint64> size{0};
     Observable<QString> createTime;

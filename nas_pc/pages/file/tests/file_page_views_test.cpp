@@ -202,7 +202,8 @@ TEST_F(FilePageViews, AnUnpluggedUsbDriveLeavesTheRootAndItsPage)
         ASSERT_TRUE(FileBrowserEnvironment::content().unplugUsb(u"sdb"_s));
         NasEventBus::fire(UsbChangedEvent(u"remove_/dev/sdb1"_s));
 
-        EXPECT_EQ(page->currentPath(), u"/"_s);
+        // Once the device has said which drives are left.
+        EXPECT_TRUE(processEventsUntil([this] { return page->currentPath() == u"/"_s; }));
         EXPECT_EQ(page->folders()->paths(), QStringList{u"/"_s});
         FileList *root = shownList();
         EXPECT_FALSE(names(*root).contains(u"FAKEUSB"_s));

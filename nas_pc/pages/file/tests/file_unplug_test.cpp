@@ -1,10 +1,11 @@
 // A USB drive unplugged while the window stacks main pages, viewers, players
-// and dialogs: what showed the drive closes, one step, and no main page goes.
+// and dialogs: only what showed the drive closes, and no main page goes.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_pages.h"
+#include "nas_core/widget/shown_device_files.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/file/file_list.h"
 #include "nas_pc/pages/file/file_navigator.h"
@@ -21,8 +22,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A viewer, a player or a dialog over the device file its route names
+// ("?file=/sdb1/a.jpg&usb=1"), or over none.
+class ShownFileProbe : public QLabel, public ShownDeviceFiles
+{
+public:
+    explicit ShownFileProbe(ShownDeviceFile file) : QLabel(file.path), m_file(std::move(file)) {}
+
+    QList<ShownDeviceFile> shownDeviceFiles() const override
+    {
+        return m_file.path.isEmpty() ? QList<ShownDeviceFile>{} : QList<ShownDeviceFile>{m_file};
+    }
+
+private:
+    ShownDeviceFile m_file;
+};
+
 // Main pages hold a file page; the pushed ones stand in for the viewer, the
-// players and a page of the cloud drive.
+// players and pages that show no file, the cloud drive's and the settings.
 RouteTable unplugRoutes()
 {
     const auto filePage = [](const RouteSettings &settings) -> QWidget * {
@@ -33,9 +50,17 @@ RouteTable unplugRoutes()
                           [name](const RouteSettings &) { return newPlaceholderPage(QString::fromLatin1(name), true); },
                           {}, {}, {}, RouteTransition::none};
     };
+    const auto viewer = [](const char *name) {
+        return RouteEntry{QString::fromLatin1(name),
+                          [](const RouteSettings &settings) -> QWidget * {
+                              return new ShownFileProbe(
+                                  {settings.parameters.value(u"file"_s), settings.parameters.value(u"usb"_s) == u"1"_s});
+                          },
+                          {}, {}, {}, RouteTransition::none};
+    };
     RouteTable table;
     table.add(std::vector<RouteEntry>{
-        RouteEntry{u"/home"_s, filePage, {}, {}, {pushed("/preview"), pushed("/musicPlayer"), pushed("/cloud"), pushed("/setting")},
+        RouteEntry{u"/home"_s, filePage, {}, {}, {viewer("/preview"), viewer("/musicPlayer"), pushed("/cloud"), pushed("/setting")},
                    RouteTransition::none},
         RouteEntry{u"/file"_s, filePage, {}, {}, {}, RouteTransition::none},
     });
@@ -79,45 +104,77 @@ protected:
     Navigator *navigator = nullptr;
 };
 
+// Only what shows the drive that left goes: its viewers and players over the
+// highest main page, the dialogs about its files, and the file pages inside
+// it, which go back to the root. Main pages, viewers of internal files,
+// dialogs about nothing on the drive and file pages in internal folders stay.
 TEST_F(FileUnplugTest, TheRemovalClosesWhatShowsTheDriveButNoMainPage)
 {
+    const QString onTheDrive = u"?file=/sdb1/beach.jpg&usb=1"_s;
+    const QString internal = u"?file=/Docs/plan.jpg"_s;
+    const QStringList root{u"/"_s};
+    const QStringList docs{u"/"_s, u"/Docs"_s};
     struct UnplugCase
     {
         const char *name;
-        QStringList pushed; // over /home, in order
-        bool dialogOpen;
+        QString home; // /home, with the folder it shows
+        QStringList pushed; // over it, in order
+        std::optional<ShownDeviceFile> dialog; // a dialog over them, about this file (an empty path: about none)
         QStringList left;
+        QList<QStringList> folders; // each file page's folders afterwards, in stack order
+        bool dialogLeft;
     };
     const UnplugCase cases[] = {
-        {"another main page on top", {u"/home/cloud"_s, u"/file?path=/sdb1"_s}, false,
-         {u"/home"_s, u"/home/cloud"_s, u"/file"_s}},
-        {"a viewer over the page", {u"/home/preview"_s}, false, {u"/home"_s}},
-        {"a viewer over the second main page", {u"/file"_s, u"/home/preview"_s}, false, {u"/home"_s, u"/file"_s}},
-        {"a viewer over the music player", {u"/home/musicPlayer"_s, u"/home/preview"_s}, false, {u"/home"_s}},
-        {"a dialog over the second main page", {u"/file?path=/sdb1"_s}, true, {u"/home"_s, u"/file"_s}},
-        {"a dialog over a viewer", {u"/home/preview"_s}, true, {u"/home"_s, u"/home/preview"_s}},
-        {"a page that shows no file", {u"/home/setting"_s}, false, {u"/home"_s, u"/home/setting"_s}},
+        {"another main page in the drive on top", u"/home"_s, {u"/home/cloud"_s, u"/file?path=/sdb1"_s}, {},
+         {u"/home"_s, u"/home/cloud"_s, u"/file"_s}, {root, root}, false},
+        {"a viewer of a file of the drive", u"/home"_s, {u"/home/preview"_s + onTheDrive}, {}, {u"/home"_s}, {root}, false},
+        {"a viewer of an internal file", u"/home"_s, {u"/home/preview"_s + internal}, {},
+         {u"/home"_s, u"/home/preview"_s}, {root}, false},
+        {"a viewer of the drive over the second main page", u"/home"_s, {u"/file"_s, u"/home/preview"_s + onTheDrive}, {},
+         {u"/home"_s, u"/file"_s}, {root, root}, false},
+        {"a viewer over the music player, both of the drive", u"/home"_s,
+         {u"/home/musicPlayer"_s + onTheDrive, u"/home/preview"_s + onTheDrive}, {}, {u"/home"_s}, {root}, false},
+        {"a dialog about no file over a main page in the drive", u"/home"_s, {u"/file?path=/sdb1"_s},
+         ShownDeviceFile{}, {u"/home"_s, u"/file"_s}, {root, root}, true},
+        {"a dialog about an internal file", u"/home"_s, {}, ShownDeviceFile{u"/Docs/plan.jpg"_s, false}, {u"/home"_s},
+         {root}, true},
+        {"a dialog about a file of the drive over an internal viewer", u"/home"_s, {u"/home/preview"_s + internal},
+         ShownDeviceFile{u"/sdb1/beach.jpg"_s, true}, {u"/home"_s, u"/home/preview"_s}, {root}, false},
+        {"a page that shows no file", u"/home"_s, {u"/home/setting"_s}, {}, {u"/home"_s, u"/home/setting"_s}, {root},
+         false},
+        {"file pages in an internal folder", u"/home?path=/Docs"_s, {u"/file?path=/Docs"_s}, {},
+         {u"/home"_s, u"/file"_s}, {docs, docs}, false},
     };
+    const auto rootListings = [] {
+        const fixture::RequestLog &log = FileBrowserEnvironment::device().server().log();
+        return log.withPath(u"/hollvue/fs/file/"_s).size() + log.withPath(u"/hollvue/fs/file"_s).size();
+    };
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Docs"_s);
     for (const UnplugCase &c : cases) {
         SCOPED_TRACE(c.name);
         FileBrowserEnvironment::content().plugUsb({u"sdb"_s, u"Fake USB Disk"_s, {{u"sdb1"_s, u"FAKEUSB"_s}}});
-        navigator->clearAndPush(u"/home"_s);
+        navigator->clearAndPush(c.home);
         for (const QString &route : c.pushed)
             navigator->push(route);
         flushDeletes();
         ASSERT_TRUE(processEventsUntil(listed));
-        if (c.dialogOpen)
-            host->show(new QLabel(u"over the page"_s), {.tag = u"probe"_s});
+        if (c.dialog)
+            host->show(new ShownFileProbe(*c.dialog), {.tag = u"probe"_s});
 
         ASSERT_TRUE(FileBrowserEnvironment::content().unplugUsb(u"sdb"_s));
+        const qsizetype before = rootListings();
+        const qsizetype pages = navigator->findChildren<FilePage *>().size();
         NasEventBus::fire(UsbChangedEvent(u"remove_/dev/sdb1"_s));
+        // Each file page lists its root again once it has left the drive.
+        ASSERT_TRUE(processEventsUntil([&] { return rootListings() >= before + pages && listed(); }));
         drainEvents();
 
         EXPECT_EQ(navigator->names(), c.left);
-        EXPECT_EQ(host->openCount(), 0);
-        // Every file page left the drive, shown or not.
+        EXPECT_EQ(host->openCount(u"probe"_s), c.dialogLeft ? 1 : 0);
+        QList<QStringList> folders;
         for (const FilePage *page : navigator->findChildren<FilePage *>())
-            EXPECT_EQ(page->folders()->paths(), QStringList{u"/"_s});
+            folders.append(page->folders()->paths());
+        EXPECT_EQ(folders, c.folders);
         host->dismiss(u"probe"_s);
     }
 }

@@ -7,6 +7,7 @@
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/search/search_child_page.h"
 #include "nas_pc/pages/search/search_page.h"
+#include "nas_pc/pages/search/search_result_view.h"
 #include "nas_pc/pages/search/search_sdk.h"
 #include "nas_sdk/api/nas_call.h"
 #include "nas_sdk/struct/strategy_model.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +222,28 @@ TEST_F(SearchPageTest, TheEmptyLineSaysWhetherAnythingWasSearched)
     page.search().submit(u"nothing-like-this"_s);
     EXPECT_TRUE(processEventsUntil([&] { return page.results()->shown() == page.results()->emptyLine()->parentWidget(); }));
     EXPECT_EQ(page.results()->emptyLine()->text(), u"No results found~"_s);
+}
+
+// A folder opened from the hits forgets the search: the box empties with the
+// keyword and the hits, so that what the page says matches what it shows.
+TEST_F(SearchPageTest, OpeningAFolderClearsTheBoxWithTheHits)
+{
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Itinerary"_s);
+    SearchPage page;
+    page.resize(1280, 800);
+    page.show();
+    QTest::keyClicks(page.searchBox(), u"Itinerary"_s);
+    QTest::keyClick(page.searchBox(), Qt::Key_Return);
+    SearchResultView *view = page.results()->view();
+    ASSERT_TRUE(processEventsUntil([&] { return view->model()->rowCount() == 1; }));
+    ASSERT_TRUE(page.clearButton()->isVisibleTo(&page));
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    drainEvents();
+    EXPECT_EQ(page.searchBox()->text(), QString());
+    EXPECT_FALSE(page.clearButton()->isVisibleTo(&page));
+    EXPECT_TRUE(page.search().results.isEmpty());
+    EXPECT_EQ(page.results()->emptyLine()->text(), u"No search results yet~"_s);
 }
 
 } // namespace

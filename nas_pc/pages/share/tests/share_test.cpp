@@ -1,14 +1,16 @@
 // The shares page against the fake device: where entering a share leads,
 // sharing and unsharing with the other users, another user's share listed
-// page by page, reloads without duplicates, the file events, and an empty
-// share list still pulled and refreshed with F5.
+// page by page, reloads without duplicates, the file events, an empty share
+// list still pulled and refreshed with F5, and each main page's own place.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/widget/list_states.h"
+#include "nas_core/widget/my_button.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/file/file_row_open.h"
 #include "nas_pc/pages/share/dialog_add_share_widget.h"
+#include "nas_pc/pages/share/share_breadcrumb.h"
 #include "nas_pc/pages/share/share_cell_actions.h"
 #include "nas_pc/pages/share/share_grid.h"
 #include "nas_pc/pages/share/share_page.h"
@@ -16,6 +18,8 @@
 #include "nas_pc/pages/share/share_view_model.h"
 #include "nas_pc/pages/widgets/file_detail_widget.h"
 
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -87,18 +91,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"Deeper", u"/a/b/Trip"_s, u"/a/b/"_s, u"x"_s}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Bob shares "/Travel", with a picture and a folder in it.
+void shareBobsTravel()
+{
+    fixture::DeviceContent &content = FileBrowserEnvironment::content();
+    content.addFolder(kBob, u"/Travel"_s);
+    content.addFile(kBob, u"/Travel/beach.jpg"_s, "jpg");
+    content.addFolder(kBob, u"/Travel/Museum"_s);
+    content.shares.append({kBob, u"/Travel"_s});
+    fixture::DeviceUser bob{u"13800000001"_s, kBob, {}, false, u"Bob"_s};
+    FileBrowserEnvironment::device().state().addUser(bob);
+}
+
 class Shares : public ::testing::Test
 {
 protected:
     Shares()
     {
-        fixture::DeviceContent &content = FileBrowserEnvironment::content();
-        content.addFolder(kBob, u"/Travel"_s);
-        content.addFile(kBob, u"/Travel/beach.jpg"_s, "jpg");
-        content.addFolder(kBob, u"/Travel/Museum"_s);
-        content.shares.append({kBob, u"/Travel"_s});
-        fixture::DeviceUser bob{u"13800000001"_s, kBob, {}, false, u"Bob"_s};
-        FileBrowserEnvironment::device().state().addUser(bob);
+        shareBobsTravel();
         sdk = Locator::instance().put(std::make_unique<ShareSdk>());
         shares = Locator::instance().put(std::make_unique<ShareViewModel>());
     }
@@ -302,6 +312,118 @@ TEST(SharePage, AnEmptyShareListRefreshesOnPullAndF5)
     // The pointer finds the cells; the pull and F5 ask for one list each.
     EXPECT_EQ(pullAndPressF5(page->shareGrid(), requests, settled), (PullAndF5{true, 1, 1}));
     EXPECT_EQ(page->states()->state(), ListStates::State::empty);
+}
+
+// What a shares page shows: the crumbs, whether it offers "Add share",
+// whether it lists a folder, and the names of the cells.
+struct Shown
+{
+    QStringList crumbs;
+    bool addShare = false;
+    bool inFolder = false;
+    QStringList cells;
+    bool operator==(const Shown &) const = default;
+};
+
+void PrintTo(const Shown &shown, std::ostream *out)
+{
+    *out << "crumbs [" << shown.crumbs.join(u" / "_s).toStdString() << "] add " << shown.addShare << " folder "
+         << shown.inFolder << " cells [" << shown.cells.join(u", "_s).toStdString() << "]";
+}
+
+QList<QPushButton *> crumbsOf(const Share &page)
+{
+    QList<QPushButton *> crumbs;
+    for (QPushButton *crumb : page.findChild<ShareBreadcrumb *>()->findChildren<QPushButton *>()) {
+        if (!crumb->isHidden())
+            crumbs.append(crumb);
+    }
+    return crumbs;
+}
+
+Shown shownOn(const Share &page)
+{
+    Shown shown;
+    for (const QPushButton *crumb : crumbsOf(page))
+        shown.crumbs.append(crumb->text());
+    shown.addShare = page.addButton()->isVisibleTo(&page);
+    shown.inFolder = page.folderGrid()->isVisibleTo(&page);
+    if (shown.inFolder) {
+        shown.cells = namesOf(page.sdk().fileList);
+    } else {
+        for (const SdkShareListItem &share : page.shares().data.items())
+            shown.cells.append(share.name());
+    }
+    return shown;
+}
+
+void tapCell(ShareGrid *grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+}
+
+// A shares page on a main page of its own, as the navigator builds and removes it.
+class RoutedShare
+{
+public:
+    RoutedShare()
+    {
+        const Locator::Scope scope(Locator::instance(), this);
+        page = new Share(&window);
+        window.resize(1280, 800);
+        page->resize(window.size());
+        window.show();
+    }
+    ~RoutedShare()
+    {
+        Locator::instance().markRemoving(this);
+        delete page;
+        Locator::instance().removeOwner(this);
+    }
+
+    QWidget window;
+    Share *page;
+};
+
+// Each main page's shares keep their own place: a second main page opened
+// while the first is inside a share starts at the share list, its walk does
+// not move the first page, and the first page's crumbs, cells and buttons
+// still agree once it has gone.
+TEST(SharePage, EachMainPageKeepsItsOwnPlaceInTheShares)
+{
+    FileBrowserEnvironment env;
+    shareBobsTravel();
+    const Shown shareList{{u"Share Files"_s}, true, false, {u"Travel"_s}};
+    const Shown travel{{u"Share Files"_s, u"Travel"_s}, false, true, {u"Museum"_s, u"beach.jpg"_s}};
+    const Shown museum{{u"Share Files"_s, u"Travel"_s, u"Museum"_s}, false, true, {}};
+    const auto listed = [](const Share &page) {
+        return page.shares().loaded.value() && !page.shares().refresh.isRefreshing() && !page.shares().data.isEmpty();
+    };
+
+    RoutedShare first;
+    ASSERT_TRUE(processEventsUntil([&] { return listed(*first.page); }));
+    tapCell(first.page->shareGrid(), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return shownOn(*first.page) == travel; })) << ::testing::PrintToString(shownOn(*first.page));
+    {
+        RoutedShare second;
+        ASSERT_TRUE(processEventsUntil([&] { return listed(*second.page); }));
+        EXPECT_EQ(shownOn(*second.page), shareList);
+        EXPECT_EQ(shownOn(*first.page), travel);
+
+        tapCell(second.page->shareGrid(), 0);
+        ASSERT_TRUE(processEventsUntil([&] { return shownOn(*second.page) == travel; }))
+            << ::testing::PrintToString(shownOn(*second.page));
+        tapCell(second.page->folderGrid(), 0);
+        EXPECT_TRUE(processEventsUntil([&] { return shownOn(*second.page) == museum; }))
+            << ::testing::PrintToString(shownOn(*second.page));
+        drainEvents();
+        EXPECT_EQ(shownOn(*first.page), travel);
+    }
+    drainEvents();
+    EXPECT_EQ(shownOn(*first.page), travel);
+    crumbsOf(*first.page).first()->click();
+    EXPECT_TRUE(processEventsUntil([&] { return listed(*first.page) && shownOn(*first.page) == shareList; }))
+        << ::testing::PrintToString(shownOn(*first.page));
 }
 
 } // namespace
