@@ -167,13 +167,15 @@ bool readBody(CSockTcp &socket, char *out, int32_t size, int32_t received, const
         writeMessage(out, size, "output buf is small!");
         return false;
     }
-    if (received > total)
-        return false;
     const auto missing = static_cast<int32_t>(total - received);
     if (missing == 0)
         return true;
     const uint32_t wait = times.nextWaitMs(times.readMs);
-    return wait > 0 && socket.recvWithTimeout(out + received, missing, wait) == missing && !times.passed();
+    if (missing > 0 && wait > 0 && socket.recvWithTimeout(out + received, missing, wait) == missing && !times.passed())
+        return true;
+    // Never what had arrived: a reply may carry what a log must not show.
+    writeMessage(out, size, missing < 0 ? "response longer than its head says!" : "recv body err!");
+    return false;
 }
 
 } // namespace

@@ -28,7 +28,7 @@ bool ParseURL(const std::string &url, std::string &host, uint16_t &port, std::st
 bool parseHttpHead(const char *text, HttpHead &head);
 
 // On success `out` holds the whole response, zero-terminated; on failure a
-// message for the caller's log, or what had arrived. A time-out of 0 uses the
+// message for the caller's log (or nothing, when sending failed). A time-out of 0 uses the
 // default one. A response not complete within the connect time-out plus the
 // read time-out fails as one not complete at all. A set cancel flag ends the
 // call early, as a failure.

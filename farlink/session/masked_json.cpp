@@ -4,20 +4,23 @@
 
 #include <json/writer.h>
 
+#include <string_view>
+
 namespace farlink {
 
 namespace {
 
-void maskValue(Json::Value &value)
+// The serial keeps its last characters, as everywhere; anything else is masked
+// whole: the last digits of an address, a port or a terminal number tell most of it.
+void maskValue(Json::Value &value, bool serial)
 {
     if (value.isArray()) {
         for (Json::Value &item : value)
-            maskValue(item);
-    } else if (value.isNumeric()) {
-        // Terminal numbers and ports are a few digits: any kept would tell most of them.
-        value = "***";
-    } else if (value.isString() || value.isBool()) {
+            maskValue(item, serial);
+    } else if (serial && value.isString()) {
         value = maskSerial(value.asString());
+    } else if (!value.isNull() && !value.isObject()) {
+        value = "***";
     }
 }
 
@@ -28,7 +31,7 @@ std::string maskedJsonText(Json::Value value, std::initializer_list<const char *
     if (value.isObject())
         for (const char *member : maskedMembers)
             if (value.isMember(member))
-                maskValue(value[member]);
+                maskValue(value[member], std::string_view(member) == "nas_sn");
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
     return Json::writeString(writer, value);

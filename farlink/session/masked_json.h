@@ -1,7 +1,7 @@
 #pragma once
 // JSON texts as the console shows them: written out again on one line, with
-// the texts of the named members masked as the device serial is and their
-// numbers masked whole.
+// the values of the named members masked whole ("***"), but for the serial
+// ("nas_sn"), masked as the serial is everywhere.
 #include <initializer_list>
 #include <json/value.h>
 #include <string>

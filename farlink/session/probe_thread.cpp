@@ -366,7 +366,8 @@ bool CProbeThd::runExchange(Exchange &exchange, bool quiet)
             break;
         }
     }
-    logConsole("local:%d => %s:%d\n", localPort, dotted(natAddress).c_str(), natPort);
+    // The client's own public address and port stay off the console.
+    logConsole("local:%d => ***:***\n", localPort);
 
     m_session.startSeq = static_cast<uint16_t>(((nextRandom() % 24576) + 24576) & ~0x3Fu);
 
@@ -600,9 +601,8 @@ std::vector<RouteCandidate> CProbeThd::probeRoutes(Exchange &exchange)
             ++candidate.pongsReceived;
             candidate.pongSource = from;
             candidate.lastPongTick = platform::tickNow();
-            logConsole("udp rcved E_SESSION_PONG. diff=%d %s:*** type:%d\n",
-                       static_cast<int>(platform::secondsNow() - began), maskSerial(dotted(from.sin_addr.s_addr)).c_str(),
-                       candidate.kind);
+            logConsole("udp rcved E_SESSION_PONG. diff=%d ***:*** type:%d\n",
+                       static_cast<int>(platform::secondsNow() - began), candidate.kind);
             complete = candidate.pongsReceived >= candidate.pingsSent;
             break;
         }

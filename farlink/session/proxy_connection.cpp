@@ -5,7 +5,6 @@
 #include "farlink/platform/clock.h"
 #include "farlink/platform/socket_api.h"
 #include "farlink/util/console.h"
-#include "farlink/util/text_util.h"
 
 namespace farlink {
 
@@ -44,7 +43,7 @@ bool CProxyConnection::_tryConnectTcp(int acceptedSocket, const std::string &hos
         out.connectTo(address, port);
         m_outSocket = out.release();
     }
-    logConsole("_tryConnectTcp vcp %s:%d\n", maskSerial(address).c_str(), port);
+    logConsole("_tryConnectTcp vcp ***:%d\n", port);
     m_localState = Up;
     m_localWritable = 1;
     m_created = platform::secondsNow();

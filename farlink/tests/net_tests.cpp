@@ -236,11 +236,18 @@ TEST(HttpClient, GetFailures)
         EXPECT_NE(std::string(out).find("/missing"), std::string::npos);
         EXPECT_EQ(std::string(out).rfind("parseHttpHead err[", 0), 0u);
     }
-    {
-        OneShotHttpServer server({"HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nshort"});
+    // A body shorter or longer than the head says: the error, never what arrived,
+    // which may carry what a log must not show.
+    for (const auto &[response, error] :
+         {std::pair{"HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nshort", "recv body err!"},
+          std::pair{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nsecret", "response longer than its head says!"},
+          std::pair{"HTTP/1.0 200 OK\r\n\r\nsecret", "response longer than its head says!"}}) {
+        SCOPED_TRACE(response);
+        OneShotHttpServer server({response});
         char out[256];
         HttpHead head;
         EXPECT_FALSE(httpGet(server.url("/"), out, sizeof out, head, 2000));
+        EXPECT_STREQ(out, error);
     }
     char out[64];
     HttpHead head;

@@ -102,7 +102,7 @@ TEST(TunnelEndToEnd, SerialGoesInFullOnlyIntoTheSessionRequest)
     EXPECT_EQ(infoPage.body.find(kRigSerial), std::string::npos);
 }
 
-TEST(TunnelEndToEnd, TheSessionReplyIsShownWithTheDeviceAddressesAndTerminalMasked)
+TEST(TunnelEndToEnd, TheSessionReplyIsShownWithTheAddressesAndTerminalMasked)
 {
     RigOptions options;
     options.lanAddresses = {uniqueLoopback()};
@@ -125,17 +125,21 @@ TEST(TunnelEndToEnd, TheSessionReplyIsShownWithTheDeviceAddressesAndTerminalMask
     EXPECT_EQ(reply.find("127.0.0.1\""), std::string::npos) << reply;
     EXPECT_EQ(reply.find(":" + natPort), std::string::npos) << reply;
     EXPECT_EQ(reply.find(":" + terminal), std::string::npos) << reply;
-    EXPECT_NE(reply.find("\"nat_ip\":\"***.0.1\""), std::string::npos) << reply;
-    // Numbers are masked whole: a five-digit port or terminal number would keep most of its digits otherwise.
+    // Masked whole: the last characters of an address, a port or a terminal number tell most of it.
+    EXPECT_NE(reply.find("\"nat_ip\":\"***\""), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"localipL\":[\"***\"]"), std::string::npos) << reply;
     EXPECT_NE(reply.find("\"Term_ID\":\"***\""), std::string::npos) << reply;
     EXPECT_NE(reply.find("\"nat_port\":\"***\""), std::string::npos) << reply;
+    // The client's own public address, as the relay saw it, is masked so.
+    EXPECT_NE(console.find(" => ***:***\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find(" => 127."), std::string::npos) << console;
     // The pong lines name where the pongs came from, masked so.
     const std::string relayPort = std::to_string(rig.relay.port());
     size_t pongs = 0;
     for (size_t at = console.find("E_SESSION_PONG. diff="); at != std::string::npos;
          at = console.find("E_SESSION_PONG. diff=", at + 1)) {
         const std::string line = console.substr(at, console.find('\n', at) - at);
-        EXPECT_NE(line.find(" ***.0.1:*** type:3"), std::string::npos) << line;
+        EXPECT_NE(line.find(" ***:*** type:3"), std::string::npos) << line;
         EXPECT_EQ(line.find(relayPort), std::string::npos) << line;
         ++pongs;
     }
@@ -465,6 +469,27 @@ INSTANTIATE_TEST_SUITE_P(Faults, PortalFault,
                              }
                          });
 
+// The reply of a failed request is the session reply under a scramble anyone
+// can reverse, with the device's addresses: only the error is shown.
+TEST(TunnelEndToEnd, AFailedSessionRequestShowsOnlyItsError)
+{
+    TunnelRig rig(RigOptions{});
+    ASSERT_TRUE(rig.ready());
+    rig.portal.setFault(FakePortal::Fault::NoLength);
+    ::testing::internal::CaptureStdout();
+    const int32_t port = rig.start();
+    // The next attempt's NAT queries show that the failed one is over.
+    const bool failed = port > 0 && waitUntil([&] { return rig.relay.natQueries() >= 6; }, 6);
+    std::fflush(stdout);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(failed) << console;
+    const std::string error = "CProbeThd::tryCreateSession httpost2: after err ";
+    const size_t at = console.find(error);
+    ASSERT_NE(at, std::string::npos) << console;
+    EXPECT_EQ(console.substr(at, console.find('\n', at) - at), error + "response longer than its head says!");
+    EXPECT_EQ(console.find("HTTP/1."), std::string::npos) << console;
+}
+
 TEST(TunnelEndToEnd, StopIsPromptWhenPortalOrDeviceIsSilent)
 {
     struct Case { bool silentPortal; const char *name; };
@@ -523,9 +548,9 @@ TEST_F(DeviceOnTheLocalNetwork, IsReachedDirectly)
     const Fetched file = fetch(port, "/file?size=3000000", true);
     std::fflush(stdout);
     const std::string console = ::testing::internal::GetCapturedStdout();
-    // The connection attempt is shown with the device's address masked.
-    EXPECT_NE(console.find("_tryConnectTcp vcp ***" + lan.substr(lan.size() - 4) + ":80\n"), std::string::npos) << console;
-    EXPECT_EQ(console.find(lan), std::string::npos) << console;
+    // The connection attempt is shown with the device's address masked whole.
+    EXPECT_NE(console.find("_tryConnectTcp vcp ***:80\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find(lan.substr(lan.size() - 4)), std::string::npos) << console;
     EXPECT_EQ(file.bodyBytes, 3000000u);
     EXPECT_TRUE(file.identical);
     EXPECT_EQ(rig.portal.sessionRequests(), 0);

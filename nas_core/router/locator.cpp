@@ -82,7 +82,9 @@ bool Locator::removeErased(std::type_index type)
 #ifdef NAS_STRICT_OWNERSHIP
         qFatal("Locator: %s is removed while a living route still uses it", type.name());
 #else
-        qWarning("Locator: %s is still used by a living route; it goes with that route", type.name());
+        qWarning("Locator: %s is still used by a living route; it goes with the last route that uses it",
+                 type.name());
+        found->second.leftToItsRoutes = true;
         return false;
 #endif
     }
@@ -91,6 +93,17 @@ bool Locator::removeErased(std::type_index type)
     m_entries.erase(found);
     instance.reset();
     return true;
+}
+
+void Locator::releaseErased(std::type_index type, const void *instance)
+{
+    auto found = m_entries.find(type);
+    if (found == m_entries.end() || found->second.instance.get() != instance || found->second.registeredBy)
+        return;
+    if (usedByALivingRoute(found->second))
+        found->second.leftToItsRoutes = true;
+    else
+        removeErased(type);
 }
 
 void Locator::markRemoving(Owner owner)
@@ -107,7 +120,7 @@ void Locator::removeOwner(Owner owner)
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         Entry &entry = it->second;
         entry.users.erase(owner);
-        if (entry.registeredBy && entry.users.empty()) {
+        if ((entry.registeredBy || entry.leftToItsRoutes) && entry.users.empty()) {
             unused.push_back(std::move(entry));
             it = m_entries.erase(it);
         } else {

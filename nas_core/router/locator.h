@@ -13,6 +13,9 @@
 // takes an instance another route registered (a second main page over the
 // first) shares it: a route's instances go when the last route that uses them
 // is removed, so no page loses a controller that another living page shows.
+// A page keeps its route (currentOwner()) and builds what it builds later (a
+// tab when first shown, a row, a dialog) under a Scope of it, so those parts
+// share the route's instances and what they register goes with the route.
 //
 // Registering a type that is already registered keeps the registered instance
 // (the new one is destroyed) unless every route that uses it is being removed;
@@ -55,23 +58,25 @@ public:
 
     // Destroys the registered instance of T at once, unless a living route
     // still uses it: that is a fault of the caller, which stops a Test build
-    // and is refused elsewhere (the instance goes with its last route).
+    // and is refused elsewhere (the instance then goes with the last route that uses it).
     template<class T>
     bool remove()
     {
         return removeErased(typeid(T));
     }
 
-    // A page that registered `instance` outside any route (a tab built when it
-    // is first shown, a page a test builds) destroys it as it goes; an instance
-    // that a route registered is left to the routes that use it.
+    // A page that registered `instance` outside any route (a page a test
+    // builds) destroys it as it goes, or, while a living route has taken it
+    // since, leaves it to go with the last route that uses it; an instance that
+    // a route registered is left to the routes that use it.
     template<class T>
     void release(const T *instance)
     {
-        auto found = m_entries.find(typeid(T));
-        if (found != m_entries.end() && found->second.instance.get() == instance && !found->second.registeredBy)
-            removeErased(typeid(T));
+        releaseErased(typeid(T), instance);
     }
+
+    // The route being built now (nullptr: none), for its page to keep.
+    Owner currentOwner() const { return m_currentOwner; }
 
     // While a scope lives, registrations belong to `owner`.
     class [[nodiscard]] Scope
@@ -107,11 +112,13 @@ private:
         Owner registeredBy = nullptr; // nullptr: the whole run
         std::set<Owner> users;        // the routes using it, its registrar among them
         unsigned long long sequence = 0;
+        bool leftToItsRoutes = false; // registered for the run, let go of while routes used it
     };
 
     void *putErased(std::type_index type, std::shared_ptr<void> instance);
     void *findErased(std::type_index type);
     bool removeErased(std::type_index type);
+    void releaseErased(std::type_index type, const void *instance);
     void useInCurrentRoute(Entry &entry);
     bool usedByALivingRoute(const Entry &entry) const;
     static void destroyNewestFirst(std::vector<Entry> entries);

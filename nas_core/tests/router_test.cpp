@@ -79,6 +79,21 @@ struct SharePage : QLabel
     ShareController *m_controller;
 };
 
+// A page that builds its tab when the tab is first shown, as the settings do:
+// under the route it was built for.
+struct TabbedPage : QLabel
+{
+    explicit TabbedPage(Locator &locator) : QLabel(QStringLiteral("Tabs")), m_locator(locator) {}
+    void showTab()
+    {
+        const Locator::Scope scope(m_locator, m_route);
+        (new SharePage(m_locator))->setParent(this);
+    }
+
+    Locator &m_locator;
+    const Locator::Owner m_route = m_locator.currentOwner();
+};
+
 // A section of a page that, as it goes, still uses its route's controller.
 struct Section : QWidget
 {
@@ -127,6 +142,7 @@ protected:
             {QStringLiteral("/nasList"), page("Devices")},
             {QStringLiteral("/sections"), [](const RouteSettings &) { return pageWithASection(); }, {}, {home}},
             {QStringLiteral("/shares"), [this](const RouteSettings &) { return new SharePage(locator); }},
+            {QStringLiteral("/tabs"), [this](const RouteSettings &) { return new TabbedPage(locator); }},
             {QStringLiteral("/loopA"), page("A"), {std::make_shared<Redirect>(QStringLiteral("/loopB"))}},
             {QStringLiteral("/loopB"), page("B"), {std::make_shared<Redirect>(QStringLiteral("/loopA"))}},
         });
@@ -139,7 +155,7 @@ protected:
         EXPECT_EQ(TaskController::alive, 0);
         EXPECT_EQ(LoginController::alive, 0);
         EXPECT_EQ(ShareController::alive, 0);
-        TaskController::created = FileOptController::created = LoginController::created = 0;
+        TaskController::created = FileOptController::created = LoginController::created = ShareController::created = 0;
     }
 
     struct Redirect : RouteGuard
@@ -388,16 +404,71 @@ TEST_F(RouterTest, APageBuiltOutsideAnyRouteTakesItsControllerWithIt)
     EXPECT_FALSE(locator.isRegistered<ShareController>());
 }
 
+// A tab built after its route, when first shown, shares the route's
+// controllers: what it registers goes when the route goes, not at the end of the run.
+TEST_F(RouterTest, ATabBuiltAfterItsRouteSharesItsControllersWithTheRoute)
+{
+    Route *tabs = navigator->push(u"/tabs"_s);
+    static_cast<TabbedPage *>(tabs->page())->showTab();
+    EXPECT_EQ(locator.ownerOf<ShareController>(), tabs);
+    // Another route takes it meanwhile, and it stays for that one.
+    navigator->push(u"/shares"_s);
+    EXPECT_EQ(ShareController::created, 2);
+    EXPECT_EQ(ShareController::alive, 1);
+
+    navigator->clearAndPush(u"/nasList"_s);
+    flushDeletes();
+    EXPECT_EQ(ShareController::alive, 0);
+    EXPECT_FALSE(locator.isRegistered<ShareController>());
+}
+
+// A page built outside any route (as a test builds one) lets go of its
+// controller while a route that took it since still shows it: the controller
+// goes with the last route that uses it, neither at once nor at the end of the run.
+TEST_F(RouterTest, AControllerLetGoWhileARouteUsesItGoesWithThatRoute)
+{
+    auto *outside = new SharePage(locator);
+    navigator->openInitial(u"/shares"_s);
+    delete outside;
+    EXPECT_EQ(ShareController::alive, 1);
+    EXPECT_TRUE(locator.isRegistered<ShareController>());
+
+    navigator->clearAndPush(u"/nasList"_s);
+    flushDeletes();
+    EXPECT_EQ(ShareController::alive, 0);
+    EXPECT_FALSE(locator.isRegistered<ShareController>());
+}
+
+// Removing what a living route uses is a fault; where it is refused, the
+// warning says what then happens: it goes with the last route that uses it.
 TEST_F(RouterTest, RemovingAControllerThatALivingRouteUsesIsAFault)
 {
-    navigator->openInitial(u"/shares"_s);
+    for (const bool registeredForTheRun : {false, true}) {
+        SCOPED_TRACE(registeredForTheRun ? "registered for the run" : "registered by the route");
+        if (registeredForTheRun)
+            locator.put(std::make_unique<ShareController>());
+        navigator->clearAndPush(u"/shares"_s);
 #ifdef NAS_STRICT_OWNERSHIP
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(locator.remove<ShareController>(), "living route");
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(locator.remove<ShareController>(), "living route");
 #else
-    EXPECT_FALSE(locator.remove<ShareController>());
+        static QString warned;
+        warned.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { warned += message; });
+        EXPECT_FALSE(locator.remove<ShareController>());
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(warned.endsWith(u"it goes with the last route that uses it"_s)) << warned.toStdString();
 #endif
-    EXPECT_EQ(ShareController::alive, 1);
+        EXPECT_EQ(ShareController::alive, 1);
+        navigator->clearAndPush(u"/nasList"_s);
+        flushDeletes();
+#ifndef NAS_STRICT_OWNERSHIP
+        EXPECT_EQ(ShareController::alive, 0);
+#endif
+        locator.remove<ShareController>(); // the run's instance that a strict build kept
+        EXPECT_EQ(ShareController::alive, 0);
+    }
 }
 
 } // namespace

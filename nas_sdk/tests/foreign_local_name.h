@@ -2,13 +2,20 @@
 
 // What a test puts at a local file's name that is no file of the download's
 // own, and the check that a refused download left it as it was.
+#include "testing/test_main/real_time_guard.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <future>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +25,15 @@ enum class ForeignKind {
     folder,         // an empty folder
     fifo,           // no process reads it
     fifoWithReader, // the test reads it
+    othersFile,     // a file of another user (root only: see canGiveFilesAway)
 };
+
+// Whether this process may give a file to another user, as a test of another
+// user's file needs.
+inline bool canGiveFilesAway()
+{
+    return ::geteuid() == 0;
+}
 
 class ForeignName
 {
@@ -30,12 +45,17 @@ public:
         QDir().mkpath(QFileInfo(path).path());
         const QByteArray target = QFile::encodeName(path);
         const QByteArray other = QFile::encodeName(m_other);
-        if (kind == ForeignKind::link || kind == ForeignKind::secondName) {
+        if (kind == ForeignKind::othersFile)
+            m_other = path;
+        if (kind == ForeignKind::link || kind == ForeignKind::secondName || kind == ForeignKind::othersFile) {
             QFile file(m_other);
             EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(otherContent) == otherContent.size());
         }
         int result = 0;
         switch (kind) {
+        case ForeignKind::othersFile:
+            result = ::chown(target.constData(), otherUser, otherUser);
+            break;
         case ForeignKind::link:
             result = ::symlink(other.constData(), target.constData());
             break;
@@ -91,8 +111,41 @@ private:
     }
 
     inline static const QByteArray otherContent = "the user's own file";
+    static constexpr uid_t otherUser = 65534; // "nobody"
     QString m_other;
     QByteArray m_path;
     mode_t m_type = 0;
     int m_reader = -1;
 };
+
+// Runs `open`, which opens the FIFO at `fifo` for reading or writing: one that
+// waits for the FIFO's other end is let go by opening that end (`otherEnd`,
+// O_RDONLY or O_WRONLY) and fails with a message of its own, instead of
+// holding the test until its time-out.
+template<class Open>
+::testing::AssertionResult returnsWithoutWaiting(const QString &fifo, int otherEnd, Open open)
+{
+    std::future<void> opening = std::async(std::launch::async, std::move(open));
+    if (opening.wait_for(std::chrono::seconds(5) * realTimeGuardFactor) == std::future_status::ready) {
+        opening.get();
+        return ::testing::AssertionSuccess();
+    }
+    const int end = ::open(QFile::encodeName(fifo).constData(), otherEnd | O_NONBLOCK | O_CLOEXEC);
+    opening.wait();
+    if (end >= 0)
+        ::close(end);
+    return ::testing::AssertionFailure() << "the open waited for the FIFO's other end";
+}
+
+// The status flags of this process's descriptor of `path`, when it holds one.
+inline std::optional<int> descriptorFlagsOf(const QString &path)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    for (int fd = 0; fd < 4096; ++fd) {
+        char named[4096];
+        const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), named, sizeof named);
+        if (length > 0 && QByteArray(named, length) == target)
+            return ::fcntl(fd, F_GETFL);
+    }
+    return std::nullopt;
+}

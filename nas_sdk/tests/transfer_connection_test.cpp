@@ -280,6 +280,33 @@ TEST(LocalFiles, TheWriterAppendsToARegularFileAfterTheBytesKept)
     EXPECT_EQ(written.readAll(), "abcXY");
 }
 
+// A download writes only a regular file of one name that the user owns.
+TEST(LocalFiles, ADownloadFileIsALoneRegularFileOfTheUsersOwn)
+{
+    constexpr uid_t user = 1000;
+    struct Row
+    {
+        const char *name;
+        mode_t type;
+        nlink_t names;
+        uid_t owner;
+        bool taken;
+    };
+    for (const Row row : {Row{"the user's file", S_IFREG, 1, user, true},
+                          Row{"another user's file", S_IFREG, 1, user + 1, false},
+                          Row{"root's file", S_IFREG, 1, 0, false},
+                          Row{"a file with a second name", S_IFREG, 2, user, false},
+                          Row{"a FIFO", S_IFIFO, 1, user, false}, Row{"a folder", S_IFDIR, 1, user, false},
+                          Row{"a link", S_IFLNK, 1, user, false}}) {
+        SCOPED_TRACE(row.name);
+        struct stat info = {};
+        info.st_mode = row.type | 0600;
+        info.st_nlink = row.names;
+        info.st_uid = row.owner;
+        EXPECT_EQ(isOwnLoneFile(info, user), row.taken);
+    }
+}
+
 // Only a regular file with no other name is written; anything else is refused
 // as an access error at once (a FIFO without reader included) and left as it was.
 TEST(LocalFiles, TheWriterRefusesWhatIsNoFileOfItsOwn)
@@ -289,7 +316,6 @@ TEST(LocalFiles, TheWriterRefusesWhatIsNoFileOfItsOwn)
         const char *name;
         ForeignKind kind;
     };
-    // The FIFO without reader last: a writer that waits for a reader never returns.
     for (const Case c : {Case{"link", ForeignKind::link}, Case{"second name", ForeignKind::secondName},
                          Case{"folder", ForeignKind::folder}, Case{"FIFO with a reader", ForeignKind::fifoWithReader},
                          Case{"FIFO", ForeignKind::fifo}}) {
@@ -297,16 +323,42 @@ TEST(LocalFiles, TheWriterRefusesWhatIsNoFileOfItsOwn)
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
         const ForeignName foreign(c.kind, dir.filePath(u"target"_s), elsewhere.path());
-        try {
-            LocalFileWriter writer(dir.path(), u"target"_s, 0);
-            writer.write("the download's bytes");
-            writer.close();
-            ADD_FAILURE() << "written";
-        } catch (const FileSystemError &error) {
-            EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
-        }
+        EXPECT_TRUE(returnsWithoutWaiting(dir.filePath(u"target"_s), O_RDONLY, [&] {
+            try {
+                LocalFileWriter writer(dir.path(), u"target"_s, 0);
+                writer.write("the download's bytes");
+                writer.close();
+                ADD_FAILURE() << "written";
+            } catch (const FileSystemError &error) {
+                EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+            }
+        }));
         EXPECT_TRUE(foreign.leftAsItWas());
     }
+}
+
+// In a shared download folder another user may put a file at the download's
+// name and read what is written into it; resumed, its bytes would start the download.
+TEST(LocalFiles, AnotherUsersFileIsNeitherWrittenNorMeasured)
+{
+    if (!canGiveFilesAway())
+        GTEST_SKIP() << "only root can give a file to another user";
+    QTemporaryDir dir;
+    const ForeignName foreign(ForeignKind::othersFile, dir.filePath(u"target"_s), dir.path());
+    try {
+        localFileLength(dir.path(), u"target"_s);
+        ADD_FAILURE() << "measured";
+    } catch (const FileSystemError &error) {
+        EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+    }
+    try {
+        LocalFileWriter writer(dir.path(), u"target"_s, 0);
+        writer.write("the download's bytes");
+        ADD_FAILURE() << "written";
+    } catch (const FileSystemError &error) {
+        EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+    }
+    EXPECT_TRUE(foreign.leftAsItWas());
 }
 
 // An upload of a FIFO would wait for a writer for ever, with its worker.
@@ -323,8 +375,74 @@ TEST(LocalFiles, TheReaderRefusesWhatIsNoRegularFileWithoutWaiting)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const ForeignName foreign(c.kind, dir.filePath(u"source"_s), dir.path());
+        EXPECT_TRUE(returnsWithoutWaiting(dir.filePath(u"source"_s), O_WRONLY, [&] {
+            try {
+                LocalFileReader reader(dir.filePath(u"source"_s));
+                ADD_FAILURE() << "opened";
+            } catch (const FileSystemError &error) {
+                EXPECT_EQ(taskErrorOf(error), c.error) << error.what();
+            }
+        }));
+    }
+}
+
+// Opened without waiting for a FIFO's other end, a regular file's descriptor
+// then waits as any file's does: a network or FUSE file system may honour the
+// flag and answer a read or write with "try again".
+TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"Photos"_s));
+    const QString path = writeFile(dir, u"Photos/a.jpg"_s, "picture");
+    const auto flagsWhileOpen = [&path](auto open) {
+        const auto opened = open(); // held while the flags are read
+        return descriptorFlagsOf(path);
+    };
+    struct Case
+    {
+        const char *name;
+        std::optional<int> flags;
+    };
+    for (const Case &c :
+         {Case{"reader", flagsWhileOpen([&] { return std::make_unique<LocalFileReader>(path); })},
+          Case{"reader below a picked folder",
+               flagsWhileOpen([&] { return std::make_unique<LocalFileReader>(dir.path(), u"Photos/a.jpg"_s); })},
+          Case{"writer",
+               flagsWhileOpen([&] { return std::make_unique<LocalFileWriter>(dir.path(), u"Photos/a.jpg"_s, 7); })}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.flags.has_value());
+        EXPECT_EQ(*c.flags & O_NONBLOCK, 0);
+    }
+}
+
+// Below a folder the user picked for upload, a link (put there after the
+// folder was listed) leads to a file the user never picked: it is not followed.
+TEST(LocalFiles, TheReaderBelowAPickedFolderFollowsNoLink)
+{
+    QTemporaryDir picked;
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere, u"secret.txt"_s, "never picked");
+    ASSERT_TRUE(QDir(picked.path()).mkpath(u"2024"_s));
+    writeFile(picked, u"2024/a.jpg"_s, "picture");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(u"secret.txt"_s), picked.filePath(u"linked.txt"_s)));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), picked.filePath(u"linkedFolder"_s)));
+
+    LocalFileReader own(picked.path(), u"2024/a.jpg"_s);
+    own.setRange(0, 7);
+    EXPECT_EQ(own.read(100), "picture");
+    struct Case
+    {
+        const char *name;
+        QString below;
+        TaskError error;
+    };
+    for (const Case &c : {Case{"a linked file", u"linked.txt"_s, TaskError::sourceAccessError},
+                          Case{"a linked folder on the way", u"linkedFolder/secret.txt"_s, TaskError::sourceAccessError},
+                          Case{"a missing file", u"2024/b.jpg"_s, TaskError::sourceNotExists},
+                          Case{"a missing folder on the way", u"2023/a.jpg"_s, TaskError::sourceNotExists}}) {
+        SCOPED_TRACE(c.name);
         try {
-            LocalFileReader reader(dir.filePath(u"source"_s));
+            LocalFileReader reader(picked.path(), c.below);
             ADD_FAILURE() << "opened";
         } catch (const FileSystemError &error) {
             EXPECT_EQ(taskErrorOf(error), c.error) << error.what();

@@ -1,7 +1,9 @@
 // The duplicate rules on both sides, and the names that must never reach the
 // disk or a part head.
 #include "foreign_local_name.h"
+#include "nas_sdk/download/service/download_service.h"
 #include "testing/http/fault.h"
+#include "testing/test_main/flush_deletes.h"
 #include "transfer_worker_support.h"
 
 #include <optional>
@@ -129,7 +131,9 @@ TEST_F(TransferWorkers, ADownloadNeverWritesThroughALinkInTheTargetFolder)
 // an access error, whatever the rule for an existing file: a link (or a linked
 // folder on the way) skipped would have the job done with nothing written, a
 // FIFO would hold the worker until a reader came, a file with a second name
-// would change under that name too.
+// would change under that name too, and another user's file (a shared download
+// folder) is one that user reads. What takes the name after the duplicate check,
+// before the file is opened, is refused by the writer itself.
 TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
 {
     struct Case
@@ -137,25 +141,42 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
         const char *name;
         std::optional<ForeignKind> kind; // at the file's name; none: the folder "Photos/2024" on its way is a link
         DuplicateOperation rule;
+        bool afterTheCheck = false;
     };
-    // The FIFO without reader last: a worker that waits for a reader never settles.
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"link, skipped", ForeignKind::link, DuplicateOperation::skip},
         {"link, kept", ForeignKind::link, DuplicateOperation::none},
         {"linked folder on the way, skipped", std::nullopt, DuplicateOperation::skip},
+        {"second name, skipped", ForeignKind::secondName, DuplicateOperation::skip},
         {"second name, replaced", ForeignKind::secondName, DuplicateOperation::override},
         {"folder, replaced", ForeignKind::folder, DuplicateOperation::override},
         {"FIFO with a reader, replaced", ForeignKind::fifoWithReader, DuplicateOperation::override},
-        {"FIFO, skipped", ForeignKind::fifo, DuplicateOperation::skip},
-        {"FIFO, replaced", ForeignKind::fifo, DuplicateOperation::override},
+        {"link after the check", ForeignKind::link, DuplicateOperation::none, true},
+        {"second name after the check", ForeignKind::secondName, DuplicateOperation::none, true},
+        {"folder after the check", ForeignKind::folder, DuplicateOperation::none, true},
+        {"FIFO with a reader after the check", ForeignKind::fifoWithReader, DuplicateOperation::none, true},
     };
+    if (canGiveFilesAway()) {
+        cases.push_back({"another user's file, skipped", ForeignKind::othersFile, DuplicateOperation::skip});
+        cases.push_back({"another user's file, replaced", ForeignKind::othersFile, DuplicateOperation::override});
+        cases.push_back({"another user's file after the check", ForeignKind::othersFile, DuplicateOperation::none, true});
+    }
+    // The FIFO without reader last: a worker that waits for a reader never settles.
+    cases.push_back({"FIFO, skipped", ForeignKind::fifo, DuplicateOperation::skip});
+    cases.push_back({"FIFO, replaced", ForeignKind::fifo, DuplicateOperation::override});
+    cases.push_back({"FIFO after the check", ForeignKind::fifo, DuplicateOperation::none, true});
     addLinksFolder(device());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir chosen;
         QTemporaryDir elsewhere;
         std::optional<ForeignName> foreign;
-        if (c.kind) {
+        if (c.afterTheCheck) {
+            // On the worker's thread, which waits for it.
+            DownloadTask::betweenCheckAndOpen = [&](const QString &path) {
+                foreign.emplace(*c.kind, path, elsewhere.path());
+            };
+        } else if (c.kind) {
             foreign.emplace(*c.kind, chosen.filePath(u"linked.txt"_s), elsewhere.path());
         } else {
             writeLocal(elsewhere.filePath(u"a.jpg"_s), "the user's own file");
@@ -166,14 +187,66 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
         const qint64 id = createTask({.action = JobAction::download, .dst = chosen.path(), .duplication = c.rule,
                                       .isFile = c.kind.has_value(), .name = c.kind ? u"linked.txt"_s : u"Photos"_s,
                                       .size = c.kind ? 18 : 0, .src = u"/links"_s});
-        ASSERT_TRUE(waitUntilSettled());
+        const bool settled = waitUntilSettled();
+        DownloadTask::betweenCheckAndOpen = nullptr;
+        ASSERT_TRUE(settled);
 
         expectEveryFileRefused(jobTree(id));
+        if (c.kind)
+            ASSERT_TRUE(foreign.has_value()) << "nothing was put at the name";
         if (foreign)
             EXPECT_TRUE(foreign->leftAsItWas());
         else
             EXPECT_EQ(readLocal(elsewhere.filePath(u"a.jpg"_s)), "the user's own file");
     }
+}
+
+// A folder upload lists the folder without following a link, then opens each
+// file later: a file swapped for a link in between (to any file the user can
+// read) is refused, and the linked file's bytes never leave.
+TEST_F(TransferWorkers, AFolderUploadNeverFollowsALinkSwappedInAfterTheListing)
+{
+    QTemporaryDir elsewhere;
+    writeLocal(elsewhere.filePath(u"secret.txt"_s), "never picked");
+    QDir().mkpath(local.filePath(u"Photos"_s));
+    // The first file is held at the device while the second, listed, waits.
+    fixture::FakeDevice &fake = sdk.nas().device();
+    fake.uploads().faults().holdAfterBytes = heldAfter;
+    writeLocal(local.filePath(u"Photos/a.bin"_s), patternBytes(4 * heldAfter, 41));
+    writeLocal(local.filePath(u"Photos/b.txt"_s), "the picked file");
+    device().addFolder(owner, u"/up"_s);
+    const qint64 root = createTask({.action = JobAction::upload, .dst = u"/up"_s,
+                                    .duplication = DuplicateOperation::override, .isFile = false,
+                                    .name = u"Photos"_s, .size = 0, .src = local.path()});
+    ASSERT_TRUE(processEventsUntil([&] { return fake.uploads().bytesReceived() >= heldAfter; }));
+
+    ASSERT_TRUE(QFile::remove(local.filePath(u"Photos/b.txt"_s)));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(u"secret.txt"_s), local.filePath(u"Photos/b.txt"_s)));
+    qint64 held = 0;
+    qint64 swapped = 0;
+    for (const JobData &file : jobTree(root)) {
+        if (file.name == u"Photos/a.bin")
+            held = file.id;
+        else if (file.name == u"Photos/b.txt")
+            swapped = file.id;
+    }
+    ASSERT_GT(held, 0);
+    ASSERT_GT(swapped, 0);
+    await(taskDao().pauseJob(held));
+    fake.uploads().faults().holdAfterBytes.reset();
+    ASSERT_TRUE(waitUntilSettled());
+    // The device, which stopped reading the held connection, no longer sees it
+    // end: it closes it, as later tests wait for every connection to end.
+    for (QTcpSocket *connection : fake.uploads().findChildren<QTcpSocket *>())
+        connection->abort();
+    flushDeletes();
+    ASSERT_TRUE(fake.uploads().findChildren<QTcpSocket *>().isEmpty());
+
+    EXPECT_EQ(job(swapped).rStatus, TaskletStatus::pause);
+    EXPECT_EQ(job(swapped).errMsg, u"sourceAccessError"_s);
+    for (const fixture::UploadedPart &part : fake.uploads().parts())
+        EXPECT_NE(part.fullPath, u"/up/Photos/b.txt"_s);
+    EXPECT_FALSE(device().space(owner).contains(u"/up/Photos/b.txt"_s));
 }
 
 TEST_F(TransferWorkers, ALocalNameWithALineBreakNeverReachesAPartHead)

@@ -113,6 +113,7 @@ QWidget *SettingHomePage::page(int index)
     if (index < 0 || index >= int(m_builders.size()))
         return nullptr;
     if (!m_built[index]) {
+        const Locator::Scope scope(Locator::instance(), m_route);
         m_built[index] = m_builders[index]();
         m_pages->addWidget(m_built[index]);
     }

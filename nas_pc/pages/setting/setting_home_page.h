@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_core/router/locator.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +44,9 @@ public:
 
 private:
     int m_selectedIndex = 0;
+    // The pages are built under the route of the settings: they share its
+    // controllers, and those they register go with it.
+    const Locator::Owner m_route = Locator::instance().currentOwner();
     std::vector<std::function<QWidget *()>> m_builders;
     std::vector<QWidget *> m_built;
     setting::SideMenu *m_menu;

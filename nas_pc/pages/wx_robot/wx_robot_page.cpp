@@ -194,6 +194,7 @@ void WxRobotPage::showState()
 
 void WxRobotPage::addCard(const WxMessage &message, int index)
 {
+    const Locator::Scope scope(Locator::instance(), m_route);
     auto *card = new WxRobotItemWidget(message, index, *m_model, *m_sdk, m_grid);
     // The shortest column takes the next card.
     QVBoxLayout *target = m_columns.first();

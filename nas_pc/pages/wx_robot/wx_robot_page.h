@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_core/notification/eventbus.h"
+#include "nas_core/router/locator.h"
 #include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
 
 #include <QWidget>
@@ -52,6 +53,8 @@ private:
     void loadMoreAtEnd();
     void addCard(const WxMessage &message, int index);
 
+    // The cards are built under the page's route: the voice rows' player goes with it.
+    const Locator::Owner m_route = Locator::instance().currentOwner();
     WxRobotViewModel *m_model;
     WxRobotSdk *m_sdk;
     std::vector<EventSubscription> m_subscriptions;

@@ -65,6 +65,8 @@ QCoro::Task<> DownloadTask::transform()
     }
     // Whether the store already says that the local file holds this job's data.
     bool onRecord = m_job.job.done > 0 || m_received.contains(m_job.id());
+    if (betweenCheckAndOpen)
+        betweenCheckAndOpen(m_job.dst());
     LocalFileWriter writer(m_job.task.dst, m_job.job.name, start);
 
     m_cancelToken = CancelToken();

@@ -13,6 +13,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +32,11 @@ public:
 
     // Stops the running request or the next chunk; the job gets no error text.
     void cancel();
+
+    // Called on the worker's thread with the local path between the duplicate-
+    // name check and the file's open, where the name may change under the
+    // worker: tests change it there.
+    static inline std::function<void(const QString &)> betweenCheckAndOpen;
 
 protected:
     QCoro::Task<> transform() override;

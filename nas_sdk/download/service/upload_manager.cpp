@@ -90,7 +90,10 @@ QCoro::Task<> Upload::uploadFile(QString path, QString dst, std::optional<QDateT
     const std::shared_ptr<Upload> self = shared_from_this();
     if (!QFileInfo::exists(path))
         throw TaskException(TaskError::sourceNotExists);
-    auto reader = std::make_shared<LocalFileReader>(path);
+    // A link is followed only where the user picked it.
+    auto reader = m_message.pickedFolder.isEmpty()
+                      ? std::make_shared<LocalFileReader>(path)
+                      : std::make_shared<LocalFileReader>(m_message.pickedFolder, m_message.belowPicked);
     const qint64 size = reader->size();
     const qint64 start = m_message.start;
     Log::i(QStringLiteral("任务信息") + QString::number(m_message.id) + QStringLiteral(",size: ") + QString::number(size)

@@ -13,6 +13,7 @@
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/guard.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <qcoro/qcorofuture.h>
@@ -20,6 +21,23 @@
 #include <algorithm>
 
 using namespace std::chrono;
+
+namespace {
+
+// The upload of a job's file. The job of a file in a folder the user picked is
+// named below the task's source by that folder first ("Photos/2024/a.jpg").
+UploadMessage uploadMessageOf(const JobDetail &job, qint64 start)
+{
+    UploadMessage message{job.id(), job.dst(), start, job.src()};
+    const QStringList names = job.job.name.split(u'/', Qt::SkipEmptyParts);
+    if (names.size() > 1) {
+        message.pickedFolder = QDir(job.task.src).filePath(names.first());
+        message.belowPicked = names.mid(1).join(u'/');
+    }
+    return message;
+}
+
+} // namespace
 
 UploadServiceIsolate::UploadServiceIsolate(const WorkerSendPort &workerSendPort)
     : WorkerIsolate(workerSendPort)
@@ -269,7 +287,7 @@ QCoro::Task<> UploadServiceIsolate::uploadStep()
     m_preparedStart.erase(id);
     try {
         Log::i(QStringLiteral("开始上传") + QString::number(id) + u' ' + job.src() + QStringLiteral(",dst:") + job.dst());
-        const Cancelable<void> upload = m_manager.upload({id, job.dst(), start, job.src()},
+        const Cancelable<void> upload = m_manager.upload(uploadMessageOf(job, start),
                                                          [this, id](const SendProgressMessage &report) {
                                                              m_sentUpTo[id] = report.done;
                                                              m_taskDao.updateJobProgress(report);

@@ -64,14 +64,6 @@ QByteArrayList nativeNames(const QString &relativeName)
     return names;
 }
 
-// What a download may write to: a regular file of one name. A FIFO would hold
-// the worker until a reader came, a device or socket is no file, and a file
-// with a second name would change under that name too.
-bool isLoneFile(const struct stat &info)
-{
-    return S_ISREG(info.st_mode) && info.st_nlink == 1;
-}
-
 // The error for a name below a folder that stands for no file: a link is named
 // as one, anything else as refused.
 int refusalOf(const struct stat &info)
@@ -126,10 +118,19 @@ int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingF
     return current;
 }
 
+// A descriptor opened without waiting (for a FIFO's other end) reads and
+// writes without waiting too, which a network or FUSE file system may honour:
+// once the file is known to be regular, it waits as any file does.
+int waitingOn(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
+}
+
 // Opens the file `name` in `folder` for writing, making it when missing; only
-// a lone regular file is opened, else the answer is -1 and `error` says why.
+// a file of the user's own is opened, else the answer is -1 and `error` says why.
 // Without blocking: a FIFO opens at once (or fails) instead of waiting for a reader.
-int openLoneFileAt(int folder, const QByteArray &name, int &error)
+int openOwnFileAt(int folder, const QByteArray &name, int &error)
 {
     constexpr int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     const int fd = ::openat(folder, name.constData(), flags, 0666);
@@ -142,11 +143,28 @@ int openLoneFileAt(int folder, const QByteArray &name, int &error)
             error = refusalOf(info);
         return -1;
     }
-    error = ::fstat(fd, &info) != 0 ? errno : isLoneFile(info) ? 0 : refusalOf(info);
+    error = ::fstat(fd, &info) != 0 ? errno : isOwnLoneFile(info, ::geteuid()) ? waitingOn(fd) : refusalOf(info);
     if (error == 0)
         return fd;
     ::close(fd);
     return -1;
+}
+
+// Throws the error of `fd` that is no regular file (a folder: EISDIR; a FIFO
+// or a device: EPERM), closing it; else makes it wait as any file does.
+void keepRegularFile(int fd, const QString &path)
+{
+    struct stat info;
+    int error = ::fstat(fd, &info) != 0 ? errno
+                : S_ISDIR(info.st_mode)  ? EISDIR
+                : S_ISREG(info.st_mode)  ? 0
+                                         : EPERM;
+    if (error == 0)
+        error = waitingOn(fd);
+    if (error != 0) {
+        ::close(fd);
+        throw FileSystemError(error, QStringLiteral("open"), path);
+    }
 }
 
 } // namespace
@@ -195,22 +213,37 @@ TaskError taskErrorOf(const FileSystemError &error)
     return TaskError::unknown;
 }
 
+bool isOwnLoneFile(const struct stat &info, uid_t user)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == user;
+}
+
+// Without waiting for a FIFO's writer, which would hold the upload worker.
+constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
 LocalFileReader::LocalFileReader(const QString &path)
     : m_path(path)
-    // Without waiting for a FIFO's writer, which would hold the upload worker.
-    , m_fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+    , m_fd(::open(nativePath(path).constData(), readFlags))
 {
     if (m_fd < 0)
         throw FileSystemError(errno, QStringLiteral("open"), path);
-    struct stat info;
-    const int error = ::fstat(m_fd, &info) != 0 ? errno
-                      : S_ISDIR(info.st_mode)    ? EISDIR
-                      : S_ISREG(info.st_mode)    ? 0
-                                                 : EPERM;
-    if (error != 0) {
-        ::close(m_fd);
-        throw FileSystemError(error, QStringLiteral("open"), path);
-    }
+    keepRegularFile(m_fd, path);
+}
+
+LocalFileReader::LocalFileReader(const QString &folder, const QString &relativeName)
+    : m_path(folder + u'/' + relativeName)
+{
+    QByteArrayList names = nativeNames(relativeName);
+    const QByteArray fileName = names.takeLast();
+    const int parent = openFolderBelow(folder, names, MissingFolders::absent);
+    if (parent < 0)
+        throw FileSystemError(ENOENT, QStringLiteral("open"), m_path);
+    m_fd = ::openat(parent, fileName.constData(), readFlags | O_NOFOLLOW);
+    const int error = errno;
+    ::close(parent);
+    if (m_fd < 0)
+        throw FileSystemError(error, QStringLiteral("open"), m_path);
+    keepRegularFile(m_fd, m_path);
 }
 
 LocalFileReader::~LocalFileReader()
@@ -261,7 +294,7 @@ LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeN
     const QByteArray fileName = names.takeLast();
     const int parent = openFolderBelow(folder, names, MissingFolders::make);
     int openError = 0;
-    m_fd = openLoneFileAt(parent, fileName, openError);
+    m_fd = openOwnFileAt(parent, fileName, openError);
     ::close(parent);
     if (m_fd < 0)
         throw FileSystemError(openError, QStringLiteral("open"), m_path);
@@ -320,7 +353,7 @@ qint64 localFileLength(const QString &folder, const QString &relativeName)
         return -1;
     if (error != 0)
         throw FileSystemError(error, QStringLiteral("stat"), path);
-    if (!S_ISREG(info.st_mode))
+    if (!isOwnLoneFile(info, ::geteuid()))
         throw FileSystemError(refusalOf(info), QStringLiteral("open"), path);
     return info.st_size;
 }

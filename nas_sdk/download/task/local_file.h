@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 class FileSystemError : public std::runtime_error
 {
@@ -31,6 +32,12 @@ private:
 // is one ("diskNoSpaceError" only for a full disk), else unknown.
 TaskError taskErrorOf(const FileSystemError &error);
 
+// What a download may write to or resume: a regular file of one name that
+// `user` owns. A FIFO would hold the worker until a reader came, a device or
+// socket is no file, a file with a second name would change under that name
+// too, and another user's file (in a shared folder) is one that user reads.
+bool isOwnLoneFile(const struct stat &info, uid_t user);
+
 // Reads one local file from a position on, at most up to a length.
 class LocalFileReader
 {
@@ -38,6 +45,9 @@ public:
     // Throws FileSystemError when the file cannot be opened, or is no regular
     // file (a folder: EISDIR; a FIFO or a device: EPERM, without waiting for it).
     explicit LocalFileReader(const QString &path);
+    // The file `relativeName` ("a/b/c.txt") below `folder`, reached as the
+    // writer reaches its file: no link below `folder` is followed (ELOOP).
+    LocalFileReader(const QString &folder, const QString &relativeName);
     ~LocalFileReader();
     LocalFileReader(const LocalFileReader &) = delete;
     LocalFileReader &operator=(const LocalFileReader &) = delete;
@@ -67,9 +77,10 @@ public:
     // Opens the file `relativeName` ("a/b/c.txt") below `folder` for appending
     // after its first `keepBytes` bytes (the rest is cut off). No link below
     // `folder` is followed: a folder or file that is a link fails with ELOOP.
-    // Only a regular file with no other name is written: anything else at the
-    // name (a FIFO, a device, a folder, a hard-linked file) fails with EPERM,
-    // without waiting for a FIFO's reader. Throws FileSystemError.
+    // Only a file of the user's own is written (isOwnLoneFile): anything else
+    // at the name (a FIFO, a device, a folder, a hard-linked file, another
+    // user's file) fails with EPERM, without waiting for a FIFO's reader.
+    // Throws FileSystemError.
     LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes);
     ~LocalFileWriter();
     LocalFileWriter(const LocalFileWriter &) = delete;
@@ -87,8 +98,8 @@ private:
 
 // The length of the file `relativeName` below `folder`, reached as the writer
 // reaches it; -1 when it or a folder on its way is missing. A name that is
-// there but no regular file, or a link on the way, is refused: throws
-// FileSystemError (ELOOP for a link, else EPERM).
+// there but no file the writer would write, or a link on the way, is refused:
+// throws FileSystemError (ELOOP for a link, else EPERM).
 qint64 localFileLength(const QString &folder, const QString &relativeName);
 
 // The files and folders directly inside a local folder, by name; links and

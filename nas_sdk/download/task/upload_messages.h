@@ -14,6 +14,10 @@ struct UploadMessage
     QString dst;    // device path
     qint64 start = 0;
     QString source; // local path
+    // A file of a folder the user picked: that folder and the file's path
+    // below it, which no link may lead along; empty for a file the user picked.
+    QString pickedFolder;
+    QString belowPicked;
 };
 
 // One photo-library asset to upload; the source is the asset's id.

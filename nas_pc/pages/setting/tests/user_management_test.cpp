@@ -3,6 +3,7 @@
 // passwords, removals before the disable period, duplicate accounts.
 #include "connected_sdk_support.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/router/locator.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_core/widget/field_error.h"
@@ -22,6 +23,7 @@
 #include "nas_pc/pages/setting/user_row.h"
 #include "nas_pc/util/string_md5.h"
 #include "nas_sdk/api/user.h"
+#include "testing/test_main/route_end.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +34,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -577,6 +581,36 @@ TEST_F(UserManagement, SettingsHomeShowsAdministratorPagesOnlyToAdministrators)
                                          u"Sharing Services"_s, u"Network Setting"_s}));
     home.select(1);
     EXPECT_NE(qobject_cast<UserControlPage *>(home.pages()->currentWidget()), nullptr);
+}
+
+// A page of the settings is built when its entry is first selected, after the
+// settings route was built: it builds under that route, so the controller it
+// registers is the route's and goes with it, not at the end of the run.
+TEST_F(UserManagement, ASettingsPageBuiltLaterRegistersUnderTheSettingsRoute)
+{
+    struct TabController
+    {
+    };
+    const auto registering = [] {
+        Locator::instance().put(std::make_unique<TabController>());
+        return new QWidget;
+    };
+    const auto stub = [] { return new QWidget; };
+    const SettingHostedPages hosted{stub, stub, registering, stub};
+    signInAsMember();
+    Locator &locator = Locator::instance();
+    const int route = 0;
+    std::optional<SettingHomePage> home;
+    {
+        const Locator::Scope building(locator, &route);
+        home.emplace(sdk.repository(), hosted);
+    }
+    home->select(2); // "Sharing Services"
+    EXPECT_EQ(locator.ownerOf<TabController>(), &route);
+
+    endRoute(locator, &route, home);
+    EXPECT_FALSE(locator.isRegistered<TabController>());
+    locator.remove<TabController>(); // left for the run where it was not the route's
 }
 
 TEST_F(UserManagement, ChoosingALanguageSwitchesEveryTextAndStoresIt)

@@ -22,6 +22,7 @@
 #include "testing/demo/demo_services.h"
 #include "testing/device/test_media.h"
 #include "testing/http/fault.h"
+#include "testing/test_main/route_end.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -165,6 +167,28 @@ TEST_F(WxRobot, MessagesLeaveTheListOnlyWhenTheirFilesMoved)
     EXPECT_EQ(model.data()[0]->itemid(), 2);
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_TRUE(FileBrowserEnvironment::files().contains(u"/Kept/a.jpg"_s));
+}
+
+// The voice rows are built as their messages arrive, after the page's route:
+// their player is the route's and goes with it, not at the end of the run.
+TEST_F(WxRobot, TheVoiceRowsPlayerGoesWithThePagesRoute)
+{
+    messages() = Json::array(
+        {Json{{"itemid", 1}, {"msgtype", "voice"}, {"image", {{"absolute_path", "/weixin/a.mp3"}, {"duration", 5}}}}});
+    Locator &locator = Locator::instance();
+    const int route = 0;
+    std::optional<WxRobotPage> page;
+    {
+        const Locator::Scope building(locator, &route);
+        page.emplace();
+    }
+    page->show();
+    ASSERT_TRUE(processEventsUntil([&] { return page->findChild<WxRobotAudioWidget *>() != nullptr; }));
+    EXPECT_EQ(locator.ownerOf<AudioKitSdk>(), &route);
+
+    endRoute(locator, &route, page);
+    EXPECT_FALSE(locator.isRegistered<AudioKitSdk>());
+    locator.remove<AudioKitSdk>(); // left for the run where it was not the route's
 }
 
 TEST_F(WxRobot, EmptyDeviceShowsNoData)
@@ -342,7 +366,7 @@ TEST(WxRobotDemo, ItsVideosAndVoiceMessagesPlay)
         EXPECT_TRUE(processEventsUntil([voice] { return voice->showsPause() && voice->progress() > 0; }))
             << "the voice message does not play";
     }
-    // The page's voice player stays with the locator, as it does in the window.
+    // Built outside any route, the page leaves its voice player with the locator.
     Locator::instance().remove<AudioKitSdk>();
     device.services() = services;
 }
