@@ -15,6 +15,7 @@
 class BusEvent;
 class FileSdk;
 class FileState;
+class QLabel;
 class QStackedLayout;
 
 class FileList : public QWidget
@@ -39,6 +40,7 @@ private:
     QCoro::Task<> reload(bool clearImages);
     void onUsbChanged(const QString &data);
     void showContent();
+    void showFailure();
 
     FileSdk &m_fileSdk;
     QString m_path;
@@ -47,6 +49,7 @@ private:
     QStackedLayout *m_stack;
     QWidget *m_spinner;
     QWidget *m_error;
+    QLabel *m_errorText;
     QPointer<QWidget> m_content;
     bool m_loading = false;
     bool m_failed = false;
