@@ -12,9 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QToolTip>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +38,16 @@ std::vector<std::string> offScheme(const QPalette &actual)
         }
     }
     return off;
+}
+
+// A push button as `style` draws it; the application's style when null.
+QImage buttonLook(QStyle *style)
+{
+    QPushButton button(u"Account"_s);
+    if (style)
+        button.setStyle(style);
+    button.resize(90, 32);
+    return button.grab().toImage();
 }
 
 QColor cardBackground(QWidget *card)
@@ -61,7 +74,8 @@ TEST_F(AppThemeTest, TheLightSchemeHoldsWhateverTheSystemsModeAndOnlyTheCardsFol
         ASSERT_EQ(AppTheme::systemPrefersDark(), dark);
         AppTheme::apply(*qApp, AppTheme::systemPrefersDark());
 
-        EXPECT_EQ(qApp->style()->name(), u"fusion"_s);
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+        EXPECT_EQ(buttonLook(nullptr), buttonLook(fusion.get()));
         EXPECT_EQ(offScheme(QApplication::palette()), std::vector<std::string>{});
         for (const char *className : kPlatformThemedClasses)
             EXPECT_EQ(offScheme(QApplication::palette(className)), std::vector<std::string>{}) << className;

@@ -39,6 +39,20 @@ constexpr std::array<std::pair<QPalette::ColorRole, QRgb>, QPalette::NColorRoles
 }};
 constexpr QRgb kDisabledText = 0xFFC7C6C6;
 
+// Scroll bars drawn from the scheme, so that a handle shows on a white page
+// too: a page's own sheet that paints its children white takes the bar out of
+// the style's hands, and the style's handle is the white of a button. Arrows
+// give their room to the handle; the bars keep Fusion's breadth.
+constexpr const char *kScrollBarSheet =
+    "QScrollBar:vertical{background:transparent;width:14px;margin:0;}"
+    "QScrollBar:horizontal{background:transparent;height:14px;margin:0;}"
+    "QScrollBar::handle{background:palette(dark);border-radius:4px;}"
+    "QScrollBar::handle:hover,QScrollBar::handle:pressed{background:palette(shadow);}"
+    "QScrollBar::handle:vertical{min-height:32px;margin:2px 3px;}"
+    "QScrollBar::handle:horizontal{min-width:32px;margin:3px 2px;}"
+    "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none;}"
+    "QScrollBar::add-page,QScrollBar::sub-page{background:none;}";
+
 // The cards that follow the system's mode.
 constexpr QRgb kToastBackground = 0xCC000000;
 constexpr QRgb kLoadingBackground = 0xFF000000;
@@ -102,9 +116,11 @@ bool AppTheme::systemPrefersDark()
 void AppTheme::apply(QApplication &app, bool systemDark)
 {
     g_systemDark = systemDark;
-    // The style first: setting it gives the themed classes the platform's palettes again.
-    if (app.style()->name() != QLatin1String("fusion"))
-        app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The style first: setting it gives the themed classes the platform's
+    // palettes again. Under a style sheet the style has no name to ask for.
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (app.styleSheet() != QLatin1String(kScrollBarSheet))
+        app.setStyleSheet(QLatin1String(kScrollBarSheet));
     applyPalettes();
     static const SchemeKeeper *keeper = new SchemeKeeper(app);
     Q_UNUSED(keeper);

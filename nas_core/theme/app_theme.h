@@ -19,7 +19,8 @@ inline constexpr QRgb kDanger = 0xFFFF6D6D;
 bool systemPrefersDark();
 
 // Puts the light scheme on the application: the Fusion style, which draws
-// with the palette alone, and the scheme's palette for the application, the
+// with the palette alone, scroll bars whose handle is the scheme's dark grey
+// (darker under the pointer), and the scheme's palette for the application, the
 // widget classes that platform themes give palettes of their own and the tool
 // tips; a later change of the platform's theme puts it back. `systemDark` is
 // the system's mode, for the cards that follow it.

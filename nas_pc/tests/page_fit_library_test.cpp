@@ -9,6 +9,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/utils/desktop_open.h"
+#include "nas_core/widget/elided_label.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_menu.h"
@@ -472,11 +473,30 @@ TEST_P(SyncAndServicePagesFit, EverySyncAndServicePageFitsTheSmallestAndALaptopW
     expectEveryViewFits(*this, syncAndServiceViews());
 }
 
+// A folder's name as long as "Studio projects" shows whole even in the
+// smallest window: the other columns give their spare room first.
+void expectWholeNames(PageFitTest &f)
+{
+    auto *home = qobject_cast<Home *>(f.app.navigator().current()->page());
+    auto *page = qobject_cast<Sync *>(home->sections()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    for (const SdkVerySyncListItem &folder : page->sdk().folderList.items()) {
+        const QString name = syncFolderName(folder.path());
+        for (const ElidedLabel *label : page->table()->findChildren<ElidedLabel *>()) {
+            if (label->text() == name && label->sizeHint().width() <= 120) {
+                EXPECT_FALSE(label->isElided()) << name.toStdString() << " in " << label->width();
+            }
+        }
+    }
+}
+
 // The sync table as it shows live transfers, a rate in both rate columns, in
 // the smallest and a large window and after a resize.
 TEST_P(SyncAndServicePagesFit, TheSyncTableFitsWithBothRates)
 {
-    expectEveryViewFits(*this, atBothSizes(View{u"sync, both rates"_s, openSyncWithBothRates}));
+    View shown{u"sync, both rates"_s, openSyncWithBothRates};
+    shown.settled = expectWholeNames;
+    expectEveryViewFits(*this, atBothSizes(shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SyncAndServicePagesFit, pageFitLanguages(), pageFitLanguageName);

@@ -5,8 +5,10 @@
 #include "nas_core/refresh/load_footer.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/hover_fill_button.h"
+#include "nas_core/widget/placeholder_tip.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/login/login_page.h"
@@ -18,6 +20,7 @@
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/sync/sync_page.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
+#include "nas_pc/widget/download_application_widget.h"
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
@@ -26,12 +29,20 @@
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPaintEngine>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QToolTip>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -105,6 +116,133 @@ std::optional<QString> footerFault(const LoadFooter *footer)
     return describe(footer) + u" \""_s + footer->text() + u"\" covers the last row at the end of the list"_s;
 }
 
+// A scroll bar of a light page whose handle, as `shot` shows the window,
+// hardly stands out from the groove beside it.
+std::optional<QString> handleFault(const QScrollBar *bar, const QImage &shot)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    const QStyle *style = bar->style();
+    const QRect handle = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    // The middle of the longer stretch of groove beside the handle.
+    const bool vertical = bar->orientation() == Qt::Vertical;
+    const int before = vertical ? handle.top() - groove.top() : handle.left() - groove.left();
+    const int after = vertical ? groove.bottom() - handle.bottom() : groove.right() - handle.right();
+    if (std::max(before, after) < 8)
+        return std::nullopt;
+    const int along = before > after ? (vertical ? groove.top() : groove.left()) + before / 2
+                                     : (vertical ? handle.bottom() : handle.right()) + after / 2;
+    const QPoint free = vertical ? QPoint(handle.center().x(), along) : QPoint(along, handle.center().y());
+    const QPoint origin = inWindow(bar).topLeft();
+    // The light pages' bars; a dark page draws its own.
+    const int grooveGrey = qGray(shot.pixel(origin + free));
+    if (grooveGrey < 128 || std::abs(qGray(shot.pixel(origin + handle.center())) - grooveGrey) >= 24)
+        return std::nullopt;
+    return describe(bar) + u" has a handle that hardly stands out from its groove (grey levels "_s
+           + QString::number(qGray(shot.pixel(origin + handle.center()))) + u" on "_s
+           + QString::number(qGray(shot.pixel(origin + free))) + u')';
+}
+
+// Keeps the lines of text that a painting draws, with where they start, and draws nothing.
+class TextRecordingEngine : public QPaintEngine
+{
+public:
+    TextRecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & QPaintEngine::DirtyTransform)
+            m_transform = state.transform();
+    }
+
+    void drawTextItem(const QPointF &at, const QTextItem &item) override
+    {
+        texts.push_back({item.text(), m_transform.map(at).toPoint()});
+    }
+
+    using QPaintEngine::drawPolygon;
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+
+    std::vector<PaintedText> texts;
+
+private:
+    QTransform m_transform;
+};
+
+// A device of a widget's size and resolution whose painting only keeps its texts.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(const QWidget *widget)
+        : m_widget(widget)
+    {
+    }
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    std::vector<PaintedText> &texts() { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_widget->width();
+        case PdmHeight: return m_widget->height();
+        case PdmWidthMM: return m_widget->widthMM();
+        case PdmHeightMM: return m_widget->heightMM();
+        case PdmDpiX: return m_widget->logicalDpiX();
+        case PdmDpiY: return m_widget->logicalDpiY();
+        case PdmPhysicalDpiX: return m_widget->physicalDpiX();
+        case PdmPhysicalDpiY: return m_widget->physicalDpiY();
+        case PdmDepth: return 32;
+        case PdmNumColors: return std::numeric_limits<int>::max();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: break;
+        }
+        return 0;
+    }
+
+private:
+    const QWidget *m_widget;
+    mutable TextRecordingEngine m_engine;
+};
+
+// The tooltip that `target` shows when the pointer rests at `at`.
+QString tooltipAt(QWidget *target, const QPoint &at)
+{
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &help);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    // Gone at once, not after the tip's fading delay, so that it is not taken for part of the page.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->windowType() == Qt::ToolTip)
+            window->hide();
+    }
+    return tip;
+}
+
 } // namespace
 
 QStringList textsNotWhole(QWidget *area)
@@ -120,6 +258,51 @@ QStringList textsNotWhole(QWidget *area)
                                              : textWidth(label->fontMetrics(), label->text()) > room.width();
         if (cut)
             faults << describe(label) + u" does not show \""_s + label->text() + u"\" whole"_s;
+    }
+    return faults;
+}
+
+std::vector<PaintedText> paintedTexts(QWidget *widget)
+{
+    TextRecorder recorder(widget);
+    widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return std::move(recorder.texts());
+}
+
+bool isCut(const PaintedText &painted)
+{
+    return painted.text.endsWith(u'…');
+}
+
+QStringList cutHints(QWidget *area)
+{
+    QStringList faults;
+    for (const QLineEdit *edit : area->findChildren<QLineEdit *>()) {
+        if (edit->isVisibleTo(area) && edit->text().isEmpty() && placeholderIsCut(edit))
+            faults << describe(edit) + u" cuts its hint \""_s + edit->placeholderText() + u'"';
+    }
+    return faults;
+}
+
+QStringList cutTextsWithoutTooltip(QWidget *area)
+{
+    QStringList faults;
+    QList<QWidget *> widgets = area->findChildren<QWidget *>();
+    widgets.prepend(area);
+    for (QWidget *widget : widgets) {
+        if ((widget != area && !widget->isVisibleTo(area)) || widget->size().isEmpty())
+            continue;
+        for (const PaintedText &painted : paintedTexts(widget)) {
+            if (!isCut(painted))
+                continue;
+            // Over the line's first letters, above its baseline.
+            const QString tip = tooltipAt(widget, painted.at + QPoint(2, -4));
+            // A wrapped text's last line is part of the whole text.
+            const QString start = painted.text.chopped(1);
+            if (tip.size() <= start.size() || !tip.contains(start))
+                faults << describe(widget) + u" cuts \""_s + painted.text + u"\" and shows no whole text but \""_s + tip
+                              + u'"';
+        }
     }
     return faults;
 }
@@ -167,10 +350,19 @@ QStringList fitFaults(QWidget *window, bool verticalScroll, bool sidewaysScroll)
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
         if (button && !button->text().isEmpty() && button->minimumSizeHint().width() > button->width())
             faults << describe(widget) + u" cuts \""_s + button->text() + u'"';
+        const auto *chip = qobject_cast<const DownloadApplicationWidget *>(widget);
+        if (chip && chip->width() > chip->sizeHint().width())
+            faults << describe(widget) + u" stretches to "_s + QString::number(chip->width()) + u" wide for "_s
+                          + QString::number(chip->sizeHint().width());
         // A page action's label may wrap, but not lose its end.
         const auto *action = qobject_cast<const HoverFillButton *>(widget);
         if (action && !action->label().isEmpty() && QString(action->text()).replace(u'\n', u' ') != action->label())
             faults << describe(widget) + u" cuts \""_s + action->label() + u'"';
+    }
+    const QImage shot = window->grab().toImage();
+    for (const QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        if (bar->isVisibleTo(window) && bar->maximum() > 0)
+            faults << handleFault(bar, shot).value_or(QString());
     }
     for (const QListView *list : window->findChildren<QListView *>()) {
         if (list->isVisibleTo(window))
@@ -207,6 +399,8 @@ QStringList needlessScrollBars(QWidget *window)
 
 PageFitTest::PageFitTest()
 {
+    // The window's own look, as the application puts it on.
+    AppTheme::apply(*qApp, false);
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(GetParam());
     sdk.reset();
     sdk.signIn();
@@ -383,7 +577,7 @@ std::vector<View> withMiniPlayer(const View &shown)
     return {over, before};
 }
 
-void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views)
+void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views, bool tipped)
 {
     for (const View &view : views) {
         for (const QSize &size : view.sizes) {
@@ -402,7 +596,8 @@ void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views)
             if (view.settled)
                 view.settled(test);
             saveShot(test.app, view.name, size);
-            const QStringList faults = fitFaults(&test.app, view.verticalScroll, view.sidewaysScroll);
+            const QStringList faults = fitFaults(&test.app, view.verticalScroll, view.sidewaysScroll)
+                                       + (tipped ? cutTextsWithoutTooltip(&test.app) : QStringList());
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         }
     }

@@ -26,6 +26,27 @@ QStringList fitFaults(QWidget *window, bool verticalScroll, bool sidewaysScroll 
 // "…", or wrapped onto more lines than their height holds.
 QStringList textsNotWhole(QWidget *area);
 
+// A line of text as a widget's paint event draws it, where it is drawn.
+struct PaintedText
+{
+    QString text;
+    QPoint at; // the start of its baseline in the widget
+};
+
+// Every line of text that `widget` paints (its children aside), read from its
+// painting rather than from what it was asked to show.
+std::vector<PaintedText> paintedTexts(QWidget *widget);
+
+// Whether a painted line was cut short: it ends in "…".
+bool isCut(const PaintedText &painted);
+
+// The texts that `area` and the widgets inside it paint cut short with "…"
+// and do not show whole as a tooltip where they are painted.
+QStringList cutTextsWithoutTooltip(QWidget *area);
+
+// The empty fields inside `area` whose hint is cut short.
+QStringList cutHints(QWidget *area);
+
 // Saves a picture of `window` showing view `name` at `size` into the folder
 // that NAS_PAGE_FIT_SHOTS names, when it names one.
 void saveShot(QWidget &window, const QString &name, const QSize &size);
@@ -120,8 +141,9 @@ View view(const QString &name, std::function<void(PageFitTest &)> open, bool ver
 View dialogView(const QString &name, std::function<void(PageFitTest &)> open, int dialogs = 1,
                 bool verticalScroll = false);
 
-// Opens each view at each of its sizes and expects it to fit.
-void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views);
+// Opens each view at each of its sizes and expects it to fit and, with
+// `tipped`, every text it cuts with "…" to show whole as a tooltip.
+void expectEveryViewFits(PageFitTest &test, const std::vector<View> &views, bool tipped = true);
 
 // Shows tab `tab` of a page after every other one was shown, so that what
 // those left behind counts as well.

@@ -56,6 +56,17 @@ std::vector<View> shellViews()
         {u"cloud drives"_s, [](PageFitTest &f) { f.open<CloudPage>(u"/home/cloud"_s); }},
         {u"Baidu drive"_s, [](PageFitTest &f) { f.open<BaiduCloudPage>(u"/home/cloud/baiduCloud"_s); }},
     };
+    // The sign-in card keeps its size in a large window: its hints are tried
+    // there too, and each shows whole.
+    for (View &shown : all) {
+        if (!shown.name.endsWith(u"sign-in"_s))
+            continue;
+        shown.sizes.push_back(QSize(1600, 1000));
+        shown.settled = [](PageFitTest &f) {
+            const QStringList cut = cutHints(&f.app);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        };
+    }
     // The factory-reset steps are one scrolling column.
     addTabs<MineAccountPage>(all, u"account page"_s, u"/home/mineAccount"_s, kAccountEntry,
                              MineAccountPage::kCancelAccountTab);

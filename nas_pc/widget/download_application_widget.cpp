@@ -41,6 +41,9 @@ DownloadApplicationWidget::DownloadApplicationWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("downloadAppChip"));
     setFixedHeight(33);
+    // Never wider than it asks: the stretches that centre its content would
+    // otherwise make it take a share of the header's free room.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     // Its pill is painted: without the label it is only as wide as the icon and the arrow.

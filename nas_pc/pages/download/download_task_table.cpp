@@ -224,11 +224,12 @@ TaskTable::TaskTable(std::vector<TaskTableColumn> columns, QWidget *parent)
     , m_columns(columns)
     , m_model(new TaskTableModel(this))
     , m_view(new QListView(this))
+    , m_header(new TaskTableHeader(*this, columns))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kLeftMargin, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new TaskTableHeader(*this, columns));
+    column->addWidget(m_header);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new TaskRowDelegate(*this, std::move(columns)));
     m_view->setUniformItemSizes(true);
@@ -298,29 +299,6 @@ std::vector<QRect> TaskTable::columnRects(const QRect &area) const
         left += width;
     }
     return rects;
-}
-
-QStringList TaskTable::textsNotWhole() const
-{
-    const QFont font = tableFont(this->font());
-    const QFontMetrics metrics(font);
-    QStringList cut;
-    const std::vector<QRect> header = columnRects(QRect(0, 0, m_view->viewport()->width(), kRowHeight));
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].width > 0 && !MaxLinesLabel::fits(m_columns[i].title(), font, header[i].width(), kHeaderLines))
-            cut << m_columns[i].title();
-    }
-    for (const TaskRow &row : m_model->rows()) {
-        for (std::size_t i = 0; i < row.cells.size() && i + 1 < m_columns.size(); ++i) {
-            const TaskRowCell &cell = row.cells[i];
-            const int room = cell.progress ? header[i].width() - kLeastBarWidth - 5 : header[i].width();
-            const bool whole = cell.progress ? metrics.horizontalAdvance(cell.text) <= room
-                                             : MaxLinesLabel::fits(cell.text, font, room, std::max(cell.maxLines, 1));
-            if (m_columns[i].width > 0 && !whole)
-                cut << cell.text;
-        }
-    }
-    return cut;
 }
 
 std::vector<QRect> TaskTable::buttonRects(const TaskRow &row, const QRect &cell) const

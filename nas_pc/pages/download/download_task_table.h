@@ -80,15 +80,13 @@ public:
     void setRows(std::vector<TaskRow> rows);
     TaskTableModel &model() const { return *m_model; }
     QListView *view() const { return m_view; }
+    QWidget *header() const { return m_header; }
     // The cells' areas of a row (or of the header) that spans `area`.
     std::vector<QRect> columnRects(const QRect &area) const;
     // The buttons' areas of a row in its operation cell.
     std::vector<QRect> buttonRects(const TaskRow &row, const QRect &cell) const;
     // Runs the button of that name in that row, as a click does; false when there is none.
     bool press(int row, const QString &button);
-    // The header and cell texts that end in "…" at the table's width, the
-    // names aside (a long name ends so, whole in its tooltip).
-    QStringList textsNotWhole() const;
 
     static constexpr int kHeaderLines = 2;
 
@@ -100,4 +98,5 @@ private:
     std::vector<int> m_leastWidths;
     TaskTableModel *m_model;
     QListView *m_view;
+    QWidget *m_header;
 };

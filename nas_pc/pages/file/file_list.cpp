@@ -73,16 +73,17 @@ FileList::FileList(FileSdk &fileSdk, QString path, FolderRouteArgs args, QWidget
     auto *errorBox = new QWidget;
     auto *errorColumn = new QVBoxLayout(errorBox);
     errorColumn->setSpacing(16);
-    auto *errorText = new QLabel;
-    errorText->setAlignment(Qt::AlignCenter);
-    errorText->setWordWrap(true);
-    get606266Style(15).applyTo(errorText);
+    m_errorText = new QLabel;
+    m_errorText->setObjectName(QStringLiteral("fileError"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    get606266Style(15).applyTo(m_errorText);
     auto *retry = new MyButton(QString(), [this] { loadFirstPage(); }, MyButton::filled(14));
     retry->setObjectName(QStringLiteral("fileRetry"));
-    errorColumn->addWidget(errorText);
+    errorColumn->addWidget(m_errorText);
     errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    bindTexts(errorBox, [errorText, retry] {
-        errorText->setText(t().task().networkError());
+    bindTexts(errorBox, [this, retry] {
+        showFailure();
         retry->setText(t().login().retry());
     });
     m_error = newCentred(errorBox);
@@ -136,6 +137,7 @@ void FileList::showContent()
         return;
     }
     if (m_failed && m_state->dataList.isEmpty()) {
+        showFailure();
         m_stack->setCurrentWidget(m_error);
         return;
     }
@@ -161,6 +163,14 @@ void FileList::showContent()
     m_content->setProperty("fileContent", name);
     m_stack->addWidget(m_content);
     m_stack->setCurrentWidget(m_content);
+}
+
+// The device's own word for why the folder did not list (a folder gone is
+// "File does not exist"), as its toast said.
+void FileList::showFailure()
+{
+    m_errorText->setText(m_state && !m_state->failure.isEmpty() ? FileState::failureText(m_state->failure)
+                                                                : t().task().networkError());
 }
 
 QCoro::Task<> FileList::reload(bool clearImages)

@@ -15,6 +15,7 @@
 class BusEvent;
 class FileSdk;
 class FileState;
+class QLabel;
 class QStackedLayout;
 
 class FileList : public QWidget
@@ -44,6 +45,7 @@ private:
     // Whether the folder is on a USB drive, as far as it knows.
     bool listsUsb() const;
     void showContent();
+    void showFailure();
 
     FileSdk &m_fileSdk;
     QString m_path;
@@ -52,6 +54,7 @@ private:
     QStackedLayout *m_stack;
     QWidget *m_spinner;
     QWidget *m_error;
+    QLabel *m_errorText;
     QPointer<QWidget> m_content;
     bool m_loading = false;
     bool m_failed = false;

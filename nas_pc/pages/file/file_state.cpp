@@ -136,12 +136,17 @@ QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::fetchPage(int pa
     if (listingSession() != session)
         co_return std::nullopt;
     if (!reply.status()) {
-        showToast(reply.msg() == u"MSG_NOTFOUND" ? t().mine().fileDoesNotExist()
-                                                 : nas_core::ErrorExtension::getErrorCode(reply.msg()),
-                  kListingToastTime);
+        failure = reply.msg();
+        showToast(failureText(failure), kListingToastTime);
         co_return std::nullopt;
     }
+    failure.clear();
     co_return std::vector<SdkFileItem>(reply.data().begin(), reply.data().end());
+}
+
+QString FileState::failureText(const QString &code)
+{
+    return code == u"MSG_NOTFOUND" ? t().mine().fileDoesNotExist() : nas_core::ErrorExtension::getErrorCode(code);
 }
 
 std::vector<SdkFileItem> FileState::listedEntries(std::vector<SdkFileItem> entries) const

@@ -75,6 +75,9 @@ public:
     // Stops following the sort key and direction.
     void close();
 
+    // What the user is told of a listing the device refused with `code`.
+    static QString failureText(const QString &code);
+
     const QString path;
     bool isUsb = false;
     bool hasCorvelM3u8File = false;
@@ -82,6 +85,8 @@ public:
     Observable<bool> isAllSelect{false};
     Observable<QStringList> selection;       // absolute paths, in the order of selection
     Observable<QStringList> excludeFileName; // names unticked under select-all
+    // The device's code of the last page that failed; empty once one arrives.
+    QString failure;
     // The pull-to-refresh and load-more of the folder's list; its view
     // does the loading and ends both.
     RefreshController *const refreshController;

@@ -237,7 +237,8 @@ QWidget *Login::newBanner()
 QWidget *Login::newRightColumn()
 {
     auto *right = new QWidget;
-    right->setFixedWidth(400);
+    // Wide enough for the English code field's hint beside its code button.
+    right->setFixedWidth(480);
     auto *column = new QVBoxLayout(right);
     column->setContentsMargins(20, 20, 20, 20);
     column->addWidget(new LoginForm(m_loginSdk, right));

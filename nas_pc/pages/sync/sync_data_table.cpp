@@ -40,14 +40,18 @@ constexpr int kRowHeight = 48;
 // The folder that a tap on a row's icon or name opens.
 constexpr const char *kFolderPathProperty = "syncFolderPath";
 // Columns: name, status (flex 4 and 2), then columns of set widths. In a narrow
-// window the name column gives its room first, down to its least width; then
+// window the name column gives its room beyond its longest name first; then
 // the status column, whose texts wrap onto a second line; then the set columns
 // narrow towards the width of their header and cells on one line; then the two
 // rate columns together, each rate's figure over its unit; then the other set
-// columns, their headers wrapping between words. Texts end in "…" only below that.
+// columns, their headers wrapping between words; only then the names, down to
+// the name column's least width. Texts end in "…" only below that.
 constexpr int kFixedWidths[] = {100, 100, 100, 120, 120, 50, 50, 50};
 constexpr int kLeastFixedWidths[] = {40, 40, 40, 40, 40, 40, 40, 40};
 constexpr int kLeastNameWidth = 100;
+// The name column keeps at most this for its longest name before the others give.
+constexpr int kWidestWholeName = 280;
+constexpr auto kNameColumnName = "syncNameColumn";
 // Room for a status text on two lines.
 constexpr int kLeastStatusWidth = 140;
 constexpr int kRowPadding = 16;
@@ -97,6 +101,7 @@ QWidget *tableRow(QWidget *name, QWidget *status, const std::array<QWidget *, 8>
     layout->setSpacing(0);
     // The flex columns share their room by their flex alone, whatever they hold, so that every row lines up.
     QWidget *nameBox = name ? name : new QWidget;
+    nameBox->setObjectName(QLatin1String(kNameColumnName));
     nameBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameBox->setMinimumWidth(kLeastNameWidth);
     layout->addWidget(nameBox, 4);
@@ -289,7 +294,7 @@ int SyncDataTableWidget::widestCell(const QString &columnName) const
 {
     int widest = 0;
     for (const QWidget *cell : findChildren<QWidget *>(columnName))
-        widest = std::max(widest, cell->layout()->sizeHint().width());
+        widest = std::max(widest, cell->layout() ? cell->layout()->sizeHint().width() : cell->sizeHint().width());
     return widest;
 }
 
@@ -323,6 +328,7 @@ void SyncDataTableWidget::measureColumns()
         m_oneLineWidths[i] = std::clamp(widestCell(name), kLeastFixedWidths[i], kFixedWidths[i]);
         m_wrappedWidths[i] = std::clamp(widestUnbrokenCell(name), kLeastFixedWidths[i], m_oneLineWidths[i]);
     }
+    m_wholeNameWidth = std::clamp(widestCell(QLatin1String(kNameColumnName)), kLeastNameWidth, kWidestWholeName);
     const int leastFixed = std::accumulate(m_wrappedWidths.begin(), m_wrappedWidths.end(), 0);
     setMinimumWidth(2 * kRowPadding + kLeastNameWidth + m_leastStatusWidth + leastFixed);
     fitColumns();
@@ -330,11 +336,12 @@ void SyncDataTableWidget::measureColumns()
 
 void SyncDataTableWidget::fitColumns()
 {
-    // What the other columns must give up once the name column is at its least:
-    // first the status column's room beyond two lines, then the set columns'
-    // room beyond their content on one line, then beyond their wrapped content.
+    // What the other columns must give up once the name column has only its
+    // longest name's room: first the status column's room beyond two lines,
+    // then the set columns' room beyond their content on one line, then beyond
+    // their wrapped content; what is still short comes off the names.
     const int full = std::accumulate(std::begin(kFixedWidths), std::end(kFixedWidths), 0);
-    int shortfall = std::max(0, 2 * kRowPadding + kLeastNameWidth + m_statusWidth + full - width());
+    int shortfall = std::max(0, 2 * kRowPadding + m_wholeNameWidth + m_statusWidth + full - width());
     const int statusGiven = std::min(shortfall, m_statusWidth - m_leastStatusWidth);
     shortfall -= statusGiven;
     // The header and every row get the same least width, so their columns stay in line.
@@ -344,7 +351,9 @@ void SyncDataTableWidget::fitColumns()
     std::copy(std::begin(kFixedWidths), std::end(kFixedWidths), widths.begin());
     shortfall -= narrowColumns(widths, m_oneLineWidths, 0, widths.size(), shortfall);
     shortfall -= narrowColumns(widths, m_wrappedWidths, kFirstRateColumn, kFirstActionColumn, shortfall);
-    narrowColumns(widths, m_wrappedWidths, 0, kFirstRateColumn, shortfall);
+    shortfall -= narrowColumns(widths, m_wrappedWidths, 0, kFirstRateColumn, shortfall);
+    for (QWidget *cell : findChildren<QWidget *>(QLatin1String(kNameColumnName)))
+        cell->setMinimumWidth(std::max(kLeastNameWidth, m_wholeNameWidth - shortfall));
     for (std::size_t i = 0; i < widths.size(); ++i) {
         const QString name = QLatin1String(kFixedColumnName) + QString::number(i);
         for (QWidget *box : findChildren<QWidget *>(name))

@@ -51,6 +51,7 @@ private:
 
     SyncSdk &m_sdk;
     QVBoxLayout *m_rows;
+    int m_wholeNameWidth = 0;
     int m_statusWidth = 0;
     int m_leastStatusWidth = 0;
     // The set columns' widths for their texts on one line, and wrapped.

@@ -6,11 +6,14 @@
 #include "nas_pc/pages/setting/samba_sdk.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_file_manager/util/error_code.h"
+#include "nas_i18n/locale_runtime.h"
 #include "testing/http/fault.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -181,6 +184,29 @@ TEST(SambaPage, EachCopyKeepsItsOwnControllerWhileTheOtherIsRegistered)
         opened.sharingServiceSdk().isStart.set(true); // rebuilds the page by its own copy's rules
         drainEvents();
     }
+}
+
+// Both copies head the page with the service's settings, in each language.
+TEST(SambaPage, BothCopiesNameTheServiceInTheirHeading)
+{
+    ServicePagesEnvironment environment(true);
+    auto &locale = nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    for (const auto &[language, heading] : {std::pair{u"en"_s, u"Samba Settings"_s}, std::pair{u"zh_CN"_s, u"Samba设置"_s}}) {
+        locale.setLocaleRaw(language);
+        for (const SambaCopy copy : {SambaCopy::account, SambaCopy::settings}) {
+            SCOPED_TRACE((language + (copy == SambaCopy::account ? u", account copy"_s : u", settings copy"_s)).toStdString());
+            SambaPage page(*NasSdk::userRepository(), copy, environment.window.get());
+            page.show();
+            drainEvents();
+            QStringList texts;
+            for (const QLabel *label : page.findChildren<QLabel *>())
+                texts << label->text();
+            for (const QToolButton *button : page.findChildren<QToolButton *>())
+                texts << button->text();
+            EXPECT_TRUE(texts.contains(heading)) << texts.join(u" | "_s).toStdString();
+        }
+    }
+    locale.setLocaleRaw(u"en"_s);
 }
 
 } // namespace
