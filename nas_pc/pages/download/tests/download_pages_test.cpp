@@ -4,6 +4,7 @@
 #include "download_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/tests/file_dialog_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_core/widget/field_error.h"
@@ -19,13 +20,17 @@
 #include "nas_pc/pages/download/download_side_tabs.h"
 #include "nas_pc/pages/download/m3u8/m3u8_list.h"
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
+#include "nas_pc/pages/file/local_pickers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -199,6 +204,38 @@ TEST_F(DownloadPages, TheLinkDialogSendsTheTypedLink)
     ASSERT_TRUE(processEventsUntil([&host] { return host.openCount(Aria2TorrentInputDialog::kTag) == 0; }));
     ASSERT_EQ(DownloadEnvironment::content().aria2Tasks.size(), 1);
     EXPECT_EQ(DownloadEnvironment::content().aria2Tasks.first().value("source", ""), "https://example.com/iso/system.iso");
+}
+
+// The torrent picker opens where the other pickers do: in the last pick's
+// folder, not in the client's working folder.
+TEST_F(DownloadPages, TheTorrentPickerOpensInTheLastPicksFolder)
+{
+    QTemporaryDir root;
+    const QString base = QDir(root.path()).canonicalPath();
+    for (const char *folder : {"working", "torrents"})
+        QDir(base).mkdir(QString::fromLatin1(folder));
+    QFile torrent(base + u"/torrents/linux.torrent"_s);
+    ASSERT_TRUE(torrent.open(QIODevice::WriteOnly));
+    torrent.write("d4:infod4:name9:linux.isoee");
+    torrent.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(base + u"/working"_s);
+    std::optional<QString> folder;
+    const std::function<void()> pickFolder = [&folder] {
+        [](std::optional<QString> &folder) -> QCoro::Task<> { folder = co_await LocalPickers::instance().folder(); }(folder);
+    };
+    openAndPick(pickFolder, base + u"/torrents"_s);
+    ASSERT_EQ(folder, base + u"/torrents"_s);
+
+    Aria2Page page;
+    QStringList filters;
+    const QString opened =
+        openAndPick([&page] { page.toolButton(u"addTorrent"_s)->click(); }, torrent.fileName(), &filters);
+    QDir::setCurrent(previous);
+    EXPECT_EQ(opened, base + u"/torrents"_s);
+    EXPECT_EQ(filters, QStringList{u"Torrent (*.torrent)"_s});
+    ASSERT_TRUE(processEventsUntil([] { return DownloadEnvironment::content().aria2Tasks.size() == 1; }));
+    EXPECT_EQ(DownloadEnvironment::content().aria2Tasks.first().value("source", ""), "linux.iso");
 }
 
 TEST_F(DownloadPages, TheCentreShowsTheM3u8PageFirstAndTheAria2PageByItsButton)
