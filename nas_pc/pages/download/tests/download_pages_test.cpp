@@ -18,6 +18,7 @@
 #include "nas_pc/pages/download/download.h"
 #include "nas_pc/pages/download/download_sdk.h"
 #include "nas_pc/pages/download/download_side_tabs.h"
+#include "nas_pc/pages/download/download_task_table.h"
 #include "nas_pc/pages/download/m3u8/m3u8_list.h"
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
 #include "nas_pc/pages/file/local_pickers.h"
@@ -31,6 +32,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,34 @@ fixture::Aria2Seed seedOf(const char *gid, const char *status)
     seed.totalLength = 4000;
     seed.speed = 100;
     return seed;
+}
+
+// Clicks the row's button `name` where it is painted, as a user does.
+bool clickRowButton(TaskTable &table, int row, const QString &name)
+{
+    const TaskRow &task = table.model().row(row);
+    QListView *view = table.view();
+    const QRect rowRect = view->visualRect(view->model()->index(row, 0));
+    const std::vector<QRect> buttons = table.buttonRects(task, table.columnRects(rowRect).back());
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (task.buttons[i].name == name) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, buttons[i].center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Presses the OK of the open confirmation.
+bool confirmDialog(QWidget &window)
+{
+    for (MyButton *button : window.findChildren<MyButton *>()) {
+        if (button->text() == nas_file_manager::i18n::t().common().ok() && button->isVisible()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 class DownloadPages : public ::testing::Test
@@ -279,6 +309,40 @@ TEST_F(DownloadPages, TheM3u8ButtonOnItsOwnPageKeepsTheCapturesComingIn)
     env.advance(3s);
     ASSERT_TRUE(processEventsUntil([this] { return env.sdk().m3u8DoneList.size() == 1; }));
     EXPECT_EQ(env.sdk().m3u8ActiveList.size(), 1);
+}
+
+// The × of a failed task, in either list of finished tasks, removes it.
+TEST_F(DownloadPages, TheCrossOfAFailedRowRemovesItsTask)
+{
+    DownloadEnvironment::content().m3u8Streams = {nlohmann::ordered_json{
+        {"source", "https://v.example/broken.m3u8"}, {"dest", "下载/broken.mp4"}, {"status", "error"}, {"duration", 60},
+        {"hadcount", 3}, {"totalcount", 10}, {"bitrate", {800000}}}};
+    DownloadEnvironment::addTask(seedOf("g9", "error"));
+    Download centre(&env.window());
+    env.window().resize(1280, 800);
+    env.window().show();
+    auto *m3u8 = qobject_cast<M3u8Page *>(centre.currentPage());
+    ASSERT_NE(m3u8, nullptr);
+    ASSERT_TRUE(processEventsUntil([this] { return env.sdk().m3u8DoneList.size() == 1; }));
+    m3u8->showTab(1);
+    env.advance(1s);
+    drainEvents();
+    ASSERT_TRUE(clickRowButton(*m3u8->list()->table(), 0, u"remove"_s));
+    ASSERT_TRUE(confirmDialog(env.window()));
+    ASSERT_TRUE(processEventsUntil([] { return DownloadEnvironment::content().m3u8Streams.isEmpty(); }));
+    env.advance(3s);
+    EXPECT_TRUE(processEventsUntil([m3u8] { return m3u8->list()->table()->model().rowCount() == 0; }));
+
+    centre.btButton()->click();
+    auto *aria2 = qobject_cast<Aria2Page *>(centre.currentPage());
+    ASSERT_NE(aria2, nullptr);
+    aria2->showTab(2);
+    ASSERT_TRUE(processEventsUntil([aria2] { return aria2->table()->table()->model().rowCount() == 1; }));
+    drainEvents();
+    ASSERT_TRUE(clickRowButton(*aria2->table()->table(), 0, u"delete"_s));
+    ASSERT_TRUE(confirmDialog(env.window()));
+    EXPECT_TRUE(processEventsUntil([aria2] { return aria2->table()->table()->model().rowCount() == 0; }));
+    EXPECT_TRUE(processEventsUntil([] { return DownloadEnvironment::content().aria2Tasks.isEmpty(); }));
 }
 
 // In the smallest window (1080 × 720) the section is 840 px wide, the side
