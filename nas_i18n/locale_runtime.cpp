@@ -67,6 +67,7 @@ AppLocale LocaleRuntime::switchLocale(StringModule via, AppLocale locale, bool f
     // Every module has its tables before anyone hears of the change.
     for (const auto &moduleSettings : m_settings)
         moduleSettings->load(locale);
+    m_qtTexts.apply(locale);
     const bool changed = !isLocaleSet() || currentLocale() != locale || m_lastSwitchVia != via;
     m_lastSwitchVia = via;
     m_locale.store(static_cast<int>(locale), std::memory_order_release);

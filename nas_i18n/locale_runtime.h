@@ -2,6 +2,7 @@
 
 #include "nas_i18n/app_locale.h"
 #include "nas_i18n/locale_settings.h"
+#include "nas_i18n/qt_translations.h"
 #include "nas_i18n/string_module.h"
 
 #include <QObject>
@@ -14,8 +15,8 @@
 namespace nas::i18n {
 
 // The process-wide locale of the fourteen string-table modules. A switch made
-// through any module's settings loads every module's tables for the new locale,
-// then announces the change once with localeChanged. Switches run on the thread
+// through any module's settings loads every module's tables and the toolkit's
+// own texts for the new locale, then announces the change once with localeChanged. Switches run on the thread
 // that owns this object (the main UI thread).
 class LocaleRuntime : public QObject
 {
@@ -58,6 +59,7 @@ private:
     // The module of the last switch: a switch to the shown language through
     // another module still counts as a change and is announced.
     std::optional<StringModule> m_lastSwitchVia;
+    QtTranslations m_qtTexts;
 };
 
 } // namespace nas::i18n

@@ -99,12 +99,14 @@ void MediaPlayer::start(const Options &options)
     for (const media::EngineOption &fixed : media::fixedEngineOptions())
         option(fixed.name, fixed.value);
     option("demuxer-lavf-o", media::demuxerOptions(false).constData());
-    if (options.video) {
-        option("vo", nullOutputs() && !options.drawWhenHeadless ? "null" : "libmpv");
-    } else {
-        option("vo", "null");
+    // The engine's own video output needs a view's render context: without
+    // one, a file loaded ends with "no audio or video data played". Video
+    // goes nowhere until a view draws it (attachView).
+    option("vo", "null");
+    if (options.video)
+        m_drawsVideo = !nullOutputs() || options.drawWhenHeadless;
+    else
         option("vid", "no");
-    }
     if (nullOutputs())
         option("ao", "null");
     if (mpv_initialize(engine) < 0) {
@@ -190,6 +192,24 @@ QCoro::Task<> MediaPlayer::loadPlaylist(const QByteArrayList &targets, int start
     for (const QByteArray &target : targets)
         command({"loadfile", target, "append"});
     return command({"playlist-play-index", QByteArray::number(qBound(0, start, int(targets.size()) - 1))});
+}
+
+void MediaPlayer::attachView()
+{
+    if (!m_drawsVideo)
+        return;
+    command({"set", "vo", "libmpv"});
+    // A file loaded meanwhile gets its frame drawn by a seek to where it is:
+    // a paused network stream would show nothing until it plays.
+    if (!m_idle)
+        command({"seek", QByteArray::number(position.value()), "absolute+exact"});
+}
+
+void MediaPlayer::detachView()
+{
+    // Before the view's render context goes, so that the file plays on.
+    if (m_drawsVideo && m_engine)
+        mpv_set_property_string(m_engine, "vo", "null");
 }
 
 QCoro::Task<> MediaPlayer::play()

@@ -6,9 +6,11 @@
 // no youtube-dl, error-level engine log, a 32 MiB demuxer buffer) and opens only
 // http, https and local files. The engine's properties are published as
 // observables and signals on the thread that created the player; its events are
-// drained on a thread of its own. Under the offscreen or minimal platform (tests,
-// screenshots) audio goes to a null output, and video too unless the player
-// keeps drawing.
+// drained on a thread of its own. Video is drawn while a MediaVideoView draws
+// it: a file may load before the view can (its GPU context comes when it is
+// first shown) and shows once it does. Under the offscreen or minimal platform
+// (tests, screenshots) audio goes to a null output, and video too unless the
+// player keeps drawing.
 #include "nas_core/observable/observable.h"
 
 #include <QByteArrayList>
@@ -145,6 +147,10 @@ private:
     friend class MediaVideoView;
 
     void start(const Options &options);
+    // A view's render context came or is about to go: the engine draws into
+    // it, or into nothing meanwhile.
+    void attachView();
+    void detachView();
     void handleEvents(const std::vector<media::EngineEvent> &events);
     void handleProperty(quint64 id, const QVariant &value);
     void updatePlaying();
@@ -163,6 +169,8 @@ private:
     // Waiting for the next file to load (true) or fail (false).
     std::vector<std::shared_ptr<QPromise<bool>>> m_loadWaiters;
     quint64 m_lastRequest = 0;
+    // Draws its video through a view (the engine's libmpv output).
+    bool m_drawsVideo = false;
     bool m_paused = true;
     bool m_idle = true;
     QString m_audioId;    // the engine's "aid": "auto", "no" or a track number

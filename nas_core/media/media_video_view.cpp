@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
 
@@ -20,9 +22,12 @@ using namespace Qt::StringLiterals;
 class GlVideoSurface : public QOpenGLWidget
 {
 public:
-    GlVideoSurface(mpv_handle *engine, QWidget *parent)
+    // `attached` runs once the engine can draw here, `detached` before it no longer can.
+    GlVideoSurface(mpv_handle *engine, std::function<void()> attached, std::function<void()> detached, QWidget *parent)
         : QOpenGLWidget(parent)
         , m_engine(engine)
+        , m_attached(std::move(attached))
+        , m_detached(std::move(detached))
     {
     }
     ~GlVideoSurface() override { release(); }
@@ -31,6 +36,7 @@ public:
     {
         if (!m_context)
             return;
+        m_detached();
         makeCurrent();
         mpv_render_context_free(m_context);
         m_context = nullptr;
@@ -61,6 +67,7 @@ protected:
                                           Qt::QueuedConnection);
             },
             this);
+        m_attached();
     }
 
     void paintGL() override
@@ -78,6 +85,8 @@ protected:
 
 private:
     mpv_handle *m_engine;
+    std::function<void()> m_attached;
+    std::function<void()> m_detached;
     mpv_render_context *m_context = nullptr;
 };
 
@@ -108,7 +117,16 @@ MediaVideoView::MediaVideoView(MediaPlayer *player, QWidget *parent)
     if (openGlAvailable()) {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_glSurface = new GlVideoSurface(player->m_engine, this);
+        const QPointer<MediaPlayer> drawn(player);
+        const auto attached = [drawn] {
+            if (drawn)
+                drawn->attachView();
+        };
+        const auto detached = [drawn] {
+            if (drawn)
+                drawn->detachView();
+        };
+        m_glSurface = new GlVideoSurface(player->m_engine, attached, detached, this);
         layout->addWidget(m_glSurface);
         return;
     }
@@ -129,6 +147,7 @@ void MediaVideoView::createSoftwareContext()
         Log::e(u"video view: the engine cannot draw in software either"_s);
         return;
     }
+    m_player->attachView();
     mpv_render_context_set_update_callback(
         m_softwareContext,
         [](void *view) {
@@ -180,6 +199,8 @@ void MediaVideoView::release()
     if (auto *surface = static_cast<GlVideoSurface *>(m_glSurface))
         surface->release();
     if (m_softwareContext) {
+        if (m_player)
+            m_player->detachView();
         mpv_render_context_set_update_callback(m_softwareContext, nullptr, nullptr);
         mpv_render_context_free(m_softwareContext);
         m_softwareContext = nullptr;

@@ -2,7 +2,9 @@
 
 // Draws a video MediaPlayer through libmpv's render API: on the GPU in a
 // QOpenGLWidget when an OpenGL context can be made, else in software
-// (frames rendered into an image and painted). The view does not own the player.
+// (frames rendered into an image and painted). The view does not own the player;
+// the player draws into the view from when the view can draw (on the GPU, once
+// it is first shown) until it goes.
 #include <QImage>
 #include <QPointer>
 #include <QWidget>

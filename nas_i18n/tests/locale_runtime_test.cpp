@@ -5,6 +5,9 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_task/src/i18n/strings.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -139,6 +142,24 @@ TEST(LocaleRuntime, TypedTablesFollowTheApplicationRunTime)
     runtime.settings(StringModule::setting).setLocale(AppLocale::en);
     EXPECT_EQ(nas_file_manager::i18n::t().mine().connected(), u"Connected"_s);
     EXPECT_EQ(nas_file_manager::i18n::t().file().selectedItem(3), u"Selected item is 3"_s);
+}
+
+// The system file dialogs speak the interface language: Qt's own table is
+// installed with the application's and replaced on every switch.
+TEST(LocaleRuntime, TheToolkitsOwnTextsFollowTheLanguage)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_zh_CN.qm"_s))
+        GTEST_SKIP() << "Qt's translations are not installed (qt6-translations-l10n, scripts/install-deps)";
+    const auto fileDialogText = [](const char *text) { return QCoreApplication::translate("QFileDialog", text); };
+    LocaleRuntime runtime;
+    EXPECT_EQ(fileDialogText("&Open"), u"&Open"_s);
+    runtime.restore(u"zh_CN", u"en_US"_s);
+    EXPECT_EQ(fileDialogText("&Open"), u"打开(&O)"_s);
+    EXPECT_EQ(fileDialogText("Look in:"), u"查找范围："_s);
+    runtime.settings(StringModule::fileManager).setLocale(AppLocale::en);
+    EXPECT_EQ(fileDialogText("&Open"), u"&Open"_s);
+    runtime.settings(StringModule::core).setLocale(AppLocale::zhCn);
+    EXPECT_EQ(fileDialogText("&Choose"), u"选择(&C)"_s);
 }
 
 } // namespace

@@ -38,6 +38,13 @@ LocalPickers systemPickers()
             lastFolder() = folder;
             co_return folder;
         },
+        .file = [](QString filter) -> QCoro::Task<std::optional<QString>> {
+            const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), startFolder(), filter);
+            if (file.isEmpty())
+                co_return std::nullopt;
+            lastFolder() = QFileInfo(file).absolutePath();
+            co_return file;
+        },
     };
 }
 

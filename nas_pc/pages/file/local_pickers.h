@@ -14,6 +14,8 @@ struct LocalPickers
 {
     std::function<QCoro::Task<QStringList>()> files;              // several local files
     std::function<QCoro::Task<std::optional<QString>>()> folder;  // one local folder
+    // One local file whose name fits `filter` ("Torrent (*.torrent)").
+    std::function<QCoro::Task<std::optional<QString>>(QString filter)> file;
 
     // The pickers in use; the system's dialogs until replaced.
     static LocalPickers &instance();

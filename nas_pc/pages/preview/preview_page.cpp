@@ -44,12 +44,13 @@ PreviewVideoOpener &videoOpener()
     return opener;
 }
 
-QPushButton *chromeButton(const QString &asset, int size, QWidget *parent)
+// `tint` colours the whole icon; an invalid one keeps the asset's own colours.
+QPushButton *chromeButton(const QString &asset, int size, QWidget *parent, QColor tint = Qt::white)
 {
     loadPreviewImages();
     auto *button = new QPushButton(parent);
     button->setFlat(true);
-    button->setIcon(assetIcon(asset, Qt::white));
+    button->setIcon(assetIcon(asset, tint));
     button->setIconSize(QSize(size, size));
     button->setFixedSize(size + 8, size + 8);
     button->setCursor(Qt::PointingHandCursor);
@@ -73,8 +74,9 @@ PreviewPage::PreviewPage(std::vector<PlayerItem> items, int index, PreviewFrom f
     , m_scrim(new ViewerTopScrim(this))
     , m_titleLabel(new QLabel(this))
     , m_close(chromeButton(QStringLiteral("login/icon_close_forgot_pwd"), 24, this))
-    , m_previous(chromeButton(QStringLiteral("preview/icon_previous_arrow"), kArrowSize, this))
-    , m_next(chromeButton(QStringLiteral("preview/icon_next_arrow"), kArrowSize, this))
+    // The arrows keep their dark disk, which shows them over a white picture.
+    , m_previous(chromeButton(QStringLiteral("preview/icon_previous_arrow"), kArrowSize, this, QColor()))
+    , m_next(chromeButton(QStringLiteral("preview/icon_next_arrow"), kArrowSize, this, QColor()))
     , m_bar(new PreviewBottomActionBarWidget(m_fromFileList, [this](const FileAction &action) { onAction(action); }, this))
 {
     setObjectName(QStringLiteral("previewPage"));

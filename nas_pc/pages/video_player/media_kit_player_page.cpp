@@ -43,6 +43,15 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
+// The quality menu's rows: the device's "原画" names the source stream that
+// "0P" ("Original") plays as well, and is left out beside it.
+QStringList menuQualities(QStringList titles)
+{
+    if (titles.contains(u"0P"_s))
+        titles.removeAll(u"原画"_s);
+    return titles;
+}
+
 constexpr int kTopBarHeight = 56;
 constexpr int kFooterHeight = 100;
 // The engine's own bottom margin of subtitles.
@@ -256,7 +265,7 @@ QWidget *MediaKitPlayerPage::buildFooter()
     m_quality = textButton(bar);
     connect(m_quality, &QToolButton::clicked, this, [this] {
         QMenu *menu = newMenu();
-        for (const QString &title : m_state->videoSizes()) {
+        for (const QString &title : menuQualities(m_state->videoSizes())) {
             QAction *row = menu->addAction(title == u"0P" ? t().mine().original() : title);
             row->setCheckable(true);
             row->setChecked(title == m_state->videoSize());

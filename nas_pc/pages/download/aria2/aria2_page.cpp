@@ -12,9 +12,9 @@
 #include "nas_pc/pages/download/download_side_tabs.h"
 #include "nas_pc/pages/download/download_tool_button.h"
 #include "nas_pc/pages/download/single_tab_host.h"
+#include "nas_pc/pages/file/local_pickers.h"
 #include "nas_sdk/api/aria2.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QToolButton>
@@ -25,15 +25,6 @@ namespace {
 using nas_file_manager::i18n::t;
 using namespace Qt::StringLiterals;
 
-Aria2Page::TorrentPicker &torrentPicker()
-{
-    static Aria2Page::TorrentPicker picker = []() -> std::optional<QString> {
-        const QString path = QFileDialog::getOpenFileName(nullptr, {}, {}, u"Torrent (*.torrent)"_s);
-        return path.isEmpty() ? std::nullopt : std::optional(path);
-    };
-    return picker;
-}
-
 QCoro::Task<> runAllCall(QCoro::Task<NasAria2::Plain> call)
 {
     const NasAria2::Plain reply = co_await std::move(call);
@@ -42,11 +33,6 @@ QCoro::Task<> runAllCall(QCoro::Task<NasAria2::Plain> call)
 }
 
 } // namespace
-
-void Aria2Page::setTorrentPicker(TorrentPicker picker)
-{
-    torrentPicker() = std::move(picker);
-}
 
 Aria2Page::Aria2Page(QWidget *parent)
     : QWidget(parent)
@@ -124,9 +110,13 @@ void Aria2Page::openLinkDialog()
 
 void Aria2Page::addTorrent()
 {
-    const std::optional<QString> path = torrentPicker()();
-    if (path)
-        aria2_create::addTorrentFile(m_sdk.uname(), *path);
+    // The page may go while the picker is open: the task is for the user it was opened for.
+    [](QString uname) -> QCoro::Task<> {
+        const QString filter = u"Torrent (*.torrent)"_s;
+        const std::optional<QString> path = co_await LocalPickers::instance().file(filter);
+        if (path)
+            co_await aria2_create::addTorrentFile(uname, *path);
+    }(m_sdk.uname());
 }
 
 void Aria2Page::deleteCompleted()

@@ -2,12 +2,10 @@
 
 // The aria2 page of the download centre: a toolbar (add link, add torrent,
 // delete completed, pause all, start all), the side tabs with their counters
-// and the one table of the chosen tab.
+// and the one table of the chosen tab. The torrent comes from the local
+// file picker (LocalPickers), which opens where the other pickers do.
 #include <QString>
 #include <QWidget>
-
-#include <functional>
-#include <optional>
 
 class Aria2Table;
 class DownloadSdk;
@@ -20,11 +18,6 @@ class Aria2Page : public QWidget
     Q_OBJECT
 
 public:
-    // The operating system's open-file dialog for one ".torrent" file;
-    // replaceable so that tests and screenshots answer it.
-    using TorrentPicker = std::function<std::optional<QString>()>;
-    static void setTorrentPicker(TorrentPicker picker);
-
     explicit Aria2Page(QWidget *parent = nullptr);
     ~Aria2Page() override;
 

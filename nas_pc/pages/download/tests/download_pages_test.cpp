@@ -4,6 +4,7 @@
 #include "download_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/tests/file_dialog_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_core/widget/field_error.h"
@@ -17,15 +18,21 @@
 #include "nas_pc/pages/download/download.h"
 #include "nas_pc/pages/download/download_sdk.h"
 #include "nas_pc/pages/download/download_side_tabs.h"
+#include "nas_pc/pages/download/download_task_table.h"
 #include "nas_pc/pages/download/m3u8/m3u8_list.h"
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
+#include "nas_pc/pages/file/local_pickers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -46,6 +53,34 @@ fixture::Aria2Seed seedOf(const char *gid, const char *status)
     seed.totalLength = 4000;
     seed.speed = 100;
     return seed;
+}
+
+// Clicks the row's button `name` where it is painted, as a user does.
+bool clickRowButton(TaskTable &table, int row, const QString &name)
+{
+    const TaskRow &task = table.model().row(row);
+    QListView *view = table.view();
+    const QRect rowRect = view->visualRect(view->model()->index(row, 0));
+    const std::vector<QRect> buttons = table.buttonRects(task, table.columnRects(rowRect).back());
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (task.buttons[i].name == name) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, buttons[i].center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Presses the OK of the open confirmation.
+bool confirmDialog(QWidget &window)
+{
+    for (MyButton *button : window.findChildren<MyButton *>()) {
+        if (button->text() == nas_file_manager::i18n::t().common().ok() && button->isVisible()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 class DownloadPages : public ::testing::Test
@@ -201,6 +236,38 @@ TEST_F(DownloadPages, TheLinkDialogSendsTheTypedLink)
     EXPECT_EQ(DownloadEnvironment::content().aria2Tasks.first().value("source", ""), "https://example.com/iso/system.iso");
 }
 
+// The torrent picker opens where the other pickers do: in the last pick's
+// folder, not in the client's working folder.
+TEST_F(DownloadPages, TheTorrentPickerOpensInTheLastPicksFolder)
+{
+    QTemporaryDir root;
+    const QString base = QDir(root.path()).canonicalPath();
+    for (const char *folder : {"working", "torrents"})
+        QDir(base).mkdir(QString::fromLatin1(folder));
+    QFile torrent(base + u"/torrents/linux.torrent"_s);
+    ASSERT_TRUE(torrent.open(QIODevice::WriteOnly));
+    torrent.write("d4:infod4:name9:linux.isoee");
+    torrent.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(base + u"/working"_s);
+    std::optional<QString> folder;
+    const std::function<void()> pickFolder = [&folder] {
+        [](std::optional<QString> &folder) -> QCoro::Task<> { folder = co_await LocalPickers::instance().folder(); }(folder);
+    };
+    openAndPick(pickFolder, base + u"/torrents"_s);
+    ASSERT_EQ(folder, base + u"/torrents"_s);
+
+    Aria2Page page;
+    QStringList filters;
+    const QString opened =
+        openAndPick([&page] { page.toolButton(u"addTorrent"_s)->click(); }, torrent.fileName(), &filters);
+    QDir::setCurrent(previous);
+    EXPECT_EQ(opened, base + u"/torrents"_s);
+    EXPECT_EQ(filters, QStringList{u"Torrent (*.torrent)"_s});
+    ASSERT_TRUE(processEventsUntil([] { return DownloadEnvironment::content().aria2Tasks.size() == 1; }));
+    EXPECT_EQ(DownloadEnvironment::content().aria2Tasks.first().value("source", ""), "linux.iso");
+}
+
 TEST_F(DownloadPages, TheCentreShowsTheM3u8PageFirstAndTheAria2PageByItsButton)
 {
     DownloadEnvironment::content().m3u8Streams = {nlohmann::ordered_json{
@@ -242,6 +309,40 @@ TEST_F(DownloadPages, TheM3u8ButtonOnItsOwnPageKeepsTheCapturesComingIn)
     env.advance(3s);
     ASSERT_TRUE(processEventsUntil([this] { return env.sdk().m3u8DoneList.size() == 1; }));
     EXPECT_EQ(env.sdk().m3u8ActiveList.size(), 1);
+}
+
+// The × of a failed task, in either list of finished tasks, removes it.
+TEST_F(DownloadPages, TheCrossOfAFailedRowRemovesItsTask)
+{
+    DownloadEnvironment::content().m3u8Streams = {nlohmann::ordered_json{
+        {"source", "https://v.example/broken.m3u8"}, {"dest", "下载/broken.mp4"}, {"status", "error"}, {"duration", 60},
+        {"hadcount", 3}, {"totalcount", 10}, {"bitrate", {800000}}}};
+    DownloadEnvironment::addTask(seedOf("g9", "error"));
+    Download centre(&env.window());
+    env.window().resize(1280, 800);
+    env.window().show();
+    auto *m3u8 = qobject_cast<M3u8Page *>(centre.currentPage());
+    ASSERT_NE(m3u8, nullptr);
+    ASSERT_TRUE(processEventsUntil([this] { return env.sdk().m3u8DoneList.size() == 1; }));
+    m3u8->showTab(1);
+    env.advance(1s);
+    drainEvents();
+    ASSERT_TRUE(clickRowButton(*m3u8->list()->table(), 0, u"remove"_s));
+    ASSERT_TRUE(confirmDialog(env.window()));
+    ASSERT_TRUE(processEventsUntil([] { return DownloadEnvironment::content().m3u8Streams.isEmpty(); }));
+    env.advance(3s);
+    EXPECT_TRUE(processEventsUntil([m3u8] { return m3u8->list()->table()->model().rowCount() == 0; }));
+
+    centre.btButton()->click();
+    auto *aria2 = qobject_cast<Aria2Page *>(centre.currentPage());
+    ASSERT_NE(aria2, nullptr);
+    aria2->showTab(2);
+    ASSERT_TRUE(processEventsUntil([aria2] { return aria2->table()->table()->model().rowCount() == 1; }));
+    drainEvents();
+    ASSERT_TRUE(clickRowButton(*aria2->table()->table(), 0, u"delete"_s));
+    ASSERT_TRUE(confirmDialog(env.window()));
+    EXPECT_TRUE(processEventsUntil([aria2] { return aria2->table()->table()->model().rowCount() == 0; }));
+    EXPECT_TRUE(processEventsUntil([] { return DownloadEnvironment::content().aria2Tasks.isEmpty(); }));
 }
 
 // In the smallest window (1080 × 720) the section is 840 px wide, the side

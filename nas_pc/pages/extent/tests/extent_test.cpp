@@ -14,6 +14,7 @@
 #include "nas_pc/pages/extent/video_player.h"
 #include "runtime_test_support.h"
 #include "testing/device/tutorial_video.h"
+#include "testing/portal/fake_nas.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -116,12 +117,50 @@ TEST_F(TutorialPlayer, TheNextPlayerOnTheKeptEngineDrawsItsVideoWithoutAMessage)
     ASSERT_TRUE(processEventsUntil([&] { return drawsTheVideo(*first); }));
     TutorialVideoEngine *engine = &first->engine();
     first.reset();
-    // The view that went took the engine's video output with it.
-    ASSERT_TRUE(processEventsUntil([engine] { return engine->failed.value(); }));
+    // The view that went leaves the engine's video drawing into nothing.
+    drainEvents();
+    EXPECT_FALSE(engine->failed.value());
 
     VideoPlayer second(&m_window);
     EXPECT_EQ(&second.engine(), engine);
     EXPECT_TRUE(processEventsUntil([&] { return drawsTheVideo(second); }));
+}
+
+// The demo's address: the fake device serves the tutorial over HTTP.
+TEST_F(TutorialPlayer, PlaysTheTutorialTheDeviceServes)
+{
+    QString error;
+    const std::unique_ptr<fixture::FakeNas> nas = fixture::FakeNas::start({}, &error);
+    ASSERT_NE(nas, nullptr) << error.toStdString();
+    qputenv("NAS_EXTENSION_TUTORIAL_EN", "http://" + nas->wired().authority().toUtf8() + "/extension/tutorial.y4m");
+    setLanguage(u"en"_s);
+    VideoPlayer player(&m_window);
+    TutorialVideoEngine &engine = player.engine();
+    ASSERT_TRUE(processEventsUntil([&] { return engine.duration.value() > 0 || engine.failed.value(); }));
+    EXPECT_FALSE(engine.failed.value());
+    EXPECT_DOUBLE_EQ(engine.duration.value(), 2.0);
+    player.playButton()->click();
+    EXPECT_TRUE(processEventsUntil([&engine] { return engine.position.value() > 0.5; }));
+    EXPECT_FALSE(player.videoView()->softwareFrame().isNull());
+    EXPECT_FALSE(showsLoadingFailed(player));
+}
+
+// On the GPU the view can draw only once it is shown, after the video loaded:
+// the video shows then, without a message.
+TEST_F(TutorialPlayer, AVideoLoadedBeforeItsViewCanDrawShowsOnceItCan)
+{
+    QString error;
+    const std::unique_ptr<fixture::FakeNas> nas = fixture::FakeNas::start({}, &error);
+    ASSERT_NE(nas, nullptr) << error.toStdString();
+    TutorialVideoEngine engine;
+    engine.open(QUrl(u"http://"_s + nas->wired().authority() + u"/extension/tutorial.y4m"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return engine.duration.value() > 0 || engine.failed.value(); }));
+    drainEvents();
+    EXPECT_FALSE(engine.failed.value());
+    MediaVideoView view(&engine.player(), &m_window);
+    view.resize(VideoPlayer::kSize);
+    EXPECT_TRUE(processEventsUntil([&view] { return !view.softwareFrame().isNull(); }));
+    EXPECT_FALSE(engine.failed.value());
 }
 
 TEST_F(TutorialPlayer, TheControlBarFollowsThePointer)

@@ -1,14 +1,12 @@
 // The system's file and folder pickers open where a desktop dialog would: in
 // the folder of the last pick while it is there, else in the user's home,
 // never in the client's working folder.
+#include "nas_core/tests/file_dialog_support.h"
 #include "nas_pc/pages/file/local_pickers.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,27 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs `openPicker`; the dialog it opens picks `pick` (an empty one cancels
-// it). Gives the folder the dialog opened in.
-QString openAndPick(const std::function<void()> &openPicker, const QString &pick)
-{
-    QString opened;
-    QTimer::singleShot(0, qApp, [&opened, pick] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        opened = QDir(dialog->directory()).canonicalPath();
-        if (pick.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(pick);
-        static_cast<QDialog *>(dialog)->accept(); // as the dialog's own Open button does
-    });
-    openPicker();
-    return opened;
-}
-
 class LocalPickersTest : public ::testing::Test
 {
 protected:
@@ -46,9 +23,11 @@ protected:
     {
         for (const char *folder : {"working", "a", "b"})
             QDir(root.path()).mkdir(QString::fromLatin1(folder));
-        QFile file(path(u"a/x.txt"_s));
-        file.open(QIODevice::WriteOnly);
-        file.write("x");
+        for (const char *name : {"a/x.txt", "a/x.torrent"}) {
+            QFile file(path(QString::fromLatin1(name)));
+            file.open(QIODevice::WriteOnly);
+            file.write("x");
+        }
         QDir::setCurrent(path(u"working"_s));
     }
 
@@ -66,11 +45,18 @@ TEST_F(LocalPickersTest, APickerOpensInTheLastPicksFolderElseInTheHome)
 {
     QStringList files;
     std::optional<QString> folder;
+    std::optional<QString> torrent;
     const std::function<void()> pickFiles = [&files] {
         [](QStringList &files) -> QCoro::Task<> { files = co_await LocalPickers::instance().files(); }(files);
     };
     const std::function<void()> pickFolder = [&folder] {
         [](std::optional<QString> &folder) -> QCoro::Task<> { folder = co_await LocalPickers::instance().folder(); }(folder);
+    };
+    const std::function<void()> pickTorrent = [&torrent] {
+        [](std::optional<QString> &torrent) -> QCoro::Task<> {
+            const QString filter = u"Torrent (*.torrent)"_s;
+            torrent = co_await LocalPickers::instance().file(filter);
+        }(torrent);
     };
     const QString home = QDir(QDir::homePath()).canonicalPath();
 
@@ -81,24 +67,28 @@ TEST_F(LocalPickersTest, APickerOpensInTheLastPicksFolderElseInTheHome)
     struct Step
     {
         const char *name;
-        bool folderPicker;
+        const std::function<void()> &open;
         QString pick;
         std::function<void()> before;
         QString opensIn;
+        // What the picker gave, for the pickers of one path.
+        const std::optional<QString> *picked = nullptr;
     };
     const Step steps[] = {
-        {"a folder after files", true, path(u"b"_s), {}, path(u"a"_s)},
-        {"files after a folder", false, {}, {}, path(u"b"_s)},
-        {"after a cancelled pick", true, {}, {}, path(u"b"_s)},
-        {"the last folder gone", false, {}, [this] { QDir(path(u"b"_s)).removeRecursively(); }, home},
+        {"a folder after files", pickFolder, path(u"b"_s), {}, path(u"a"_s), &folder},
+        {"files after a folder", pickFiles, {}, {}, path(u"b"_s)},
+        {"after a cancelled pick", pickFolder, {}, {}, path(u"b"_s)},
+        {"a torrent after a folder", pickTorrent, path(u"a/x.torrent"_s), {}, path(u"b"_s), &torrent},
+        {"a folder after a torrent", pickFolder, {}, {}, path(u"a"_s)},
+        {"the last folder gone", pickTorrent, {}, [this] { QDir(path(u"a"_s)).removeRecursively(); }, home},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         if (step.before)
             step.before();
-        EXPECT_EQ(openAndPick(step.folderPicker ? pickFolder : pickFiles, step.pick), step.opensIn);
-        if (step.folderPicker && !step.pick.isEmpty())
-            EXPECT_EQ(folder, step.pick);
+        EXPECT_EQ(openAndPick(step.open, step.pick), step.opensIn);
+        if (step.picked && !step.pick.isEmpty())
+            EXPECT_EQ(*step.picked, step.pick);
     }
 }
 

@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -197,6 +199,38 @@ TEST_F(PosterPages, TheActionsFollowTheKindOfFilm)
     EXPECT_FALSE(single->playButton()->isHidden());
     EXPECT_TRUE(single->episodesButton()->isHidden());
     EXPECT_FALSE(single->detailButton()->isHidden());
+}
+
+// The collected film's heart stays visible on the orange of a pointed button.
+TEST_F(PosterPages, TheCollectedHeartShowsOnThePointedButton)
+{
+    FileBrowserEnvironment::content().favoriteFilms = {8};
+    SdkFilmsDetailList film = filmRecord(8, 2);
+    film.setFavorite(1);
+    auto *page = show(new FilmDetailPage(QVariant::fromValue(FilmRouteArgs{film})));
+    drainEvents();
+    QPushButton *button = page->favoriteButton();
+    ASSERT_EQ(button->text(), u"Collected"_s);
+    // Pointed at and focused, as after a click on it: the button turns orange.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    button->setFocus(Qt::MouseFocusReason);
+    QTest::mouseMove(button, button->rect().center());
+    drainEvents();
+    const QColor background = button->grab().toImage().pixelColor(12, button->height() / 2);
+    ASSERT_LT(background.blue(), 60) << "not the orange of a pointed button: " << background.name().toStdString();
+    // The button's icon on that orange.
+    QImage icon(button->iconSize(), QImage::Format_ARGB32);
+    icon.fill(background);
+    QPainter painter(&icon);
+    button->icon().paint(&painter, icon.rect());
+    painter.end();
+    int heart = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x)
+            heart += std::abs(icon.pixelColor(x, y).lightness() - background.lightness()) > 60 ? 1 : 0;
+    }
+    EXPECT_GT(heart, 20) << "the heart on " << background.name().toStdString();
 }
 
 TEST_F(PosterPages, TheCutDescriptionsMoreLinkFollowsALanguageSwitch)

@@ -279,6 +279,42 @@ TEST_F(PreviewPageTest, ArrowKeysStepThroughTheListAndStopAtItsEnds)
     EXPECT_EQ(env.takeToasts(), QStringList{u"On the last one"_s});
 }
 
+// Previous and next stand out over every item of a list of several, a video
+// as a picture, a bright one as a dark one (a video's still is often white at
+// an edge).
+TEST_F(PreviewPageTest, BothArrowsStandOutOverBrightAndDarkItems)
+{
+    const QStringList paths{u"/Mixed/bright.jpg"_s, u"/Mixed/clip.mp4"_s, u"/Mixed/dark.jpg"_s};
+    env.content().addFile(kOwner, paths[0], jpeg(Qt::white, 0, QSize(1280, 720)));
+    // The device's still of a video is a picture under the video's name.
+    env.content().addFile(kOwner, paths[1], jpeg(Qt::white, 0, QSize(1280, 720)));
+    env.content().addFile(kOwner, paths[2], jpeg(Qt::darkGray, 0, QSize(1280, 720)));
+    // The pixels of the arrow's box that differ from the picture beside it.
+    const auto drawn = [](const QImage &shot, const QRect &box) {
+        const int around = qGray(shot.pixel(box.left() - 4, box.center().y()));
+        int differing = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                differing += std::abs(qGray(shot.pixel(x, y)) - around) > 40 ? 1 : 0;
+        }
+        return differing;
+    };
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(paths[index].toStdString());
+        auto page = open(listed(paths), index);
+        ASSERT_TRUE(shown(*page));
+        drainEvents();
+        ASSERT_EQ(page->isVideo(), index == 1);
+        const QImage shot = page->grab().toImage();
+        for (const char *name : {"previewPrevious", "previewNext"}) {
+            const auto *arrow = page->findChild<QPushButton *>(QString::fromLatin1(name));
+            ASSERT_NE(arrow, nullptr);
+            EXPECT_TRUE(arrow->isVisible()) << name;
+            EXPECT_GT(drawn(shot, arrow->geometry()), 200) << name;
+        }
+    }
+}
+
 TEST_F(PreviewPageTest, ClosingReportsTheViewedPicturesInOrderWithRepeats)
 {
     const QStringList paths{u"/Seen/a.jpg"_s, u"/Seen/b.jpg"_s};

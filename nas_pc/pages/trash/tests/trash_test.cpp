@@ -14,6 +14,7 @@
 #include "nas_pc/pages/trash/trash_row_delegate.h"
 #include "nas_pc/pages/trash/trash_view_model.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
@@ -182,6 +183,29 @@ TEST_F(RecycleBin, ARestoreBackIntoItsOwnFolderFindsItThere)
     });
     EXPECT_EQ(FileBrowserEnvironment::files().value(origin).content, "bin");
     EXPECT_EQ(env.takeEvents(), QStringList{u"move  > /Documents"_s});
+}
+
+// The row menu's Restore, as a user reaches it: a right click on the row.
+TEST_F(RecycleBin, TheRowMenusRestoreTakesTheRowOutOfTheList)
+{
+    window.show();
+    drainEvents();
+    TrashList *list = page->list();
+    const qint64 id = idOf(1);
+    const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &click);
+    ASSERT_EQ(DialogHost::of(&window)->openCount(u"contextMenu"_s), 1);
+    pressMenuEntry(u"Restore"_s);
+    ASSERT_TRUE(processEventsUntil([] { return DialogHost::instance()->openCount(u"fileTreeDialog"_s) == 1; }));
+    DialogHost::instance()->dismiss(u"fileTreeDialog"_s, u"/Photos"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model().data.size() == 3 && !model().isRefreshing; }));
+    drainEvents();
+    for (const SdkRecycleAllItem &entry : model().data.items())
+        EXPECT_NE(entry.recycle_id(), id);
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    EXPECT_TRUE(model().selection.value().isEmpty());
+    EXPECT_EQ(DialogHost::of(&window)->openCount(), 0);
 }
 
 TEST_F(RecycleBin, EmptyingEmptiesAtOnceAndFetchesOnlyAfterTheDeviceAnswered)

@@ -342,6 +342,15 @@ TEST_F(MediaKitPlayerPageTest, TheQualityButtonWaitsForTheListAndTheFirstItemSta
     waitPlaying();
     EXPECT_TRUE(page->qualityButton()->isVisibleTo(page));
     EXPECT_EQ(page->qualityButton()->text(), u"Original"_s);
+    // The device's "原画" is the source stream that "Original" plays: one row for it.
+    page->qualityButton()->click();
+    auto *menu = page->findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QStringList rows;
+    for (const QAction *row : menu->actions())
+        rows.append(row->text() + (row->isChecked() ? u" (checked)"_s : QString()));
+    EXPECT_EQ(rows, (QStringList{u"720P"_s, u"360P"_s, u"Original (checked)"_s}));
+    menu->close();
     env.takeToasts();
 
     page->previousButton()->click();
