@@ -107,12 +107,7 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, QWidget *parent)
     column->setSpacing(0);
 
     auto *heading = new QHBoxLayout;
-    auto *arrow = new BackArrowButton(this);
-    connect(arrow, &QToolButton::clicked, this, [this] {
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->pop();
-    });
-    heading->addWidget(arrow);
+    heading->addWidget(new BackArrowButton(this));
     auto *title = new QLabel(this);
     get2B2929Style(16, 500).applyTo(title);
     heading->addWidget(title, 1);

@@ -11,6 +11,7 @@
 #include "nas_core/utils/desktop_open.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_core/utils/sp_util.h"
+#include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -20,6 +21,7 @@
 #include "nas_pc/pages/cloud/cloud_login.h"
 #include "nas_pc/pages/cloud/cloud_page.h"
 #include "nas_pc/pages/cloud/help_sdk.h"
+#include "nas_pc/pages/cloud/mobile139/mobile_cloud_page.h"
 #include "nas_pc/pages/cloud/task/baidu_task_page.h"
 #include "nas_pc/pages/cloud/task/cloud_task_actions.h"
 #include "nas_pc/pages/cloud/task/cloud_task_model.h"
@@ -179,6 +181,60 @@ TEST_F(CloudPagesTest, EscOnTheTaskPageGoesBackToTheDrive)
     env.advance(1s);
     // Its routes go before the controllers they use.
     delete navigator;
+}
+
+// Each cloud page's back arrow, pressed with the mouse, closes its own route
+// only: the page under it shows and the pages below stay.
+TEST_F(CloudPagesTest, EachCloudPagesBackArrowGoesBackOnePage)
+{
+    struct Case
+    {
+        const char *name;
+        QString location;
+        QStringList pushed; // over the location's routes
+        bool tasks;         // the drive's task page is opened over it
+        QString left;
+    };
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::bind("Mobile139");
+    RouteTable table;
+    table.add(RouteEntry{
+        u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+        {RouteEntry{u"/cloud"_s, [](const RouteSettings &) { return new CloudPage; }, {}, {},
+                    {RouteEntry{u"/baiduCloud"_s, [](const RouteSettings &) { return new BaiduCloudPage; }, {}, {},
+                                {cloudTaskRoute()}},
+                     RouteEntry{u"/mobileCloud"_s, [](const RouteSettings &) { return new MobileCloudPage; }, {}, {},
+                                {cloudTaskRoute()}}}}}});
+    auto *layout = new QVBoxLayout(&env.window());
+    env.window().show();
+    for (const Case &c :
+         {Case{"start page over a second main page", u"/home"_s, {u"/home"_s, u"/home/cloud"_s}, false,
+               u"/home /home"_s},
+          Case{"Baidu drive", u"/home/cloud/baiduCloud"_s, {}, false, u"/home /home/cloud"_s},
+          Case{"Mobile drive", u"/home/cloud/mobileCloud"_s, {}, false, u"/home /home/cloud"_s},
+          Case{"task page", u"/home/cloud/baiduCloud"_s, {}, true, u"/home /home/cloud /home/cloud/baiduCloud"_s}}) {
+        SCOPED_TRACE(c.name);
+        auto *navigator = new Navigator(table, Locator::instance());
+        layout->addWidget(navigator);
+        // The cloud pages live on the window's navigator.
+        navigator->makeRoot();
+        navigator->openInitial(c.location);
+        for (const QString &route : c.pushed)
+            navigator->push(route);
+        env.advance(2s);
+        if (c.tasks) {
+            QTest::mouseClick(navigator->current()->page()->findChild<QAbstractButton *>(u"cloudTasksButton"_s),
+                              Qt::LeftButton);
+            ASSERT_NE(qobject_cast<BaiduTaskPage *>(navigator->current()->page()), nullptr);
+        }
+        auto *arrow = navigator->current()->page()->findChild<BackArrowButton *>();
+        ASSERT_NE(arrow, nullptr);
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        env.advance(1s);
+        EXPECT_EQ(navigator->names().join(u' ').toStdString(), c.left.toStdString());
+        // Its routes go before the controllers they use.
+        delete navigator;
+    }
 }
 
 TEST_F(CloudPagesTest, TheStartCardOffersTheLoginOnlyWhileNoAccountIsBound)
