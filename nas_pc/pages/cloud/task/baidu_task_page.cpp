@@ -289,12 +289,13 @@ QWidget *BaiduTaskPage::rowButtons(int row)
     if (!active)
         add("cloud/icon_cloud_remove", 26, t().common().delete_(), [sdk, task] { removeCloudTask(sdk, task); });
     if (task.status() != 10 && task.status() != 13)
-        add("cloud/icon_cloud_find", 26, t().onlineDownload().skipDownloadDir(), [sdk, task] {
+        add("cloud/icon_cloud_find", 26, t().onlineDownload().skipDownloadDir(), [this, sdk, task] {
             if (sdk)
                 sdk->stopTimer();
-            if (Navigator *navigator = Navigator::root())
-                navigator->push(QStringLiteral("/file?path=")
-                                + QString::fromLatin1(QUrl::toPercentEncoding(cloudTaskFolder(task), "/")));
+            // The file page takes this page's place: its way back is the drive.
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->replace(QStringLiteral("/file?path=")
+                                   + QString::fromLatin1(QUrl::toPercentEncoding(cloudTaskFolder(task), "/")));
         });
     return cell;
 }

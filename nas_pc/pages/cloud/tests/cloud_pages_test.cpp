@@ -237,6 +237,61 @@ TEST_F(CloudPagesTest, EachCloudPagesBackArrowGoesBackOnePage)
     }
 }
 
+// The folder button of a downloading task puts the file page in the task
+// page's place. Back from it on the drive, the task page opened again follows
+// the task to its end instead of showing where it stood.
+TEST_F(CloudPagesTest, TheFolderButtonReplacesTheTaskPageAndTheTasksAreFollowedAfterward)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 1);
+    RouteTable table;
+    table.add(RouteEntry{u"/cloud"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                         {RouteEntry{u"/baiduCloud"_s, [](const RouteSettings &) { return new BaiduCloudPage; }, {}, {},
+                                     {cloudTaskRoute()}}}});
+    table.add(RouteEntry{u"/file"_s, [](const RouteSettings &) { return new QWidget; }});
+    auto *navigator = show(new Navigator(table, Locator::instance()));
+    navigator->makeRoot();
+    navigator->openInitial(u"/cloud/baiduCloud"_s);
+    env.advance(2s);
+    const auto openTasks = [navigator] {
+        QTest::mouseClick(navigator->current()->page()->findChild<QAbstractButton *>(u"cloudTasksButton"_s),
+                          Qt::LeftButton);
+        return qobject_cast<BaiduTaskPage *>(navigator->current()->page());
+    };
+    BaiduTaskPage *tasks = openTasks();
+    ASSERT_NE(tasks, nullptr);
+    env.advance(5s);
+    QAbstractItemModel *rows = tasks->table()->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    const int progress = rows->index(0, CloudTaskModel::statusColumn).data(CloudTaskModel::progressRole).toInt();
+    EXPECT_GT(progress, 0);
+    EXPECT_LT(progress, 100);
+
+    QWidget *cell = tasks->table()->indexWidget(rows->index(0, CloudTaskModel::operationColumn));
+    ASSERT_NE(cell, nullptr);
+    QAbstractButton *folder = nullptr;
+    for (auto *button : cell->findChildren<QAbstractButton *>()) {
+        if (button->toolTip() == nas_file_manager::i18n::t().onlineDownload().skipDownloadDir())
+            folder = button;
+    }
+    ASSERT_NE(folder, nullptr);
+    QTest::mouseClick(folder, Qt::LeftButton);
+    env.advance(1s);
+    EXPECT_EQ(navigator->names().join(u' ').toStdString(), "/cloud /cloud/baiduCloud /file");
+    EXPECT_EQ(navigator->current()->settings().parameters.value(u"path"_s).toStdString(), "/下载");
+
+    navigator->pop();
+    env.advance(1s);
+    ASSERT_EQ(navigator->current()->name().toStdString(), "/cloud/baiduCloud");
+    tasks = openTasks();
+    ASSERT_NE(tasks, nullptr);
+    // The task ends within 20 s of its start; the "Downloading" tab then lists nothing.
+    env.advance(20s);
+    EXPECT_EQ(tasks->table()->model()->rowCount(), 0);
+    EXPECT_TRUE(tasks->emptyText()->isVisibleTo(tasks));
+    delete navigator;
+}
+
 TEST_F(CloudPagesTest, TheStartCardOffersTheLoginOnlyWhileNoAccountIsBound)
 {
     env.window().show();

@@ -76,6 +76,15 @@ CloudDrivePage::~CloudDrivePage()
         m_sdk->stopTimer();
 }
 
+void CloudDrivePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Back from the folder that a task's button opened, which stopped the
+    // polls: the account panel and the task list follow the device again.
+    if (m_sdk && m_sdk->isStopped())
+        m_sdk->startTask();
+}
+
 void CloudDrivePage::push(const QString &routeName)
 {
     if (routeName.isEmpty())
