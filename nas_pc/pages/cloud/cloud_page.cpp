@@ -20,7 +20,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using nas_file_manager::i18n::t;
@@ -48,12 +47,7 @@ CloudPage::CloudPage(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(26, 20, 26, 20);
     column->setSpacing(0);
-    auto *arrow = new BackArrowButton(this);
-    connect(arrow, &QToolButton::clicked, this, [] {
-        if (Navigator *navigator = Navigator::root())
-            navigator->pop();
-    });
-    column->addWidget(arrow, 0, Qt::AlignLeft);
+    column->addWidget(new BackArrowButton(this), 0, Qt::AlignLeft);
     column->addSpacing(22);
     auto *title = new QLabel(this);
     bindTexts(title, [title] { title->setText(t().cloud().allCloud()); });

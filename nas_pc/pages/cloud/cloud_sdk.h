@@ -84,6 +84,8 @@ public:
     // Cancels the class's task poll and this controller's global poll.
     void stopTimer();
     bool isPolling() const { return !pollTimer().isNull(); }
+    // stopTimer ended the polls: the global one runs from every startTask until then.
+    bool isStopped() const { return m_globalTimer.isNull(); }
     // A device read or the binding is on its way.
     bool isReading() const { return m_readsOnTheirWay > 0; }
     void startGlobalTimer();

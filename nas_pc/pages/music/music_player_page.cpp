@@ -131,6 +131,13 @@ MusicPlayerPage::MusicPlayerPage(MusicPlayManager &manager, const QVariant &argu
     connect(list, &QToolButton::clicked, this, &MusicPlayerPage::showPlaylist);
 }
 
+MusicPlayerPage::~MusicPlayerPage()
+{
+    // The close button emptied the playlist: nothing is left to control.
+    if (!m_manager.playerList.isEmpty())
+        m_manager.showMiniView.set(true);
+}
+
 void MusicPlayerPage::init(const QVariant &arguments)
 {
     const QVariantMap map = arguments.toMap();

@@ -21,6 +21,10 @@ class MusicPlayerPage : public QWidget, public ShownDeviceFiles
 public:
     // `arguments`: a map with "list" (the device items) and "index".
     MusicPlayerPage(MusicPlayManager &manager, const QVariant &arguments, QWidget *parent = nullptr);
+    // Leaving the page but by the close button (Esc, the mouse's back button,
+    // a route closed by something else) minimises it: the mini view shows
+    // the music that plays on.
+    ~MusicPlayerPage() override;
 
     MusicDisc *disc() const { return m_disc; }
 

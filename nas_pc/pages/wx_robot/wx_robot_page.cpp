@@ -133,6 +133,12 @@ WxRobotPage::WxRobotPage(QWidget *parent)
     m_scroll->setWidget(content);
     m_scroll->viewport()->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &WxRobotPage::loadMoreAtEnd);
+    connect(&m_pull, &PullGesture::fired, this, [this](PullGesture::Edge edge) {
+        if (edge == PullGesture::Edge::top)
+            m_model->refresh();
+        else
+            loadMoreAtEnd();
+    });
     m_states->addWidget(m_scroll);
     body->addWidget(m_states, 1);
     column->addLayout(body, 1);
@@ -259,13 +265,16 @@ void WxRobotPage::loadMoreAtEnd()
 
 bool WxRobotPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // Pulling down at the top refreshes, on the empty view too.
+    // The lists' pull: down past the top refreshes, on the empty view too;
+    // up past the end of the grid loads more.
     if (event->type() == QEvent::Wheel) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        if (wheel->angleDelta().y() > 0 && m_scroll->verticalScrollBar()->value() == 0)
-            m_model->refresh();
-        else if (wheel->angleDelta().y() < 0)
-            QMetaObject::invokeMethod(this, &WxRobotPage::loadMoreAtEnd, Qt::QueuedConnection);
+        const QScrollBar *bar = m_scroll->verticalScrollBar();
+        const bool grid = watched == m_scroll->viewport();
+        if (m_pull.take(*static_cast<QWheelEvent *>(event), !grid || bar->value() == bar->minimum(),
+                        grid && bar->value() == bar->maximum())) {
+            event->accept();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

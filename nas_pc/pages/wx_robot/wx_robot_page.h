@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_core/notification/eventbus.h"
+#include "nas_core/refresh/pull_gesture.h"
 #include "nas_core/router/locator.h"
 #include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
 
@@ -68,5 +69,6 @@ private:
     QCheckBox *m_selectAll;
     QLabel *m_selectionLabel;
     WxRobotFunctionWidget *m_actionBar;
+    PullGesture m_pull;
     bool m_loadingMore = false;
 };

@@ -107,12 +107,7 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, QWidget *parent)
     column->setSpacing(0);
 
     auto *heading = new QHBoxLayout;
-    auto *arrow = new BackArrowButton(this);
-    connect(arrow, &QToolButton::clicked, this, [this] {
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->pop();
-    });
-    heading->addWidget(arrow);
+    heading->addWidget(new BackArrowButton(this));
     auto *title = new QLabel(this);
     get2B2929Style(16, 500).applyTo(title);
     heading->addWidget(title, 1);
@@ -294,12 +289,13 @@ QWidget *BaiduTaskPage::rowButtons(int row)
     if (!active)
         add("cloud/icon_cloud_remove", 26, t().common().delete_(), [sdk, task] { removeCloudTask(sdk, task); });
     if (task.status() != 10 && task.status() != 13)
-        add("cloud/icon_cloud_find", 26, t().onlineDownload().skipDownloadDir(), [sdk, task] {
+        add("cloud/icon_cloud_find", 26, t().onlineDownload().skipDownloadDir(), [this, sdk, task] {
             if (sdk)
                 sdk->stopTimer();
-            if (Navigator *navigator = Navigator::root())
-                navigator->push(QStringLiteral("/file?path=")
-                                + QString::fromLatin1(QUrl::toPercentEncoding(cloudTaskFolder(task), "/")));
+            // The file page takes this page's place: its way back is the drive.
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->replace(QStringLiteral("/file?path=")
+                                   + QString::fromLatin1(QUrl::toPercentEncoding(cloudTaskFolder(task), "/")));
         });
     return cell;
 }

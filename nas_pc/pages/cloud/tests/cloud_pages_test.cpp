@@ -11,6 +11,7 @@
 #include "nas_core/utils/desktop_open.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_core/utils/sp_util.h"
+#include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -20,6 +21,7 @@
 #include "nas_pc/pages/cloud/cloud_login.h"
 #include "nas_pc/pages/cloud/cloud_page.h"
 #include "nas_pc/pages/cloud/help_sdk.h"
+#include "nas_pc/pages/cloud/mobile139/mobile_cloud_page.h"
 #include "nas_pc/pages/cloud/task/baidu_task_page.h"
 #include "nas_pc/pages/cloud/task/cloud_task_actions.h"
 #include "nas_pc/pages/cloud/task/cloud_task_model.h"
@@ -178,6 +180,115 @@ TEST_F(CloudPagesTest, EscOnTheTaskPageGoesBackToTheDrive)
     EXPECT_EQ(navigator->current()->page(), drive);
     env.advance(1s);
     // Its routes go before the controllers they use.
+    delete navigator;
+}
+
+// Each cloud page's back arrow, pressed with the mouse, closes its own route
+// only: the page under it shows and the pages below stay.
+TEST_F(CloudPagesTest, EachCloudPagesBackArrowGoesBackOnePage)
+{
+    struct Case
+    {
+        const char *name;
+        QString location;
+        QStringList pushed; // over the location's routes
+        bool tasks;         // the drive's task page is opened over it
+        QString left;
+    };
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::bind("Mobile139");
+    RouteTable table;
+    table.add(RouteEntry{
+        u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+        {RouteEntry{u"/cloud"_s, [](const RouteSettings &) { return new CloudPage; }, {}, {},
+                    {RouteEntry{u"/baiduCloud"_s, [](const RouteSettings &) { return new BaiduCloudPage; }, {}, {},
+                                {cloudTaskRoute()}},
+                     RouteEntry{u"/mobileCloud"_s, [](const RouteSettings &) { return new MobileCloudPage; }, {}, {},
+                                {cloudTaskRoute()}}}}}});
+    auto *layout = new QVBoxLayout(&env.window());
+    env.window().show();
+    for (const Case &c :
+         {Case{"start page over a second main page", u"/home"_s, {u"/home"_s, u"/home/cloud"_s}, false,
+               u"/home /home"_s},
+          Case{"Baidu drive", u"/home/cloud/baiduCloud"_s, {}, false, u"/home /home/cloud"_s},
+          Case{"Mobile drive", u"/home/cloud/mobileCloud"_s, {}, false, u"/home /home/cloud"_s},
+          Case{"task page", u"/home/cloud/baiduCloud"_s, {}, true, u"/home /home/cloud /home/cloud/baiduCloud"_s}}) {
+        SCOPED_TRACE(c.name);
+        auto *navigator = new Navigator(table, Locator::instance());
+        layout->addWidget(navigator);
+        // The cloud pages live on the window's navigator.
+        navigator->makeRoot();
+        navigator->openInitial(c.location);
+        for (const QString &route : c.pushed)
+            navigator->push(route);
+        env.advance(2s);
+        if (c.tasks) {
+            QTest::mouseClick(navigator->current()->page()->findChild<QAbstractButton *>(u"cloudTasksButton"_s),
+                              Qt::LeftButton);
+            ASSERT_NE(qobject_cast<BaiduTaskPage *>(navigator->current()->page()), nullptr);
+        }
+        auto *arrow = navigator->current()->page()->findChild<BackArrowButton *>();
+        ASSERT_NE(arrow, nullptr);
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        env.advance(1s);
+        EXPECT_EQ(navigator->names().join(u' ').toStdString(), c.left.toStdString());
+        // Its routes go before the controllers they use.
+        delete navigator;
+    }
+}
+
+// The folder button of a downloading task puts the file page in the task
+// page's place. Back from it on the drive, the task page opened again follows
+// the task to its end instead of showing where it stood.
+TEST_F(CloudPagesTest, TheFolderButtonReplacesTheTaskPageAndTheTasksAreFollowedAfterward)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 1);
+    RouteTable table;
+    table.add(RouteEntry{u"/cloud"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                         {RouteEntry{u"/baiduCloud"_s, [](const RouteSettings &) { return new BaiduCloudPage; }, {}, {},
+                                     {cloudTaskRoute()}}}});
+    table.add(RouteEntry{u"/file"_s, [](const RouteSettings &) { return new QWidget; }});
+    auto *navigator = show(new Navigator(table, Locator::instance()));
+    navigator->makeRoot();
+    navigator->openInitial(u"/cloud/baiduCloud"_s);
+    env.advance(2s);
+    const auto openTasks = [navigator] {
+        QTest::mouseClick(navigator->current()->page()->findChild<QAbstractButton *>(u"cloudTasksButton"_s),
+                          Qt::LeftButton);
+        return qobject_cast<BaiduTaskPage *>(navigator->current()->page());
+    };
+    BaiduTaskPage *tasks = openTasks();
+    ASSERT_NE(tasks, nullptr);
+    env.advance(5s);
+    QAbstractItemModel *rows = tasks->table()->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    const int progress = rows->index(0, CloudTaskModel::statusColumn).data(CloudTaskModel::progressRole).toInt();
+    EXPECT_GT(progress, 0);
+    EXPECT_LT(progress, 100);
+
+    QWidget *cell = tasks->table()->indexWidget(rows->index(0, CloudTaskModel::operationColumn));
+    ASSERT_NE(cell, nullptr);
+    QAbstractButton *folder = nullptr;
+    for (auto *button : cell->findChildren<QAbstractButton *>()) {
+        if (button->toolTip() == nas_file_manager::i18n::t().onlineDownload().skipDownloadDir())
+            folder = button;
+    }
+    ASSERT_NE(folder, nullptr);
+    QTest::mouseClick(folder, Qt::LeftButton);
+    env.advance(1s);
+    EXPECT_EQ(navigator->names().join(u' ').toStdString(), "/cloud /cloud/baiduCloud /file");
+    EXPECT_EQ(navigator->current()->settings().parameters.value(u"path"_s).toStdString(), "/下载");
+
+    navigator->pop();
+    env.advance(1s);
+    ASSERT_EQ(navigator->current()->name().toStdString(), "/cloud/baiduCloud");
+    tasks = openTasks();
+    ASSERT_NE(tasks, nullptr);
+    // The task ends within 20 s of its start; the "Downloading" tab then lists nothing.
+    env.advance(20s);
+    EXPECT_EQ(tasks->table()->model()->rowCount(), 0);
+    EXPECT_TRUE(tasks->emptyText()->isVisibleTo(tasks));
     delete navigator;
 }
 

@@ -4,7 +4,6 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
-#include "nas_core/router/navigator.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_core/widget/back_arrow_button.h"
@@ -22,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using nas_file_manager::i18n::t;
@@ -46,12 +44,7 @@ CloudDrivePage::CloudDrivePage(CloudSdk *sdk, QString firstRoute, QWidget *paren
     auto *topRow = new QHBoxLayout(m_topBar);
     topRow->setContentsMargins(26, 30, 26, 0);
     topRow->setSpacing(45);
-    auto *arrow = new BackArrowButton(m_topBar);
-    connect(arrow, &QToolButton::clicked, this, [] {
-        if (Navigator *navigator = Navigator::root())
-            navigator->pop();
-    });
-    topRow->addWidget(arrow);
+    topRow->addWidget(new BackArrowButton(m_topBar));
     MyButton::Style importStyle = MyButton::filled(14);
     importStyle.width = 130;
     importStyle.height = 40;
@@ -81,6 +74,15 @@ CloudDrivePage::~CloudDrivePage()
 {
     if (m_sdk)
         m_sdk->stopTimer();
+}
+
+void CloudDrivePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Back from the folder that a task's button opened, which stopped the
+    // polls: the account panel and the task list follow the device again.
+    if (m_sdk && m_sdk->isStopped())
+        m_sdk->startTask();
 }
 
 void CloudDrivePage::push(const QString &routeName)

@@ -44,6 +44,7 @@ protected:
     CloudDrivePage(CloudSdk *sdk, QString firstRoute, QWidget *parent = nullptr);
     // After an unbinding: China Mobile first points its root state at "/" again.
     virtual void refreshAfterUnbind();
+    void showEvent(QShowEvent *event) override;
 
 private:
     void routeChanged();

@@ -11,8 +11,15 @@
 #include "nas_pc/pages/file/file_unzip.h"
 #include "nas_pc/pages/file/folder_new.h"
 #include "nas_pc/pages/file/temp_task_poll.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_pc/pages/widgets/dialog_file_opt_widget.h"
+#include "nas_pc/pages/widgets/file_dialog_views.h"
+#include "nas_task/src/task_file_opt_sdk.h"
 #include "nas_sdk/api/fs.h"
 #include "testing/device/zip_archive.h"
+#include "testing/http/fault.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +112,61 @@ TEST_F(FileOperations, ExistingNamesAreSkippedWhenTheUserSaysSo)
     EXPECT_TRUE(has(u"/Documents/b.jpg"_s));
     EXPECT_EQ(env.takeEvents(), QStringList({u"operation"_s, u"copy /Documents"_s}));
     EXPECT_EQ(env.takeToasts(), QStringList{u"Copy successfully"_s});
+}
+
+// The progress dialog's background button: the dialog tells the listeners at
+// once, the poll ends after its pass, and the operation still announces its end.
+TEST_F(FileOperations, SentToTheBackgroundAnOperationStillAnnouncesItsEnd)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QCoro::Task<>()> operation;
+        QString closing;
+    };
+    // The application's progress dialog, with its background button.
+    installFileDialogViews();
+    for (const char *type : {"COPY", "MOVE", "RM"})
+        FileBrowserEnvironment::device().tempTasks().setDuration(QString::fromLatin1(type), 30s);
+    for (const Case &c :
+         {Case{"copy", [] { return fileCopy({u"/Photos/a.jpg"_s}, {.target = u"/Documents"_s}); }, u"copy /Documents"_s},
+          Case{"move", [] { return fileMove({u"/Photos/b.jpg"_s}, {.target = u"/Documents"_s}); },
+               u"move /Photos/b.jpg > /Documents"_s},
+          Case{"remove", [] { return fileRemove({u"/Movies"_s}); }, u"remove /Movies"_s}}) {
+        SCOPED_TRACE(c.name);
+        FileBrowserEnvironment::device().server().log().clear();
+        bool pressed = false;
+        env.run(c.operation(), [&] {
+            auto *progress = qobject_cast<DialogFileOptWidget *>(DialogHost::instance()->content(u"copy"_s));
+            if (pressed || !progress)
+                return false;
+            QTest::mouseClick(progress->backgroundButton(), Qt::LeftButton);
+            pressed = true;
+            return true;
+        });
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(env.takeEvents(), (QStringList{u"operation"_s, c.closing}));
+        EXPECT_EQ(env.takeToasts(), QStringList{}) << "the task has not finished";
+        // The pass under way when the button was pressed is the last.
+        EXPECT_LE(FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/task/getTempTaskDetail"_s).size(), 2);
+        EXPECT_EQ(DialogHost::instance()->openCount(u"copy"_s), 0);
+        env.operations().stop = false;
+    }
+}
+
+// A device that accepts a copy but names no task: the progress dialog opens,
+// nothing is polled and nothing announced.
+TEST_F(FileOperations, AnAcceptedCopyWithoutATaskIdFollowsNothing)
+{
+    FileBrowserEnvironment::device().server().faults().inject(
+        u"/hollvue/fs/cp"_s,
+        fixture::Fault::answer(fixture::HttpResponse::success({{"task_id", ""}, {"duplication_num", 0}})).once());
+    env.run(fileCopy({u"/Photos/a.jpg"_s}, {.target = u"/Documents"_s}));
+    EXPECT_EQ(DialogHost::instance()->openCount(u"copy"_s), 1);
+    EXPECT_TRUE(FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/task/getTempTaskDetail"_s).isEmpty());
+    EXPECT_EQ(env.takeEvents(), QStringList{});
+    EXPECT_EQ(env.takeToasts(), QStringList{});
+    DialogHost::instance()->dismiss(u"copy"_s);
 }
 
 struct ChangeCase

@@ -1,7 +1,10 @@
 // The music page and the mini view over the music player: opening from a list
 // or from the mini view, minimising and closing, and a video starting.
 #include "file_test_support.h"
+#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/media/music_play_manager.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
 #include "nas_pc/pages/music/music_disc.h"
 #include "nas_pc/pages/music/music_list_page.h"
 #include "nas_pc/pages/music/music_mini_view.h"
@@ -9,13 +12,15 @@
 #include "nas_sdk/notification/notification.h"
 #include "nas_sdk/struct/file_item.h"
 #include "testing/device/test_media.h"
+#include "testing/test_main/flush_deletes.h"
 
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using namespace fixture;
+namespace test_media = fixture::test_media;
 
 namespace {
 
@@ -69,6 +74,68 @@ TEST_F(MusicPagesTest, MinimisingKeepsPlayingUnderTheMiniViewAndClosingStops)
     ASSERT_TRUE(processEventsUntil([&] { return !manager.playing.value(); }));
     EXPECT_TRUE(manager.playerList.isEmpty());
     EXPECT_FALSE(manager.showMiniView.value());
+}
+
+// Only the close button stops the music: every other way off the page
+// minimises it, so the mini view shows what plays on.
+TEST_F(MusicPagesTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlayingMusic)
+{
+    struct Way
+    {
+        const char *name;
+        std::function<void(QWidget &window, Navigator &navigator, MusicPlayerPage &page)> leave;
+        bool stops;
+    };
+    RouteTable table;
+    table.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                         {RouteEntry{u"/musicPlayer"_s, [this](const RouteSettings &settings) {
+                             return new MusicPlayerPage(manager, settings.arguments);
+                         }}}});
+    QWidget window;
+    window.resize(1080, 720);
+    auto *layout = new QVBoxLayout(&window);
+    auto *navigator = new Navigator(table, Locator::instance());
+    layout->addWidget(navigator);
+    DialogHost host(&window);
+    host.setPageBack([navigator] { navigator->pop(); });
+    navigator->openInitial(u"/home"_s);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    for (const Way &way :
+         {Way{"Esc", [](QWidget &window, Navigator &, MusicPlayerPage &) { QTest::keyClick(&window, Qt::Key_Escape); }, false},
+          Way{"the mouse's back button",
+              [](QWidget &window, Navigator &, MusicPlayerPage &) {
+                  QTest::mouseClick(&window, Qt::BackButton, {}, QPoint(40, 40));
+              },
+              false},
+          Way{"the minimise button",
+              [](QWidget &, Navigator &, MusicPlayerPage &page) { QTest::mouseClick(page.minimiseButton(), Qt::LeftButton); },
+              false},
+          Way{"closed by something else",
+              [](QWidget &, Navigator &navigator, MusicPlayerPage &) { navigator.popUntilName(u"/home"_s); }, false},
+          Way{"the close button",
+              [](QWidget &, Navigator &, MusicPlayerPage &page) { QTest::mouseClick(page.closeButton(), Qt::LeftButton); },
+              true}}) {
+        SCOPED_TRACE(way.name);
+        manager.showMiniView.set(false);
+        navigator->push(u"/home/musicPlayer"_s, routeArguments(1));
+        QPointer<MusicPlayerPage> page = qobject_cast<MusicPlayerPage *>(navigator->current()->page());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return manager.playing.value(); }));
+
+        way.leave(window, *navigator, *page);
+        // The closed route's page goes with the deferred deletions, as a turn of the event loop does.
+        ASSERT_TRUE(processEventsUntil([&] {
+            flushDeletes();
+            return !page && (!way.stops || !manager.playing.value());
+        }));
+        EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+        EXPECT_EQ(manager.showMiniView.value(), !way.stops);
+        EXPECT_EQ(manager.playing.value(), !way.stops);
+    }
+    delete navigator;
 }
 
 TEST_F(MusicPagesTest, AVideoStartingPausesTheMusicAndTheMiniViewShowsPlay)

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using namespace fixture;
+using fixture::baseName;
+using fixture::HttpRequest;
+namespace test_media = fixture::test_media;
 
 namespace {
 

@@ -31,8 +31,10 @@
 #include <QMimeDatabase>
 #include <QToolButton>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -199,6 +201,43 @@ TEST_F(WxRobot, EmptyDeviceShowsNoData)
     const auto *label = page.currentState()->findChild<QLabel *>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), u"No data available"_s);
+}
+
+// The grid and the empty view take the lists' pull: one notch of the wheel
+// past the top is no pull yet, the second one reads the first page again, once.
+TEST_F(WxRobot, PullingDownOnTheListOrTheEmptyViewRefreshes)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty view" : "list");
+        messages() = Json::array();
+        for (int id = 1; !empty && id <= 40; ++id)
+            messages().push_back(textMessage(id));
+        WxRobotPage page;
+        page.resize(1080, 720);
+        page.show();
+        ASSERT_TRUE(processEventsUntil([&] { return page.viewModel().loaded(); }));
+        drainEvents();
+        ASSERT_EQ(page.currentState() == static_cast<QWidget *>(page.scrollArea()), !empty);
+        QWidget *pulled = empty ? page.currentState() : page.scrollArea()->viewport();
+        FileBrowserEnvironment::device().server().log().clear();
+        const auto notch = [pulled] {
+            const QPointF at = QRectF(pulled->rect()).center();
+            QWheelEvent up(at, pulled->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                           false);
+            QApplication::sendEvent(pulled, &up);
+        };
+        // A message saved since: the list shows it once the last reading has answered.
+        messages().insert(messages().begin(), textMessage(99));
+        notch();
+        notch();
+        ASSERT_TRUE(processEventsUntil([&] {
+            const QList<WxMessage> &shown = page.viewModel().data();
+            return !shown.isEmpty() && shown.first()->itemid() == 99;
+        }));
+        const auto requests = listRequests();
+        EXPECT_EQ(requests.size(), 1) << "the first notch is no pull yet";
+        EXPECT_EQ(requests.last().queryValue(u"page"_s), u"0"_s);
+    }
 }
 
 TEST_F(WxRobot, AHostileFileNameStaysInTheDownloadFolder)
