@@ -1,6 +1,7 @@
 # nas_add_test(NAME [WIDGETS] [PCH QT|FIXTURE|SDK|WIDGETS] SOURCES file... LIBS target...)
 # One GoogleTest program per package; CTest lists each test case.
-# WIDGETS gives the program a QApplication instead of a QCoreApplication.
+# WIDGETS gives the program a QApplication instead of a QCoreApplication, and
+# runs its cases with MALLOC_PERTURB_ set.
 # PCH names the precompiled headers by what the program links (default: SDK,
 # or WIDGETS for widget programs).
 enable_testing()
@@ -20,9 +21,13 @@ function(nas_add_test name)
   cmake_parse_arguments(T "WIDGETS" "PCH" "SOURCES;LIBS" ${ARGN})
   set(main nas_test_main)
   set(pch SDK)
+  set(environment)
   if(T_WIDGETS)
     set(main nas_test_main_widgets)
     set(pch WIDGETS)
+    # glibc fills freed memory: a widget used after its deletion (inside Qt's
+    # own code, which the sanitizers do not see) fails instead of passing by luck.
+    set(environment ENVIRONMENT MALLOC_PERTURB_=165)
   endif()
   if(T_PCH)
     set(pch ${T_PCH})
@@ -37,7 +42,7 @@ function(nas_add_test name)
     NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${NAS_TEST_DISCOVERY_TIMEOUT}
-    PROPERTIES TIMEOUT ${NAS_TEST_TIMEOUT} LABELS ${name})
+    PROPERTIES TIMEOUT ${NAS_TEST_TIMEOUT} LABELS ${name} ${environment})
 endfunction()
 
 # GCC 12 destroys an aggregate built inside a co_await operand twice: the

@@ -48,6 +48,14 @@ private:
 // A stack of named routes shown in a QStackedWidget. The application window
 // holds the root navigator; a page with its own stack holds a nested one with
 // its own table, which its descendants find with Navigator::of.
+//
+// No widget is deleted while one of its events, or a child's, is handled: a
+// route is often pushed or popped from inside a view's mouse event (a row's
+// button), and Qt goes on using the view after the handler returns. So a
+// closed route's page goes with the deferred deletions, and a page never
+// deletes its content in its hide, show, close or change events, which a push
+// or pop sends at once to the page it covers or uncovers: it keeps the content
+// (pausing what runs behind it) or lets it go with deleteLater.
 class Navigator : public QStackedWidget
 {
     Q_OBJECT

@@ -5,28 +5,22 @@
 
 #include "nas_core/media/music_play_manager.h"
 #include "nas_core/router/navigator.h"
-#include "nas_core/tests/language_switch_support.h"
-#include "nas_core/widget/list_states.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_menu.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/music/music_mini_view.h"
-#include "nas_pc/pages/share/share_page.h"
 #include "testing/device/test_media.h"
 
 #include <QAbstractButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using nas_file_manager::i18n::t;
 
 namespace {
-
-constexpr int kShareSection = 4;
 
 class EverydayMainPages : public EverydayFolderTest
 {
@@ -38,52 +32,12 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(importFromTheBaiduDrive(u"Budget 2024.xlsx"_s));
 
-        auto *tasks = app.navigator().current()->page()->findChild<QAbstractButton *>(u"cloudTasksButton"_s);
-        ASSERT_NE(tasks, nullptr);
-        QTest::mouseClick(tasks, Qt::LeftButton);
-        settle();
-        ASSERT_TRUE(clickButton(t().task().downloadComplete()));
-        QToolButton *folderButton = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto *button : app.navigator().current()->page()->findChildren<QToolButton *>()) {
-                if (button->isVisible() && button->toolTip() == t().onlineDownload().skipDownloadDir())
-                    folderButton = button;
-            }
-            return folderButton != nullptr;
-        }));
-        QTest::mouseClick(folderButton, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(pressCloudTaskFolderButton(t().task().downloadComplete()));
         settle();
         ASSERT_EQ(topRoute(), u"/file"_s);
     }
 
-    // Esc until the first main page is on top again, as a user backs out.
-    void backToTheFirstMainPage()
-    {
-        for (int presses = 0; presses < 5 && app.navigator().depth() > 1; ++presses) {
-            pressKey(Qt::Key_Escape);
-            settle();
-        }
-        ASSERT_EQ(app.navigator().names(), QStringList{u"/home"_s});
-    }
-
     Home *firstMainPage() { return qobject_cast<Home *>(app.navigator().current()->page()); }
-
-    // The Shares section opened from the side menu, its list loaded.
-    void expectSharesToLoad()
-    {
-        Home *home = openSection(kShareSection);
-        auto *shares = qobject_cast<Share *>(home->sections()->currentWidget());
-        ASSERT_NE(shares, nullptr);
-        auto *states = shares->findChild<ListStates *>();
-        ASSERT_NE(states, nullptr);
-        EXPECT_TRUE(waitUntil([&] { return states->state() != ListStates::State::loading; }));
-    }
-
-    void expectFilesToFollowALanguageSwitch()
-    {
-        Home *home = openSection(Home::kFileSection);
-        expectFollowsLanguageSwitch(home->sections()->currentWidget(), {[] { return t().common().upload(); }});
-    }
 };
 
 TEST_P(EverydayMainPages, AfterAFolderOpenedFromACloudTaskTheSharesOfTheWindowStillOpen)

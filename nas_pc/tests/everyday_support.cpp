@@ -2,7 +2,9 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/tests/language_switch_support.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/list_states.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/home/home_page.h"
 #include "nas_pc/home/side_item.h"
@@ -15,6 +17,7 @@
 #include "nas_pc/pages/preview/preview_page.h"
 #include "nas_pc/pages/preview/preview_picture_view.h"
 #include "nas_pc/pages/search/search_page.h"
+#include "nas_pc/pages/share/share_page.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_sdk/database/local_storage.h"
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QWindow>
 
@@ -178,7 +182,40 @@ QAbstractItemView *EverydayFolderTest::openEverydayFolder()
     return view;
 }
 
+void EverydayTest::backToTheFirstMainPage()
+{
+    for (int presses = 0; presses < 5 && app.navigator().depth() > 1; ++presses) {
+        pressKey(Qt::Key_Escape);
+        settle();
+    }
+    ASSERT_EQ(app.navigator().names(), QStringList{u"/home"_s});
+}
+
+void EverydayTest::expectSharesToLoad()
+{
+    constexpr int kShareSection = 4;
+    Home *home = openSection(kShareSection);
+    auto *shares = qobject_cast<Share *>(home->sections()->currentWidget());
+    ASSERT_NE(shares, nullptr);
+    auto *states = shares->findChild<ListStates *>();
+    ASSERT_NE(states, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return states->state() != ListStates::State::loading; }));
+}
+
+void EverydayTest::expectFilesToFollowALanguageSwitch()
+{
+    Home *home = openSection(Home::kFileSection);
+    expectFollowsLanguageSwitch(home->sections()->currentWidget(), {[] { return t().common().upload(); }});
+}
+
 void EverydayFolderTest::importFromTheBaiduDrive(const QString &name)
+{
+    ASSERT_NO_FATAL_FAILURE(startImportFromTheBaiduDrive(name));
+    // The drive page asks after its tasks while the import runs.
+    ASSERT_TRUE(waitUntil([&] { return content().space(kOwner).contains(kFolder + u'/' + name); }, 60s));
+}
+
+void EverydayFolderTest::startImportFromTheBaiduDrive(const QString &name)
 {
     // A twentieth of the file a second.
     runTheDeviceOnVirtualTime();
@@ -193,8 +230,24 @@ void EverydayFolderTest::importFromTheBaiduDrive(const QString &name)
     ASSERT_TRUE(clickButton(t().cloud().downloadTo()));
     ASSERT_TRUE(chooseDeviceFolder(kFolder, [this](const std::function<bool()> &done) { return waitUntil(done); }));
     EXPECT_TRUE(waitUntil([] { return toastShown() == t().mine().taskIsCreatedSuccessfully(); }));
-    // The drive page asks after its tasks while the import runs.
-    ASSERT_TRUE(waitUntil([&] { return content().space(kOwner).contains(kFolder + u'/' + name); }, 60s));
+}
+
+void EverydayFolderTest::pressCloudTaskFolderButton(const QString &tab)
+{
+    auto *tasks = app.navigator().current()->page()->findChild<QAbstractButton *>(u"cloudTasksButton"_s);
+    ASSERT_NE(tasks, nullptr);
+    QTest::mouseClick(tasks, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(clickButton(tab));
+    QToolButton *folderButton = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *button : app.navigator().current()->page()->findChildren<QToolButton *>()) {
+            if (button->isVisible() && button->toolTip() == t().onlineDownload().skipDownloadDir())
+                folderButton = button;
+        }
+        return folderButton != nullptr;
+    }));
+    QTest::mouseClick(folderButton, Qt::LeftButton);
 }
 
 QByteArray EverydayFolderTest::bytesOf(const QString &name) const

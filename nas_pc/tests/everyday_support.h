@@ -84,6 +84,13 @@ public:
     // The name of the route on top of the window.
     QString topRoute();
 
+    // Esc until the first main page alone is left, as a user backs out.
+    void backToTheFirstMainPage();
+    // The Shares section opened from the side menu, its list loaded.
+    void expectSharesToLoad();
+    // The Files section follows a language switch.
+    void expectFilesToFollowALanguageSwitch();
+
     // The device's own timed work (a cloud import's progress) moves with the
     // test's virtual time from now on, instead of with the wall clock.
     void runTheDeviceOnVirtualTime();
@@ -110,6 +117,11 @@ public:
     // imported into the folder through "Download to" until it is there; the
     // device imports on the test's virtual time.
     void importFromTheBaiduDrive(const QString &name);
+    // The same import, left running.
+    void startImportFromTheBaiduDrive(const QString &name);
+    // In the drive page on top: its task list, the tab `tab`, and the folder
+    // button of the task shown there.
+    void pressCloudTaskFolderButton(const QString &tab);
 
     const std::vector<std::pair<QString, QByteArray>> files;
     FilePage *page = nullptr;

@@ -93,9 +93,12 @@ Download::Download(QWidget *parent)
 
 Download::~Download()
 {
+    // A hidden centre paused its page already, and leaves the controller's
+    // polls alone: a second main page's centre shares the controller, and the
+    // first page's may run them by now.
+    if (isVisible())
+        pausePage();
     dropPage();
-    DownloadSdk::stopTimer();
-    m_sdk->m3u8Polling = false;
 }
 
 void Download::selectM3u8()
@@ -128,14 +131,18 @@ void Download::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_page)
         buildPage();
+    else
+        resumePage();
 }
 
 void Download::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    // A section that is not shown runs no poll.
+    // A section that is not shown runs no poll. Its page stays: the event that
+    // hid the section may be one of the page's own (a row's folder button
+    // opening "/file" over the main page), and the page keeps its tab.
     if (!isVisible())
-        dropPage();
+        pausePage();
 }
 
 void Download::buildPage()
@@ -152,4 +159,20 @@ void Download::dropPage()
 {
     delete m_page;
     m_page = nullptr;
+}
+
+void Download::pausePage()
+{
+    if (auto *m3u8 = qobject_cast<M3u8Page *>(m_page))
+        m3u8->pause();
+    else if (auto *aria2 = qobject_cast<Aria2Page *>(m_page))
+        aria2->pause();
+}
+
+void Download::resumePage()
+{
+    if (auto *m3u8 = qobject_cast<M3u8Page *>(m_page))
+        m3u8->resume();
+    else if (auto *aria2 = qobject_cast<Aria2Page *>(m_page))
+        aria2->resume();
 }

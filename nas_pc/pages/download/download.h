@@ -2,8 +2,9 @@
 
 // The download centre (main-page section): the m3u8 button (while the
 // device's "sniffDown" switch is on) and the BT button in the header, and
-// below them the page of the selected button. It registers the DownloadSdk;
-// its page exists only while the section is shown, so no poll runs behind it.
+// below them the page of the selected button. It registers the DownloadSdk.
+// While the section is hidden its page stays, with the tab chosen on it, but
+// runs no poll; shown again, it reads at once and polls again.
 #include "nas_core/observable/observable.h"
 
 #include <QWidget>
@@ -21,7 +22,8 @@ public:
     ~Download() override;
 
     DownloadSdk &sdk() const { return *m_sdk; }
-    // The page shown now (M3u8Page or Aria2Page), null while hidden.
+    // The page of the selected button (M3u8Page or Aria2Page), null until
+    // the section is first shown.
     QWidget *currentPage() const { return m_page; }
     MyButton *m3u8Button() const { return m_m3u8Button; }
     MyButton *btButton() const { return m_btButton; }
@@ -38,6 +40,8 @@ protected:
 private:
     void buildPage();
     void dropPage();
+    void pausePage();
+    void resumePage();
     void paintButtons();
 
     DownloadSdk *m_sdk;

@@ -304,12 +304,12 @@ std::vector<QRect> TaskTable::columnRects(const QRect &area) const
 std::vector<QRect> TaskTable::buttonRects(const TaskRow &row, const QRect &cell) const
 {
     int total = 0;
-    for (const TaskRowButton &button : row.buttons)
+    for (const TaskTableButton &button : row.buttons)
         total += button.size;
     total += kButtonGap * std::max(0, int(row.buttons.size()) - 1);
     int left = cell.left() + (cell.width() - total) / 2;
     std::vector<QRect> rects;
-    for (const TaskRowButton &button : row.buttons) {
+    for (const TaskTableButton &button : row.buttons) {
         rects.emplace_back(left, cell.center().y() - button.size / 2 + 1, button.size, button.size);
         left += button.size + kButtonGap;
     }
@@ -320,7 +320,7 @@ bool TaskTable::press(int row, const QString &button)
 {
     if (row < 0 || row >= m_model->rowCount())
         return false;
-    for (const TaskRowButton &candidate : m_model->row(row).buttons) {
+    for (const TaskTableButton &candidate : m_model->row(row).buttons) {
         if (candidate.name == button && candidate.action) {
             const std::function<void()> action = candidate.action;
             action();

@@ -33,7 +33,7 @@ struct TaskRowCell
     QColor barColor;
 };
 
-struct TaskRowButton
+struct TaskTableButton
 {
     QString name;  // "pause", "delete", ... for tests and accessibility
     QString image; // asset name
@@ -46,7 +46,7 @@ struct TaskRowButton
 struct TaskRow
 {
     std::vector<TaskRowCell> cells;
-    std::vector<TaskRowButton> buttons;
+    std::vector<TaskTableButton> buttons;
 };
 
 class TaskTableModel : public QAbstractListModel

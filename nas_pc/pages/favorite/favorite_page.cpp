@@ -240,7 +240,11 @@ void FavoriteSection::showEvent(QShowEvent *event)
     // A window coming back from the task bar shows the page it had.
     if (event->spontaneous() && m_page)
         return;
-    delete m_page;
+    // The page before goes after the events under way, which may be its own.
+    if (m_page) {
+        m_page->hide();
+        m_page->deleteLater();
+    }
     m_page = new Favorite;
     layout()->addWidget(m_page);
 }

@@ -87,8 +87,9 @@ Aria2Page::Aria2Page(QWidget *parent)
 
 Aria2Page::~Aria2Page()
 {
-    // Whichever table is shown, no poll outlives the page.
-    DownloadSdk::stopTimer();
+    // Whichever table is shown, no poll outlives the page (a paused one stopped it already).
+    if (!m_table->isPaused())
+        DownloadSdk::stopTimer();
 }
 
 QToolButton *Aria2Page::toolButton(const QString &name) const
@@ -101,6 +102,16 @@ void Aria2Page::showTab(int index)
     m_sideTabs->selectedTab.set(index);
     // The new table reads at once and restarts the poll.
     m_table = m_tabArea->replace(new Aria2Table(static_cast<Aria2TableKind>(index)));
+}
+
+void Aria2Page::pause()
+{
+    m_table->pause();
+}
+
+void Aria2Page::resume()
+{
+    m_table->resume();
 }
 
 void Aria2Page::openLinkDialog()

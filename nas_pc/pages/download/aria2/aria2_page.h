@@ -26,6 +26,9 @@ public:
     QToolButton *toolButton(const QString &name) const;
 
     void showTab(int index);
+    // While its section is hidden: no poll; shown again, its table reads and polls.
+    void pause();
+    void resume();
     void openLinkDialog();
     void addTorrent();
     void deleteCompleted();

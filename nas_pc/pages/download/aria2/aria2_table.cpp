@@ -100,14 +100,28 @@ Aria2Table::~Aria2Table()
 {
     // The finished tasks' table leaves the shared poll running; the aria2 page
     // stops it when the page itself goes.
-    if (m_kind != Aria2TableKind::completed)
+    if (m_kind != Aria2TableKind::completed && !m_paused)
         DownloadSdk::stopTimer();
     Log::i(m_kind == Aria2TableKind::downloading ? u"active dispose"_s : u"complete dispose"_s);
+}
+
+void Aria2Table::pause()
+{
+    m_paused = true;
+    ++m_loads;
+    DownloadSdk::stopTimer();
+}
+
+void Aria2Table::resume()
+{
+    m_paused = false;
+    load();
 }
 
 QCoro::Task<> Aria2Table::load()
 {
     const QPointer<Aria2Table> self(this);
+    const quint64 started = ++m_loads;
     loading.set(true);
     m_sdk.listType = listTypeOf(m_kind);
     co_await m_sdk.getAri2List();
@@ -115,7 +129,7 @@ QCoro::Task<> Aria2Table::load()
         co_return;
     loading.set(false);
     co_await Clock::sleep(DownloadSdk::kPollStartDelay);
-    if (self)
+    if (self && started == m_loads)
         m_sdk.loopAria2List();
 }
 
@@ -149,10 +163,10 @@ TaskRow Aria2Table::rowOf(const SdkAria2ListItem &item) const
     return {{name, size, progress, speed, state}, buttonsOf(item)};
 }
 
-std::vector<TaskRowButton> Aria2Table::buttonsOf(const SdkAria2ListItem &item) const
+std::vector<TaskTableButton> Aria2Table::buttonsOf(const SdkAria2ListItem &item) const
 {
     const QString gid = item.gid();
-    std::vector<TaskRowButton> buttons;
+    std::vector<TaskTableButton> buttons;
     if (m_kind == Aria2TableKind::downloading && item.status() == u"active")
         buttons.push_back({u"pause"_s, u"download/icon_bt_item_pause"_s, 26, t().onlineDownload().paused(),
                            [gid] { runTaskCall(NasAria2::pause(gid)); }});

@@ -23,12 +23,21 @@ public:
 
     Aria2TableKind kind() const { return m_kind; }
 
+    // Stops the poll, also one still waiting for its start; a paused table
+    // that goes leaves the poll alone (another main page's centre may run it).
+    void pause();
+    // Reads and starts the poll, as a new table does.
+    void resume();
+    bool isPaused() const { return m_paused; }
+
 private:
     QCoro::Task<> load();
     void showItems(const std::vector<SdkAria2ListItem> &items);
     TaskRow rowOf(const SdkAria2ListItem &item) const;
-    std::vector<TaskRowButton> buttonsOf(const SdkAria2ListItem &item) const;
+    std::vector<TaskTableButton> buttonsOf(const SdkAria2ListItem &item) const;
 
     Aria2TableKind m_kind;
     DownloadSdk &m_sdk;
+    quint64 m_loads = 0; // a pause or a later load voids the poll start of a load
+    bool m_paused = false;
 };

@@ -35,7 +35,7 @@ std::vector<TaskTableColumn> m3u8Columns(bool completed)
     return columns;
 }
 
-TaskRowButton removeButton(const SdkM3u8Item &item, bool finished, int size)
+TaskTableButton removeButton(const SdkM3u8Item &item, bool finished, int size)
 {
     return {u"remove"_s, u"login/icon_close_forgot_pwd"_s, size, t().onlineDownload().move(), [item, finished] {
                 showCommonDialog([item, finished](bool deleteFile) { m3u8_actions::remove(item, finished, deleteFile); });
@@ -88,10 +88,10 @@ TaskRow M3u8List::activeRow(const SdkM3u8Item &item) const
     progress.progress = m3u8_rules::progressRatio(item);
     progress.barColor = QColor(AppTheme::kPrimary);
     const bool stopped = item.status() == u"stop";
-    TaskRowButton toggle = stopped ? TaskRowButton{u"start"_s, u"download/icon_bt_item_play"_s, 26,
+    TaskTableButton toggle = stopped ? TaskTableButton{u"start"_s, u"download/icon_bt_item_play"_s, 26,
                                                    t().onlineDownload().start(),
                                                    [item] { m3u8_actions::setStatus(u"start"_s, item); }}
-                                   : TaskRowButton{u"pause"_s, u"download/icon_bt_item_pause"_s, 26,
+                                   : TaskTableButton{u"pause"_s, u"download/icon_bt_item_pause"_s, 26,
                                                    t().onlineDownload().paused(),
                                                    [item] { m3u8_actions::setStatus(u"stop"_s, item); }};
     // A status wraps between words in a narrow window rather than lose its end.

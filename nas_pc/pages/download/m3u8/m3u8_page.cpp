@@ -40,8 +40,7 @@ M3u8Page::M3u8Page(QWidget *parent)
     , m_sdk(*Locator::instance().find<DownloadSdk>())
 {
     setObjectName(u"m3u8Page"_s);
-    m_sdk.m3u8Polling = true;
-    m_sdk.getM3u8List();
+    resume();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -78,13 +77,29 @@ M3u8Page::M3u8Page(QWidget *parent)
 M3u8Page::~M3u8Page()
 {
     Log::i(u"m3u8 dispose"_s);
-    m_sdk.m3u8Polling = false;
+    // A paused page stopped its reading already; the controller may be
+    // reading for another main page's centre by now.
+    if (!m_paused)
+        m_sdk.m3u8Polling = false;
 }
 
 void M3u8Page::showTab(int index)
 {
     m_sideTabs->selectedTab.set(index);
     m_list = m_tabArea->replace(new M3u8List(index == 1));
+}
+
+void M3u8Page::pause()
+{
+    m_paused = true;
+    m_sdk.m3u8Polling = false;
+}
+
+void M3u8Page::resume()
+{
+    m_paused = false;
+    m_sdk.m3u8Polling = true;
+    m_sdk.getM3u8List();
 }
 
 void M3u8Page::clearAll()

@@ -2,7 +2,8 @@
 
 // The m3u8 page of the download centre: a one-click clear with its hint, the
 // side tabs (under download, completed) and the list of the chosen tab. While
-// the page exists the captures are read again 2 s after each answer.
+// the page exists and is not paused the captures are read again 2 s after
+// each answer.
 #include <QWidget>
 
 class DownloadSdk;
@@ -23,10 +24,15 @@ public:
 
     void showTab(int index);
     void clearAll();
+    // While its section is hidden the captures are not read; shown again,
+    // they are read at once and repeatedly.
+    void pause();
+    void resume();
 
 private:
     DownloadSdk &m_sdk;
     DownloadSideTabs *m_sideTabs;
     SingleTabHost *m_tabArea;
     M3u8List *m_list = nullptr;
+    bool m_paused = false;
 };

@@ -287,8 +287,49 @@ TEST_F(DownloadPages, TheCentreShowsTheM3u8PageFirstAndTheAria2PageByItsButton)
     EXPECT_FALSE(env.sdk().m3u8Polling);
     ASSERT_NE(qobject_cast<Aria2Page *>(centre.currentPage()), nullptr);
     env.window().hide();
-    EXPECT_EQ(centre.currentPage(), nullptr);
     EXPECT_FALSE(DownloadSdk::isPolling());
+}
+
+// Hidden (a page over the main page, another section), the centre keeps its
+// page on the tab the user chose and polls nothing, not even a poll that was
+// about to start; shown again, that tab reads and polls again.
+TEST_F(DownloadPages, AHiddenCentreKeepsItsTabAndPollsOnlyWhileShown)
+{
+    DownloadEnvironment::addTask(seedOf("g1", "complete"));
+    Download centre(&env.window());
+    env.window().show();
+    centre.btButton()->click();
+    auto *page = qobject_cast<Aria2Page *>(centre.currentPage());
+    ASSERT_NE(page, nullptr);
+    page->sideTabs()->entry(2)->click();
+    ASSERT_TRUE(processEventsUntil([page] { return !page->table()->loading.value(); }));
+    env.advance(2s);
+    ASSERT_TRUE(DownloadSdk::isPolling());
+
+    env.window().hide();
+    EXPECT_EQ(centre.currentPage(), page);
+    EXPECT_FALSE(DownloadSdk::isPolling());
+    const qsizetype reads = DownloadEnvironment::requestsTo("aria2/getList");
+    env.advance(9s);
+    drainEvents();
+    EXPECT_EQ(DownloadEnvironment::requestsTo("aria2/getList"), reads);
+
+    env.window().show();
+    ASSERT_EQ(centre.currentPage(), page);
+    EXPECT_EQ(page->sideTabs()->selectedTab.value(), 2);
+    EXPECT_EQ(page->table()->kind(), Aria2TableKind::completed);
+    ASSERT_TRUE(processEventsUntil([reads] { return DownloadEnvironment::requestsTo("aria2/getList") > reads; }));
+    // Hidden again before the poll starts: it does not start.
+    env.window().hide();
+    ASSERT_TRUE(processEventsUntil([page] { return !page->table()->loading.value(); }));
+    env.advance(3s);
+    drainEvents();
+    EXPECT_FALSE(DownloadSdk::isPolling());
+
+    env.window().show();
+    ASSERT_TRUE(processEventsUntil([page] { return !page->table()->loading.value(); }));
+    env.advance(2s);
+    EXPECT_TRUE(DownloadSdk::isPolling());
 }
 
 TEST_F(DownloadPages, TheM3u8ButtonOnItsOwnPageKeepsTheCapturesComingIn)
