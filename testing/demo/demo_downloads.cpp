@@ -2,6 +2,7 @@
 
 #include "testing/device/aria2_tasks.h"
 #include "testing/device/fake_device.h"
+#include "testing/device/test_media.h"
 
 #include <QUrl>
 
@@ -49,6 +50,29 @@ Json capture(const QString &dest, const char *status, int had, int total, int du
                 {"bitrate", Json::array({bitrate})}};
 }
 
+// What the finished downloads left in the user's download folder, so that
+// their folder buttons open a folder that holds them.
+void addFinishedFiles(fixture::DeviceContent &content)
+{
+    const QString owner = u"U1000"_s;
+    const QString folder = u"/下载"_s;
+    const QByteArray clip = fixture::test_media::clipBytes();
+    content.addFolder(owner, folder);
+    for (const QString &video : {u"Concert live recording.mp4"_s, u"Lecture on astronomy.mp4"_s})
+        content.addFile(owner, folder + u'/' + video, clip.isEmpty() ? QByteArray("Demo video\n") : clip);
+    const QStringList songs = fixture::test_media::songNames();
+    const QByteArray song = songs.isEmpty() ? QByteArray() : fixture::test_media::songBytes(songs.first());
+    content.addFile(owner, folder + u"/podcast-episode-42.mp3"_s, song.isEmpty() ? QByteArray("Demo song\n") : song);
+    // The client opens a multi-file torrent's folder with its name appended to
+    // the first file's sub-folder, so the episodes lie one level further down.
+    const QString collection = folder + u"/Open Movie Collection/Open Movie Collection"_s;
+    content.addFolder(owner, folder + u"/Open Movie Collection"_s);
+    content.addFolder(owner, collection);
+    for (const QString &episode : {u" E01.mkv"_s, u" E02.mkv"_s})
+        content.addFile(owner, collection + u"/Open Movie Collection"_s + episode,
+                        clip.isEmpty() ? QByteArray("Demo video\n") : clip);
+}
+
 } // namespace
 
 void seedDemoDownloads(fixture::FakeDevice &device)
@@ -74,4 +98,5 @@ void seedDemoDownloads(fixture::FakeDevice &device)
         capture(u"下载/Lecture on astronomy.mp4"_s, "done", 300, 300, 3600, 3'000'000),
         capture(u"Download/News clip.mp4"_s, "error", 12, 90, 300, 1'000'000),
     };
+    addFinishedFiles(device.content());
 }
