@@ -618,11 +618,14 @@ std::vector<View> playerViews()
     std::vector<View> all;
     all.push_back({u"music page"_s, as([](F &f) { f.music(); })});
     all.push_back({u"music playlist"_s, as([](F &f) { f.music()->showPlaylist(); })});
+    // The file list under the mini player is as long as the device's root: it
+    // may scroll, the player may not cover it.
     all.push_back({u"music mini player"_s,
                    as([](F &f) {
                        f.music()->minimiseButton()->click();
                        f.openSection(Home::kFileSection);
-                   })});
+                   }),
+                   true});
     all.push_back({u"video player"_s,
                    as([](F &f) {
                        f.openSection(Home::kFileSection);
