@@ -53,6 +53,18 @@ constexpr const char *kScrollBarSheet =
     "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none;}"
     "QScrollBar::add-page,QScrollBar::sub-page{background:none;}";
 
+// A dark page's bars: its handle keeps no margin of the light bars', which
+// would leave nothing of a slim handle.
+constexpr const char *kDarkPageScrollBarSheet =
+    "QScrollBar:vertical{width:6px;background:transparent;margin:0;}"
+    "QScrollBar:horizontal{height:6px;background:transparent;margin:0;}"
+    "QScrollBar::handle{background:rgba(255,255,255,90);border-radius:3px;}"
+    "QScrollBar::handle:hover,QScrollBar::handle:pressed{background:rgba(255,255,255,150);}"
+    "QScrollBar::handle:vertical{min-height:30px;margin:0;}"
+    "QScrollBar::handle:horizontal{min-width:30px;margin:0;}"
+    "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none;}"
+    "QScrollBar::add-page,QScrollBar::sub-page{background:none;}";
+
 // The cards that follow the system's mode.
 constexpr QRgb kToastBackground = 0xCC000000;
 constexpr QRgb kLoadingBackground = 0xFF000000;
@@ -124,6 +136,11 @@ void AppTheme::apply(QApplication &app, bool systemDark)
     applyPalettes();
     static const SchemeKeeper *keeper = new SchemeKeeper(app);
     Q_UNUSED(keeper);
+}
+
+QString AppTheme::darkPageScrollBarSheet()
+{
+    return QLatin1String(kDarkPageScrollBarSheet);
 }
 
 QPalette AppTheme::palette()

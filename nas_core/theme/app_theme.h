@@ -26,6 +26,10 @@ bool systemPrefersDark();
 // the system's mode, for the cards that follow it.
 void apply(QApplication &app, bool systemDark);
 
+// The style sheet of the scroll bars of a dark page (the movie wall): slim,
+// with a light translucent handle that shows on the dark.
+QString darkPageScrollBarSheet();
+
 // The light scheme's palette: every role of every colour group.
 QPalette palette();
 

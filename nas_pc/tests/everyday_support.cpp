@@ -61,7 +61,12 @@ PickerStandIn::PickerStandIn(QStringList files, QString folder)
     : m_previous(LocalPickers::instance())
 {
     LocalPickers::replace({[files]() -> QCoro::Task<QStringList> { co_return files; },
-                           [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; }});
+                           [folder]() -> QCoro::Task<std::optional<QString>> { co_return folder; },
+                           [files](QString) -> QCoro::Task<std::optional<QString>> {
+                               if (files.isEmpty())
+                                   co_return std::nullopt;
+                               co_return files.first();
+                           }});
 }
 
 PickerStandIn::~PickerStandIn()

@@ -43,7 +43,8 @@ private:
     DocFileDownload::Openers m_replaced;
 };
 
-// Answers the system's file and folder pickers while it lives.
+// Answers the system's file and folder pickers while it lives; the one-file
+// picker (a torrent) with the first of `files`, or nothing when there are none.
 class PickerStandIn
 {
 public:

@@ -64,8 +64,11 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -204,14 +207,47 @@ public:
     }
 };
 
+// The lines that the shown breadcrumb paints break only between words.
+void expectCrumbsBreakBetweenWords(PageFitTest &f)
+{
+    for (const FileBreadcrumb *crumbs : f.app.findChildren<FileBreadcrumb *>()) {
+        if (!crumbs->isVisibleTo(&f.app))
+            continue;
+        QTextDocument shown;
+        shown.setHtml(crumbs->pathText()->text());
+        const QString whole = shown.toPlainText().remove(QChar(0x200B));
+        const QStringList words = whole.split(u' ', Qt::SkipEmptyParts);
+        // The painted pieces of a line share its baseline.
+        std::map<int, std::map<int, QString>> lines;
+        for (const PaintedText &painted : paintedTexts(crumbs->pathText()))
+            lines[painted.at.y()][painted.at.x()] += painted.text;
+        QStringList shownLines;
+        for (const auto &[y, pieces] : lines) {
+            QString line;
+            for (const auto &[x, piece] : pieces)
+                line += piece;
+            line.remove(QChar(0x200B));
+            shownLines << line;
+            for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+                EXPECT_TRUE(words.contains(word) || word.endsWith(u'…'))
+                    << "\"" << word.toStdString() << "\" is not a word of \"" << whole.toStdString() << "\"";
+        }
+        EXPECT_GE(shownLines.size(), 1) << whole.toStdString();
+    }
+}
+
 std::vector<View> fileListViews()
 {
     using F = FilePagesFit;
     const auto as = [](auto open) { return [open](PageFitTest &f) { open(static_cast<F &>(f)); }; };
+    View longNames{u"file list, long names"_s, as([](F &f) { f.openFolder(kLongFolder); })};
+    longNames.settled = expectCrumbsBreakBetweenWords;
+    View longNamesGrid{u"file grid, long names"_s, as([](F &f) { f.openFolder(kLongFolder, false); })};
+    longNamesGrid.settled = expectCrumbsBreakBetweenWords;
     return {
         {u"file list, root"_s, as([](F &f) { f.openFolder(u"/"_s); })},
-        {u"file list, long names"_s, as([](F &f) { f.openFolder(kLongFolder); })},
-        {u"file grid, long names"_s, as([](F &f) { f.openFolder(kLongFolder, false); })},
+        longNames,
+        longNamesGrid,
         {u"file list, empty folder"_s, as([](F &f) { f.openFolder(kEmptyFolder); })},
         {u"file list, a folder gone"_s, as([](F &f) { f.openGoneFolder(); })},
         {u"file list, selection"_s, as([](F &f) { f.selectAll(); })},
@@ -370,8 +406,22 @@ std::vector<View> transferViews()
     std::vector<View> all;
     for (int tab = 0; tab < 4; ++tab)
         all.push_back({u"transfers, tab "_s + QString::number(tab), as([tab](F &f) { f.transfers(tab); })});
-    // More jobs than the smallest window shows.
-    for (const View &sized : atBothSizes({u"transfers, a folder's jobs"_s, as([](F &f) { f.folderJobs(); }), true}))
+    // More jobs than the smallest window shows; each keeps its own name in
+    // sight, the folder's name giving way first.
+    View folderJobs{u"transfers, a folder's jobs"_s, as([](F &f) { f.folderJobs(); }), true};
+    folderJobs.settled = [](PageFitTest &f) {
+        QStringList names;
+        for (const QListView *rows : f.app.findChildren<QListView *>()) {
+            if (rows->isVisibleTo(&f.app))
+                for (const PaintedText &painted : paintedTexts(rows->viewport()))
+                    names << painted.text;
+        }
+        const QStringList entries = names.filter(u"Entr"_s);
+        EXPECT_FALSE(entries.isEmpty()) << names.join(u" | "_s).toStdString();
+        for (const QString &entry : entries)
+            EXPECT_TRUE(entry.endsWith(u".txt"_s)) << entry.toStdString() << " hides the entry's own name";
+    };
+    for (const View &sized : atBothSizes(folderJobs))
         all.push_back(sized);
     for (int tab = 0; tab < 3; ++tab)
         all.push_back({u"aria2, tab "_s + QString::number(tab), as([tab](F &f) { f.downloads<Aria2Page>(true, tab); })});
@@ -550,9 +600,7 @@ std::vector<View> collectionViews()
 
 TEST_P(CollectionPagesFit, EveryCollectionViewFits)
 {
-    // The share grid, the add-share dialog's rows and the favourites' times
-    // cut texts without a tooltip yet.
-    expectEveryViewFits(*this, collectionViews(), false);
+    expectEveryViewFits(*this, collectionViews());
 }
 
 // Photos and the viewer, music and the video player.
@@ -744,7 +792,7 @@ std::vector<View> liveViews()
 
 TEST_P(LiveStatesFit, EveryPageFitsWithLiveData)
 {
-    expectEveryViewFits(*this, liveViews(), false);
+    expectEveryViewFits(*this, liveViews());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FilePagesFit, pageFitLanguages(), pageFitLanguageName);

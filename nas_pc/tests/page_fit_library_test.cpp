@@ -29,6 +29,9 @@
 #include "nas_pc/pages/poster/poster_mobile_cloud_page.h"
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/poster/poster_routes.h"
+#include "nas_pc/pages/poster/poster_tag_images.h"
+#include "nas_pc/pages/poster/poster_wall_sdk.h"
+#include "nas_pc/pages/poster/tag_item_widget.h"
 #include "nas_pc/pages/poster/tags_list_page.h"
 #include "nas_pc/pages/sync/sync_create.h"
 #include "nas_pc/pages/sync/sync_create_button.h"
@@ -67,6 +70,7 @@ public:
         : m_content(device().content())
     {
         device().content().filmLibrary = fixture::FilmLibrary::generated(60, 8, 2026);
+        addGenres(device().content().filmLibrary);
         device().content().scrapeSources = {
             fixture::DeviceContent::Json{{"task_id", device().content().nextId()},
                                          {"absolute_path", "/Movies"},
@@ -93,7 +97,26 @@ public:
 
     static fixture::FakeDevice &device() { return ConnectedSdk::instance().nas().device(); }
 
+    // Genres of two words, and longer than two lines of a filter entry, in
+    // English and in Chinese.
+    static inline const QStringList kAddedGenres{u"Science Fiction"_s,
+                                                 u"Documentaries of ancient empires and their wonders"_s,
+                                                 u"古代帝国与世界奇观纪录片合集"_s};
+
 private:
+    // The added genres on the first scraped film.
+    static void addGenres(fixture::FilmLibrary &library)
+    {
+        for (auto &record : library.records) {
+            if (record.value("ftype", 0) != 2 || record.value("status", 0) != 2)
+                continue;
+            for (const QString &genre : kAddedGenres)
+                record["tags"].push_back({{"name", genre.toStdString()}, {"tagType", 1}});
+            return;
+        }
+    }
+
+
     const fixture::DeviceContent m_content;
 };
 
@@ -177,6 +200,30 @@ std::vector<View> posterListAndSourceViews()
     const auto tagList = [](PageFitTest &f, const QVariantMap &arguments) {
         return openAndWait<TagsListPage>(f, PosterRoutes::tagListPage, arguments, gridFilled);
     };
+    View genreFilter = dialogView(
+        u"content-type filter"_s,
+        [tagList](PageFitTest &f) {
+            // The genres as the library's home has read them.
+            TagsListPage *page = tagList(f, {{u"tagType"_s, 0}, {u"focusIndex"_s, -1}});
+            await(page->sdk().getContentTagList());
+            page->openFilter();
+        },
+        1, true);
+    // A genre that fits on two lines shows whole, broken between its words.
+    genreFilter.settled = [](PageFitTest &f) {
+        const QString twoWords = poster::genreLabel(SeededPageFitTest::kAddedGenres.front());
+        int shown = 0;
+        for (FilterEntry *entry : f.app.findChildren<FilterEntry *>()) {
+            if (!entry->isVisible() || entry->text() != twoWords)
+                continue;
+            ++shown;
+            QStringList lines;
+            for (const PaintedText &painted : paintedTexts(entry))
+                lines << painted.text;
+            EXPECT_TRUE(lines.join(u' ') == twoWords || lines.join(QString()) == twoWords) << lines.join(u'|').toStdString();
+        }
+        EXPECT_EQ(shown, 1);
+    };
     return {
         view(
             u"all films of a tag"_s,
@@ -195,12 +242,7 @@ std::vector<View> posterListAndSourceViews()
                  f.open<QWidget>(PosterRoutes::tagListPage,
                                  QVariantMap{{u"tagName"_s, u"No Such Genre"_s}, {u"focusIndex"_s, 3}});
              }),
-        dialogView(
-            u"content-type filter"_s,
-            [tagList](PageFitTest &f) {
-                tagList(f, {{u"tagType"_s, 0}, {u"focusIndex"_s, -1}})->openFilter();
-            },
-            1, true),
+        genreFilter,
         dialogView(
             u"picture-quality filter"_s,
             [tagList](PageFitTest &f) {

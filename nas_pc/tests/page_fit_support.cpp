@@ -116,8 +116,8 @@ std::optional<QString> footerFault(const LoadFooter *footer)
     return describe(footer) + u" \""_s + footer->text() + u"\" covers the last row at the end of the list"_s;
 }
 
-// A scroll bar of a light page whose handle, as `shot` shows the window,
-// hardly stands out from the groove beside it.
+// A scroll bar, of a light or a dark page, whose handle, as `shot` shows the
+// window, hardly stands out from the groove beside it.
 std::optional<QString> handleFault(const QScrollBar *bar, const QImage &shot)
 {
     QStyleOptionSlider option;
@@ -146,9 +146,8 @@ std::optional<QString> handleFault(const QScrollBar *bar, const QImage &shot)
                                      : (vertical ? handle.bottom() : handle.right()) + after / 2;
     const QPoint free = vertical ? QPoint(handle.center().x(), along) : QPoint(along, handle.center().y());
     const QPoint origin = inWindow(bar).topLeft();
-    // The light pages' bars; a dark page draws its own.
     const int grooveGrey = qGray(shot.pixel(origin + free));
-    if (grooveGrey < 128 || std::abs(qGray(shot.pixel(origin + handle.center())) - grooveGrey) >= 24)
+    if (std::abs(qGray(shot.pixel(origin + handle.center())) - grooveGrey) >= 24)
         return std::nullopt;
     return describe(bar) + u" has a handle that hardly stands out from its groove (grey levels "_s
            + QString::number(qGray(shot.pixel(origin + handle.center()))) + u" on "_s

@@ -19,6 +19,16 @@ using namespace FileItemLook;
 constexpr int kIconGap = 16;
 constexpr int kSizeGap = 20;
 constexpr int kSpinnerSize = 17;
+constexpr int kTextSize = 14;
+
+// The room of a whole date and time ("2024-05-01 10:20:00") in the rows' font:
+// the date column takes it from the name column, whose names show whole as tooltips.
+int timeRoom()
+{
+    QFont font;
+    font.setPixelSize(kTextSize);
+    return QFontMetrics(font).horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 4;
+}
 
 } // namespace
 
@@ -27,7 +37,10 @@ FavoriteItemDelegate::Columns FavoriteItemDelegate::columns(int width)
     const int nameLeft = kLeftPadding + kIconSize + kIconGap;
     const int shares = std::max(0, width - nameLeft - kSizeGap - kLeftPadding);
     const int share = shares / 9;
-    return {nameLeft, share * 6, nameLeft + share * 6, share * 2, nameLeft + share * 8 + kSizeGap, shares - share * 8};
+    const int sizeWidth = shares - share * 8;
+    const int timeWidth = std::min(std::max(share * 2, timeRoom()), shares - sizeWidth);
+    const int nameWidth = shares - sizeWidth - timeWidth;
+    return {nameLeft, nameWidth, nameLeft + nameWidth, timeWidth, nameLeft + nameWidth + timeWidth + kSizeGap, sizeWidth};
 }
 
 FileImage FavoriteItemDelegate::imageOf(const SdkFileItem &item)
@@ -81,7 +94,7 @@ void FavoriteItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     const Columns column = columns(rect.width());
     QFont font = p.font();
-    font.setPixelSize(14);
+    font.setPixelSize(kTextSize);
     p.setFont(font);
     const QFontMetrics metrics(font);
     const bool opening = item.downloadStatus() == 2;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Paints one favourite: icon, name (with a ring while a document is being
-// fetched), date and size, in columns of 6, 2 and 1 shares.
+// fetched), date and size, in columns of 6, 2 and 1 shares; the date column
+// is never narrower than a whole date and time.
 #include <QStyledItemDelegate>
 
 class FileThumbnails;

@@ -9,10 +9,32 @@
 #include "nas_pc/pages/file/file_sdk.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QTextBoundaryFinder>
 #include <QToolButton>
 
+#include <algorithm>
+
 using nas_file_manager::i18n::t;
+
+namespace {
+
+// Whether a piece of `name` that a line may not break (a word; one character
+// of Chinese) is wider than `room`.
+bool hasWordWiderThan(const QString &name, const QFontMetrics &metrics, int room)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, name);
+    qsizetype start = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at != -1; at = breaks.toNextBoundary()) {
+        if (metrics.horizontalAdvance(name.mid(start, at - start).trimmed()) > room)
+            return true;
+        start = at;
+    }
+    return false;
+}
+
+} // namespace
 
 QStringList FileBreadcrumb::pieceTargets(const QString &path)
 {
@@ -46,6 +68,7 @@ FileBreadcrumb::FileBreadcrumb(FileSdk &fileSdk, QWidget *parent)
     m_pathText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     getBlackStyle(15).applyTo(m_pathText);
     connect(m_pathText, &QLabel::linkActivated, this, &FileBreadcrumb::folderChosen);
+    m_pathText->installEventFilter(this);
     row->addWidget(m_pathText, 1);
     row->addSpacing(12);
     row->addWidget(new FileOrder(fileSdk));
@@ -79,17 +102,37 @@ void FileBreadcrumb::setCurrentPath(const QString &path)
     rebuild();
 }
 
-// One text, so that a long name wraps at any character instead of being cut.
+// One text, so that a long path wraps between the words of its names; a name
+// with a word wider than the row is cut short, and the whole path is the tooltip.
 void FileBreadcrumb::rebuild()
 {
     m_targets = pieceTargets(m_path.isEmpty() ? QStringLiteral("/") : m_path);
     const QColor ink = getBlackStyle(15, 700).color;
+    QFont bold = m_pathText->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int room = std::max(m_pathText->contentsRect().width(), 1);
     QString html;
+    QStringList names;
+    bool cut = false;
     for (int i = 0; i < m_targets.size(); ++i) {
         if (i > 0)
             html += QStringLiteral(" / ");
         const QString name = i == 0 ? t().file().allFiles() : m_targets[i].section(u'/', -1);
-        html += breadcrumbLink(m_targets[i], name, ink);
+        const bool tooWide = hasWordWiderThan(name, metrics, room);
+        cut = cut || tooWide;
+        html += breadcrumbLink(m_targets[i], tooWide ? metrics.elidedText(name, Qt::ElideRight, room) : name, ink,
+                               CrumbBreaks::betweenWords);
+        names << name;
     }
     m_pathText->setText(html);
+    m_pathText->setToolTip(cut ? names.join(QStringLiteral(" / ")) : QString());
+}
+
+bool FileBreadcrumb::eventFilter(QObject *watched, QEvent *event)
+{
+    // The room of the path decides which names are cut.
+    if (watched == m_pathText && event->type() == QEvent::Resize)
+        rebuild();
+    return QWidget::eventFilter(watched, event);
 }

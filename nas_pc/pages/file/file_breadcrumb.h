@@ -1,8 +1,8 @@
 #pragma once
 
 // The row above a folder: "Current location：", the clickable path from
-// "All files" down to the folder shown, the sort button and the switch
-// between table and grid.
+// "All files" down to the folder shown (wrapped between words), the sort
+// button and the switch between table and grid.
 #include <QWidget>
 
 class FileSdk;
@@ -29,6 +29,9 @@ public:
 signals:
     // A piece was clicked: the folder to go back to.
     void folderChosen(const QString &path);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();

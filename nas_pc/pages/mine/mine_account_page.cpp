@@ -8,6 +8,7 @@
 #include "nas_core/widget/min_size.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/text_join.h"
+#include "nas_pc/pages/file/local_pickers.h"
 #include "nas_pc/pages/mine/account_avatar.h"
 #include "nas_pc/pages/mine/account_nickname_widget.h"
 #include "nas_pc/pages/mine/account_sdk.h"
@@ -19,9 +20,9 @@
 #include "nas_pc/pages/setting/container_border_radius_widget.h"
 #include "nas_sdk/repository/user_repository.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -179,10 +180,13 @@ void MineAccountPage::resizeEvent(QResizeEvent *event)
 
 void MineAccountPage::pickAvatar()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
-    if (!path.isEmpty())
-        m_sdk->changeAvatar(path);
+    // The page may go while the picker is open: the picture goes to the account it was opened for.
+    [](QPointer<AccountSdk> sdk) -> QCoro::Task<> {
+        const QString filter = QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)");
+        const std::optional<QString> path = co_await LocalPickers::instance().file(filter);
+        if (path && sdk)
+            co_await sdk->changeAvatar(*path);
+    }(m_sdk);
 }
 
 void MineAccountPage::showAccountExplanation()

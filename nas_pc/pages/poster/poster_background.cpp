@@ -1,6 +1,7 @@
 #include "nas_pc/pages/poster/poster_background.h"
 
 #include "nas_core/router/navigator.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_pc/pages/poster/poster_style.h"
@@ -62,12 +63,7 @@ QScrollArea *posterScrollArea(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}"
-        "QScrollBar:vertical{width:6px;background:transparent;margin:0;}"
-        "QScrollBar:horizontal{height:6px;background:transparent;margin:0;}"
-        "QScrollBar::handle{background:rgba(255,255,255,70);border-radius:3px;min-height:30px;min-width:30px;}"
-        "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
-        "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea,QScrollArea>QWidget>QWidget{background:transparent;}")
+                          + AppTheme::darkPageScrollBarSheet());
     return scroll;
 }

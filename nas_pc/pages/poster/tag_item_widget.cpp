@@ -7,7 +7,36 @@
 #include "nas_pc/pages/poster/poster_tag_images.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
+
+namespace {
+
+constexpr int kMaxLines = 2;
+
+// `text` broken between words into lines of at most `width`, when it fits in
+// two of them; nothing when a word is wider or it takes more lines.
+QStringList wrappedLines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    bool fits = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && fits; line = layout.createLine()) {
+        line.setLineWidth(width);
+        fits = line.naturalTextWidth() <= width && lines.size() < kMaxLines;
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return fits ? lines : QStringList();
+}
+
+} // namespace
 
 FilterEntry::FilterEntry(std::function<QString()> text, QSize size, QWidget *parent)
     : HoverTile(parent)
@@ -37,7 +66,36 @@ void FilterEntry::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box, 8, 8);
     }
     painter.setPen(QColor::fromRgba(PosterStyle::kText));
-    painter.drawText(box, Qt::AlignCenter, fontMetrics().elidedText(m_text(), Qt::ElideRight, int(box.width()) - 8));
+    const QStringList lines = wrappedLines(m_text(), font(), textWidth());
+    if (lines.isEmpty()) {
+        painter.drawText(box, Qt::AlignCenter, fontMetrics().elidedText(m_text(), Qt::ElideRight, textWidth()));
+        return;
+    }
+    const int lineHeight = fontMetrics().lineSpacing();
+    QRectF line(box.left(), box.center().y() - lineHeight * lines.size() / 2.0, box.width(), lineHeight);
+    for (const QString &text : lines) {
+        painter.drawText(line, Qt::AlignCenter, text);
+        line.translate(0, lineHeight);
+    }
+}
+
+bool FilterEntry::event(QEvent *event)
+{
+    // A text that shows only cut short shows whole as a tooltip.
+    if (event->type() == QEvent::ToolTip) {
+        const QString text = m_text();
+        if (wrappedLines(text, font(), textWidth()).isEmpty())
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return HoverTile::event(event);
+}
+
+int FilterEntry::textWidth() const
+{
+    return width() - 10;
 }
 
 TagItemWidget::TagItemWidget(PosterWallSdk &sdk, int index, SdkContentTagListData tag, std::function<void(QString)> onChoose,

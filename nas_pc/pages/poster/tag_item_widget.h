@@ -1,7 +1,8 @@
 #pragma once
 
 // The entries of the poster wall's filter panels: a box with its text
-// centred in white, on a faint white ground in an orange frame while
+// centred in white (broken between words onto two lines where it fits, else
+// cut short with the whole text as a tooltip), on a faint white ground in an orange frame while
 // highlighted. A fixed entry's highlight is set by its panel; a tag entry
 // is highlighted while the pointer is over it or it has the keyboard focus.
 #include "nas_pc/pages/poster/hover_tile.h"
@@ -26,8 +27,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // The room of the text across the box, inside its frame.
+    int textWidth() const;
+
     std::function<QString()> m_text;
     std::optional<bool> m_highlight;
 };

@@ -23,7 +23,9 @@
 #include "nas_pc/pages/widgets/file_dialog_parts.h"
 #include "nas_sdk/api/share.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
@@ -32,6 +34,7 @@
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,7 +49,21 @@ QRect addShareCheckRect(const QRect &row)
     return {row.left() + 8, row.center().y() - 12, 24, 24};
 }
 
-// A folder row: check button, picture, name, creation time.
+// Where a folder row `row` paints its picture, name and creation time.
+struct AddShareRowPlaces
+{
+    QRect icon, name, time;
+};
+
+AddShareRowPlaces addShareRowPlaces(const QRect &row)
+{
+    const QRect icon(row.left() + 48, row.center().y() - 20, 40, 40);
+    const QRect time(row.right() - kAddShareTimeWidth, row.top(), kAddShareTimeWidth, row.height());
+    const QRect name(icon.right() + 12, row.top(), time.left() - icon.right() - 24, row.height());
+    return {icon, name, time};
+}
+
+// A folder row: check button, picture, name (whole as a tooltip), creation time.
 class AddShareRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -77,10 +94,8 @@ public:
                                 chosen ? QStringLiteral("file/icon_file_check_select")
                                        : QStringLiteral("file/icon_file_check_normal"),
                                 chosen ? QColor() : QColor(0xB0, 0xB3, 0xB8));
-        const QRect icon(rect.left() + 48, rect.center().y() - 20, 40, 40);
+        const auto [icon, name, time] = addShareRowPlaces(rect);
         FileItemLook::drawEntryIcon(*painter, icon, entry, m_thumbnails);
-        const QRect time(rect.right() - kAddShareTimeWidth, rect.top(), kAddShareTimeWidth, rect.height());
-        const QRect name(icon.right() + 12, rect.top(), time.left() - icon.right() - 24, rect.height());
         QFont font = painter->font();
         font.setPixelSize(14);
         painter->setFont(font);
@@ -91,6 +106,18 @@ public:
         painter->drawText(time, Qt::AlignCenter, entry.createTime());
         painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), FileItemLook::line());
         painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || index.row() >= m_sdk.fileList.size())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        if (addShareRowPlaces(option.rect).name.contains(event->pos()))
+            QToolTip::showText(event->globalPos(), m_sdk.fileList.at(index.row()).fileName(), view->viewport());
+        else
+            QToolTip::hideText();
+        return true;
     }
 
 private:

@@ -2,7 +2,7 @@
 
 // Paints one cell of the shares page: a share (the share picture) or an entry
 // inside a share (its own picture), with the name and the owner under it and
-// a ring while a document is being fetched.
+// a ring while a document is being fetched; each shows whole as a tooltip over it.
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -32,6 +32,8 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 private:
     CellOf m_cellOf;

@@ -32,6 +32,24 @@ QFont sized(QFont font, int pixels)
     return font;
 }
 
+// A job's name cut to `width`: a job inside a folder ("Large folder/Entry
+// 0001.txt") gives up its folder first, which its neighbours share, so that
+// its own name stays in sight ("Large…/Entry 0001.txt").
+QString shownName(const QString &name, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const QString own = slash > 0 ? name.mid(slash) : QString();
+    const int folderRoom = width - metrics.horizontalAdvance(own);
+    if (slash > 0 && folderRoom > 0) {
+        const QString folder = metrics.elidedText(name.left(slash), Qt::ElideRight, folderRoom);
+        if (!folder.isEmpty() && metrics.horizontalAdvance(folder + own) <= width)
+            return folder + own;
+    }
+    return metrics.elidedText(name, Qt::ElideRight, width);
+}
+
 int operationLeft(const QRect &row)
 {
     return row.right() + 1 - kOperation;
@@ -157,7 +175,7 @@ void TaskItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(base);
     painter->setPen(kDark);
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(base).elidedText(job.job.name, Qt::ElideRight, name.width()));
+                      shownName(job.job.name, QFontMetrics(base), name.width()));
     painter->setFont(small);
     painter->setPen(kGrey);
     painter->drawText(name.translated(0, 22), Qt::AlignLeft | Qt::AlignVCenter, values.statusText);

@@ -345,7 +345,7 @@ TEST_F(FilePageViews, BreadcrumbPiecesGoBackToTheirLevel)
     }
 }
 
-// A long folder name is shown whole on more lines, broken between characters
+// A long folder name is shown whole on more lines, broken between words
 // only: never inside an emoji, never cut with "…".
 TEST_F(FilePageViews, TheBreadcrumbWrapsALongNameWhole)
 {

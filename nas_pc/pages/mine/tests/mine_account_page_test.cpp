@@ -9,8 +9,10 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_core/image/image_cache.h"
+#include "nas_core/tests/file_dialog_support.h"
 #include "nas_core/tests/picture_bytes.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/file/local_pickers.h"
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/device/device_sdk.h"
 #include "nas_pc/pages/mine/account_avatar.h"
@@ -30,16 +32,21 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/repository/user_repository.h"
 
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using nas_file_manager::i18n::t;
 using namespace Qt::StringLiterals;
@@ -99,6 +106,54 @@ TEST(MineAccountPage, TheAvatarShowsTheDevicesPictureAndAReopenedPageHasItFromTh
         EXPECT_EQ(avatar->picture().pixelColor(26, 26), QColor(Qt::red));
         EXPECT_EQ(photoRequests(), 1);
     }
+}
+
+// The avatar's picker opens where the client's other pickers do: in the folder
+// of the last pick, else in the user's home, never in the working folder.
+TEST(MineAccountPage, TheAvatarPickerOpensInTheLastPicksFolderElseInTheHome)
+{
+    QTemporaryDir root;
+    const QString base = QDir(root.path()).canonicalPath();
+    for (const char *folder : {"working", "pictures"})
+        QDir(base).mkdir(QString::fromLatin1(folder));
+    QFile picked(base + u"/pictures/face.png"_s);
+    ASSERT_TRUE(picked.open(QIODevice::WriteOnly));
+    picked.write(pngBytes(QSize(8, 8), Qt::blue));
+    picked.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(base + u"/working"_s);
+
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    AccountAvatar *avatar = shown.page->avatar();
+    const std::function<void()> pressAvatar = [avatar] {
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), avatar->mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(avatar, &enter);
+        QTest::mouseClick(avatar, Qt::LeftButton, {}, QPoint(10, 10));
+    };
+    const std::function<void()> pickFiles = [] {
+        []() -> QCoro::Task<> { co_await LocalPickers::instance().files(); }();
+    };
+    struct Step
+    {
+        const char *name;
+        const std::function<void()> &open;
+        QString pick;
+        QString opensIn;
+    };
+    const Step steps[] = {
+        {"before any pick", pressAvatar, {}, QDir(QDir::homePath()).canonicalPath()},
+        {"files picked elsewhere", pickFiles, picked.fileName(), {}},
+        {"after a pick", pressAvatar, {}, base + u"/pictures"_s},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const QString opened = openAndPick(step.open, step.pick);
+        if (!step.opensIn.isEmpty()) {
+            EXPECT_EQ(opened.toStdString(), step.opensIn.toStdString());
+        }
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST(MineAccountPage, AnOrdinaryUserNeverGetsTheCancellationPage)
