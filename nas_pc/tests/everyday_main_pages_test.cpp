@@ -56,6 +56,33 @@ TEST_P(EverydayMainPages, AfterAFolderOpenedFromACloudTaskTheWindowFollowsALangu
     content().cloudAccounts.clear();
 }
 
+// A running import's folder opened from its task: the imported file shows up
+// in that second main page's list when the import ends, without a refresh.
+TEST_P(EverydayMainPages, AnImportEndingUnderASecondMainPageAppearsInItsFolder)
+{
+    const QString name = u"Reading list.pdf"_s;
+    ASSERT_NO_FATAL_FAILURE(startImportFromTheBaiduDrive(name));
+    ASSERT_NO_FATAL_FAILURE(pressCloudTaskFolderButton(t().mine().downloading()));
+    ASSERT_TRUE(waitUntil([this] { return topRoute() == u"/file"; })) << topRoute().toStdString();
+    auto *home = qobject_cast<Home *>(app.navigator().current()->page());
+    ASSERT_NE(home, nullptr);
+    auto *files = qobject_cast<FilePage *>(home->sections()->currentWidget());
+    ASSERT_NE(files, nullptr);
+    QAbstractItemView *view = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return files->folders()->currentPath() == kFolder && (view = folderView(files)); }));
+    ASSERT_FALSE(findRow(view, name).isValid()) << "the import is still running";
+
+    ASSERT_TRUE(waitUntil(
+        [this, &name] {
+            advanceTheDeviceImports();
+            return content().space(kOwner).contains(kFolder + u'/' + name);
+        },
+        60s));
+    EXPECT_TRUE(waitUntil([&] { return (view = folderView(files)) && findRow(view, name).isValid(); }, 15s))
+        << "the imported file is not listed";
+    content().cloudAccounts.clear();
+}
+
 // Every route that opens a main page over the window, closed again.
 TEST_P(EverydayMainPages, EachMainPageOpenedOverTheWindowLeavesItWhole)
 {

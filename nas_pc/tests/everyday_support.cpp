@@ -22,6 +22,7 @@
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_sdk/database/local_storage.h"
 #include "testing/demo/demo_album.h"
+#include "testing/device/pan_drives.h"
 #include "testing/device/zip_archive.h"
 
 #include <QAbstractButton>
@@ -95,6 +96,11 @@ void EverydayTest::runTheDeviceOnVirtualTime()
     // From the wall clock's reading on: what the device stamped so far stays in the past.
     m_deviceClock->advance(fixture::SystemClock().now());
     sdk.nas().setClock(m_deviceClock.get());
+}
+
+void EverydayTest::advanceTheDeviceImports()
+{
+    fixture::advanceCloudTasks(content(), m_deviceClock ? m_deviceClock->now() : fixture::SystemClock().now());
 }
 
 bool EverydayTest::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)

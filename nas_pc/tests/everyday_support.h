@@ -95,6 +95,9 @@ public:
     // The device's own timed work (a cloud import's progress) moves with the
     // test's virtual time from now on, instead of with the wall clock.
     void runTheDeviceOnVirtualTime();
+    // The device moves its cloud imports on by itself, as a device does, not
+    // only when the client asks after them.
+    void advanceTheDeviceImports();
 
 private:
     std::unique_ptr<fixture::ManualClock> m_deviceClock;

@@ -2,6 +2,8 @@
 
 #include "nas_core/utils/error_code.h"
 #include "nas_pc/pages/cloud/cloud_events.h"
+#include "nas_pc/pages/cloud/task/cloud_task_actions.h"
+#include "nas_pc/pages/file/file_events.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_sdk/api/pan.h"
 #include "nas_sdk/log/log.h"
@@ -10,6 +12,7 @@
 #include "nas_sdk/util/clock.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +42,7 @@ CloudSdk::~CloudSdk() = default;
 
 void CloudSdk::startTask()
 {
+    m_importsOnly = false;
     pollSeconds = kActivePollSeconds;
     schedule();
     getGlobalData();
@@ -77,8 +81,17 @@ QCoro::Task<> CloudSdk::pollStep(QPointer<QObject> step)
 
 void CloudSdk::stopTimer()
 {
+    m_importsOnly = false;
     delete pollTimer().data();
     delete m_globalTimer.data();
+}
+
+void CloudSdk::followImportsOnly()
+{
+    delete pollTimer().data();
+    m_importsOnly = true;
+    if (activeCount.value() <= 0)
+        delete m_globalTimer.data();
 }
 
 void CloudSdk::startGlobalTimer()
@@ -94,7 +107,11 @@ QCoro::Task<> CloudSdk::globalTick(QPointer<QObject> armed)
     const QPointer<CloudSdk> self(this);
     co_await getGlobalData();
     // Not when stopped, or re-armed by a startTask, while the read ran.
-    if (self && armed && m_globalTimer == armed)
+    if (!self || !armed || m_globalTimer != armed)
+        co_return;
+    if (m_importsOnly && activeCount.value() <= 0)
+        delete m_globalTimer.data();
+    else
         startGlobalTimer();
 }
 
@@ -120,6 +137,26 @@ QCoro::Task<> CloudSdk::getGlobalData()
     if (queued)
         Log::i(u"任务最大3个，目前有别的账号正在运行任务"_s);
     isQueued.set(queued);
+    const std::optional<qint64> finishedBefore = std::exchange(m_finishedCount, finishedCount.value());
+    if (finishedBefore && finishedCount.value() > *finishedBefore)
+        co_await announceImports();
+}
+
+QCoro::Task<> CloudSdk::announceImports()
+{
+    const ReadOnItsWay reading(this);
+    const auto reply = co_await NasCloud::getTaskList(0, panType(), u"Finished"_s);
+    if (!reply.status())
+        co_return;
+    QStringList folders;
+    for (const SdkPanTaskList &task : reply.data().list()) {
+        const QString folder = cloudTaskFolder(task);
+        const QString path = folder.isEmpty() ? u"/"_s : folder;
+        if (!folders.contains(path))
+            folders.append(path);
+    }
+    if (!folders.isEmpty())
+        NasEventBus::fire(CloudImportEvent(folders));
 }
 
 // The list polls every 60 s but on a busy active tab, so a task that
@@ -129,7 +166,8 @@ void CloudSdk::followShownCount()
     const qint64 count = childTasksTotal().at(std::size_t(childIndex.value()));
     const bool changed = m_shownCount && *m_shownCount != count;
     m_shownCount = count;
-    if (!changed)
+    // No task page shows the list while only the imports are followed.
+    if (!changed || m_importsOnly)
         return;
     page = 0;
     schedule();

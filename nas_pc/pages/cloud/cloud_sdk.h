@@ -83,9 +83,14 @@ public:
     void startTask();
     // Cancels the class's task poll and this controller's global poll.
     void stopTimer();
+    // The task page is left for a folder: the task poll ends, the global poll
+    // goes on only while tasks run, so that their end still reaches the
+    // folder views.
+    void followImportsOnly();
     bool isPolling() const { return !pollTimer().isNull(); }
-    // stopTimer ended the polls: the global one runs from every startTask until then.
-    bool isStopped() const { return m_globalTimer.isNull(); }
+    // The task poll was ended by stopTimer or followImportsOnly: the next
+    // startTask restarts both polls.
+    bool isStopped() const { return m_globalTimer.isNull() || m_importsOnly; }
     // A device read or the binding is on its way.
     bool isReading() const { return m_readsOnTheirWay > 0; }
     void startGlobalTimer();
@@ -131,6 +136,9 @@ private:
     QCoro::Task<> globalTick(QPointer<QObject> armed);
     // A new count of the shown tab reads its list again at once.
     void followShownCount();
+    // The finished count rose: fires CloudImportEvent with the folders of the
+    // finished tasks' first page.
+    QCoro::Task<> announceImports();
     void takeRows(const QList<SdkPanTaskList> &rows);
     void sortByUpdateTime();
 
@@ -153,5 +161,7 @@ private:
 
     QPointer<QObject> m_globalTimer;
     int m_readsOnTheirWay = 0;
-    std::optional<qint64> m_shownCount; // the shown tab's count at the last global read
+    std::optional<qint64> m_shownCount;    // the shown tab's count at the last global read
+    std::optional<qint64> m_finishedCount; // the finished count at the last global read
+    bool m_importsOnly = false;
 };

@@ -59,6 +59,14 @@ struct FileUploadEvent : BusEvent
     QString target;
 };
 
+// The device finished cloud-drive imports into the device folders `targets`
+// (cloud controllers, from their poll of the drive's counts).
+struct CloudImportEvent : BusEvent
+{
+    explicit CloudImportEvent(QStringList targets) : targets(std::move(targets)) {}
+    QStringList targets;
+};
+
 // The device ended the sharing of a folder (shares page).
 struct FileRemoveShare : BusEvent
 {

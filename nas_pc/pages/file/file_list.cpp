@@ -197,6 +197,9 @@ void FileList::onEvent(const BusEvent &event)
     } else if (const auto *upload = dynamic_cast<const FileUploadEvent *>(&event)) {
         if (upload->target == m_path)
             reload(false);
+    } else if (const auto *import = dynamic_cast<const CloudImportEvent *>(&event)) {
+        if (import->targets.contains(m_path))
+            reload(false);
     } else if (const auto *rename = dynamic_cast<const FileRenameEvent *>(&event)) {
         if (!rename->sources.isEmpty() && parentOf(rename->sources.first()) == m_path)
             reload(true);

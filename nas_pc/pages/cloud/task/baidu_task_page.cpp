@@ -291,7 +291,7 @@ QWidget *BaiduTaskPage::rowButtons(int row)
     if (task.status() != 10 && task.status() != 13)
         add("cloud/icon_cloud_find", 26, t().onlineDownload().skipDownloadDir(), [this, sdk, task] {
             if (sdk)
-                sdk->stopTimer();
+                sdk->followImportsOnly();
             // The file page takes this page's place: its way back is the drive.
             if (Navigator *navigator = Navigator::of(this))
                 navigator->replace(QStringLiteral("/file?path=")

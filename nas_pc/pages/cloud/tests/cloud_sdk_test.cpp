@@ -8,6 +8,7 @@
 #include "nas_pc/pages/cloud/widget/cloud_breadcrumb.h"
 #include "nas_pc/pages/cloud/widget/cloud_breadcrumb_path.h"
 #include "nas_pc/pages/cloud/widget/cloud_item_download.h"
+#include "nas_pc/pages/file/file_events.h"
 #include "testing/http/fault.h"
 
 #include <QLabel>
@@ -43,23 +44,27 @@ TEST_F(CloudSdkTest, TheTaskListIsReadEvery5sWhileTheActiveTabListsTasksElseEver
 {
     CloudEnvironment::addTask("Baidu", 1);
     BaiduSdk &sdk = boundBaidu();
+    // The task ends meanwhile: the read of the finished tasks that follows is not the poll's.
+    const auto pollReads = [] {
+        return CloudEnvironment::requestsTo("pan/getTaskList") - CloudEnvironment::taskListReads(u"Finished"_s);
+    };
     env.advance(1s);
-    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 1);
+    EXPECT_EQ(pollReads(), 1);
     EXPECT_EQ(sdk.taskList.size(), 1);
     env.advance(5s);
-    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 2);
+    EXPECT_EQ(pollReads(), 2);
     EXPECT_EQ(sdk.pollSeconds, 5);
 
     // The paused tab is empty: its first read is at once, and its answer
     // already sets the next one 60 s later.
     sdk.chooseTab(1);
     env.advance(1s);
-    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 3);
+    EXPECT_EQ(pollReads(), 3);
     EXPECT_EQ(sdk.pollSeconds, 60);
     env.advance(58s);
-    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 3);
+    EXPECT_EQ(pollReads(), 3);
     env.advance(2s);
-    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 4);
+    EXPECT_EQ(pollReads(), 4);
 }
 
 TEST_F(CloudSdkTest, TheGlobalInformationIsReadEvery5sAndCountsTheDrivesTasks)
@@ -86,6 +91,39 @@ TEST_F(CloudSdkTest, NothingIsRequestedAfterTheControllerCloses)
     CloudEnvironment::clearLog();
     env.advance(120s, 1s);
     EXPECT_EQ(CloudEnvironment::panRequests(), 0);
+}
+
+// Left for a task's folder, the controller asks after the drive's counts only
+// while tasks run, so that the folder views hear where imports ended; then
+// it stops asking.
+TEST_F(CloudSdkTest, LeftForAFolderTheControllerAnnouncesFinishedImportsUntilNothingRuns)
+{
+    CloudEnvironment::addTask("Baidu", 1);
+    BaiduSdk &sdk = boundBaidu();
+    env.advance(2s);
+    QList<QStringList> announced;
+    const EventSubscription listening = NasEventBus::on<CloudImportEvent>(
+        [&announced](const CloudImportEvent &event) { announced.append(event.targets); });
+    sdk.followImportsOnly();
+    EXPECT_TRUE(sdk.isStopped()) << "the drive page restarts its polls when it shows again";
+    CloudEnvironment::clearLog();
+    // The task ends within 20 s of its start.
+    env.advance(25s);
+    EXPECT_EQ(announced, QList<QStringList>{QStringList{u"/下载"_s}});
+    EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 1);
+    EXPECT_EQ(CloudEnvironment::taskListReads(u"Finished"_s), 1) << "only the finished tasks are read, once";
+    EXPECT_LE(CloudEnvironment::requestsTo("pan/getGlobalInfo"), 5);
+
+    CloudEnvironment::clearLog();
+    env.advance(60s, 1s);
+    EXPECT_EQ(CloudEnvironment::panRequests(), 0) << "nothing runs: nothing is asked";
+    sdk.startTask();
+    env.advance(1s);
+    sdk.followImportsOnly();
+    CloudEnvironment::clearLog();
+    env.advance(30s, 1s);
+    EXPECT_EQ(CloudEnvironment::panRequests(), 0) << "left while nothing runs: nothing is asked";
+    EXPECT_EQ(announced.size(), 1);
 }
 
 TEST_F(CloudSdkTest, AnUnboundDriveStopsTheTaskPollButNotTheGlobalOne)

@@ -9,6 +9,7 @@
 #include "nas_pc/pages/cloud/mobile139/mobile_cloud_sdk.h"
 #include "testing/device/pan_drives.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -83,6 +84,13 @@ void CloudEnvironment::settle()
 qsizetype CloudEnvironment::requestsTo(const char *call)
 {
     return device().server().log().withPath(QStringLiteral("/hollvue/") + QString::fromLatin1(call)).size();
+}
+
+qsizetype CloudEnvironment::taskListReads(const QString &status)
+{
+    const auto reads = device().server().log().withPath(QStringLiteral("/hollvue/pan/getTaskList"));
+    return std::count_if(reads.begin(), reads.end(),
+                         [&status](const fixture::HttpRequest &read) { return read.queryValue(QStringLiteral("status")) == status; });
 }
 
 qsizetype CloudEnvironment::panRequests()

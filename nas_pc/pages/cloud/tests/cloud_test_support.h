@@ -40,6 +40,8 @@ public:
     void advance(std::chrono::milliseconds span, std::chrono::milliseconds step = std::chrono::milliseconds(500));
     // Requests that reached the device call ("pan/getTaskList").
     static qsizetype requestsTo(const char *call);
+    // Requests for the task list of `status` ("Active", "Finished" …).
+    static qsizetype taskListReads(const QString &status);
     // Requests to any "pan" call.
     static qsizetype panRequests();
     // The body of the one request to `call` since the log was cleared.
