@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -32,3 +34,34 @@ inline QString openAndPick(const std::function<void()> &openPicker, const QStrin
     openPicker();
     return opened;
 }
+
+// Folders for a picker test: "working", the process's working folder while this
+// lives, and `folder` holding the file `name` with `bytes`, the one to pick.
+class PickerFolders
+{
+public:
+    PickerFolders(const QString &folder, const QString &name, const QByteArray &bytes)
+        : base(QDir(m_root.path()).canonicalPath()), picked(base + u'/' + folder), file(picked + u'/' + name)
+    {
+        QDir(base).mkdir(QStringLiteral("working"));
+        QDir(base).mkdir(folder);
+        QFile out(file);
+        m_written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+        QDir::setCurrent(base + QStringLiteral("/working"));
+    }
+    ~PickerFolders() { QDir::setCurrent(m_previous); }
+    PickerFolders(const PickerFolders &) = delete;
+    PickerFolders &operator=(const PickerFolders &) = delete;
+
+    bool written() const { return m_written; }
+
+private:
+    QTemporaryDir m_root;
+    const QString m_previous = QDir::currentPath();
+    bool m_written = false;
+
+public:
+    const QString base;
+    const QString picked; // the folder that holds `file`
+    const QString file;
+};

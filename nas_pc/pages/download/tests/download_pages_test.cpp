@@ -240,29 +240,20 @@ TEST_F(DownloadPages, TheLinkDialogSendsTheTypedLink)
 // folder, not in the client's working folder.
 TEST_F(DownloadPages, TheTorrentPickerOpensInTheLastPicksFolder)
 {
-    QTemporaryDir root;
-    const QString base = QDir(root.path()).canonicalPath();
-    for (const char *folder : {"working", "torrents"})
-        QDir(base).mkdir(QString::fromLatin1(folder));
-    QFile torrent(base + u"/torrents/linux.torrent"_s);
-    ASSERT_TRUE(torrent.open(QIODevice::WriteOnly));
-    torrent.write("d4:infod4:name9:linux.isoee");
-    torrent.close();
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(base + u"/working"_s);
+    const PickerFolders folders(u"torrents"_s, u"linux.torrent"_s, "d4:infod4:name9:linux.isoee");
+    ASSERT_TRUE(folders.written());
     std::optional<QString> folder;
     const std::function<void()> pickFolder = [&folder] {
         [](std::optional<QString> &folder) -> QCoro::Task<> { folder = co_await LocalPickers::instance().folder(); }(folder);
     };
-    openAndPick(pickFolder, base + u"/torrents"_s);
-    ASSERT_EQ(folder, base + u"/torrents"_s);
+    openAndPick(pickFolder, folders.picked);
+    ASSERT_EQ(folder, folders.picked);
 
     Aria2Page page;
     QStringList filters;
     const QString opened =
-        openAndPick([&page] { page.toolButton(u"addTorrent"_s)->click(); }, torrent.fileName(), &filters);
-    QDir::setCurrent(previous);
-    EXPECT_EQ(opened, base + u"/torrents"_s);
+        openAndPick([&page] { page.toolButton(u"addTorrent"_s)->click(); }, folders.file, &filters);
+    EXPECT_EQ(opened, folders.picked);
     EXPECT_EQ(filters, QStringList{u"Torrent (*.torrent)"_s});
     ASSERT_TRUE(processEventsUntil([] { return DownloadEnvironment::content().aria2Tasks.size() == 1; }));
     EXPECT_EQ(DownloadEnvironment::content().aria2Tasks.first().value("source", ""), "linux.iso");

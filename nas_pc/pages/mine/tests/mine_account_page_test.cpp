@@ -112,16 +112,8 @@ TEST(MineAccountPage, TheAvatarShowsTheDevicesPictureAndAReopenedPageHasItFromTh
 // of the last pick, else in the user's home, never in the working folder.
 TEST(MineAccountPage, TheAvatarPickerOpensInTheLastPicksFolderElseInTheHome)
 {
-    QTemporaryDir root;
-    const QString base = QDir(root.path()).canonicalPath();
-    for (const char *folder : {"working", "pictures"})
-        QDir(base).mkdir(QString::fromLatin1(folder));
-    QFile picked(base + u"/pictures/face.png"_s);
-    ASSERT_TRUE(picked.open(QIODevice::WriteOnly));
-    picked.write(pngBytes(QSize(8, 8), Qt::blue));
-    picked.close();
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(base + u"/working"_s);
+    const PickerFolders folders(u"pictures"_s, u"face.png"_s, pngBytes(QSize(8, 8), Qt::blue));
+    ASSERT_TRUE(folders.written());
 
     MineEnvironment env;
     ShownAccountPage shown(env);
@@ -143,8 +135,8 @@ TEST(MineAccountPage, TheAvatarPickerOpensInTheLastPicksFolderElseInTheHome)
     };
     const Step steps[] = {
         {"before any pick", pressAvatar, {}, QDir(QDir::homePath()).canonicalPath()},
-        {"files picked elsewhere", pickFiles, picked.fileName(), {}},
-        {"after a pick", pressAvatar, {}, base + u"/pictures"_s},
+        {"files picked elsewhere", pickFiles, folders.file, {}},
+        {"after a pick", pressAvatar, {}, folders.picked},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
@@ -153,7 +145,6 @@ TEST(MineAccountPage, TheAvatarPickerOpensInTheLastPicksFolderElseInTheHome)
             EXPECT_EQ(opened.toStdString(), step.opensIn.toStdString());
         }
     }
-    QDir::setCurrent(previous);
 }
 
 TEST(MineAccountPage, AnOrdinaryUserNeverGetsTheCancellationPage)
