@@ -339,18 +339,13 @@ TEST(LocalFiles, TheWriterRefusesWhatIsNoFileOfItsOwn)
 
 // In a shared download folder another user may put a file at the download's
 // name and read what is written into it; resumed, its bytes would start the download.
-TEST(LocalFiles, AnotherUsersFileIsNeitherWrittenNorMeasured)
+TEST(LocalFiles, AnotherUsersFileIsNeitherWrittenNorResumed)
 {
     if (!canGiveFilesAway())
         GTEST_SKIP() << "only root can give a file to another user";
     QTemporaryDir dir;
     const ForeignName foreign(ForeignKind::othersFile, dir.filePath(u"target"_s), dir.path());
-    try {
-        localFileLength(dir.path(), u"target"_s);
-        ADD_FAILURE() << "measured";
-    } catch (const FileSystemError &error) {
-        EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
-    }
+    EXPECT_FALSE(localTarget(dir.path(), u"target"_s).writable);
     try {
         LocalFileWriter writer(dir.path(), u"target"_s, 0);
         writer.write("the download's bytes");
@@ -359,6 +354,58 @@ TEST(LocalFiles, AnotherUsersFileIsNeitherWrittenNorMeasured)
         EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
     }
     EXPECT_TRUE(foreign.leftAsItWas());
+}
+
+// On a mount that reports its files under another owner, a file the writer
+// made is its own, to write and to resume; a file that stood at the name
+// before, or a made file given a second name since, is refused as it is.
+TEST(LocalFiles, UnderAnotherReportedOwnerTheWriterKeepsOnlyTheFilesItMade)
+{
+    QTemporaryDir dir;
+    const QString before = writeFile(dir, u"before.bin"_s, "the user's own file");
+    const AnotherOwnerReported mount;
+    {
+        LocalFileWriter writer(dir.path(), u"Photos/made.bin"_s, 0);
+        writer.write("abcdef");
+        writer.close();
+    }
+    const LocalTarget made = localTarget(dir.path(), u"Photos/made.bin"_s);
+    EXPECT_EQ(made.length, 6);
+    EXPECT_TRUE(made.writable);
+    {
+        LocalFileWriter writer(dir.path(), u"Photos/made.bin"_s, 3);
+        writer.write("XY");
+        writer.close();
+    }
+    QFile resumed(dir.filePath(u"Photos/made.bin"_s));
+    ASSERT_TRUE(resumed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(resumed.readAll(), "abcXY");
+
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath(u"Photos/made.bin"_s)).constData(),
+                     QFile::encodeName(dir.filePath(u"secondName.bin"_s)).constData()),
+              0);
+    struct Case
+    {
+        const char *name;
+        QString at;
+        QByteArray content;
+    };
+    for (const Case &c : {Case{"a file that stood there before", u"before.bin"_s, "the user's own file"},
+                          Case{"a made file given a second name", u"Photos/made.bin"_s, "abcXY"}}) {
+        SCOPED_TRACE(c.name);
+        const LocalTarget target = localTarget(dir.path(), c.at);
+        EXPECT_EQ(target.length, c.content.size());
+        EXPECT_FALSE(target.writable);
+        try {
+            LocalFileWriter writer(dir.path(), c.at, 0);
+            ADD_FAILURE() << "opened";
+        } catch (const FileSystemError &error) {
+            EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+        }
+        QFile kept(dir.filePath(c.at));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.content);
+    }
 }
 
 // An upload of a FIFO would wait for a writer for ever, with its worker.

@@ -128,11 +128,12 @@ TEST_F(TransferWorkers, ADownloadNeverWritesThroughALinkInTheTargetFolder)
 }
 
 // What stands at a download's name but is no file of its own fails the job as
-// an access error, whatever the rule for an existing file: a link (or a linked
-// folder on the way) skipped would have the job done with nothing written, a
-// FIFO would hold the worker until a reader came, a file with a second name
-// would change under that name too, and another user's file (a shared download
-// folder) is one that user reads. What takes the name after the duplicate check,
+// an access error: a link (or a linked folder on the way) skipped would have
+// the job done with nothing written, a FIFO would hold the worker until a
+// reader came, a file with a second name would change under that name too,
+// and another user's file (a shared download folder) is one that user reads.
+// Such a file (not a link, a folder or a FIFO) with "skip" chosen is skipped,
+// as any existing file is. What takes the name after the duplicate check,
 // before the file is opened, is refused by the writer itself.
 TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
 {
@@ -142,12 +143,13 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
         std::optional<ForeignKind> kind; // at the file's name; none: the folder "Photos/2024" on its way is a link
         DuplicateOperation rule;
         bool afterTheCheck = false;
+        bool skipped = false;
     };
     std::vector<Case> cases = {
         {"link, skipped", ForeignKind::link, DuplicateOperation::skip},
         {"link, kept", ForeignKind::link, DuplicateOperation::none},
         {"linked folder on the way, skipped", std::nullopt, DuplicateOperation::skip},
-        {"second name, skipped", ForeignKind::secondName, DuplicateOperation::skip},
+        {"second name, skipped", ForeignKind::secondName, DuplicateOperation::skip, false, true},
         {"second name, replaced", ForeignKind::secondName, DuplicateOperation::override},
         {"folder, replaced", ForeignKind::folder, DuplicateOperation::override},
         {"FIFO with a reader, replaced", ForeignKind::fifoWithReader, DuplicateOperation::override},
@@ -157,7 +159,7 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
         {"FIFO with a reader after the check", ForeignKind::fifoWithReader, DuplicateOperation::none, true},
     };
     if (canGiveFilesAway()) {
-        cases.push_back({"another user's file, skipped", ForeignKind::othersFile, DuplicateOperation::skip});
+        cases.push_back({"another user's file, skipped", ForeignKind::othersFile, DuplicateOperation::skip, false, true});
         cases.push_back({"another user's file, replaced", ForeignKind::othersFile, DuplicateOperation::override});
         cases.push_back({"another user's file after the check", ForeignKind::othersFile, DuplicateOperation::none, true});
     }
@@ -191,13 +193,65 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
         DownloadTask::betweenCheckAndOpen = nullptr;
         ASSERT_TRUE(settled);
 
-        expectEveryFileRefused(jobTree(id));
+        if (c.skipped) {
+            EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
+            EXPECT_EQ(job(id).errMsg, QString());
+        } else {
+            expectEveryFileRefused(jobTree(id));
+        }
         if (c.kind)
             ASSERT_TRUE(foreign.has_value()) << "nothing was put at the name";
         if (foreign)
             EXPECT_TRUE(foreign->leftAsItWas());
         else
             EXPECT_EQ(readLocal(elsewhere.filePath(u"a.jpg"_s)), "the user's own file");
+    }
+}
+
+// On a mount that reports its files under another owner (sshfs without idmap,
+// NFS with squashing, CIFS without unix extensions) a download makes its file
+// and writes it, and resumes it after a broken connection. A file that stood
+// at the name before is one it may not touch: skipped when the rule skips,
+// else refused, and left as it was.
+TEST_F(TransferWorkers, ADownloadIntoAFolderReportedUnderAnotherOwnerWritesTheFileItMakes)
+{
+    const QByteArray bytes = patternBytes(600'000, 31);
+    device().addFolder(owner, u"/mount"_s);
+    device().addFile(owner, u"/mount/a.bin"_s, bytes);
+    const AnotherOwnerReported mount;
+    {
+        QTemporaryDir chosen;
+        sdk.nas().device().server().faults().inject(QString::fromLatin1(fixture::DownloadEndpoint::downloadPattern),
+                                                    fixture::Fault::truncatedBody().once());
+        const qint64 id = createTask({.action = JobAction::download, .dst = chosen.path(),
+                                      .duplication = DuplicateOperation::none, .isFile = true,
+                                      .name = u"a.bin"_s, .size = bytes.size(), .src = u"/mount"_s});
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).errMsg, u"networkError"_s);
+        const QByteArray partial = readLocal(chosen.filePath(u"a.bin"_s));
+        ASSERT_GT(partial.size(), 0);
+        EXPECT_TRUE(bytes.startsWith(partial));
+        resumeBrokenDownload(id, chosen.filePath(u"a.bin"_s), u"/hollvue/fs/download/mount/a.bin"_s, bytes);
+    }
+    struct Case
+    {
+        const char *name;
+        DuplicateOperation rule;
+        TaskletStatus status;
+        QString error;
+    };
+    for (const Case &c : {Case{"skipped", DuplicateOperation::skip, TaskletStatus::complete, QString()},
+                          Case{"replaced", DuplicateOperation::override, TaskletStatus::pause, u"sourceAccessError"_s},
+                          Case{"kept", DuplicateOperation::none, TaskletStatus::pause, u"sourceAccessError"_s}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir chosen;
+        writeLocal(chosen.filePath(u"a.bin"_s), "the user's own file");
+        const qint64 id = createTask({.action = JobAction::download, .dst = chosen.path(), .duplication = c.rule,
+                                      .isFile = true, .name = u"a.bin"_s, .size = bytes.size(), .src = u"/mount"_s});
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, c.status);
+        EXPECT_EQ(job(id).errMsg, c.error);
+        EXPECT_EQ(readLocal(chosen.filePath(u"a.bin"_s)), "the user's own file");
     }
 }
 

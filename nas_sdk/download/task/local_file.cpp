@@ -10,8 +10,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -127,13 +131,56 @@ int waitingOn(int fd)
     return flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
 }
 
-// Opens the file `name` in `folder` for writing, making it when missing; only
-// a file of the user's own is opened, else the answer is -1 and `error` says why.
-// Without blocking: a FIFO opens at once (or fails) instead of waiting for a reader.
-int openOwnFileAt(int folder, const QByteArray &name, int &error)
+// The files this process's writer made, by path, with their device, inode and
+// the owner the file system reported then: on a mount that reports every file
+// under another owner, a partial download it made is still its own to resume.
+// By path too: an inode number is given again to a later file.
+class MadeFiles
 {
-    constexpr int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    const int fd = ::openat(folder, name.constData(), flags, 0666);
+public:
+    static MadeFiles &instance()
+    {
+        static MadeFiles files;
+        return files;
+    }
+
+    void remember(const QString &path, const struct stat &info)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_files.insert_or_assign(path, identityOf(info));
+    }
+
+    bool holds(const QString &path, const struct stat &info) const
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto made = m_files.find(path);
+        return made != m_files.end() && made->second == identityOf(info);
+    }
+
+private:
+    using Identity = std::tuple<dev_t, ino_t, uid_t>;
+    static Identity identityOf(const struct stat &info) { return {info.st_dev, info.st_ino, reportedOwnerOf(info)}; }
+
+    mutable std::mutex m_mutex;
+    std::map<QString, Identity> m_files;
+};
+
+// A file the writer may write at `path`: the user's own, or the one it made
+// there, still a regular file of one name.
+bool isWritersFile(const QString &path, const struct stat &info)
+{
+    return isOwnLoneFile(info, ::geteuid())
+           || (S_ISREG(info.st_mode) && info.st_nlink == 1 && MadeFiles::instance().holds(path, info));
+}
+
+constexpr int writeFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
+// Opens the file `name` that already stands in `folder` (at `path`), only when
+// it is a file of the writer's; else the answer is -1 and `error` says why. Without
+// blocking: a FIFO opens at once (or fails) instead of waiting for a reader.
+int openTakenNameAt(int folder, const QByteArray &name, const QString &path, int &error)
+{
+    const int fd = ::openat(folder, name.constData(), writeFlags);
     struct stat info;
     if (fd < 0) {
         // Each other kind fails in its own way (ELOOP, EISDIR, ENXIO for a FIFO
@@ -143,11 +190,22 @@ int openOwnFileAt(int folder, const QByteArray &name, int &error)
             error = refusalOf(info);
         return -1;
     }
-    error = ::fstat(fd, &info) != 0 ? errno : isOwnLoneFile(info, ::geteuid()) ? waitingOn(fd) : refusalOf(info);
+    error = ::fstat(fd, &info) != 0 ? errno : isWritersFile(path, info) ? waitingOn(fd) : refusalOf(info);
     if (error == 0)
         return fd;
     ::close(fd);
     return -1;
+}
+
+// Removes the file `name` in `folder` that the writer made as `fd`, when the
+// name still leads to it.
+void removeMadeFile(int folder, const QByteArray &name, int fd)
+{
+    struct stat opened;
+    struct stat named;
+    if (::fstat(fd, &opened) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+        ::unlinkat(folder, name.constData(), 0);
 }
 
 // Throws the error of `fd` that is no regular file (a folder: EISDIR; a FIFO
@@ -213,9 +271,11 @@ TaskError taskErrorOf(const FileSystemError &error)
     return TaskError::unknown;
 }
 
+uid_t (*reportedOwnerOf)(const struct stat &info) = [](const struct stat &info) { return info.st_uid; };
+
 bool isOwnLoneFile(const struct stat &info, uid_t user)
 {
-    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == user;
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && reportedOwnerOf(info) == user;
 }
 
 // Without waiting for a FIFO's writer, which would hold the upload worker.
@@ -293,21 +353,38 @@ LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeN
     QByteArrayList names = nativeNames(relativeName);
     const QByteArray fileName = names.takeLast();
     const int parent = openFolderBelow(folder, names, MissingFolders::make);
-    int openError = 0;
-    m_fd = openOwnFileAt(parent, fileName, openError);
+    // A new name only: the file made is the writer's own, whatever owner the
+    // file system reports for it.
+    m_fd = ::openat(parent, fileName.constData(), writeFlags | O_CREAT | O_EXCL, 0666);
+    const bool made = m_fd >= 0;
+    int error = made ? 0 : errno;
+    if (error == EEXIST)
+        m_fd = openTakenNameAt(parent, fileName, m_path, error);
+    QString operation = QStringLiteral("open");
+    struct stat info;
+    if (made) {
+        error = waitingOn(m_fd);
+        if (error == 0 && ::fstat(m_fd, &info) != 0)
+            error = errno;
+    }
+    if (error == 0 && ::ftruncate(m_fd, off_t(keepBytes)) != 0 && errno != EINVAL) {
+        error = errno;
+        operation = QStringLiteral("truncate");
+    }
+    if (error == 0 && ::lseek(m_fd, 0, SEEK_END) < 0) {
+        error = errno;
+        operation = QStringLiteral("seek");
+    }
+    if (error == 0 && made)
+        MadeFiles::instance().remember(m_path, info);
+    if (error != 0 && m_fd >= 0) {
+        if (made)
+            removeMadeFile(parent, fileName, m_fd);
+        ::close(std::exchange(m_fd, -1));
+    }
     ::close(parent);
-    if (m_fd < 0)
-        throw FileSystemError(openError, QStringLiteral("open"), m_path);
-    if (::ftruncate(m_fd, off_t(keepBytes)) != 0 && errno != EINVAL) {
-        const int error = errno;
-        ::close(m_fd);
-        throw FileSystemError(error, QStringLiteral("truncate"), m_path);
-    }
-    if (::lseek(m_fd, 0, SEEK_END) < 0) {
-        const int error = errno;
-        ::close(m_fd);
-        throw FileSystemError(error, QStringLiteral("seek"), m_path);
-    }
+    if (error != 0)
+        throw FileSystemError(error, operation, m_path);
 }
 
 LocalFileWriter::~LocalFileWriter()
@@ -338,24 +415,24 @@ void LocalFileWriter::close()
         throw FileSystemError(errno, QStringLiteral("close"), m_path);
 }
 
-qint64 localFileLength(const QString &folder, const QString &relativeName)
+LocalTarget localTarget(const QString &folder, const QString &relativeName)
 {
     const QString path = folder + u'/' + relativeName;
     QByteArrayList names = nativeNames(relativeName);
     const QByteArray fileName = names.takeLast();
     const int parent = openFolderBelow(folder, names, MissingFolders::absent);
     if (parent < 0)
-        return -1;
+        return {};
     struct stat info;
     const int error = ::fstatat(parent, fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     ::close(parent);
     if (error == ENOENT)
-        return -1;
+        return {};
     if (error != 0)
         throw FileSystemError(error, QStringLiteral("stat"), path);
-    if (!isOwnLoneFile(info, ::geteuid()))
+    if (!S_ISREG(info.st_mode))
         throw FileSystemError(refusalOf(info), QStringLiteral("open"), path);
-    return info.st_size;
+    return {info.st_size, isWritersFile(path, info)};
 }
 
 QFileInfoList listLocalFolder(const QString &path)

@@ -32,6 +32,12 @@ private:
 // is one ("diskNoSpaceError" only for a full disk), else unknown.
 TaskError taskErrorOf(const FileSystemError &error);
 
+// The owner that the file system reports for a file (its st_uid), which the
+// own-file rule compares with the user. Replaceable, for a test that stands in
+// for a mount reporting its files under another owner (sshfs without idmap,
+// NFS with squashing, CIFS without unix extensions).
+extern uid_t (*reportedOwnerOf)(const struct stat &info);
+
 // What a download may write to or resume: a regular file of one name that
 // `user` owns. A FIFO would hold the worker until a reader came, a device or
 // socket is no file, a file with a second name would change under that name
@@ -77,9 +83,12 @@ public:
     // Opens the file `relativeName` ("a/b/c.txt") below `folder` for appending
     // after its first `keepBytes` bytes (the rest is cut off). No link below
     // `folder` is followed: a folder or file that is a link fails with ELOOP.
-    // Only a file of the user's own is written (isOwnLoneFile): anything else
-    // at the name (a FIFO, a device, a folder, a hard-linked file, another
-    // user's file) fails with EPERM, without waiting for a FIFO's reader.
+    // A free name gets a new file, the writer's own whatever owner the file
+    // system reports. A name already taken is written only when it holds a
+    // file of the writer's own (isOwnLoneFile, or the one this process's
+    // writer made at that name, still of one name): anything else (a FIFO, a device, a folder, a
+    // hard-linked file, another user's file) fails with EPERM, without waiting
+    // for a FIFO's reader. A failure leaves no new file behind.
     // Throws FileSystemError.
     LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes);
     ~LocalFileWriter();
@@ -96,11 +105,17 @@ private:
     int m_fd = -1;
 };
 
-// The length of the file `relativeName` below `folder`, reached as the writer
-// reaches it; -1 when it or a folder on its way is missing. A name that is
-// there but no file the writer would write, or a link on the way, is refused:
-// throws FileSystemError (ELOOP for a link, else EPERM).
-qint64 localFileLength(const QString &folder, const QString &relativeName);
+// The file at a download's name, reached as the writer reaches it.
+struct LocalTarget
+{
+    qint64 length = -1;    // -1: it, or a folder on its way, is missing
+    bool writable = false; // a file the writer would write (see LocalFileWriter)
+};
+
+// The file `relativeName` below `folder`. A link on the way or at the name,
+// and a name that holds no regular file, are refused: throws FileSystemError
+// (ELOOP for a link, else EPERM).
+LocalTarget localTarget(const QString &folder, const QString &relativeName);
 
 // The files and folders directly inside a local folder, by name; links and
 // other kinds are left out, and no link is followed. Throws FileSystemError
