@@ -6,6 +6,7 @@
 #include "testing/test_main/flush_deletes.h"
 #include "transfer_worker_support.h"
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -256,51 +257,81 @@ TEST_F(TransferWorkers, ADownloadIntoAFolderReportedUnderAnotherOwnerWritesTheFi
 }
 
 // A folder upload lists the folder without following a link, then opens each
-// file later: a file swapped for a link in between (to any file the user can
-// read) is refused, and the linked file's bytes never leave.
-TEST_F(TransferWorkers, AFolderUploadNeverFollowsALinkSwappedInAfterTheListing)
+// file later: what is swapped in between is refused, and its bytes never
+// leave: a file swapped for a link (to any file the user can read), or the
+// picked folder itself swapped for a link to another folder or for another
+// folder moved to its path.
+TEST_F(TransferWorkers, AFolderUploadNeverReadsWhatIsSwappedInAfterTheListing)
 {
-    QTemporaryDir elsewhere;
-    writeLocal(elsewhere.filePath(u"secret.txt"_s), "never picked");
-    QDir().mkpath(local.filePath(u"Photos"_s));
-    // The first file is held at the device while the second, listed, waits.
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QTemporaryDir &chosen, const QTemporaryDir &elsewhere)> swap;
+    };
+    const auto movePickedAway = [](const QTemporaryDir &chosen) {
+        return QDir(chosen.path()).rename(u"Photos"_s, u"Photos.old"_s);
+    };
+    const std::vector<Case> cases = {
+        {"a file swapped for a link",
+         [](const QTemporaryDir &chosen, const QTemporaryDir &elsewhere) {
+             return QFile::remove(chosen.filePath(u"Photos/b.txt"_s))
+                    && QFile::link(elsewhere.filePath(u"other/b.txt"_s), chosen.filePath(u"Photos/b.txt"_s));
+         }},
+        {"the picked folder swapped for a link to another folder",
+         [&](const QTemporaryDir &chosen, const QTemporaryDir &elsewhere) {
+             return movePickedAway(chosen) && QFile::link(elsewhere.filePath(u"other"_s), chosen.filePath(u"Photos"_s));
+         }},
+        {"another folder moved to the picked folder's path",
+         [&](const QTemporaryDir &chosen, const QTemporaryDir &elsewhere) {
+             return movePickedAway(chosen) && QDir().rename(elsewhere.filePath(u"other"_s), chosen.filePath(u"Photos"_s));
+         }},
+    };
     fixture::FakeDevice &fake = sdk.nas().device();
-    fake.uploads().faults().holdAfterBytes = heldAfter;
-    writeLocal(local.filePath(u"Photos/a.bin"_s), patternBytes(4 * heldAfter, 41));
-    writeLocal(local.filePath(u"Photos/b.txt"_s), "the picked file");
-    device().addFolder(owner, u"/up"_s);
-    const qint64 root = createTask({.action = JobAction::upload, .dst = u"/up"_s,
-                                    .duplication = DuplicateOperation::override, .isFile = false,
-                                    .name = u"Photos"_s, .size = 0, .src = local.path()});
-    ASSERT_TRUE(processEventsUntil([&] { return fake.uploads().bytesReceived() >= heldAfter; }));
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir chosen;
+        QTemporaryDir elsewhere;
+        writeLocal(elsewhere.filePath(u"other/b.txt"_s), "never picked");
+        // The first file is held at the device while the second, listed, waits.
+        fake.uploads().faults().holdAfterBytes = heldAfter;
+        writeLocal(chosen.filePath(u"Photos/a.bin"_s), patternBytes(4 * heldAfter, 41));
+        writeLocal(chosen.filePath(u"Photos/b.txt"_s), "the picked file");
+        const QString dst = u"/up"_s + QString::number(++n);
+        device().addFolder(owner, dst);
+        const qint64 receivedBefore = fake.uploads().bytesReceived();
+        const qint64 root = createTask({.action = JobAction::upload, .dst = dst,
+                                        .duplication = DuplicateOperation::override, .isFile = false,
+                                        .name = u"Photos"_s, .size = 0, .src = chosen.path()});
+        ASSERT_TRUE(processEventsUntil([&] { return fake.uploads().bytesReceived() - receivedBefore >= heldAfter; }));
 
-    ASSERT_TRUE(QFile::remove(local.filePath(u"Photos/b.txt"_s)));
-    ASSERT_TRUE(QFile::link(elsewhere.filePath(u"secret.txt"_s), local.filePath(u"Photos/b.txt"_s)));
-    qint64 held = 0;
-    qint64 swapped = 0;
-    for (const JobData &file : jobTree(root)) {
-        if (file.name == u"Photos/a.bin")
-            held = file.id;
-        else if (file.name == u"Photos/b.txt")
-            swapped = file.id;
+        ASSERT_TRUE(c.swap(chosen, elsewhere));
+        qint64 held = 0;
+        qint64 swapped = 0;
+        for (const JobData &file : jobTree(root)) {
+            if (file.name == u"Photos/a.bin")
+                held = file.id;
+            else if (file.name == u"Photos/b.txt")
+                swapped = file.id;
+        }
+        ASSERT_GT(held, 0);
+        ASSERT_GT(swapped, 0);
+        await(taskDao().pauseJob(held));
+        fake.uploads().faults().holdAfterBytes.reset();
+        ASSERT_TRUE(waitUntilSettled());
+        // The device, which stopped reading the held connection, no longer sees it
+        // end: it closes it, as later tests wait for every connection to end.
+        for (QTcpSocket *connection : fake.uploads().findChildren<QTcpSocket *>())
+            connection->abort();
+        flushDeletes();
+        ASSERT_TRUE(fake.uploads().findChildren<QTcpSocket *>().isEmpty());
+
+        EXPECT_EQ(job(swapped).rStatus, TaskletStatus::pause);
+        EXPECT_EQ(job(swapped).errMsg, u"sourceAccessError"_s);
+        for (const fixture::UploadedPart &part : fake.uploads().parts())
+            EXPECT_NE(part.fullPath, dst + u"/Photos/b.txt"_s);
+        EXPECT_FALSE(device().space(owner).contains(dst + u"/Photos/b.txt"_s));
     }
-    ASSERT_GT(held, 0);
-    ASSERT_GT(swapped, 0);
-    await(taskDao().pauseJob(held));
-    fake.uploads().faults().holdAfterBytes.reset();
-    ASSERT_TRUE(waitUntilSettled());
-    // The device, which stopped reading the held connection, no longer sees it
-    // end: it closes it, as later tests wait for every connection to end.
-    for (QTcpSocket *connection : fake.uploads().findChildren<QTcpSocket *>())
-        connection->abort();
-    flushDeletes();
-    ASSERT_TRUE(fake.uploads().findChildren<QTcpSocket *>().isEmpty());
-
-    EXPECT_EQ(job(swapped).rStatus, TaskletStatus::pause);
-    EXPECT_EQ(job(swapped).errMsg, u"sourceAccessError"_s);
-    for (const fixture::UploadedPart &part : fake.uploads().parts())
-        EXPECT_NE(part.fullPath, u"/up/Photos/b.txt"_s);
-    EXPECT_FALSE(device().space(owner).contains(u"/up/Photos/b.txt"_s));
 }
 
 TEST_F(TransferWorkers, ALocalNameWithALineBreakNeverReachesAPartHead)

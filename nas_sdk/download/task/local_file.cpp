@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QByteArrayList>
 
 #include <algorithm>
@@ -77,21 +76,13 @@ int refusalOf(const struct stat &info)
 
 enum class MissingFolders { make, absent };
 
-// Opens the folder reached from `folder` through `names`, one name at a time: a
-// name that is a link is refused (ELOOP), so a link inside the chosen folder
-// never leads the download elsewhere. Missing folders are made, or with
-// `absent` the answer is -1.
-int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingFolders missing)
+// Opens the folder reached from the open folder `current` (at `reached`)
+// through `names`, one name at a time, and closes `current`: a name that is a
+// link is refused (ELOOP), so a link inside the chosen folder never leads the
+// transfer elsewhere. Missing folders are made, or with `absent` the answer is -1.
+int openFolderThrough(int current, QString reached, const QByteArrayList &names, MissingFolders missing)
 {
     const bool make = missing == MissingFolders::make;
-    if (make)
-        makeChosenFolder(folder);
-    int current = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (current < 0 && errno == ENOENT && !make)
-        return -1;
-    if (current < 0)
-        throw FileSystemError(errno, QStringLiteral("open"), folder);
-    QString reached = folder;
     for (const QByteArray &name : names) {
         reached += u'/' + QFile::decodeName(name);
         constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -122,6 +113,79 @@ int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingF
     return current;
 }
 
+// Opens the folder reached from the chosen `folder` through `names` (see
+// openFolderThrough); a missing chosen folder is made too, or the answer is -1.
+int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingFolders missing)
+{
+    const bool make = missing == MissingFolders::make;
+    if (make)
+        makeChosenFolder(folder);
+    const int current = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0 && errno == ENOENT && !make)
+        return -1;
+    if (current < 0)
+        throw FileSystemError(errno, QStringLiteral("open"), folder);
+    return openFolderThrough(current, folder, names, missing);
+}
+
+// Identities (device, inode...) of files met before, by key, for the workers
+// of every thread.
+template<class Key, class Identity>
+class IdentityRecord
+{
+public:
+    void remember(const Key &key, const Identity &identity)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_identities.insert_or_assign(key, identity);
+    }
+
+    bool holds(const Key &key, const Identity &identity) const
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto held = m_identities.find(key);
+        return held != m_identities.end() && held->second == identity;
+    }
+
+    // Whether `identity` is the one held for `key`; the first one met is held.
+    bool holdsFirst(const Key &key, const Identity &identity)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_identities.try_emplace(key, identity).first->second == identity;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<Key, Identity> m_identities;
+};
+
+// The folders picked for upload, by task and path: the device and inode first
+// found there. A folder swapped in at the path later (a link to another
+// folder, or another folder moved there) is not the one the user picked.
+IdentityRecord<std::pair<qint64, QString>, std::pair<dev_t, ino_t>> &pickedFolders()
+{
+    static IdentityRecord<std::pair<qint64, QString>, std::pair<dev_t, ino_t>> folders;
+    return folders;
+}
+
+// Opens the picked folder itself, the user's own choice (a link to it is
+// followed), when it is still the one its task first found there; else EPERM.
+int openPickedFolder(const PickedFolder &picked)
+{
+    const int folder = ::open(nativePath(picked.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        throw FileSystemError(errno, QStringLiteral("open"), picked.path);
+    struct stat info;
+    int error = ::fstat(folder, &info) != 0 ? errno : 0;
+    if (error == 0 && !pickedFolders().holdsFirst({picked.task, picked.path}, {info.st_dev, info.st_ino}))
+        error = EPERM;
+    if (error != 0) {
+        ::close(folder);
+        throw FileSystemError(error, QStringLiteral("open"), picked.path);
+    }
+    return folder;
+}
+
 // A descriptor opened without waiting (for a FIFO's other end) reads and
 // writes without waiting too, which a network or FUSE file system may honour:
 // once the file is known to be regular, it waits as any file does.
@@ -135,42 +199,25 @@ int waitingOn(int fd)
 // the owner the file system reported then: on a mount that reports every file
 // under another owner, a partial download it made is still its own to resume.
 // By path too: an inode number is given again to a later file.
-class MadeFiles
+using MadeFile = std::tuple<dev_t, ino_t, uid_t>;
+
+IdentityRecord<QString, MadeFile> &madeFiles()
 {
-public:
-    static MadeFiles &instance()
-    {
-        static MadeFiles files;
-        return files;
-    }
+    static IdentityRecord<QString, MadeFile> files;
+    return files;
+}
 
-    void remember(const QString &path, const struct stat &info)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_files.insert_or_assign(path, identityOf(info));
-    }
-
-    bool holds(const QString &path, const struct stat &info) const
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto made = m_files.find(path);
-        return made != m_files.end() && made->second == identityOf(info);
-    }
-
-private:
-    using Identity = std::tuple<dev_t, ino_t, uid_t>;
-    static Identity identityOf(const struct stat &info) { return {info.st_dev, info.st_ino, reportedOwnerOf(info)}; }
-
-    mutable std::mutex m_mutex;
-    std::map<QString, Identity> m_files;
-};
+MadeFile madeFileOf(const struct stat &info)
+{
+    return {info.st_dev, info.st_ino, reportedOwnerOf(info)};
+}
 
 // A file the writer may write at `path`: the user's own, or the one it made
 // there, still a regular file of one name.
 bool isWritersFile(const QString &path, const struct stat &info)
 {
     return isOwnLoneFile(info, ::geteuid())
-           || (S_ISREG(info.st_mode) && info.st_nlink == 1 && MadeFiles::instance().holds(path, info));
+           || (S_ISREG(info.st_mode) && info.st_nlink == 1 && madeFiles().holds(path, madeFileOf(info)));
 }
 
 constexpr int writeFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
@@ -290,12 +337,12 @@ LocalFileReader::LocalFileReader(const QString &path)
     keepRegularFile(m_fd, path);
 }
 
-LocalFileReader::LocalFileReader(const QString &folder, const QString &relativeName)
-    : m_path(folder + u'/' + relativeName)
+LocalFileReader::LocalFileReader(const PickedFolder &picked, const QString &relativeName)
+    : m_path(picked.path + u'/' + relativeName)
 {
     QByteArrayList names = nativeNames(relativeName);
     const QByteArray fileName = names.takeLast();
-    const int parent = openFolderBelow(folder, names, MissingFolders::absent);
+    const int parent = openFolderThrough(openPickedFolder(picked), picked.path, names, MissingFolders::absent);
     if (parent < 0)
         throw FileSystemError(ENOENT, QStringLiteral("open"), m_path);
     m_fd = ::openat(parent, fileName.constData(), readFlags | O_NOFOLLOW);
@@ -376,7 +423,7 @@ LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeN
         operation = QStringLiteral("seek");
     }
     if (error == 0 && made)
-        MadeFiles::instance().remember(m_path, info);
+        madeFiles().remember(m_path, madeFileOf(info));
     if (error != 0 && m_fd >= 0) {
         if (made)
             removeMadeFile(parent, fileName, m_fd);
@@ -435,19 +482,29 @@ LocalTarget localTarget(const QString &folder, const QString &relativeName)
     return {info.st_size, isWritersFile(path, info)};
 }
 
-QFileInfoList listLocalFolder(const QString &path)
+QList<LocalEntry> listPickedFolder(const PickedFolder &picked, const QString &below)
 {
-    // opendir tells why a folder cannot be read, which QDir does not.
-    DIR *folder = ::opendir(nativePath(path).constData());
-    if (!folder)
-        throw FileSystemError(errno, QStringLiteral("list"), path);
-    ::closedir(folder);
-    QFileInfoList entries;
-    const QFileInfoList listed = QDir(path).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo &entry : listed) {
-        if (!entry.isSymLink() && (entry.isFile() || entry.isDir()))
-            entries.append(entry);
+    const QString path = below.isEmpty() ? picked.path : picked.path + u'/' + below;
+    const QByteArrayList names = below.isEmpty() ? QByteArrayList() : nativeNames(below);
+    const int folder = openFolderThrough(openPickedFolder(picked), picked.path, names, MissingFolders::absent);
+    if (folder < 0)
+        throw FileSystemError(ENOENT, QStringLiteral("list"), path);
+    DIR *listing = ::fdopendir(folder);
+    if (!listing) {
+        const int error = errno;
+        ::close(folder);
+        throw FileSystemError(error, QStringLiteral("list"), path);
     }
+    QList<LocalEntry> entries;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        struct stat info;
+        if (name == "." || name == ".." || ::fstatat(::dirfd(listing), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
+            entries.append({QFile::decodeName(name), S_ISREG(info.st_mode), S_ISREG(info.st_mode) ? qint64(info.st_size) : 0});
+    }
+    ::closedir(listing);
+    std::sort(entries.begin(), entries.end(), [](const LocalEntry &a, const LocalEntry &b) { return a.name < b.name; });
     return entries;
 }

@@ -5,7 +5,7 @@
 #include "nas_sdk/download/task/task_error.h"
 
 #include <QByteArray>
-#include <QFileInfoList>
+#include <QList>
 #include <QString>
 
 #include <stdexcept>
@@ -44,6 +44,16 @@ extern uid_t (*reportedOwnerOf)(const struct stat &info);
 // too, and another user's file (in a shared folder) is one that user reads.
 bool isOwnLoneFile(const struct stat &info, uid_t user);
 
+// A folder that the user picked for upload, as its upload task names it. The
+// first listing or reading below it holds its identity (device and inode) for
+// the task; a later one finds the folder at the path no longer that one (a
+// link to another folder, or another folder moved there) and fails with EPERM.
+struct PickedFolder
+{
+    qint64 task = 0;
+    QString path;
+};
+
 // Reads one local file from a position on, at most up to a length.
 class LocalFileReader
 {
@@ -51,9 +61,9 @@ public:
     // Throws FileSystemError when the file cannot be opened, or is no regular
     // file (a folder: EISDIR; a FIFO or a device: EPERM, without waiting for it).
     explicit LocalFileReader(const QString &path);
-    // The file `relativeName` ("a/b/c.txt") below `folder`, reached as the
-    // writer reaches its file: no link below `folder` is followed (ELOOP).
-    LocalFileReader(const QString &folder, const QString &relativeName);
+    // The file `relativeName` ("a/b/c.txt") below the folder `picked`, reached
+    // as the writer reaches its file: no link below it is followed (ELOOP).
+    LocalFileReader(const PickedFolder &picked, const QString &relativeName);
     ~LocalFileReader();
     LocalFileReader(const LocalFileReader &) = delete;
     LocalFileReader &operator=(const LocalFileReader &) = delete;
@@ -117,7 +127,16 @@ struct LocalTarget
 // (ELOOP for a link, else EPERM).
 LocalTarget localTarget(const QString &folder, const QString &relativeName);
 
-// The files and folders directly inside a local folder, by name; links and
-// other kinds are left out, and no link is followed. Throws FileSystemError
-// when the folder cannot be read.
-QFileInfoList listLocalFolder(const QString &path);
+// One file or folder directly inside a local folder.
+struct LocalEntry
+{
+    QString name;
+    bool isFile = false;
+    qint64 size = 0; // of a file
+};
+
+// The files and folders directly inside the folder `below` ("2024/05"; empty:
+// the picked folder itself) of a picked folder, by name, reached as the reader
+// reaches its files; links and other kinds are left out, and no link is
+// followed (ELOOP). Throws FileSystemError when the folder cannot be read.
+QList<LocalEntry> listPickedFolder(const PickedFolder &picked, const QString &below);
