@@ -8,7 +8,6 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/guard.h"
 
-
 UploadFolderServiceIsolate::UploadFolderServiceIsolate(const WorkerSendPort &workerSendPort)
     : WorkerIsolate(workerSendPort)
     , m_checkExecutor([this] { return expansionStep(); })

@@ -45,9 +45,10 @@ extern uid_t (*reportedOwnerOf)(const struct stat &info);
 bool isOwnLoneFile(const struct stat &info, uid_t user);
 
 // A folder that the user picked for upload, as its upload task names it. The
-// first listing or reading below it holds its identity (device and inode) for
-// the task; a later one finds the folder at the path no longer that one (a
-// link to another folder, or another folder moved there) and fails with EPERM.
+// first listing of it or reading below it for the task holds its identity
+// (device and inode) while the process lives; a later one that finds another
+// folder at the path (a link to another folder, or another folder moved
+// there) fails with EPERM.
 struct PickedFolder
 {
     qint64 task = 0;
@@ -96,9 +97,10 @@ public:
     // A free name gets a new file, the writer's own whatever owner the file
     // system reports. A name already taken is written only when it holds a
     // file of the writer's own (isOwnLoneFile, or the one this process's
-    // writer made at that name, still of one name): anything else (a FIFO, a device, a folder, a
-    // hard-linked file, another user's file) fails with EPERM, without waiting
-    // for a FIFO's reader. A failure leaves no new file behind.
+    // writer made at that name, still of one name): anything else (a FIFO, a
+    // device, a folder, a hard-linked file, another user's file) fails with
+    // EPERM, without waiting for a FIFO's reader. A failure leaves no new
+    // file behind.
     // Throws FileSystemError.
     LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes);
     ~LocalFileWriter();
