@@ -2,6 +2,7 @@
 
 // What a test puts at a local file's name that is no file of the download's
 // own, and the check that a refused download left it as it was.
+#include "nas_sdk/download/task/local_file.h"
 #include "testing/test_main/real_time_guard.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 enum class ForeignKind {
     link,           // to a file elsewhere
@@ -34,6 +36,26 @@ inline bool canGiveFilesAway()
 {
     return ::geteuid() == 0;
 }
+
+// While it lives, every file is reported under another owner ("nobody"), as
+// sshfs without idmap, NFS with squashing or CIFS without unix extensions
+// report the files of the folder they mount.
+class AnotherOwnerReported
+{
+public:
+    AnotherOwnerReported()
+        : m_kept(std::exchange(reportedOwnerOf, [](const struct stat &) -> uid_t { return nobody; }))
+    {
+    }
+    ~AnotherOwnerReported() { reportedOwnerOf = m_kept; }
+    AnotherOwnerReported(const AnotherOwnerReported &) = delete;
+    AnotherOwnerReported &operator=(const AnotherOwnerReported &) = delete;
+
+    static constexpr uid_t nobody = 65534;
+
+private:
+    uid_t (*m_kept)(const struct stat &);
+};
 
 class ForeignName
 {
@@ -111,7 +133,7 @@ private:
     }
 
     inline static const QByteArray otherContent = "the user's own file";
-    static constexpr uid_t otherUser = 65534; // "nobody"
+    static constexpr uid_t otherUser = AnotherOwnerReported::nobody;
     QString m_other;
     QByteArray m_path;
     mode_t m_type = 0;

@@ -339,18 +339,13 @@ TEST(LocalFiles, TheWriterRefusesWhatIsNoFileOfItsOwn)
 
 // In a shared download folder another user may put a file at the download's
 // name and read what is written into it; resumed, its bytes would start the download.
-TEST(LocalFiles, AnotherUsersFileIsNeitherWrittenNorMeasured)
+TEST(LocalFiles, AnotherUsersFileIsNeitherWrittenNorResumed)
 {
     if (!canGiveFilesAway())
         GTEST_SKIP() << "only root can give a file to another user";
     QTemporaryDir dir;
     const ForeignName foreign(ForeignKind::othersFile, dir.filePath(u"target"_s), dir.path());
-    try {
-        localFileLength(dir.path(), u"target"_s);
-        ADD_FAILURE() << "measured";
-    } catch (const FileSystemError &error) {
-        EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
-    }
+    EXPECT_FALSE(localTarget(dir.path(), u"target"_s).writable);
     try {
         LocalFileWriter writer(dir.path(), u"target"_s, 0);
         writer.write("the download's bytes");
@@ -359,6 +354,58 @@ TEST(LocalFiles, AnotherUsersFileIsNeitherWrittenNorMeasured)
         EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
     }
     EXPECT_TRUE(foreign.leftAsItWas());
+}
+
+// On a mount that reports its files under another owner, a file the writer
+// made is its own, to write and to resume; a file that stood at the name
+// before, or a made file given a second name since, is refused as it is.
+TEST(LocalFiles, UnderAnotherReportedOwnerTheWriterKeepsOnlyTheFilesItMade)
+{
+    QTemporaryDir dir;
+    const QString before = writeFile(dir, u"before.bin"_s, "the user's own file");
+    const AnotherOwnerReported mount;
+    {
+        LocalFileWriter writer(dir.path(), u"Photos/made.bin"_s, 0);
+        writer.write("abcdef");
+        writer.close();
+    }
+    const LocalTarget made = localTarget(dir.path(), u"Photos/made.bin"_s);
+    EXPECT_EQ(made.length, 6);
+    EXPECT_TRUE(made.writable);
+    {
+        LocalFileWriter writer(dir.path(), u"Photos/made.bin"_s, 3);
+        writer.write("XY");
+        writer.close();
+    }
+    QFile resumed(dir.filePath(u"Photos/made.bin"_s));
+    ASSERT_TRUE(resumed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(resumed.readAll(), "abcXY");
+
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath(u"Photos/made.bin"_s)).constData(),
+                     QFile::encodeName(dir.filePath(u"secondName.bin"_s)).constData()),
+              0);
+    struct Case
+    {
+        const char *name;
+        QString at;
+        QByteArray content;
+    };
+    for (const Case &c : {Case{"a file that stood there before", u"before.bin"_s, "the user's own file"},
+                          Case{"a made file given a second name", u"Photos/made.bin"_s, "abcXY"}}) {
+        SCOPED_TRACE(c.name);
+        const LocalTarget target = localTarget(dir.path(), c.at);
+        EXPECT_EQ(target.length, c.content.size());
+        EXPECT_FALSE(target.writable);
+        try {
+            LocalFileWriter writer(dir.path(), c.at, 0);
+            ADD_FAILURE() << "opened";
+        } catch (const FileSystemError &error) {
+            EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+        }
+        QFile kept(dir.filePath(c.at));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.content);
+    }
 }
 
 // An upload of a FIFO would wait for a writer for ever, with its worker.
@@ -406,7 +453,9 @@ TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
     for (const Case &c :
          {Case{"reader", flagsWhileOpen([&] { return std::make_unique<LocalFileReader>(path); })},
           Case{"reader below a picked folder",
-               flagsWhileOpen([&] { return std::make_unique<LocalFileReader>(dir.path(), u"Photos/a.jpg"_s); })},
+               flagsWhileOpen([&] {
+                   return std::make_unique<LocalFileReader>(PickedFolder{1, dir.path()}, u"Photos/a.jpg"_s);
+               })},
           Case{"writer",
                flagsWhileOpen([&] { return std::make_unique<LocalFileWriter>(dir.path(), u"Photos/a.jpg"_s, 7); })}}) {
         SCOPED_TRACE(c.name);
@@ -415,19 +464,32 @@ TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
     }
 }
 
-// Below a folder the user picked for upload, a link (put there after the
-// folder was listed) leads to a file the user never picked: it is not followed.
-TEST(LocalFiles, TheReaderBelowAPickedFolderFollowsNoLink)
+// The files and folders that stand in a picked folder when it is listed.
+QStringList listedNames(const PickedFolder &picked, const QString &below)
 {
-    QTemporaryDir picked;
-    QTemporaryDir elsewhere;
-    writeFile(elsewhere, u"secret.txt"_s, "never picked");
-    ASSERT_TRUE(QDir(picked.path()).mkpath(u"2024"_s));
-    writeFile(picked, u"2024/a.jpg"_s, "picture");
-    ASSERT_TRUE(QFile::link(elsewhere.filePath(u"secret.txt"_s), picked.filePath(u"linked.txt"_s)));
-    ASSERT_TRUE(QFile::link(elsewhere.path(), picked.filePath(u"linkedFolder"_s)));
+    QStringList names;
+    for (const LocalEntry &entry : listPickedFolder(picked, below))
+        names.append(entry.name + (entry.isFile ? u" "_s + QString::number(entry.size) : u"/"_s));
+    return names;
+}
 
-    LocalFileReader own(picked.path(), u"2024/a.jpg"_s);
+// Below a folder the user picked for upload, a link (put there after the
+// folder was listed) leads to a file or folder the user never picked: neither
+// the listing of a sub-folder nor the reader follows it.
+TEST(LocalFiles, TheListingAndTheReaderBelowAPickedFolderFollowNoLink)
+{
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    const PickedFolder picked{1, root.path()};
+    writeFile(elsewhere, u"secret.txt"_s, "never picked");
+    ASSERT_TRUE(QDir(root.path()).mkpath(u"2024"_s));
+    writeFile(root, u"2024/a.jpg"_s, "picture");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(u"secret.txt"_s), root.filePath(u"linked.txt"_s)));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), root.filePath(u"linkedFolder"_s)));
+
+    EXPECT_EQ(listedNames(picked, QString()), QStringList{u"2024/"_s});
+    EXPECT_EQ(listedNames(picked, u"2024"_s), QStringList{u"a.jpg 7"_s});
+    LocalFileReader own(picked, u"2024/a.jpg"_s);
     own.setRange(0, 7);
     EXPECT_EQ(own.read(100), "picture");
     struct Case
@@ -435,18 +497,69 @@ TEST(LocalFiles, TheReaderBelowAPickedFolderFollowsNoLink)
         const char *name;
         QString below;
         TaskError error;
+        bool listed = false; // a folder listed, else a file read
     };
     for (const Case &c : {Case{"a linked file", u"linked.txt"_s, TaskError::sourceAccessError},
                           Case{"a linked folder on the way", u"linkedFolder/secret.txt"_s, TaskError::sourceAccessError},
                           Case{"a missing file", u"2024/b.jpg"_s, TaskError::sourceNotExists},
-                          Case{"a missing folder on the way", u"2023/a.jpg"_s, TaskError::sourceNotExists}}) {
+                          Case{"a missing folder on the way", u"2023/a.jpg"_s, TaskError::sourceNotExists},
+                          Case{"a linked folder listed", u"linkedFolder"_s, TaskError::sourceAccessError, true},
+                          Case{"a missing folder listed", u"2023"_s, TaskError::sourceNotExists, true}}) {
         SCOPED_TRACE(c.name);
         try {
-            LocalFileReader reader(picked.path(), c.below);
+            if (c.listed)
+                listPickedFolder(picked, c.below);
+            else
+                LocalFileReader reader(picked, c.below);
             ADD_FAILURE() << "opened";
         } catch (const FileSystemError &error) {
             EXPECT_EQ(taskErrorOf(error), c.error) << error.what();
         }
+    }
+}
+
+// A picked folder swapped after its listing, for a link to another folder or
+// for another folder moved to its path, is not the folder the user picked:
+// nothing in it is listed or read for the upload task that listed the first.
+TEST(LocalFiles, APickedFolderSwappedAfterItsListingIsNeitherListedNorRead)
+{
+    struct Case
+    {
+        const char *name;
+        bool link; // else another folder moved in
+    };
+    for (const Case c : {Case{"a link to another folder", true}, Case{"another folder moved in", false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        QTemporaryDir elsewhere;
+        const PickedFolder picked{7, root.filePath(u"Photos"_s)};
+        ASSERT_TRUE(QDir(root.path()).mkpath(u"Photos/2024"_s));
+        writeFile(root, u"Photos/a.txt"_s, "picked");
+        ASSERT_TRUE(QDir(elsewhere.path()).mkpath(u"other/2024"_s));
+        writeFile(elsewhere, u"other/a.txt"_s, "never picked");
+        ASSERT_EQ(listedNames(picked, QString()), (QStringList{u"2024/"_s, u"a.txt 6"_s}));
+
+        ASSERT_TRUE(QDir(root.path()).rename(u"Photos"_s, u"Photos.old"_s));
+        if (c.link)
+            ASSERT_TRUE(QFile::link(elsewhere.filePath(u"other"_s), picked.path));
+        else
+            ASSERT_TRUE(QDir().rename(elsewhere.filePath(u"other"_s), picked.path));
+        for (const QString &below : {QString(), u"2024"_s}) {
+            try {
+                listPickedFolder(picked, below);
+                ADD_FAILURE() << "listed " << below.toStdString();
+            } catch (const FileSystemError &error) {
+                EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+            }
+        }
+        try {
+            LocalFileReader reader(picked, u"a.txt"_s);
+            ADD_FAILURE() << "read";
+        } catch (const FileSystemError &error) {
+            EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+        }
+        // Another task that picks the folder now at the path reads it.
+        EXPECT_EQ(listedNames({8, picked.path}, QString()), (QStringList{u"2024/"_s, u"a.txt 12"_s}));
     }
 }
 

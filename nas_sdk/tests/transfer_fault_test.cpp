@@ -252,7 +252,7 @@ TEST_F(TransferWorkers, ASilentDownloadEndsAsANetworkErrorAndResumes)
                                   .size = bytes.size(), .src = u"/silent"_s});
     ASSERT_TRUE(processEventsUntil([&] { return fake.downloads().bytesSent() - sentBefore >= sentBeforeSilence; }));
     // The worker has heard the last bytes once they are on disk: the silence counts from now.
-    ASSERT_TRUE(pollUntil([&] { return localFileLength(local.path(), name) == sentBeforeSilence; }));
+    ASSERT_TRUE(pollUntil([&] { return localTarget(local.path(), name).length == sentBeforeSilence; }));
     for (int second = 0; second < 29; ++second) {
         sdk.clock().advance(std::chrono::seconds(1));
         drainEvents();

@@ -169,7 +169,7 @@ TEST_F(TransferWorkers, ADownloadStoppedBeforeItsProgressWasStoredResumesOnTheNe
         DownloadTask first(*await(dao.getJobById(id)), dao, received);
         await(first.run());
     }
-    const qint64 partial = localFileLength(local.path(), u"w.bin"_s);
+    const qint64 partial = localTarget(local.path(), u"w.bin"_s).length;
     ASSERT_GT(partial, 0);
     ASSERT_LT(partial, bytes.size());
 

@@ -6,6 +6,7 @@
 #include "testing/test_main/flush_deletes.h"
 #include "transfer_worker_support.h"
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -128,11 +129,12 @@ TEST_F(TransferWorkers, ADownloadNeverWritesThroughALinkInTheTargetFolder)
 }
 
 // What stands at a download's name but is no file of its own fails the job as
-// an access error, whatever the rule for an existing file: a link (or a linked
-// folder on the way) skipped would have the job done with nothing written, a
-// FIFO would hold the worker until a reader came, a file with a second name
-// would change under that name too, and another user's file (a shared download
-// folder) is one that user reads. What takes the name after the duplicate check,
+// an access error: a link (or a linked folder on the way) skipped would have
+// the job done with nothing written, a FIFO would hold the worker until a
+// reader came, a file with a second name would change under that name too,
+// and another user's file (a shared download folder) is one that user reads.
+// Such a file (not a link, a folder or a FIFO) with "skip" chosen is skipped,
+// as any existing file is. What takes the name after the duplicate check,
 // before the file is opened, is refused by the writer itself.
 TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
 {
@@ -142,12 +144,13 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
         std::optional<ForeignKind> kind; // at the file's name; none: the folder "Photos/2024" on its way is a link
         DuplicateOperation rule;
         bool afterTheCheck = false;
+        bool skipped = false;
     };
     std::vector<Case> cases = {
         {"link, skipped", ForeignKind::link, DuplicateOperation::skip},
         {"link, kept", ForeignKind::link, DuplicateOperation::none},
         {"linked folder on the way, skipped", std::nullopt, DuplicateOperation::skip},
-        {"second name, skipped", ForeignKind::secondName, DuplicateOperation::skip},
+        {"second name, skipped", ForeignKind::secondName, DuplicateOperation::skip, false, true},
         {"second name, replaced", ForeignKind::secondName, DuplicateOperation::override},
         {"folder, replaced", ForeignKind::folder, DuplicateOperation::override},
         {"FIFO with a reader, replaced", ForeignKind::fifoWithReader, DuplicateOperation::override},
@@ -157,7 +160,7 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
         {"FIFO with a reader after the check", ForeignKind::fifoWithReader, DuplicateOperation::none, true},
     };
     if (canGiveFilesAway()) {
-        cases.push_back({"another user's file, skipped", ForeignKind::othersFile, DuplicateOperation::skip});
+        cases.push_back({"another user's file, skipped", ForeignKind::othersFile, DuplicateOperation::skip, false, true});
         cases.push_back({"another user's file, replaced", ForeignKind::othersFile, DuplicateOperation::override});
         cases.push_back({"another user's file after the check", ForeignKind::othersFile, DuplicateOperation::none, true});
     }
@@ -191,7 +194,12 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
         DownloadTask::betweenCheckAndOpen = nullptr;
         ASSERT_TRUE(settled);
 
-        expectEveryFileRefused(jobTree(id));
+        if (c.skipped) {
+            EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
+            EXPECT_EQ(job(id).errMsg, QString());
+        } else {
+            expectEveryFileRefused(jobTree(id));
+        }
         if (c.kind)
             ASSERT_TRUE(foreign.has_value()) << "nothing was put at the name";
         if (foreign)
@@ -201,52 +209,129 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
     }
 }
 
-// A folder upload lists the folder without following a link, then opens each
-// file later: a file swapped for a link in between (to any file the user can
-// read) is refused, and the linked file's bytes never leave.
-TEST_F(TransferWorkers, AFolderUploadNeverFollowsALinkSwappedInAfterTheListing)
+// On a mount that reports its files under another owner (sshfs without idmap,
+// NFS with squashing, CIFS without unix extensions) a download makes its file
+// and writes it, and resumes it after a broken connection. A file that stood
+// at the name before is one it may not touch: skipped when the rule skips,
+// else refused, and left as it was.
+TEST_F(TransferWorkers, ADownloadIntoAFolderReportedUnderAnotherOwnerWritesTheFileItMakes)
 {
-    QTemporaryDir elsewhere;
-    writeLocal(elsewhere.filePath(u"secret.txt"_s), "never picked");
-    QDir().mkpath(local.filePath(u"Photos"_s));
-    // The first file is held at the device while the second, listed, waits.
-    fixture::FakeDevice &fake = sdk.nas().device();
-    fake.uploads().faults().holdAfterBytes = heldAfter;
-    writeLocal(local.filePath(u"Photos/a.bin"_s), patternBytes(4 * heldAfter, 41));
-    writeLocal(local.filePath(u"Photos/b.txt"_s), "the picked file");
-    device().addFolder(owner, u"/up"_s);
-    const qint64 root = createTask({.action = JobAction::upload, .dst = u"/up"_s,
-                                    .duplication = DuplicateOperation::override, .isFile = false,
-                                    .name = u"Photos"_s, .size = 0, .src = local.path()});
-    ASSERT_TRUE(processEventsUntil([&] { return fake.uploads().bytesReceived() >= heldAfter; }));
-
-    ASSERT_TRUE(QFile::remove(local.filePath(u"Photos/b.txt"_s)));
-    ASSERT_TRUE(QFile::link(elsewhere.filePath(u"secret.txt"_s), local.filePath(u"Photos/b.txt"_s)));
-    qint64 held = 0;
-    qint64 swapped = 0;
-    for (const JobData &file : jobTree(root)) {
-        if (file.name == u"Photos/a.bin")
-            held = file.id;
-        else if (file.name == u"Photos/b.txt")
-            swapped = file.id;
+    const QByteArray bytes = patternBytes(600'000, 31);
+    device().addFolder(owner, u"/mount"_s);
+    device().addFile(owner, u"/mount/a.bin"_s, bytes);
+    const AnotherOwnerReported mount;
+    {
+        QTemporaryDir chosen;
+        sdk.nas().device().server().faults().inject(QString::fromLatin1(fixture::DownloadEndpoint::downloadPattern),
+                                                    fixture::Fault::truncatedBody().once());
+        const qint64 id = createTask({.action = JobAction::download, .dst = chosen.path(),
+                                      .duplication = DuplicateOperation::none, .isFile = true,
+                                      .name = u"a.bin"_s, .size = bytes.size(), .src = u"/mount"_s});
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).errMsg, u"networkError"_s);
+        const QByteArray partial = readLocal(chosen.filePath(u"a.bin"_s));
+        ASSERT_GT(partial.size(), 0);
+        EXPECT_TRUE(bytes.startsWith(partial));
+        resumeBrokenDownload(id, chosen.filePath(u"a.bin"_s), u"/hollvue/fs/download/mount/a.bin"_s, bytes);
     }
-    ASSERT_GT(held, 0);
-    ASSERT_GT(swapped, 0);
-    await(taskDao().pauseJob(held));
-    fake.uploads().faults().holdAfterBytes.reset();
-    ASSERT_TRUE(waitUntilSettled());
-    // The device, which stopped reading the held connection, no longer sees it
-    // end: it closes it, as later tests wait for every connection to end.
-    for (QTcpSocket *connection : fake.uploads().findChildren<QTcpSocket *>())
-        connection->abort();
-    flushDeletes();
-    ASSERT_TRUE(fake.uploads().findChildren<QTcpSocket *>().isEmpty());
+    struct Case
+    {
+        const char *name;
+        DuplicateOperation rule;
+        TaskletStatus status;
+        QString error;
+    };
+    for (const Case &c : {Case{"skipped", DuplicateOperation::skip, TaskletStatus::complete, QString()},
+                          Case{"replaced", DuplicateOperation::override, TaskletStatus::pause, u"sourceAccessError"_s},
+                          Case{"kept", DuplicateOperation::none, TaskletStatus::pause, u"sourceAccessError"_s}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir chosen;
+        writeLocal(chosen.filePath(u"a.bin"_s), "the user's own file");
+        const qint64 id = createTask({.action = JobAction::download, .dst = chosen.path(), .duplication = c.rule,
+                                      .isFile = true, .name = u"a.bin"_s, .size = bytes.size(), .src = u"/mount"_s});
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).rStatus, c.status);
+        EXPECT_EQ(job(id).errMsg, c.error);
+        EXPECT_EQ(readLocal(chosen.filePath(u"a.bin"_s)), "the user's own file");
+    }
+}
 
-    EXPECT_EQ(job(swapped).rStatus, TaskletStatus::pause);
-    EXPECT_EQ(job(swapped).errMsg, u"sourceAccessError"_s);
-    for (const fixture::UploadedPart &part : fake.uploads().parts())
-        EXPECT_NE(part.fullPath, u"/up/Photos/b.txt"_s);
-    EXPECT_FALSE(device().space(owner).contains(u"/up/Photos/b.txt"_s));
+// A folder upload lists the folder without following a link, then opens each
+// file later: what is swapped in between is refused, and its bytes never
+// leave: a file swapped for a link (to any file the user can read), or the
+// picked folder itself swapped for a link to another folder or for another
+// folder moved to its path.
+TEST_F(TransferWorkers, AFolderUploadNeverReadsWhatIsSwappedInAfterTheListing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QTemporaryDir &chosen, const QTemporaryDir &elsewhere)> swap;
+    };
+    const auto movePickedAway = [](const QTemporaryDir &chosen) {
+        return QDir(chosen.path()).rename(u"Photos"_s, u"Photos.old"_s);
+    };
+    const std::vector<Case> cases = {
+        {"a file swapped for a link",
+         [](const QTemporaryDir &chosen, const QTemporaryDir &elsewhere) {
+             return QFile::remove(chosen.filePath(u"Photos/b.txt"_s))
+                    && QFile::link(elsewhere.filePath(u"other/b.txt"_s), chosen.filePath(u"Photos/b.txt"_s));
+         }},
+        {"the picked folder swapped for a link to another folder",
+         [&](const QTemporaryDir &chosen, const QTemporaryDir &elsewhere) {
+             return movePickedAway(chosen) && QFile::link(elsewhere.filePath(u"other"_s), chosen.filePath(u"Photos"_s));
+         }},
+        {"another folder moved to the picked folder's path",
+         [&](const QTemporaryDir &chosen, const QTemporaryDir &elsewhere) {
+             return movePickedAway(chosen) && QDir().rename(elsewhere.filePath(u"other"_s), chosen.filePath(u"Photos"_s));
+         }},
+    };
+    fixture::FakeDevice &fake = sdk.nas().device();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir chosen;
+        QTemporaryDir elsewhere;
+        writeLocal(elsewhere.filePath(u"other/b.txt"_s), "never picked");
+        // The first file is held at the device while the second, listed, waits.
+        fake.uploads().faults().holdAfterBytes = heldAfter;
+        writeLocal(chosen.filePath(u"Photos/a.bin"_s), patternBytes(4 * heldAfter, 41));
+        writeLocal(chosen.filePath(u"Photos/b.txt"_s), "the picked file");
+        const QString dst = u"/up"_s + QString::number(++n);
+        device().addFolder(owner, dst);
+        const qint64 receivedBefore = fake.uploads().bytesReceived();
+        const qint64 root = createTask({.action = JobAction::upload, .dst = dst,
+                                        .duplication = DuplicateOperation::override, .isFile = false,
+                                        .name = u"Photos"_s, .size = 0, .src = chosen.path()});
+        ASSERT_TRUE(processEventsUntil([&] { return fake.uploads().bytesReceived() - receivedBefore >= heldAfter; }));
+
+        ASSERT_TRUE(c.swap(chosen, elsewhere));
+        qint64 held = 0;
+        qint64 swapped = 0;
+        for (const JobData &file : jobTree(root)) {
+            if (file.name == u"Photos/a.bin")
+                held = file.id;
+            else if (file.name == u"Photos/b.txt")
+                swapped = file.id;
+        }
+        ASSERT_GT(held, 0);
+        ASSERT_GT(swapped, 0);
+        await(taskDao().pauseJob(held));
+        fake.uploads().faults().holdAfterBytes.reset();
+        ASSERT_TRUE(waitUntilSettled());
+        // The device, which stopped reading the held connection, no longer sees it
+        // end: it closes it, as later tests wait for every connection to end.
+        for (QTcpSocket *connection : fake.uploads().findChildren<QTcpSocket *>())
+            connection->abort();
+        flushDeletes();
+        ASSERT_TRUE(fake.uploads().findChildren<QTcpSocket *>().isEmpty());
+
+        EXPECT_EQ(job(swapped).rStatus, TaskletStatus::pause);
+        EXPECT_EQ(job(swapped).errMsg, u"sourceAccessError"_s);
+        for (const fixture::UploadedPart &part : fake.uploads().parts())
+            EXPECT_NE(part.fullPath, dst + u"/Photos/b.txt"_s);
+        EXPECT_FALSE(device().space(owner).contains(dst + u"/Photos/b.txt"_s));
+    }
 }
 
 TEST_F(TransferWorkers, ALocalNameWithALineBreakNeverReachesAPartHead)

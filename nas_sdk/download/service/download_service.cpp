@@ -45,26 +45,29 @@ QCoro::Task<> DownloadTask::transform()
 
     // Resume only the job's own partial data, and no further than both the file
     // and the job's record hold; an unrelated file of the same name is a target
-    // that exists, for the job's duplicate rule.
+    // that exists, for the job's duplicate rule. A file the writer may not
+    // touch is left untouched when the rule skips, else the writer refuses it.
     qint64 start = 0;
-    if (const qint64 local = localFileLength(m_job.task.dst, m_job.job.name); local >= 0) {
-        const auto received = m_received.find(m_job.id());
-        const qint64 ownData = std::max(m_job.job.done, received == m_received.end() ? 0 : received->second);
-        if (m_job.job.done > 0 || received != m_received.end() || local == 0) {
-            start = std::min(local, ownData);
+    const LocalTarget target = localTarget(m_job.task.dst, m_job.job.name);
+    const auto received = m_received.find(m_job.id());
+    const bool hasOwnData = m_job.job.done > 0 || received != m_received.end();
+    if (target.length >= 0) {
+        if (target.writable && (hasOwnData || target.length == 0)) {
+            const qint64 ownData = std::max(m_job.job.done, received == m_received.end() ? 0 : received->second);
+            start = std::min(target.length, ownData);
             if (start >= size) {
                 report(0, size);
                 co_return;
             }
-        } else if (m_job.job.duplication == DuplicateOperation::skip) {
+        } else if (!hasOwnData && m_job.job.duplication == DuplicateOperation::skip) {
             report(0, size);
             co_return;
-        } else if (m_job.job.duplication == DuplicateOperation::none) {
+        } else if (target.writable && m_job.job.duplication == DuplicateOperation::none) {
             throw TaskException(TaskError::targetExists);
         }
     }
     // Whether the store already says that the local file holds this job's data.
-    bool onRecord = m_job.job.done > 0 || m_received.contains(m_job.id());
+    bool onRecord = hasOwnData;
     if (betweenCheckAndOpen)
         betweenCheckAndOpen(m_job.dst());
     LocalFileWriter writer(m_job.task.dst, m_job.job.name, start);

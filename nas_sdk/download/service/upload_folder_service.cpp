@@ -3,11 +3,10 @@
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/sqlite_database.h"
+#include "nas_sdk/download/task/job_names.h"
 #include "nas_sdk/download/task/local_file.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/guard.h"
-
-#include <QDir>
 
 UploadFolderServiceIsolate::UploadFolderServiceIsolate(const WorkerSendPort &workerSendPort)
     : WorkerIsolate(workerSendPort)
@@ -29,12 +28,10 @@ QCoro::Task<> UploadFolderServiceIsolate::expansionStep()
         co_return;
     std::optional<TaskError> failure;
     try {
-        const QDir taskSource(folder->task.src);
+        const PickedPlace place = pickedPlaceOf(folder->task.src, folder->job.name);
         QList<JobCompanion> children;
-        for (const QFileInfo &entry : listLocalFolder(folder->src())) {
-            const qint64 size = entry.isFile() ? std::max<qint64>(entry.size(), 0) : 0;
-            children.append(JobCompanion::insert(entry.isFile(), taskSource.relativeFilePath(entry.filePath()), size));
-        }
+        for (const LocalEntry &entry : listPickedFolder({folder->task.id, place.folder}, place.below))
+            children.append(JobCompanion::insert(entry.isFile, folder->job.name + u'/' + entry.name, entry.size));
         co_await taskDao.appendTask(folder->id(), children);
     } catch (const SqliteError &error) {
         Log::e(QStringLiteral("upload folder ") + QString::fromUtf8(error.what()));

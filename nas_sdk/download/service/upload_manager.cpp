@@ -91,7 +91,7 @@ QCoro::Task<> Upload::uploadFile(QString path, QString dst, std::optional<QDateT
     if (!QFileInfo::exists(path))
         throw TaskException(TaskError::sourceNotExists);
     // A link is followed only where the user picked it.
-    auto reader = m_message.pickedFolder.isEmpty()
+    auto reader = m_message.pickedFolder.path.isEmpty()
                       ? std::make_shared<LocalFileReader>(path)
                       : std::make_shared<LocalFileReader>(m_message.pickedFolder, m_message.belowPicked);
     const qint64 size = reader->size();

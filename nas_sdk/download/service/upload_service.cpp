@@ -7,13 +7,13 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/download/service/nas_socket_exception.h"
 #include "nas_sdk/download/service/upload_request.h"
+#include "nas_sdk/download/task/job_names.h"
 #include "nas_sdk/download/task/local_file.h"
 #include "nas_sdk/download/task/task_exception.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/guard.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <qcoro/qcorofuture.h>
@@ -29,10 +29,10 @@ namespace {
 UploadMessage uploadMessageOf(const JobDetail &job, qint64 start)
 {
     UploadMessage message{job.id(), job.dst(), start, job.src()};
-    const QStringList names = job.job.name.split(u'/', Qt::SkipEmptyParts);
-    if (names.size() > 1) {
-        message.pickedFolder = QDir(job.task.src).filePath(names.first());
-        message.belowPicked = names.mid(1).join(u'/');
+    const PickedPlace place = pickedPlaceOf(job.task.src, job.job.name);
+    if (!place.below.isEmpty()) {
+        message.pickedFolder = {job.task.id, place.folder};
+        message.belowPicked = place.below;
     }
     return message;
 }

@@ -1,6 +1,7 @@
 #include "nas_sdk/download/task/job_names.h"
 
 #include <QChar>
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -36,4 +37,12 @@ std::optional<QString> childJobName(const QString &folderJobName, const QString 
         return std::nullopt;
     const QString name = folderJobName.isEmpty() ? entryName : folderJobName + u'/' + entryName;
     return staysInside(name) ? std::optional<QString>(name) : std::nullopt;
+}
+
+PickedPlace pickedPlaceOf(const QString &taskFolder, const QString &jobName)
+{
+    const QStringList names = jobName.split(u'/', Qt::SkipEmptyParts);
+    if (names.isEmpty())
+        return {taskFolder, {}};
+    return {QDir(taskFolder).filePath(names.first()), names.mid(1).join(u'/')};
 }

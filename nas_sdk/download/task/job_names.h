@@ -25,3 +25,14 @@ bool staysInside(const QString &relativeName);
 // name>/<entry name>"), when the entry lies directly inside the listed folder
 // and its own name is a local name; nothing otherwise.
 std::optional<QString> childJobName(const QString &folderJobName, const QString &folderPath, const QString &entryPath);
+
+// Where an upload job's local file or folder lies: the folder the user picked
+// (the first segment of the job's name, in the task's folder) and the rest of
+// the name below it ("Photos/2024/a.jpg": "Photos" and "2024/a.jpg"; "Photos":
+// "Photos" and "").
+struct PickedPlace
+{
+    QString folder;
+    QString below;
+};
+PickedPlace pickedPlaceOf(const QString &taskFolder, const QString &jobName);

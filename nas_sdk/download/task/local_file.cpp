@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QByteArrayList>
 
 #include <algorithm>
@@ -10,8 +9,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -73,21 +76,13 @@ int refusalOf(const struct stat &info)
 
 enum class MissingFolders { make, absent };
 
-// Opens the folder reached from `folder` through `names`, one name at a time: a
-// name that is a link is refused (ELOOP), so a link inside the chosen folder
-// never leads the download elsewhere. Missing folders are made, or with
-// `absent` the answer is -1.
-int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingFolders missing)
+// Opens the folder reached from the open folder `current` (at `reached`)
+// through `names`, one name at a time, and closes `current`: a name that is a
+// link is refused (ELOOP), so a link inside the chosen folder never leads the
+// transfer elsewhere. Missing folders are made, or with `absent` the answer is -1.
+int openFolderThrough(int current, QString reached, const QByteArrayList &names, MissingFolders missing)
 {
     const bool make = missing == MissingFolders::make;
-    if (make)
-        makeChosenFolder(folder);
-    int current = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (current < 0 && errno == ENOENT && !make)
-        return -1;
-    if (current < 0)
-        throw FileSystemError(errno, QStringLiteral("open"), folder);
-    QString reached = folder;
     for (const QByteArray &name : names) {
         reached += u'/' + QFile::decodeName(name);
         constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -118,6 +113,79 @@ int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingF
     return current;
 }
 
+// Opens the folder reached from the chosen `folder` through `names` (see
+// openFolderThrough); a missing chosen folder is made too, or the answer is -1.
+int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingFolders missing)
+{
+    const bool make = missing == MissingFolders::make;
+    if (make)
+        makeChosenFolder(folder);
+    const int current = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0 && errno == ENOENT && !make)
+        return -1;
+    if (current < 0)
+        throw FileSystemError(errno, QStringLiteral("open"), folder);
+    return openFolderThrough(current, folder, names, missing);
+}
+
+// Identities (device, inode...) of files met before, by key, for the workers
+// of every thread.
+template<class Key, class Identity>
+class IdentityRecord
+{
+public:
+    void remember(const Key &key, const Identity &identity)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_identities.insert_or_assign(key, identity);
+    }
+
+    bool holds(const Key &key, const Identity &identity) const
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto held = m_identities.find(key);
+        return held != m_identities.end() && held->second == identity;
+    }
+
+    // Whether `identity` is the one held for `key`; the first one met is held.
+    bool holdsFirst(const Key &key, const Identity &identity)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_identities.try_emplace(key, identity).first->second == identity;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<Key, Identity> m_identities;
+};
+
+// The folders picked for upload, by task and path: the device and inode first
+// found there. A folder swapped in at the path later (a link to another
+// folder, or another folder moved there) is not the one the user picked.
+IdentityRecord<std::pair<qint64, QString>, std::pair<dev_t, ino_t>> &pickedFolders()
+{
+    static IdentityRecord<std::pair<qint64, QString>, std::pair<dev_t, ino_t>> folders;
+    return folders;
+}
+
+// Opens the picked folder itself, the user's own choice (a link to it is
+// followed), when it is still the one its task first found there; else EPERM.
+int openPickedFolder(const PickedFolder &picked)
+{
+    const int folder = ::open(nativePath(picked.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        throw FileSystemError(errno, QStringLiteral("open"), picked.path);
+    struct stat info;
+    int error = ::fstat(folder, &info) != 0 ? errno : 0;
+    if (error == 0 && !pickedFolders().holdsFirst({picked.task, picked.path}, {info.st_dev, info.st_ino}))
+        error = EPERM;
+    if (error != 0) {
+        ::close(folder);
+        throw FileSystemError(error, QStringLiteral("open"), picked.path);
+    }
+    return folder;
+}
+
 // A descriptor opened without waiting (for a FIFO's other end) reads and
 // writes without waiting too, which a network or FUSE file system may honour:
 // once the file is known to be regular, it waits as any file does.
@@ -127,13 +195,39 @@ int waitingOn(int fd)
     return flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
 }
 
-// Opens the file `name` in `folder` for writing, making it when missing; only
-// a file of the user's own is opened, else the answer is -1 and `error` says why.
-// Without blocking: a FIFO opens at once (or fails) instead of waiting for a reader.
-int openOwnFileAt(int folder, const QByteArray &name, int &error)
+// The files this process's writer made, by path, with their device, inode and
+// the owner the file system reported then: on a mount that reports every file
+// under another owner, a partial download it made is still its own to resume.
+// By path too: an inode number is given again to a later file.
+using MadeFile = std::tuple<dev_t, ino_t, uid_t>;
+
+IdentityRecord<QString, MadeFile> &madeFiles()
 {
-    constexpr int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    const int fd = ::openat(folder, name.constData(), flags, 0666);
+    static IdentityRecord<QString, MadeFile> files;
+    return files;
+}
+
+MadeFile madeFileOf(const struct stat &info)
+{
+    return {info.st_dev, info.st_ino, reportedOwnerOf(info)};
+}
+
+// A file the writer may write at `path`: the user's own, or the one it made
+// there, still a regular file of one name.
+bool isWritersFile(const QString &path, const struct stat &info)
+{
+    return isOwnLoneFile(info, ::geteuid())
+           || (S_ISREG(info.st_mode) && info.st_nlink == 1 && madeFiles().holds(path, madeFileOf(info)));
+}
+
+constexpr int writeFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
+// Opens the file `name` that already stands in `folder` (at `path`), only when
+// it is a file of the writer's; else the answer is -1 and `error` says why. Without
+// blocking: a FIFO opens at once (or fails) instead of waiting for a reader.
+int openTakenNameAt(int folder, const QByteArray &name, const QString &path, int &error)
+{
+    const int fd = ::openat(folder, name.constData(), writeFlags);
     struct stat info;
     if (fd < 0) {
         // Each other kind fails in its own way (ELOOP, EISDIR, ENXIO for a FIFO
@@ -143,11 +237,22 @@ int openOwnFileAt(int folder, const QByteArray &name, int &error)
             error = refusalOf(info);
         return -1;
     }
-    error = ::fstat(fd, &info) != 0 ? errno : isOwnLoneFile(info, ::geteuid()) ? waitingOn(fd) : refusalOf(info);
+    error = ::fstat(fd, &info) != 0 ? errno : isWritersFile(path, info) ? waitingOn(fd) : refusalOf(info);
     if (error == 0)
         return fd;
     ::close(fd);
     return -1;
+}
+
+// Removes the file `name` in `folder` that the writer made as `fd`, when the
+// name still leads to it.
+void removeMadeFile(int folder, const QByteArray &name, int fd)
+{
+    struct stat opened;
+    struct stat named;
+    if (::fstat(fd, &opened) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+        ::unlinkat(folder, name.constData(), 0);
 }
 
 // Throws the error of `fd` that is no regular file (a folder: EISDIR; a FIFO
@@ -213,9 +318,11 @@ TaskError taskErrorOf(const FileSystemError &error)
     return TaskError::unknown;
 }
 
+uid_t (*reportedOwnerOf)(const struct stat &info) = [](const struct stat &info) { return info.st_uid; };
+
 bool isOwnLoneFile(const struct stat &info, uid_t user)
 {
-    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == user;
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && reportedOwnerOf(info) == user;
 }
 
 // Without waiting for a FIFO's writer, which would hold the upload worker.
@@ -230,12 +337,12 @@ LocalFileReader::LocalFileReader(const QString &path)
     keepRegularFile(m_fd, path);
 }
 
-LocalFileReader::LocalFileReader(const QString &folder, const QString &relativeName)
-    : m_path(folder + u'/' + relativeName)
+LocalFileReader::LocalFileReader(const PickedFolder &picked, const QString &relativeName)
+    : m_path(picked.path + u'/' + relativeName)
 {
     QByteArrayList names = nativeNames(relativeName);
     const QByteArray fileName = names.takeLast();
-    const int parent = openFolderBelow(folder, names, MissingFolders::absent);
+    const int parent = openFolderThrough(openPickedFolder(picked), picked.path, names, MissingFolders::absent);
     if (parent < 0)
         throw FileSystemError(ENOENT, QStringLiteral("open"), m_path);
     m_fd = ::openat(parent, fileName.constData(), readFlags | O_NOFOLLOW);
@@ -293,21 +400,38 @@ LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeN
     QByteArrayList names = nativeNames(relativeName);
     const QByteArray fileName = names.takeLast();
     const int parent = openFolderBelow(folder, names, MissingFolders::make);
-    int openError = 0;
-    m_fd = openOwnFileAt(parent, fileName, openError);
+    // A new name only: the file made is the writer's own, whatever owner the
+    // file system reports for it.
+    m_fd = ::openat(parent, fileName.constData(), writeFlags | O_CREAT | O_EXCL, 0666);
+    const bool made = m_fd >= 0;
+    int error = made ? 0 : errno;
+    if (error == EEXIST)
+        m_fd = openTakenNameAt(parent, fileName, m_path, error);
+    QString operation = QStringLiteral("open");
+    struct stat info;
+    if (made) {
+        error = waitingOn(m_fd);
+        if (error == 0 && ::fstat(m_fd, &info) != 0)
+            error = errno;
+    }
+    if (error == 0 && ::ftruncate(m_fd, off_t(keepBytes)) != 0 && errno != EINVAL) {
+        error = errno;
+        operation = QStringLiteral("truncate");
+    }
+    if (error == 0 && ::lseek(m_fd, 0, SEEK_END) < 0) {
+        error = errno;
+        operation = QStringLiteral("seek");
+    }
+    if (error == 0 && made)
+        madeFiles().remember(m_path, madeFileOf(info));
+    if (error != 0 && m_fd >= 0) {
+        if (made)
+            removeMadeFile(parent, fileName, m_fd);
+        ::close(std::exchange(m_fd, -1));
+    }
     ::close(parent);
-    if (m_fd < 0)
-        throw FileSystemError(openError, QStringLiteral("open"), m_path);
-    if (::ftruncate(m_fd, off_t(keepBytes)) != 0 && errno != EINVAL) {
-        const int error = errno;
-        ::close(m_fd);
-        throw FileSystemError(error, QStringLiteral("truncate"), m_path);
-    }
-    if (::lseek(m_fd, 0, SEEK_END) < 0) {
-        const int error = errno;
-        ::close(m_fd);
-        throw FileSystemError(error, QStringLiteral("seek"), m_path);
-    }
+    if (error != 0)
+        throw FileSystemError(error, operation, m_path);
 }
 
 LocalFileWriter::~LocalFileWriter()
@@ -338,39 +462,49 @@ void LocalFileWriter::close()
         throw FileSystemError(errno, QStringLiteral("close"), m_path);
 }
 
-qint64 localFileLength(const QString &folder, const QString &relativeName)
+LocalTarget localTarget(const QString &folder, const QString &relativeName)
 {
     const QString path = folder + u'/' + relativeName;
     QByteArrayList names = nativeNames(relativeName);
     const QByteArray fileName = names.takeLast();
     const int parent = openFolderBelow(folder, names, MissingFolders::absent);
     if (parent < 0)
-        return -1;
+        return {};
     struct stat info;
     const int error = ::fstatat(parent, fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     ::close(parent);
     if (error == ENOENT)
-        return -1;
+        return {};
     if (error != 0)
         throw FileSystemError(error, QStringLiteral("stat"), path);
-    if (!isOwnLoneFile(info, ::geteuid()))
+    if (!S_ISREG(info.st_mode))
         throw FileSystemError(refusalOf(info), QStringLiteral("open"), path);
-    return info.st_size;
+    return {info.st_size, isWritersFile(path, info)};
 }
 
-QFileInfoList listLocalFolder(const QString &path)
+QList<LocalEntry> listPickedFolder(const PickedFolder &picked, const QString &below)
 {
-    // opendir tells why a folder cannot be read, which QDir does not.
-    DIR *folder = ::opendir(nativePath(path).constData());
-    if (!folder)
-        throw FileSystemError(errno, QStringLiteral("list"), path);
-    ::closedir(folder);
-    QFileInfoList entries;
-    const QFileInfoList listed = QDir(path).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo &entry : listed) {
-        if (!entry.isSymLink() && (entry.isFile() || entry.isDir()))
-            entries.append(entry);
+    const QString path = below.isEmpty() ? picked.path : picked.path + u'/' + below;
+    const QByteArrayList names = below.isEmpty() ? QByteArrayList() : nativeNames(below);
+    const int folder = openFolderThrough(openPickedFolder(picked), picked.path, names, MissingFolders::absent);
+    if (folder < 0)
+        throw FileSystemError(ENOENT, QStringLiteral("list"), path);
+    DIR *listing = ::fdopendir(folder);
+    if (!listing) {
+        const int error = errno;
+        ::close(folder);
+        throw FileSystemError(error, QStringLiteral("list"), path);
     }
+    QList<LocalEntry> entries;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        struct stat info;
+        if (name == "." || name == ".." || ::fstatat(::dirfd(listing), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
+            entries.append({QFile::decodeName(name), S_ISREG(info.st_mode), S_ISREG(info.st_mode) ? qint64(info.st_size) : 0});
+    }
+    ::closedir(listing);
+    std::sort(entries.begin(), entries.end(), [](const LocalEntry &a, const LocalEntry &b) { return a.name < b.name; });
     return entries;
 }

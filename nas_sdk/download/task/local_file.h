@@ -5,7 +5,7 @@
 #include "nas_sdk/download/task/task_error.h"
 
 #include <QByteArray>
-#include <QFileInfoList>
+#include <QList>
 #include <QString>
 
 #include <stdexcept>
@@ -32,11 +32,28 @@ private:
 // is one ("diskNoSpaceError" only for a full disk), else unknown.
 TaskError taskErrorOf(const FileSystemError &error);
 
+// The owner that the file system reports for a file (its st_uid), which the
+// own-file rule compares with the user. Replaceable, for a test that stands in
+// for a mount reporting its files under another owner (sshfs without idmap,
+// NFS with squashing, CIFS without unix extensions).
+extern uid_t (*reportedOwnerOf)(const struct stat &info);
+
 // What a download may write to or resume: a regular file of one name that
 // `user` owns. A FIFO would hold the worker until a reader came, a device or
 // socket is no file, a file with a second name would change under that name
 // too, and another user's file (in a shared folder) is one that user reads.
 bool isOwnLoneFile(const struct stat &info, uid_t user);
+
+// A folder that the user picked for upload, as its upload task names it. The
+// first listing of it or reading below it for the task holds its identity
+// (device and inode) while the process lives; a later one that finds another
+// folder at the path (a link to another folder, or another folder moved
+// there) fails with EPERM.
+struct PickedFolder
+{
+    qint64 task = 0;
+    QString path;
+};
 
 // Reads one local file from a position on, at most up to a length.
 class LocalFileReader
@@ -45,9 +62,9 @@ public:
     // Throws FileSystemError when the file cannot be opened, or is no regular
     // file (a folder: EISDIR; a FIFO or a device: EPERM, without waiting for it).
     explicit LocalFileReader(const QString &path);
-    // The file `relativeName` ("a/b/c.txt") below `folder`, reached as the
-    // writer reaches its file: no link below `folder` is followed (ELOOP).
-    LocalFileReader(const QString &folder, const QString &relativeName);
+    // The file `relativeName` ("a/b/c.txt") below the folder `picked`, reached
+    // as the writer reaches its file: no link below it is followed (ELOOP).
+    LocalFileReader(const PickedFolder &picked, const QString &relativeName);
     ~LocalFileReader();
     LocalFileReader(const LocalFileReader &) = delete;
     LocalFileReader &operator=(const LocalFileReader &) = delete;
@@ -77,9 +94,13 @@ public:
     // Opens the file `relativeName` ("a/b/c.txt") below `folder` for appending
     // after its first `keepBytes` bytes (the rest is cut off). No link below
     // `folder` is followed: a folder or file that is a link fails with ELOOP.
-    // Only a file of the user's own is written (isOwnLoneFile): anything else
-    // at the name (a FIFO, a device, a folder, a hard-linked file, another
-    // user's file) fails with EPERM, without waiting for a FIFO's reader.
+    // A free name gets a new file, the writer's own whatever owner the file
+    // system reports. A name already taken is written only when it holds a
+    // file of the writer's own (isOwnLoneFile, or the one this process's
+    // writer made at that name, still of one name): anything else (a FIFO, a
+    // device, a folder, a hard-linked file, another user's file) fails with
+    // EPERM, without waiting for a FIFO's reader. A failure leaves no new
+    // file behind.
     // Throws FileSystemError.
     LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes);
     ~LocalFileWriter();
@@ -96,13 +117,28 @@ private:
     int m_fd = -1;
 };
 
-// The length of the file `relativeName` below `folder`, reached as the writer
-// reaches it; -1 when it or a folder on its way is missing. A name that is
-// there but no file the writer would write, or a link on the way, is refused:
-// throws FileSystemError (ELOOP for a link, else EPERM).
-qint64 localFileLength(const QString &folder, const QString &relativeName);
+// The file at a download's name, reached as the writer reaches it.
+struct LocalTarget
+{
+    qint64 length = -1;    // -1: it, or a folder on its way, is missing
+    bool writable = false; // a file the writer would write (see LocalFileWriter)
+};
 
-// The files and folders directly inside a local folder, by name; links and
-// other kinds are left out, and no link is followed. Throws FileSystemError
-// when the folder cannot be read.
-QFileInfoList listLocalFolder(const QString &path);
+// The file `relativeName` below `folder`. A link on the way or at the name,
+// and a name that holds no regular file, are refused: throws FileSystemError
+// (ELOOP for a link, else EPERM).
+LocalTarget localTarget(const QString &folder, const QString &relativeName);
+
+// One file or folder directly inside a local folder.
+struct LocalEntry
+{
+    QString name;
+    bool isFile = false;
+    qint64 size = 0; // of a file
+};
+
+// The files and folders directly inside the folder `below` ("2024/05"; empty:
+// the picked folder itself) of a picked folder, by name, reached as the reader
+// reaches its files; links and other kinds are left out, and no link is
+// followed (ELOOP). Throws FileSystemError when the folder cannot be read.
+QList<LocalEntry> listPickedFolder(const PickedFolder &picked, const QString &below);

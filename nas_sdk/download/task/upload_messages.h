@@ -2,6 +2,8 @@
 
 // The records that pass between a transfer worker, its upload manager and the
 // upload connection.
+#include "nas_sdk/download/task/local_file.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,7 +18,7 @@ struct UploadMessage
     QString source; // local path
     // A file of a folder the user picked: that folder and the file's path
     // below it, which no link may lead along; empty for a file the user picked.
-    QString pickedFolder;
+    PickedFolder pickedFolder;
     QString belowPicked;
 };
 
