@@ -534,73 +534,74 @@ TEST(Receiver, TheSendersFillerIsPlacedOnItsFirstCopy)
     }
 }
 
-TEST(Receiver, ADifferingCopyOfAnAcknowledgedNumberTakesNothingBack)
+TEST(Receiver, CopiesThatDisagreeEndWholeOrFailTheStream)
 {
-    struct Arrival
-    {
-        uint32_t seq;
-        std::vector<uint8_t> payload;
-    };
-    struct Case
-    {
-        const char *name;
-        // After chunk 102 under the first number, which waits for chunk 101,
-        // and an acknowledgement of what has come; the last arrival is 101's.
-        std::vector<Arrival> then;
-    };
+    // Chunk 101 under the first number comes last; under the second number
+    // come the genuine chunk 102 and a forged copy, in either order, the
+    // second of them before or after an acknowledgement has reported the
+    // first one (above the hole, in its bitmap only). The receiver cannot
+    // tell the genuine copy: the download ends whole and right, or its
+    // stream fails; it never stalls and never ends wrong.
     std::vector<uint8_t> otherBytes = Rig::chunkPayload(102);
     otherBytes.back() ^= 0xFF;
-    const Case cases[] = {
-        {"other chunks under the number", {{kStartSeq, Rig::chunkPayload(150)}, {kStartSeq + 1, Rig::chunkPayload(101)}}},
-        {"the chunk with other bytes", {{kStartSeq, otherBytes}, {kStartSeq + 1, Rig::chunkPayload(101)}}},
-        // A filler holds no chunk: data under its number is taken.
-        {"data under a filler's number",
-         {{kStartSeq + 1, Rig::fillerPayload(kStartSeq + 1, 15)}, {kStartSeq + 1, Rig::chunkPayload(101)}}},
-    };
-    for (const Case &c : cases) {
-        Rig rig;
-        rig.receiverUp();
-        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
-        ASSERT_NE(channel, nullptr);
-        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, rig.chunkPayload(102)), rig.clock.tickMs(), false);
-        for (const Arrival &a : c.then) {
-            rig.clock.advance(100);
-            std::vector<uint8_t> ack(2000);
-            rig.receiver().sendAck(ack.data() + 64, rig.clock.tickMs());
-            rig.receiver().acceptDataPacket(rig.peerPacket(a.seq, a.payload), rig.clock.tickMs(), false);
-        }
-        EXPECT_EQ(channel->bytesReceived(), 200u) << c.name;
-        EXPECT_FALSE(channel->streamFailed) << c.name;
-    }
-}
-
-TEST(Receiver, CopiesThatDifferBeforeTheAcknowledgementLeaveTheNumberToTheResend)
-{
-    struct Case
+    struct Forgery
     {
         const char *name;
-        // The copies under the second number before the peer sends it again,
-        // while chunk 101 under the first number is still missing.
-        std::vector<uint16_t> copies;
+        std::vector<uint8_t> payload;
+        bool failsTheStream;
     };
-    const Case cases[] = {{"the forged copy after the genuine", {102, 150}}, {"the forged copy ahead of the genuine", {150, 102}}};
-    for (const Case &c : cases) {
-        Rig rig;
-        rig.receiverUp();
-        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+    const Forgery forgeries[] = {
+        {"the same chunk with other bytes", otherBytes, true},
+        {"another chunk", Rig::chunkPayload(150), false},
+        {"a filler of the rest of the group", Rig::fillerPayload(kStartSeq + 1, 15), false},
+    };
+    std::string wholeDigest;
+    {
+        Rig reference;
+        reference.receiverUp();
+        StreamChannel *channel = reference.session->openChannel("tcp://127.0.0.1:80");
         ASSERT_NE(channel, nullptr);
-        for (const uint16_t chunk : c.copies)
-            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, Rig::chunkPayload(chunk)), rig.clock.tickMs(), false);
-        // Reported missing, so that the peer sends it again.
-        uint8_t received = 0;
-        rig.receiver().copyReceivedBits(&received, kStartSeq, 8);
-        EXPECT_EQ(received, 0x00) << c.name;
-        for (int resend = 0; resend < 2; ++resend)
-            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, Rig::chunkPayload(102)), rig.clock.tickMs(), false);
-        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, Rig::chunkPayload(101)), rig.clock.tickMs(), false);
-        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << c.name;
-        EXPECT_EQ(channel->bytesReceived(), 200u) << c.name;
-        EXPECT_FALSE(channel->streamFailed) << c.name;
+        for (const uint16_t chunk : {101, 102})
+            reference.receiver().acceptDataPacket(reference.peerPacket(kStartSeq + chunk - 101, Rig::chunkPayload(chunk)),
+                                                  reference.clock.tickMs(), false);
+        ASSERT_EQ(channel->bytesReceived(), 200u);
+        wholeDigest = channel->receivedDigest();
+    }
+    for (const Forgery &forgery : forgeries) {
+        for (const bool forgedFirst : {true, false}) {
+            for (const bool afterTheAck : {false, true}) {
+                const std::string name = std::string(forgery.name) + (forgedFirst ? ", forged first" : ", genuine first")
+                                         + (afterTheAck ? ", after the acknowledgement" : ", before the acknowledgement");
+                Rig rig;
+                rig.receiverUp();
+                StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+                ASSERT_NE(channel, nullptr);
+                const std::vector<uint8_t> genuine = Rig::chunkPayload(102);
+                const std::vector<uint8_t> *copies[] = {forgedFirst ? &forgery.payload : &genuine,
+                                                        forgedFirst ? &genuine : &forgery.payload};
+                rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, *copies[0]), rig.clock.tickMs(), false);
+                if (afterTheAck) {
+                    rig.clock.advance(100);
+                    std::vector<uint8_t> ack(2000);
+                    rig.socket.sent.clear();
+                    rig.receiver().sendAck(ack.data() + 64, rig.clock.tickMs());
+                    const auto acks = rig.socket.framesOfType(0x60);
+                    ASSERT_EQ(acks.size(), 1u) << name;
+                    EXPECT_EQ(decodeAckFrame(acks[0].data(), static_cast<int>(acks[0].size())).nextExpected, kStartSeq)
+                        << name;
+                }
+                rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, *copies[1]), rig.clock.tickMs(), false);
+                rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, Rig::chunkPayload(101)), rig.clock.tickMs(), false);
+                EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << name;
+                EXPECT_EQ(channel->streamFailed != 0, forgery.failsTheStream) << name;
+                if (forgery.failsTheStream) {
+                    EXPECT_EQ(channel->bytesReceived(), 0u) << name;
+                } else {
+                    EXPECT_EQ(channel->bytesReceived(), 200u) << name;
+                    EXPECT_EQ(channel->receivedDigest(), wholeDigest) << name;
+                }
+            }
+        }
     }
 }
 
