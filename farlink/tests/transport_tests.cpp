@@ -456,40 +456,59 @@ TEST(Receiver, PacketThatBringsNothingNewWaitsForACopyToDecide)
     }
 }
 
-TEST(Receiver, AFillerWhoseRunCoversDataReceivedIsNeverPlaced)
+TEST(Receiver, AFillerThatDisagreesWithItsGroupIsNeverPlaced)
 {
     struct Case
     {
         const char *name;
-        uint32_t fillerAt; // into the group
+        std::vector<uint32_t> data; // data packets come under these numbers of the group
+        uint32_t sendersRun;        // the sender's fillers from here to the group's end come; 0: none
+        uint32_t forgedAt;          // the forged filler's number and its run's first, into the group
+        uint32_t forgedFirst;
         int copies;
+        uint16_t reported; // the group's numbers the acknowledgements report, the first in the top bit
+        std::vector<uint32_t> lost;
     };
-    // Number 2 of the group is lost and 3 and 4 have come: a filler whose
-    // run starts at the hole is not the sender's, which fills only after its
-    // last data packet, whether it comes under the hole's number, again as a
-    // copy that agrees, or under a number above the highest.
-    const Case cases[] = {{"under the hole, twice", 2, 2}, {"above the highest number", 5, 1}};
+    // A sender fills its group after its last data packet, with one run: a
+    // filler whose run covers data received, or covers numbers below the
+    // sender's own fillers, is not the sender's, whether it comes under a
+    // hole's number, again as a copy that agrees, or above the highest.
+    const Case cases[] = {
+        {"data above the hole, the filler under the hole, twice", {0, 1, 3, 4}, 0, 2, 2, 2, 0xD800, {2}},
+        {"data above the hole, the filler above the highest number", {0, 1, 3, 4}, 0, 5, 2, 1, 0xD800, {2}},
+        {"the last data lost, a run from the hole", {0, 1, 2, 3, 4}, 8, 5, 5, 1, 0xF8FF, {5, 6, 7}},
+        {"the last data lost, a run from within the hole", {0, 1, 2, 3, 4}, 8, 6, 6, 1, 0xF8FF, {5, 6, 7}},
+    };
     for (const Case &c : cases) {
         Rig rig;
         rig.receiverUp();
         StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
         ASSERT_NE(channel, nullptr);
-        for (const uint32_t i : {0u, 1u, 3u, 4u})
+        auto dataAt = [&](uint32_t i) {
             rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + i, rig.chunkPayload(static_cast<uint16_t>(101 + i))),
                                             rig.clock.tickMs(), false);
-        for (int copy = 0; copy < c.copies; ++copy)
-            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + c.fillerAt, Rig::fillerPayload(kStartSeq + 2, 14)),
+        };
+        auto fillerAt = [&](uint32_t at, uint32_t first) {
+            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + at, Rig::fillerPayload(kStartSeq + first, 16 - first)),
                                             rig.clock.tickMs(), false);
-        // What the acknowledgements report: 0, 1, 3 and 4 of the sixteen numbers, and no other.
+        };
+        for (const uint32_t i : c.data)
+            dataAt(i);
+        for (uint32_t at = c.sendersRun; c.sendersRun != 0 && at < 16; ++at)
+            fillerAt(at, c.sendersRun);
+        for (int copy = 0; copy < c.copies; ++copy)
+            fillerAt(c.forgedAt, c.forgedFirst);
         uint8_t received[2] = {};
         rig.receiver().copyReceivedBits(received, kStartSeq, 16);
-        EXPECT_EQ(received[0], 0xD8) << c.name;
-        EXPECT_EQ(received[1], 0x00) << c.name;
-        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << c.name;
-        // The hole, sent again, fills.
-        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 2, rig.chunkPayload(103)), rig.clock.tickMs(), false);
-        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 5u) << c.name;
-        EXPECT_EQ(channel->bytesReceived(), 500u) << c.name;
+        EXPECT_EQ(received[0], c.reported >> 8) << c.name;
+        EXPECT_EQ(received[1], c.reported & 0xFF) << c.name;
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + c.lost.front()) << c.name;
+        // The lost numbers, sent again, fill.
+        for (const uint32_t i : c.lost)
+            dataAt(i);
+        const uint32_t dataPackets = c.sendersRun != 0 ? c.sendersRun : 5;
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + (c.sendersRun != 0 ? 16u : dataPackets)) << c.name;
+        EXPECT_EQ(channel->bytesReceived(), 100u * dataPackets) << c.name;
     }
 }
 

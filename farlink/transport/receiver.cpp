@@ -224,10 +224,11 @@ bool CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
             return true;
         }
     }
-    // A sender fills a group only after its last data packet: a filler whose
-    // run covers data received is not the sender's, and placed it would stand
-    // for packets that never arrived, so that they would never be sent again.
-    if (carriesFillerFrame(*packet) && runCoversDataReceived(*packet)) {
+    // A sender fills a group only after its last data packet, with one run:
+    // a filler whose run covers a packet received, or that starts elsewhere
+    // than a filler held, is not the sender's, and placed it would stand for
+    // packets that never arrived, so that they would never be sent again.
+    if (carriesFillerFrame(*packet) && runDisagreesWithGroup(*packet)) {
         drop(packet);
         return false;
     }
@@ -337,17 +338,16 @@ void CRecverMgr::storeParity(TunPacket *packet, uint32_t tick)
     tryRecoverFec(seq, tick);
 }
 
-bool CRecverMgr::runCoversDataReceived(const TunPacket &filler) const
+bool CRecverMgr::runDisagreesWithGroup(const TunPacket &filler) const
 {
-    const uint32_t seq = filler.seq;
-    const uint32_t groupFirst = seq - seq % m_groupSize;
+    const uint32_t groupFirst = filler.seq - filler.seq % m_groupSize;
     const uint32_t first = fillerFirst(filler);
-    // The run within the filler's own group, up to the group's end.
-    uint32_t at = seqAtOrAfter(first, groupFirst) && seqAtOrAfter(seq, first) ? first : groupFirst;
-    for (; at != groupFirst + m_groupSize; ++at) {
+    for (uint32_t at = groupFirst; at != groupFirst + m_groupSize; ++at) {
         const Slot &slot = slotOf(at);
         // A packet still waiting for a copy to decide vouches for nothing.
-        if (slot.packet && slot.packet->seq == at && !slot.tentative && !carriesFillerFrame(*slot.packet))
+        if (!slot.packet || slot.packet->seq != at || slot.tentative)
+            continue;
+        if (carriesFillerFrame(*slot.packet) ? fillerFirst(*slot.packet) != first : seqAtOrAfter(at, first))
             return true;
     }
     return false;

@@ -104,9 +104,9 @@ private:
     void noteAccepted(const TunPacket &packet, uint32_t tick);
     void noteHighest(uint32_t seq, uint16_t sendStamp, uint32_t tick);
     void storeParity(TunPacket *packet, uint32_t tick);
-    // A data packet at or above the first number of the filler's run has
-    // been received in the filler's group.
-    bool runCoversDataReceived(const TunPacket &filler) const;
+    // In the filler's group, a data packet at or above the first number of
+    // its run has been received, or a filler of a run that starts elsewhere.
+    bool runDisagreesWithGroup(const TunPacket &filler) const;
     bool fillerRunIsBelievable(const TunPacket &filler, uint32_t highestBefore) const;
     void placeFillerRun(const TunPacket &filler, uint32_t tick);
     void advanceAndSlide();
