@@ -97,6 +97,14 @@ public:
         };
     }
 
+    // Runs `act` on the forger, once the request has made it.
+    void actNow(const std::function<void(FrameForger &forger, const ForgedSession &session)> &act)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_forger)
+            act(*m_forger, m_session);
+    }
+
     // Datagrams that came to the forger; -1 when there was no request.
     int64_t received()
     {
@@ -322,6 +330,8 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         // The relay loses the first attempt's pongs, so that forged ones are all the client gets then.
         bool relayLosesFirstPongs;
         bool onDeviceAddress = false;
+        // The forger answers each relayed ping that it sees on the path, as it goes by.
+        bool answersRelayedPings = false;
     };
     // A full set of pongs every millisecond while the client waits for them.
     const auto pongsOf = [](int32_t kind) -> ForgerAtRequest::Act {
@@ -346,7 +356,7 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         // Behind the device's public address, as another host behind its NAT would be.
         {"NAT-direct pongs from the device's address on another port", natDirectPongs, true, true, true},
         // Not from the relay server, where the relayed pings went.
-        {"relay pongs", pongsOf(wire::kRouteRelay), true, true},
+        {"relay pongs", [](FrameForger &, const ForgedSession &, const std::atomic<bool> &) {}, false, true, false, true},
     };
     for (const Case &c : cases) {
         ForgerAtRequest forger(c.act, c.onOwnThread, c.onDeviceAddress);
@@ -357,9 +367,20 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         ASSERT_TRUE(rig.ready());
         forger.attach(rig);
         std::atomic<int> pongsLost{0};
+        // Session requests made when the first route choice went by; the
+        // client asks again later of its own accord while a route is up.
+        std::atomic<int> requestsAtFirstChoice{0};
         rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
-            const bool pong = length > kRelayHead + 1 && datagram[kRelayHead] == wire::kFrameMark
-                              && datagram[kRelayHead + 1] == wire::kFramePong;
+            const bool frame = length > kRelayHead + 1 && datagram[kRelayHead] == wire::kFrameMark;
+            const bool pong = frame && datagram[kRelayHead + 1] == wire::kFramePong;
+            if (frame && datagram[kRelayHead + 1] == wire::kFrameRouteChosen && requestsAtFirstChoice == 0)
+                requestsAtFirstChoice = rig.portal.sessionRequests();
+            if (c.answersRelayedPings && frame && datagram[kRelayHead + 1] == wire::kFramePing && length > 34
+                && datagram[34] == wire::kRouteRelay) {
+                forger.actNow([&](FrameForger &f, const ForgedSession &s) {
+                    f.send(pongFor(wire::kRouteRelay, s.magic, s.device, datagram[33]), s.client);
+                });
+            }
             return !(c.relayLosesFirstPongs && pong && ++pongsLost <= farlink::CProbeThd::kPings);
         });
         const int32_t port = rig.start();
@@ -369,7 +390,7 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         rig.relay.setTap(nullptr);
         // No pong of the first attempt's counted: the route came from a later one.
         if (c.relayLosesFirstPongs) {
-            EXPECT_GE(rig.portal.sessionRequests(), 2) << c.name;
+            EXPECT_GE(requestsAtFirstChoice, 2) << c.name;
         }
         EXPECT_EQ(serviceReport()["VTun"]["ConnType"].asString(), "URoute") << c.name;
         expectDownloadWhole(port, c.name);
