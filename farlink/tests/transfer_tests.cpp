@@ -287,7 +287,10 @@ std::vector<Forgery> forgeries()
         {"ForgedSkipFrameAhead",
          [] { return atPacket(kNth, [](const Datagram &d) { return Datagrams{forged(d, seqOf(d) + 5, {0xFF, 'X', 0, 1, 0})}; }); },
          false, Outcome::Identical},
-        // A data chunk of the live channel, numbered ahead, with bytes of its own.
+        // A data chunk of the live channel, numbered ahead, with bytes of its
+        // own, under a number whose genuine packet comes after it: the channel
+        // takes the chunk it lacks, and the genuine chunk of its number, when
+        // it comes, fails the stream.
         {"ForgedDataChunkAhead",
          [] {
              return atPacket(kNth, [](const Datagram &d) {
@@ -298,7 +301,7 @@ std::vector<Forgery> forgeries()
                  return Datagrams{forged(d, seqOf(d) + 5, payload)};
              });
          },
-         false, Outcome::Identical},
+         false, Outcome::Failed},
         // A filler run far over its group: no sender makes one, so it stands for nothing but itself.
         {"ForgedFillerRun",
          [] {
@@ -321,7 +324,8 @@ std::vector<Forgery> forgeries()
              });
          },
          false, Outcome::Identical},
-        // A changed chunk number: the copy's chunk waits for a number that is not its own.
+        // A changed chunk number: the copy's chunk waits under a number that
+        // is not its own, and the genuine chunk of that number fails the stream.
         {"FlippedChunkNumber",
          [] {
              return atPacket(kNth, [](const Datagram &d) {
@@ -330,7 +334,7 @@ std::vector<Forgery> forgeries()
                  return Datagrams{copy};
              });
          },
-         false, Outcome::Identical},
+         false, Outcome::Failed},
         // Changed stream bytes reach the local side before the genuine ones can.
         {"FlippedBodyByte",
          [] {

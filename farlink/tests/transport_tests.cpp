@@ -456,40 +456,59 @@ TEST(Receiver, PacketThatBringsNothingNewWaitsForACopyToDecide)
     }
 }
 
-TEST(Receiver, AFillerWhoseRunCoversDataReceivedIsNeverPlaced)
+TEST(Receiver, AFillerThatDisagreesWithItsGroupIsNeverPlaced)
 {
     struct Case
     {
         const char *name;
-        uint32_t fillerAt; // into the group
+        std::vector<uint32_t> data; // data packets come under these numbers of the group
+        uint32_t sendersRun;        // the sender's fillers from here to the group's end come; 0: none
+        uint32_t forgedAt;          // the forged filler's number and its run's first, into the group
+        uint32_t forgedFirst;
         int copies;
+        uint16_t reported; // the group's numbers the acknowledgements report, the first in the top bit
+        std::vector<uint32_t> lost;
     };
-    // Number 2 of the group is lost and 3 and 4 have come: a filler whose
-    // run starts at the hole is not the sender's, which fills only after its
-    // last data packet, whether it comes under the hole's number, again as a
-    // copy that agrees, or under a number above the highest.
-    const Case cases[] = {{"under the hole, twice", 2, 2}, {"above the highest number", 5, 1}};
+    // A sender fills its group after its last data packet, with one run: a
+    // filler whose run covers data received, or covers numbers below the
+    // sender's own fillers, is not the sender's, whether it comes under a
+    // hole's number, again as a copy that agrees, or above the highest.
+    const Case cases[] = {
+        {"data above the hole, the filler under the hole, twice", {0, 1, 3, 4}, 0, 2, 2, 2, 0xD800, {2}},
+        {"data above the hole, the filler above the highest number", {0, 1, 3, 4}, 0, 5, 2, 1, 0xD800, {2}},
+        {"the last data lost, a run from the hole", {0, 1, 2, 3, 4}, 8, 5, 5, 1, 0xF8FF, {5, 6, 7}},
+        {"the last data lost, a run from within the hole", {0, 1, 2, 3, 4}, 8, 6, 6, 1, 0xF8FF, {5, 6, 7}},
+    };
     for (const Case &c : cases) {
         Rig rig;
         rig.receiverUp();
         StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
         ASSERT_NE(channel, nullptr);
-        for (const uint32_t i : {0u, 1u, 3u, 4u})
+        auto dataAt = [&](uint32_t i) {
             rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + i, rig.chunkPayload(static_cast<uint16_t>(101 + i))),
                                             rig.clock.tickMs(), false);
-        for (int copy = 0; copy < c.copies; ++copy)
-            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + c.fillerAt, Rig::fillerPayload(kStartSeq + 2, 14)),
+        };
+        auto fillerAt = [&](uint32_t at, uint32_t first) {
+            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + at, Rig::fillerPayload(kStartSeq + first, 16 - first)),
                                             rig.clock.tickMs(), false);
-        // What the acknowledgements report: 0, 1, 3 and 4 of the sixteen numbers, and no other.
+        };
+        for (const uint32_t i : c.data)
+            dataAt(i);
+        for (uint32_t at = c.sendersRun; c.sendersRun != 0 && at < 16; ++at)
+            fillerAt(at, c.sendersRun);
+        for (int copy = 0; copy < c.copies; ++copy)
+            fillerAt(c.forgedAt, c.forgedFirst);
         uint8_t received[2] = {};
         rig.receiver().copyReceivedBits(received, kStartSeq, 16);
-        EXPECT_EQ(received[0], 0xD8) << c.name;
-        EXPECT_EQ(received[1], 0x00) << c.name;
-        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << c.name;
-        // The hole, sent again, fills.
-        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 2, rig.chunkPayload(103)), rig.clock.tickMs(), false);
-        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 5u) << c.name;
-        EXPECT_EQ(channel->bytesReceived(), 500u) << c.name;
+        EXPECT_EQ(received[0], c.reported >> 8) << c.name;
+        EXPECT_EQ(received[1], c.reported & 0xFF) << c.name;
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + c.lost.front()) << c.name;
+        // The lost numbers, sent again, fill.
+        for (const uint32_t i : c.lost)
+            dataAt(i);
+        const uint32_t dataPackets = c.sendersRun != 0 ? c.sendersRun : 5;
+        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + (c.sendersRun != 0 ? 16u : dataPackets)) << c.name;
+        EXPECT_EQ(channel->bytesReceived(), 100u * dataPackets) << c.name;
     }
 }
 
@@ -534,73 +553,74 @@ TEST(Receiver, TheSendersFillerIsPlacedOnItsFirstCopy)
     }
 }
 
-TEST(Receiver, ADifferingCopyOfAnAcknowledgedNumberTakesNothingBack)
+TEST(Receiver, CopiesThatDisagreeEndWholeOrFailTheStream)
 {
-    struct Arrival
-    {
-        uint32_t seq;
-        std::vector<uint8_t> payload;
-    };
-    struct Case
-    {
-        const char *name;
-        // After chunk 102 under the first number, which waits for chunk 101,
-        // and an acknowledgement of what has come; the last arrival is 101's.
-        std::vector<Arrival> then;
-    };
+    // Chunk 101 under the first number comes last; under the second number
+    // come the genuine chunk 102 and a forged copy, in either order, the
+    // second of them before or after an acknowledgement has reported the
+    // first one (above the hole, in its bitmap only). The receiver cannot
+    // tell the genuine copy: the download ends whole and right, or its
+    // stream fails; it never stalls and never ends wrong.
     std::vector<uint8_t> otherBytes = Rig::chunkPayload(102);
     otherBytes.back() ^= 0xFF;
-    const Case cases[] = {
-        {"other chunks under the number", {{kStartSeq, Rig::chunkPayload(150)}, {kStartSeq + 1, Rig::chunkPayload(101)}}},
-        {"the chunk with other bytes", {{kStartSeq, otherBytes}, {kStartSeq + 1, Rig::chunkPayload(101)}}},
-        // A filler holds no chunk: data under its number is taken.
-        {"data under a filler's number",
-         {{kStartSeq + 1, Rig::fillerPayload(kStartSeq + 1, 15)}, {kStartSeq + 1, Rig::chunkPayload(101)}}},
-    };
-    for (const Case &c : cases) {
-        Rig rig;
-        rig.receiverUp();
-        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
-        ASSERT_NE(channel, nullptr);
-        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, rig.chunkPayload(102)), rig.clock.tickMs(), false);
-        for (const Arrival &a : c.then) {
-            rig.clock.advance(100);
-            std::vector<uint8_t> ack(2000);
-            rig.receiver().sendAck(ack.data() + 64, rig.clock.tickMs());
-            rig.receiver().acceptDataPacket(rig.peerPacket(a.seq, a.payload), rig.clock.tickMs(), false);
-        }
-        EXPECT_EQ(channel->bytesReceived(), 200u) << c.name;
-        EXPECT_FALSE(channel->streamFailed) << c.name;
-    }
-}
-
-TEST(Receiver, CopiesThatDifferBeforeTheAcknowledgementLeaveTheNumberToTheResend)
-{
-    struct Case
+    struct Forgery
     {
         const char *name;
-        // The copies under the second number before the peer sends it again,
-        // while chunk 101 under the first number is still missing.
-        std::vector<uint16_t> copies;
+        std::vector<uint8_t> payload;
+        bool failsTheStream;
     };
-    const Case cases[] = {{"the forged copy after the genuine", {102, 150}}, {"the forged copy ahead of the genuine", {150, 102}}};
-    for (const Case &c : cases) {
-        Rig rig;
-        rig.receiverUp();
-        StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+    const Forgery forgeries[] = {
+        {"the same chunk with other bytes", otherBytes, true},
+        {"another chunk", Rig::chunkPayload(150), false},
+        {"a filler of the rest of the group", Rig::fillerPayload(kStartSeq + 1, 15), false},
+    };
+    std::string wholeDigest;
+    {
+        Rig reference;
+        reference.receiverUp();
+        StreamChannel *channel = reference.session->openChannel("tcp://127.0.0.1:80");
         ASSERT_NE(channel, nullptr);
-        for (const uint16_t chunk : c.copies)
-            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, Rig::chunkPayload(chunk)), rig.clock.tickMs(), false);
-        // Reported missing, so that the peer sends it again.
-        uint8_t received = 0;
-        rig.receiver().copyReceivedBits(&received, kStartSeq, 8);
-        EXPECT_EQ(received, 0x00) << c.name;
-        for (int resend = 0; resend < 2; ++resend)
-            rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, Rig::chunkPayload(102)), rig.clock.tickMs(), false);
-        rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, Rig::chunkPayload(101)), rig.clock.tickMs(), false);
-        EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << c.name;
-        EXPECT_EQ(channel->bytesReceived(), 200u) << c.name;
-        EXPECT_FALSE(channel->streamFailed) << c.name;
+        for (const uint16_t chunk : {101, 102})
+            reference.receiver().acceptDataPacket(reference.peerPacket(kStartSeq + chunk - 101, Rig::chunkPayload(chunk)),
+                                                  reference.clock.tickMs(), false);
+        ASSERT_EQ(channel->bytesReceived(), 200u);
+        wholeDigest = channel->receivedDigest();
+    }
+    for (const Forgery &forgery : forgeries) {
+        for (const bool forgedFirst : {true, false}) {
+            for (const bool afterTheAck : {false, true}) {
+                const std::string name = std::string(forgery.name) + (forgedFirst ? ", forged first" : ", genuine first")
+                                         + (afterTheAck ? ", after the acknowledgement" : ", before the acknowledgement");
+                Rig rig;
+                rig.receiverUp();
+                StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+                ASSERT_NE(channel, nullptr);
+                const std::vector<uint8_t> genuine = Rig::chunkPayload(102);
+                const std::vector<uint8_t> *copies[] = {forgedFirst ? &forgery.payload : &genuine,
+                                                        forgedFirst ? &genuine : &forgery.payload};
+                rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, *copies[0]), rig.clock.tickMs(), false);
+                if (afterTheAck) {
+                    rig.clock.advance(100);
+                    std::vector<uint8_t> ack(2000);
+                    rig.socket.sent.clear();
+                    rig.receiver().sendAck(ack.data() + 64, rig.clock.tickMs());
+                    const auto acks = rig.socket.framesOfType(0x60);
+                    ASSERT_EQ(acks.size(), 1u) << name;
+                    EXPECT_EQ(decodeAckFrame(acks[0].data(), static_cast<int>(acks[0].size())).nextExpected, kStartSeq)
+                        << name;
+                }
+                rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq + 1, *copies[1]), rig.clock.tickMs(), false);
+                rig.receiver().acceptDataPacket(rig.peerPacket(kStartSeq, Rig::chunkPayload(101)), rig.clock.tickMs(), false);
+                EXPECT_EQ(rig.receiver().nextExpected(), kStartSeq + 2u) << name;
+                EXPECT_EQ(channel->streamFailed != 0, forgery.failsTheStream) << name;
+                if (forgery.failsTheStream) {
+                    EXPECT_EQ(channel->bytesReceived(), 0u) << name;
+                } else {
+                    EXPECT_EQ(channel->bytesReceived(), 200u) << name;
+                    EXPECT_EQ(channel->receivedDigest(), wholeDigest) << name;
+                }
+            }
+        }
     }
 }
 

@@ -97,6 +97,14 @@ public:
         };
     }
 
+    // Runs `act` on the forger, once the request has made it.
+    void actNow(const std::function<void(FrameForger &forger, const ForgedSession &session)> &act)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_forger)
+            act(*m_forger, m_session);
+    }
+
     // Datagrams that came to the forger; -1 when there was no request.
     int64_t received()
     {
@@ -322,6 +330,8 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         // The relay loses the first attempt's pongs, so that forged ones are all the client gets then.
         bool relayLosesFirstPongs;
         bool onDeviceAddress = false;
+        // The forger answers each relayed ping that it sees on the path, as it goes by.
+        bool answersRelayedPings = false;
     };
     // A full set of pongs every millisecond while the client waits for them.
     const auto pongsOf = [](int32_t kind) -> ForgerAtRequest::Act {
@@ -346,7 +356,7 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         // Behind the device's public address, as another host behind its NAT would be.
         {"NAT-direct pongs from the device's address on another port", natDirectPongs, true, true, true},
         // Not from the relay server, where the relayed pings went.
-        {"relay pongs", pongsOf(wire::kRouteRelay), true, true},
+        {"relay pongs", [](FrameForger &, const ForgedSession &, const std::atomic<bool> &) {}, false, true, false, true},
     };
     for (const Case &c : cases) {
         ForgerAtRequest forger(c.act, c.onOwnThread, c.onDeviceAddress);
@@ -357,9 +367,20 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         ASSERT_TRUE(rig.ready());
         forger.attach(rig);
         std::atomic<int> pongsLost{0};
+        // Session requests made when the first route choice went by; the
+        // client asks again later of its own accord while a route is up.
+        std::atomic<int> requestsAtFirstChoice{0};
         rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
-            const bool pong = length > kRelayHead + 1 && datagram[kRelayHead] == wire::kFrameMark
-                              && datagram[kRelayHead + 1] == wire::kFramePong;
+            const bool frame = length > kRelayHead + 1 && datagram[kRelayHead] == wire::kFrameMark;
+            const bool pong = frame && datagram[kRelayHead + 1] == wire::kFramePong;
+            if (frame && datagram[kRelayHead + 1] == wire::kFrameRouteChosen && requestsAtFirstChoice == 0)
+                requestsAtFirstChoice = rig.portal.sessionRequests();
+            if (c.answersRelayedPings && frame && datagram[kRelayHead + 1] == wire::kFramePing && length > 34
+                && datagram[34] == wire::kRouteRelay) {
+                forger.actNow([&](FrameForger &f, const ForgedSession &s) {
+                    f.send(pongFor(wire::kRouteRelay, s.magic, s.device, datagram[33]), s.client);
+                });
+            }
             return !(c.relayLosesFirstPongs && pong && ++pongsLost <= farlink::CProbeThd::kPings);
         });
         const int32_t port = rig.start();
@@ -369,7 +390,7 @@ TEST(TunnelPeer, LocalProbesAndPongsFromAForeignAddressChooseNoRoute)
         rig.relay.setTap(nullptr);
         // No pong of the first attempt's counted: the route came from a later one.
         if (c.relayLosesFirstPongs) {
-            EXPECT_GE(rig.portal.sessionRequests(), 2) << c.name;
+            EXPECT_GE(requestsAtFirstChoice, 2) << c.name;
         }
         EXPECT_EQ(serviceReport()["VTun"]["ConnType"].asString(), "URoute") << c.name;
         expectDownloadWhole(port, c.name);
@@ -584,6 +605,107 @@ TEST(TunnelPeer, AFillerShapedLikeTheSendersOverAHoleLeavesTheHoleToBeResent)
     // Far below the stall bound that numbers acknowledged but never received would have cost.
     EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0);
     std::printf("download with two fillers over holes took %.2f s\n", seconds);
+}
+
+// A copy of the device's data packet `datagram` as it goes by, with its
+// payload changed by `change` and its checksum made to match.
+std::vector<uint8_t> changedCopy(const uint8_t *datagram, size_t length, const std::function<void(uint8_t *payload)> &change)
+{
+    std::vector<uint8_t> copy(datagram, datagram + length);
+    uint8_t *payload = copy.data() + kRelayHead + wire::kDataHeadSize;
+    change(payload);
+    const auto crc = farlink::compute_crc(payload, static_cast<uint16_t>(copy.data() + copy.size() - payload));
+    std::memcpy(copy.data() + kRelayHead + 5, &crc, 2);
+    return copy;
+}
+
+TEST(TunnelPeer, AForgedCopyOfADataPacketEndsTheDownloadWholeOrCutShortAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(uint8_t *payload)> change;
+        // The forged copy comes first, and the device's packet once an
+        // acknowledgement of the client's has reported the forged one.
+        bool forgedFirst;
+    };
+    const auto otherBytes = [](uint8_t *payload) { payload[100] ^= 0x10; };
+    const auto anotherChunk = [](uint8_t *payload) {
+        farlink::putBe16(payload + 6, static_cast<uint16_t>(farlink::getBe16(payload + 6) + 9));
+    };
+    const Case cases[] = {
+        {"the same chunk with other bytes, forged first", otherBytes, true},
+        {"the same chunk with other bytes, genuine first", otherBytes, false},
+        {"another chunk, forged first", anotherChunk, true},
+        {"another chunk, genuine first", anotherChunk, false},
+    };
+    constexpr int kForgedAt = 300;
+    for (const Case &c : cases) {
+        TunnelRig rig(RigOptions{});
+        const int32_t port = startOnTheRelay(rig);
+        ASSERT_GT(port, 0) << c.name;
+        const uint16_t device = htons(rig.device->terminal());
+        enum class Step { Counting, ForgedNext, AwaitingAck, GenuineNext, Done };
+        std::mutex lock;
+        Step step = Step::Counting;
+        int seen = 0;
+        std::vector<uint8_t> forged;
+        std::vector<uint8_t> genuine;
+        int added = 0;
+        rig.relay.setTap([&](const uint8_t *datagram, size_t length) {
+            std::lock_guard guard(lock);
+            if (!isDeviceDataPacket(datagram, length, device)) {
+                const bool clientsAck = length > kRelayHead + 1 && datagram[kRelayHead] == wire::kFrameMark
+                                        && datagram[kRelayHead + 1] == wire::kFrameAck
+                                        && std::memcmp(datagram + 11, &device, 2) != 0;
+                if (step == Step::AwaitingAck && clientsAck)
+                    step = Step::GenuineNext;
+                return true;
+            }
+            if (step == Step::Counting && ++seen == kForgedAt) {
+                forged = changedCopy(datagram, length, c.change);
+                if (!c.forgedFirst)
+                    return true;
+                genuine.assign(datagram, datagram + length);
+                step = Step::ForgedNext;
+                return false;
+            }
+            // Until the acknowledgement, the device's packets are lost, so
+            // that the client still holds the number when the genuine comes.
+            return step != Step::AwaitingAck;
+        });
+        rig.relay.setInjector([&](const uint8_t *datagram, size_t length) {
+            std::vector<std::vector<uint8_t>> extra;
+            if (!isDeviceDataPacket(datagram, length, device))
+                return extra;
+            std::lock_guard guard(lock);
+            if (step == Step::Counting && seen == kForgedAt) {
+                extra.push_back(forged);
+                step = Step::Done;
+            } else if (step == Step::ForgedNext) {
+                extra.push_back(forged);
+                step = Step::AwaitingAck;
+            } else if (step == Step::GenuineNext) {
+                extra.push_back(genuine);
+                step = Step::Done;
+            }
+            added += static_cast<int>(extra.size());
+            return extra;
+        });
+        const auto started = Clock::now();
+        const Fetched file = fetch(port, "/file?size=" + std::to_string(kDownloadBytes), true);
+        const double seconds = secondsSince(started);
+        rig.relay.setTap(nullptr);
+        rig.relay.setInjector(nullptr);
+        EXPECT_EQ(added, c.forgedFirst ? 2 : 1) << c.name;
+        // Whole and right, or the stream fails at once and the download ends
+        // cut short; never stalled, never whole with wrong bytes.
+        EXPECT_TRUE(file.bodyBytes < kDownloadBytes || file.identical) << c.name;
+        EXPECT_LT(seconds, farlink::StallWatch::kGapBoundMs / 1000.0) << c.name;
+        std::printf("%s: %llu of %llu bytes in %.2f s, %s\n", c.name, static_cast<unsigned long long>(file.bodyBytes),
+                    static_cast<unsigned long long>(kDownloadBytes), seconds,
+                    file.identical ? "every byte right" : "a wrong byte");
+    }
 }
 
 TEST(TunnelPeer, CopiesOfOnePongCountOnce)

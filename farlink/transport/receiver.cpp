@@ -224,10 +224,11 @@ bool CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
             return true;
         }
     }
-    // A sender fills a group only after its last data packet: a filler whose
-    // run covers data received is not the sender's, and placed it would stand
-    // for packets that never arrived, so that they would never be sent again.
-    if (carriesFillerFrame(*packet) && runCoversDataReceived(*packet)) {
+    // A sender fills a group only after its last data packet, with one run:
+    // a filler whose run covers a packet received, or that starts elsewhere
+    // than a filler held, is not the sender's, and placed it would stand for
+    // packets that never arrived, so that they would never be sent again.
+    if (carriesFillerFrame(*packet) && runDisagreesWithGroup(*packet)) {
         drop(packet);
         return false;
     }
@@ -246,8 +247,8 @@ bool CRecverMgr::acceptDataPacket(TunPacket *packet, uint32_t tick, bool rebuilt
     slot.packet = packet;
     // Nothing in it was new: a copy of another packet under this number, or a
     // forged one. Acknowledged, it would stand for the genuine packet of this
-    // number and stop its resend; it waits until a copy agrees with it, or
-    // parity or a differing copy decides.
+    // number and stop its resend; it waits until a copy agrees with it, or a
+    // differing copy brings something new.
     slot.tentative = delivery == Delivery::Stale;
     if (!slot.tentative)
         placeData(slot, tick);
@@ -266,55 +267,30 @@ void CRecverMgr::acceptCopy(Slot &slot, TunPacket *packet, uint32_t tick)
         packet->delivered = held->delivered;
         drop(held);
         slot.packet = packet;
-        if (slot.tentative) {
-            // The copies agree. Its chunks go again, in case one was taken back meanwhile.
-            deliver(*packet);
+        if (slot.tentative)
             placeData(slot, tick);
-        }
         return;
     }
-    // One of the two copies is corrupt: keeping the first and dropping the
-    // second could lose the genuine chunks for good.
     logConsole("XXXXXXXXXXXXXXmemcmp not match!\r\n");
-    std::vector<std::pair<uint16_t, uint16_t>> carried;
-    const bool parsed = forEachChunk(*packet, m_session.DATA_SIZE, [&](const uint8_t *chunk) {
-        const ChunkView view = readChunk(chunk);
-        carried.emplace_back(view.channel, view.number);
-    });
-    if (!parsed) {
+    if (!slot.tentative) {
+        // Either copy may be the forged one, so neither is chosen: the held
+        // copy stays, and the channels take the chunks of this one that they
+        // lack and fail their stream on a chunk that differs from one they
+        // hold, so that no order of the copies stalls or ends silently wrong.
+        deliver(*packet);
         drop(packet);
         return;
     }
-    if (!slot.tentative && !carriesFillerFrame(*held)) {
-        // Acknowledged, the number is not sent again: the held copy's chunks,
-        // some perhaps still waiting for their turn, are the ones to keep. A
-        // filler holds none, and data under its number can come only now.
-        if (acknowledged(slot)) {
-            drop(packet);
-            return;
-        }
-        // Not acknowledged yet, the number is sent again, and the copy that
-        // agrees decides; one delivered in order cannot be taken back.
-        if (seqAtOrAfter(held->seq, m_nextExpected)) {
-            slot.tentative = true;
-            slot.disputed = true;
-            setBit(held->seq, false);
-        }
+    // Nothing of the held copy's was new to its channels: the later copy
+    // takes its place, and counts once it brings something new.
+    const Delivery delivery = deliver(*packet);
+    if (delivery == Delivery::Corrupt) {
+        drop(packet);
+        return;
     }
-    // Chunks that only the held copy brought lose their one witness: those
-    // still waiting are taken back, and the genuine ones come in their own
-    // packets. A chunk that both copies carry goes to its channel again,
-    // which compares the two.
-    forEachChunk(*held, m_session.DATA_SIZE, [&](const uint8_t *chunk) {
-        const ChunkView view = readChunk(chunk);
-        if (std::find(carried.begin(), carried.end(), std::make_pair(view.channel, view.number)) == carried.end())
-            m_session.withdrawChunk(chunk, *held);
-    });
     drop(held);
     slot.packet = packet;
-    packet->delivered = 0;
-    // A disputed copy's chunks wait for a copy that agrees with it.
-    if (!slot.disputed && deliver(*packet) == Delivery::Fresh && slot.tentative)
+    if (delivery == Delivery::Fresh)
         placeData(slot, tick);
 }
 
@@ -332,23 +308,12 @@ void CRecverMgr::placeData(Slot &slot, uint32_t tick)
     if (!packet.synthesized)
         noteAccepted(packet, tick);
     slot.tentative = false;
-    slot.disputed = false;
-    slot.placedAfterAcks = m_acksSent;
     ++m_session.counters.storedPackets;
     setBit(packet.seq, true);
     if (packet.isFiller() && fillerRunIsBelievable(packet, highestBefore))
         placeFillerRun(packet, tick);
     tryRecoverFec(packet.seq, tick);
     advanceAndSlide();
-}
-
-bool CRecverMgr::acknowledged(const Slot &slot) const
-{
-    const uint32_t seq = slot.packet->seq;
-    if (slot.tentative || m_acksSent == 0)
-        return false;
-    // Below the number expected next, or in the bitmap with its bit set.
-    return seqAfter(m_ackedNext, seq) || (slot.placedAfterAcks != m_acksSent && seqAtOrAfter(m_ackedBitmapLast, seq));
 }
 
 void CRecverMgr::storeParity(TunPacket *packet, uint32_t tick)
@@ -373,17 +338,16 @@ void CRecverMgr::storeParity(TunPacket *packet, uint32_t tick)
     tryRecoverFec(seq, tick);
 }
 
-bool CRecverMgr::runCoversDataReceived(const TunPacket &filler) const
+bool CRecverMgr::runDisagreesWithGroup(const TunPacket &filler) const
 {
-    const uint32_t seq = filler.seq;
-    const uint32_t groupFirst = seq - seq % m_groupSize;
+    const uint32_t groupFirst = filler.seq - filler.seq % m_groupSize;
     const uint32_t first = fillerFirst(filler);
-    // The run within the filler's own group, up to the group's end.
-    uint32_t at = seqAtOrAfter(first, groupFirst) && seqAtOrAfter(seq, first) ? first : groupFirst;
-    for (; at != groupFirst + m_groupSize; ++at) {
+    for (uint32_t at = groupFirst; at != groupFirst + m_groupSize; ++at) {
         const Slot &slot = slotOf(at);
         // A packet still waiting for a copy to decide vouches for nothing.
-        if (slot.packet && slot.packet->seq == at && !slot.tentative && !carriesFillerFrame(*slot.packet))
+        if (!slot.packet || slot.packet->seq != at || slot.tentative)
+            continue;
+        if (carriesFillerFrame(*slot.packet) ? fillerFirst(*slot.packet) != first : seqAtOrAfter(at, first))
             return true;
     }
     return false;
@@ -452,7 +416,6 @@ void CRecverMgr::advanceAndSlide()
             drop(slot.packet);
             slot.packet = nullptr;
             slot.tentative = false;
-            slot.disputed = false;
         }
         setBit(seq, false);
     }
@@ -636,9 +599,6 @@ void CRecverMgr::sendAck(uint8_t *frame, uint32_t tick)
             --upper;
         }
     }
-    ++m_acksSent;
-    m_ackedNext = m_nextExpected;
-    m_ackedBitmapLast = m_nextExpected - 1;
     if (seqAfter(upper, m_nextExpected)) {
         uint32_t first = m_nextExpected & ~7u;
         uint32_t total = std::min<uint32_t>(upper - first + 1, static_cast<uint32_t>(m_ring.size()));
@@ -652,7 +612,6 @@ void CRecverMgr::sendAck(uint8_t *frame, uint32_t tick)
             copyReceivedBits(frame + 27, first, static_cast<int>(count));
             encodeAckFrame(frame, ack, m_session.CrcCheck != 0);
             sender->sendControlFrame(frame);
-            m_ackedBitmapLast = ack.last;
             first += count;
         }
         return;

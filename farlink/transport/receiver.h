@@ -80,11 +80,6 @@ private:
         TunPacket *packet = nullptr;
         // The packet brought nothing new and is not acknowledged yet.
         bool tentative = false;
-        // Copies of the number differed before it was acknowledged: none
-        // counts until one agrees with the held copy.
-        bool disputed = false;
-        // Acknowledgements sent before the packet was placed.
-        uint32_t placedAfterAcks = 0;
         std::unique_ptr<ParityGroup> group;
         uint16_t savedStamp = 0;
     };
@@ -105,15 +100,13 @@ private:
     void acceptCopy(Slot &slot, TunPacket *packet, uint32_t tick);
     // The slot's data packet counts as received from now on.
     void placeData(Slot &slot, uint32_t tick);
-    // An acknowledgement sent has told the peer that the slot's number arrived.
-    bool acknowledged(const Slot &slot) const;
     // Echo stamp and highest number from an accepted packet.
     void noteAccepted(const TunPacket &packet, uint32_t tick);
     void noteHighest(uint32_t seq, uint16_t sendStamp, uint32_t tick);
     void storeParity(TunPacket *packet, uint32_t tick);
-    // A data packet at or above the first number of the filler's run has
-    // been received in the filler's group.
-    bool runCoversDataReceived(const TunPacket &filler) const;
+    // In the filler's group, a data packet at or above the first number of
+    // its run has been received, or a filler of a run that starts elsewhere.
+    bool runDisagreesWithGroup(const TunPacket &filler) const;
     bool fillerRunIsBelievable(const TunPacket &filler, uint32_t highestBefore) const;
     void placeFillerRun(const TunPacket &filler, uint32_t tick);
     void advanceAndSlide();
@@ -142,11 +135,6 @@ private:
     bool m_allReceived = true;
     uint32_t m_allReceivedSince = 0;
     uint32_t m_lastAckTick = 0;
-    // Acknowledgements sent, and what the latest one told: the next number
-    // expected and the last number of its bitmap.
-    uint32_t m_acksSent = 0;
-    uint32_t m_ackedNext = 0;
-    uint32_t m_ackedBitmapLast = 0;
     // When a number went missing while everything before had arrived.
     uint32_t m_holeSince = 0;
     uint32_t m_startTick = 0;

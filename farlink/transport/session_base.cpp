@@ -174,25 +174,6 @@ int CBaseSession::onChannelChunk(const uint8_t *chunk, const TunPacket &carrier)
     return 1;
 }
 
-void CBaseSession::withdrawChunk(const uint8_t *chunk, const TunPacket &carrier)
-{
-    const ChunkView view = readChunk(chunk);
-    ChannelEntry *entry = channelEntry(view.channel);
-    if (!entry || !entry->inUse || !entry->connection || entry->reorderSlots.empty())
-        return;
-    TunPacket *&slot = entry->reorderSlots[view.number % static_cast<uint32_t>(connWinSize)];
-    if (!slot || slot->seq != carrier.seq || !sameChunk(*slot, chunk))
-        return;
-    if (slot->writtenBytes > 0) {
-        // Part of it has gone to the local side already.
-        entry->connection->failStream();
-        return;
-    }
-    m_packetPool->putPacket(slot);
-    slot = nullptr;
-    --entry->waitingCount;
-}
-
 void CBaseSession::noteWritten(ChannelEntry &entry, const TunPacket &chunk)
 {
     if (entry.written.empty())

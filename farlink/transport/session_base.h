@@ -104,9 +104,6 @@ public:
     // else 1. A copy that differs from the one held or written fails the
     // channel.
     virtual int onChannelChunk(const uint8_t *chunk, const TunPacket &carrier);
-    // Takes back a chunk that `carrier` brought and that still waits, since a
-    // differing copy of the carrier does not vouch for it.
-    void withdrawChunk(const uint8_t *chunk, const TunPacket &carrier);
 
     // Returns every record the route's sender and receiver and the channels
     // hold to the pool; an owner whose members own the pool calls it first.

@@ -178,7 +178,10 @@ void MiniHttpServer::serve(int fd)
             if (reply.sendLength)
                 head += "Content-Length: " + std::to_string(reply.body.size() + reply.streamBytes) + "\r\n";
             head += "\r\n";
-            bool ok = sendAll(fd, head.data(), head.size()) && sendAll(fd, reply.body.data(), reply.body.size());
+            // Head and body in one write, so that they arrive together: a
+            // reply without a length then reads the same way on every run.
+            const std::string message = head + reply.body;
+            bool ok = sendAll(fd, message.data(), message.size());
             SeededStream stream(reply.streamSeed);
             std::vector<uint8_t> chunk(256 * 1024);
             for (uint64_t left = reply.streamBytes; ok && left > 0;) {
