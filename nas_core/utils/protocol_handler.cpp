@@ -128,6 +128,8 @@ void ProtocolHandler::deliver(const QByteArray &message)
         noteDrop(QStringLiteral("no URL of our scheme"));
         return;
     }
+    // Scheme and host only: the rest may carry a sign-in's token.
+    Log::i(QStringLiteral("A later launch handed over a link to ") + url.scheme() + QStringLiteral("://") + url.host());
     emit urlReceived(url);
 }
 

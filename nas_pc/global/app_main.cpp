@@ -109,7 +109,8 @@ int runHost(QApplication &app)
 
 QCoro::Task<> appMain(MyApp *window, ShellSettings settings)
 {
-    registerUrlScheme(kScheme, settings.applicationsFolder, QCoreApplication::applicationFilePath());
+    registerUrlScheme(kScheme, settings.applicationsFolder, settings.defaultApplicationsList,
+                      QCoreApplication::applicationFilePath());
     // Goes with the window, before the application object, so that its
     // network manager's TLS connections close while Qt can still close them.
     auto *updater = new AutoUpdater(window);

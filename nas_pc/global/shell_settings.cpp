@@ -19,6 +19,8 @@ ShellSettings ShellSettings::defaults()
     settings.crashReportFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/crash");
     settings.applicationsFolder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    settings.defaultApplicationsList =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list");
     // The user's own runtime folder: no other user can take the name first.
     settings.instanceName =
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/quelbar-instance");

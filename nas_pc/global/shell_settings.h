@@ -15,6 +15,9 @@ struct ShellSettings
     // Folder of the desktop entries that name URL-scheme handlers.
     // Environment NAS_APPLICATIONS_DIR.
     QString applicationsFolder;
+    // The desktop's list of default applications (mimeapps.list in the
+    // configuration folder), where the handler becomes the scheme's default.
+    QString defaultApplicationsList;
     // Local socket of the running instance, in the user's runtime folder.
     // Environment NAS_INSTANCE_NAME.
     QString instanceName;

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <optional>
 
@@ -26,6 +29,98 @@ QString quotedExec(const QString &executable)
     return u'"' + quoted + u'"';
 }
 
+constexpr char kDefaultsGroup[] = "[Default Applications]";
+
+// `list` with `desktopId` as the default of `mimeType`, as `xdg-mime default`
+// writes it: the type's lines in the defaults group say it, or one is added
+// at the group's head (the group at the end when there is none); every other
+// line stays as it was.
+QByteArray withDefaultApplication(const QByteArray &list, const QByteArray &mimeType, const QByteArray &desktopId)
+{
+    const QByteArray entry = mimeType + '=' + desktopId;
+    QList<QByteArray> lines = list.split('\n');
+    bool inDefaults = false;
+    qsizetype firstDefaultsHeader = -1;
+    bool said = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            inDefaults = line == kDefaultsGroup;
+            if (inDefaults && firstDefaultsHeader < 0)
+                firstDefaultsHeader = i;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inDefaults && equals > 0 && line.left(equals).trimmed() == mimeType) {
+            lines[i] = entry;
+            said = true;
+        }
+    }
+    if (!said && firstDefaultsHeader >= 0)
+        lines.insert(firstDefaultsHeader + 1, entry);
+    if (said || firstDefaultsHeader >= 0)
+        return lines.join('\n');
+    QByteArray added = list;
+    if (!added.isEmpty())
+        added += added.endsWith('\n') ? "\n" : "\n\n";
+    return added + kDefaultsGroup + '\n' + entry + '\n';
+}
+
+// Writes `text` to `path` unless it holds it already; links are followed, so
+// that a list kept elsewhere stays a link.
+bool writeIfChanged(const QString &path, const QByteArray &text, bool *written)
+{
+    *written = false;
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text)
+        return true;
+    existing.close();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString target = canonical.isEmpty() ? path : canonical;
+    QSaveFile file(target);
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !file.open(QIODevice::WriteOnly)
+        || file.write(text) != text.size() || !file.commit()) {
+        Log::e(QStringLiteral("URL scheme not registered, cannot write ") + target + QStringLiteral(": ")
+               + file.errorString());
+        return false;
+    }
+    *written = true;
+    return true;
+}
+
+// Makes `desktopId` the default handler of `mimeType` in the list at `path`.
+// A list that exists but cannot be read is left alone: writing it afresh
+// would lose the user's other defaults.
+bool makeDefault(const QString &path, const QByteArray &mimeType, const QByteArray &desktopId)
+{
+    QFile list(path);
+    QByteArray text;
+    if (list.exists()) {
+        if (!list.open(QIODevice::ReadOnly)) {
+            Log::e(QStringLiteral("URL scheme not made the default, cannot read ") + path + QStringLiteral(": ")
+                   + list.errorString());
+            return false;
+        }
+        text = list.readAll();
+    }
+    bool written = false;
+    if (!writeIfChanged(path, withDefaultApplication(text, mimeType, desktopId), &written))
+        return false;
+    if (written)
+        Log::i(QStringLiteral("The desktop's default for %1 is now %2")
+                   .arg(QString::fromUtf8(mimeType), QString::fromUtf8(desktopId)));
+    return true;
+}
+
+// The applications folder's cache of handlers, which some desktops read in
+// place of the entries, is rebuilt by the desktop's own tool when it is there.
+void refreshHandlerCache(const QString &applicationsFolder)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (!tool.isEmpty())
+        QProcess::startDetached(tool, {QDir(applicationsFolder).absolutePath()});
+}
+
 } // namespace
 
 std::optional<QByteArray> urlSchemeDesktopEntry(const QString &scheme, const QString &executable)
@@ -43,25 +138,19 @@ std::optional<QByteArray> urlSchemeDesktopEntry(const QString &scheme, const QSt
     return text.toUtf8();
 }
 
-bool registerUrlScheme(const QString &scheme, const QString &applicationsFolder, const QString &executable)
+bool registerUrlScheme(const QString &scheme, const QString &applicationsFolder, const QString &defaultsList,
+                       const QString &executable)
 {
     const std::optional<QByteArray> entry = urlSchemeDesktopEntry(scheme, executable);
     if (!entry) {
         Log::e(QStringLiteral("URL scheme not registered, the program path holds a line break"));
         return false;
     }
-    const QString path = QDir(applicationsFolder).filePath(scheme + QStringLiteral("-url-handler.desktop"));
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == *entry)
-        return true;
-    existing.close();
-
-    QSaveFile file(path);
-    if (!QDir().mkpath(applicationsFolder) || !file.open(QIODevice::WriteOnly) || file.write(*entry) != entry->size()
-        || !file.commit()) {
-        Log::e(QStringLiteral("URL scheme not registered, cannot write ") + path + QStringLiteral(": ")
-               + file.errorString());
+    const QString desktopId = scheme + QStringLiteral("-url-handler.desktop");
+    bool entryWritten = false;
+    if (!writeIfChanged(QDir(applicationsFolder).filePath(desktopId), *entry, &entryWritten))
         return false;
-    }
-    return true;
+    if (entryWritten)
+        refreshHandlerCache(applicationsFolder);
+    return makeDefault(defaultsList, QByteArrayLiteral("x-scheme-handler/") + scheme.toUtf8(), desktopId.toUtf8());
 }

@@ -56,18 +56,76 @@ TEST(UrlScheme, RegistrationWritesTheEntryOnceAndKeepsAnUnchangedOne)
 {
     QTemporaryDir folder;
     const QString applications = folder.filePath(u"share/applications"_s);
-    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, u"/opt/nas_client"_s));
+    const QString defaults = folder.filePath(u"config/mimeapps.list"_s);
+    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, defaults, u"/opt/nas_client"_s));
     const QString path = applications + u"/quelbar-url-handler.desktop"_s;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), urlSchemeDesktopEntry(u"quelbar"_s, u"/opt/nas_client"_s));
     file.close();
     const QDateTime written = QFileInfo(path).lastModified();
-    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, u"/opt/nas_client"_s));
+    const QDateTime defaultsWritten = QFileInfo(defaults).lastModified();
+    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, defaults, u"/opt/nas_client"_s));
     EXPECT_EQ(QFileInfo(path).lastModified(), written);
-    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, u"/usr/bin/nas_client"_s));
+    EXPECT_EQ(QFileInfo(defaults).lastModified(), defaultsWritten);
+    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, defaults, u"/usr/bin/nas_client"_s));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("/usr/bin/nas_client"));
+}
+
+// The handler becomes the scheme's default in the desktop's list, as
+// `xdg-mime default` makes it; the user's other lines stay as they were.
+TEST(UrlScheme, RegistrationMakesTheHandlerTheDefaultAndKeepsTheOtherDefaults)
+{
+    const QByteArray ours = "x-scheme-handler/quelbar=quelbar-url-handler.desktop";
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {{}, "[Default Applications]\n" + ours + '\n'},
+        {"[Default Applications]\ntext/html=firefox-esr.desktop\n\n[Added Associations]\nimage/png=gimp.desktop;\n",
+         "[Default Applications]\n" + ours
+             + "\ntext/html=firefox-esr.desktop\n\n[Added Associations]\nimage/png=gimp.desktop;\n"},
+        // Another program was the default: ours takes its place.
+        {"[Added Associations]\nx-scheme-handler/quelbar=old.desktop;\n[Default Applications]\n"
+         "x-scheme-handler/quelbar = old.desktop\ntext/html=firefox-esr.desktop\n",
+         "[Added Associations]\nx-scheme-handler/quelbar=old.desktop;\n[Default Applications]\n" + ours
+             + "\ntext/html=firefox-esr.desktop\n"},
+        // No defaults yet, and no line break at the end.
+        {"# mine\n[Added Associations]\nimage/png=gimp.desktop;",
+         "# mine\n[Added Associations]\nimage/png=gimp.desktop;\n\n[Default Applications]\n" + ours + '\n'},
+    };
+    for (const auto &[before, after] : cases) {
+        SCOPED_TRACE(before.toStdString());
+        QTemporaryDir folder;
+        const QString defaults = folder.filePath(u"mimeapps.list"_s);
+        if (!before.isNull()) {
+            QFile list(defaults);
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write(before);
+        }
+        ASSERT_TRUE(
+            registerUrlScheme(u"quelbar"_s, folder.filePath(u"applications"_s), defaults, u"/opt/nas_client"_s));
+        QFile list(defaults);
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        EXPECT_EQ(list.readAll(), after);
+    }
+}
+
+// A list kept elsewhere behind a link stays a link, and the list it names gets the default.
+TEST(UrlScheme, ALinkedListOfDefaultsStaysALink)
+{
+    QTemporaryDir folder;
+    const QString kept = folder.filePath(u"dotfiles/mimeapps.list"_s);
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(u"dotfiles"_s)));
+    QFile list(kept);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("[Default Applications]\ntext/html=firefox-esr.desktop\n");
+    list.close();
+    const QString defaults = folder.filePath(u"mimeapps.list"_s);
+    ASSERT_TRUE(QFile::link(kept, defaults));
+    ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, folder.filePath(u"applications"_s), defaults, u"/opt/nas_client"_s));
+    EXPECT_TRUE(QFileInfo(defaults).isSymLink());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), "[Default Applications]\nx-scheme-handler/quelbar=quelbar-url-handler.desktop\n"
+                              "text/html=firefox-esr.desktop\n");
 }
 
 class SingleInstance : public ::testing::Test

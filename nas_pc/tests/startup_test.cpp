@@ -1,7 +1,7 @@
 // The global initialisation against the fake device in a fresh home folder:
 // what it starts and in which order, the disk-full hook, the language events,
 // the splash channel and the window preparation; and the client program's
-// first steps.
+// first steps, its link handler as the desktop finds it included.
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/notification/eventbus.h"
 #include "nas_core/router/locator.h"
@@ -23,8 +23,13 @@
 #include "nas_sdk/worker/port_registry.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -209,18 +214,61 @@ TEST(Window, ComesBackToNormalAndNeverGetsSmallerThanTheMinimum)
     }
 }
 
+constexpr int kClientWaitMs = 60'000;
+
+// The client program's environment in the fresh home `home`, with every
+// standard folder there, no session bus, and every address a closed loopback
+// port: nothing leaves the machine.
+QProcessEnvironment clientEnvironment(const QTemporaryDir &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DBUS_SESSION_BUS_ADDRESS", "NAS_INSTANCE_NAME", "NAS_APPLICATIONS_DIR",
+                                 "NAS_SDK_DATA_DIR", "NAS_SDK_CONFIG"})
+        environment.remove(QString::fromLatin1(variable));
+    const QString runtime = home.filePath(u"runtime"_s);
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(u"HOME"_s, home.path());
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    environment.insert(u"NAS_SDK_SECURE_STORE"_s, u"file"_s);
+    environment.insert(u"NAS_SDK_PORTAL_HOST"_s, u"127.0.0.1:9"_s);
+    environment.insert(u"NAS_UPDATE_FEED_HOST"_s, u"http://127.0.0.1:9"_s);
+    return environment;
+}
+
+// Reads `process`'s read channel into `output` until it holds `text` or the
+// process ends; true when it holds it.
+bool readUntil(QProcess &process, const QByteArray &text, QByteArray &output)
+{
+    const QDeadlineTimer deadline(kClientWaitMs);
+    while (!output.contains(text) && process.waitForReadyRead(int(deadline.remainingTime())))
+        output += process.readAll();
+    return output.contains(text);
+}
+
+// Runs one of the desktop's tools to its end: its output, both channels.
+QByteArray runTool(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments,
+                   int *exitCode)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    tool.waitForFinished(kClientWaitMs);
+    *exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return tool.readAll();
+}
+
 // Qt's messages are scrubbed from the program's first line: the application
 // object, while it is built, quotes a style named on the command line.
 TEST(ClientProgram, QtMessagesWhileTheApplicationIsBuiltShowNoSessionKey)
 {
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"HOME"_s, home.path());
-    environment.insert(u"NAS_INSTANCE_NAME"_s, home.filePath(u"instance"_s));
+    QProcessEnvironment environment = clientEnvironment(home);
     environment.insert(u"QT_FORCE_STDERR_LOGGING"_s, u"1"_s);
-    // Nothing leaves the machine.
-    environment.insert(u"NAS_SDK_PORTAL_HOST"_s, u"127.0.0.1:9"_s);
-    environment.insert(u"NAS_UPDATE_FEED_HOST"_s, u"http://127.0.0.1:9"_s);
     QProcess client;
     client.setProcessEnvironment(environment);
     client.setWorkingDirectory(home.path());
@@ -228,14 +276,58 @@ TEST(ClientProgram, QtMessagesWhileTheApplicationIsBuiltShowNoSessionKey)
     client.start(QString::fromUtf8(NAS_CLIENT_PROGRAM), {u"-style"_s, u"missing?sid=S3ss10nK3y&nas=NAS0123456"_s});
 
     QByteArray errors;
-    while (!errors.contains("invalid style override") && client.waitForReadyRead(60'000))
-        errors += client.readAllStandardError();
+    readUntil(client, "invalid style override", errors);
     client.kill();
     client.waitForFinished();
     errors += client.readAllStandardError();
     ASSERT_TRUE(errors.contains("invalid style override")) << errors.toStdString();
     EXPECT_FALSE(errors.contains("S3ss10nK3y")) << errors.toStdString();
     EXPECT_FALSE(errors.contains("NAS0123456")) << errors.toStdString();
+}
+
+// The link handler as the desktop sees it, with no session bus: after the
+// client's start-up the desktop's own tool (gio) names it as the default for
+// the scheme, the user's other defaults stay, and a link opened with the tool
+// goes to the running client through its single-instance hand-over.
+TEST(ClientProgram, TheDesktopsToolFindsTheLinkHandlerAndHandsTheLinkToTheRunningClient)
+{
+    const QString gio = QStandardPaths::findExecutable(u"gio"_s);
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed (scripts/install-deps installs it)";
+    QTemporaryDir home;
+    const QByteArray otherDefaults = "[Default Applications]\ntext/html=firefox-esr.desktop\n\n"
+                                     "[Added Associations]\nimage/png=gimp.desktop;\n";
+    ASSERT_TRUE(QDir().mkpath(home.filePath(u"config"_s)));
+    QFile list(home.filePath(u"config/mimeapps.list"_s));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(otherDefaults);
+    list.close();
+    const QProcessEnvironment environment = clientEnvironment(home);
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setWorkingDirectory(home.path());
+    client.start(QString::fromUtf8(NAS_CLIENT_PROGRAM));
+    const auto stopClient = qScopeGuard([&client] {
+        client.kill();
+        client.waitForFinished();
+    });
+    QByteArray output;
+    ASSERT_TRUE(readUntil(client, "default for x-scheme-handler/quelbar", output)) << output.toStdString();
+
+    int exitCode = -1;
+    const QByteArray found = runTool(environment, gio, {u"mime"_s, u"x-scheme-handler/quelbar"_s}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << found.toStdString();
+    EXPECT_TRUE(found.contains("quelbar-url-handler.desktop")) << found.toStdString();
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray defaults = list.readAll();
+    EXPECT_TRUE(defaults.contains("text/html=firefox-esr.desktop\n")) << defaults.toStdString();
+    EXPECT_TRUE(defaults.contains("[Added Associations]\nimage/png=gimp.desktop;\n")) << defaults.toStdString();
+
+    const QByteArray opened =
+        runTool(environment, gio, {u"open"_s, u"quelbar://baidu#access_token=T0k3nOfTheDrive"_s}, &exitCode);
+    ASSERT_EQ(exitCode, 0) << opened.toStdString();
+    EXPECT_TRUE(readUntil(client, "handed over a link to quelbar://baidu", output)) << output.toStdString();
+    EXPECT_FALSE(output.contains("T0k3nOfTheDrive"));
 }
 
 } // namespace

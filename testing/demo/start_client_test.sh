@@ -2,8 +2,10 @@
 # What scripts/start-client (the run command's last step) starts, with the built
 # client and demo device in a fresh home: with nothing configured the demo,
 # the client's session, task store and preferences in a folder of that run
-# only and its link handler where the desktop looks for it; with a portal host
-# in sdk.ini no demo, and the client's data in its usual folder.
+# only and its link handler where the desktop looks for it; beside a client
+# that already runs, the demo's own client; the run's folder gone whether the
+# client or the demo stops first; with a portal host in sdk.ini no demo, and
+# the client's data in its usual folder.
 # Usage: start_client_test.sh SCRIPT BUILD_FOLDER
 set -uo pipefail
 script=$1
@@ -18,18 +20,37 @@ fail() {
   failures=$((failures + 1))
 }
 
-# start NAME [VARIABLE=VALUE...]: runs the script in a session of its own, in
-# the fresh home and nothing else of this environment, until the client has
-# registered its link handler and opened its task store; then ends the session
-# as a desktop's logout would. Its output goes to $work/NAME.out.
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+# The fresh home and nothing else of this environment.
+fresh_env=(env -i HOME="$home" PATH="$PATH" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
+  NAS_SDK_SECURE_STORE=file NAS_UPDATE_FEED_HOST=http://127.0.0.1:9)
+
+# child PARENT NAME: the process id of PARENT's child program NAME.
+child() {
+  ps -o pid=,comm= --ppid "$1" | awk -v name="$2" '$2 == name { print $1 }'
+}
+
+# until_gone PID: waits until the process has ended.
+until_gone() {
+  for _ in $(seq 600); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "process $1 did not end"
+}
+
+# start NAME [VARIABLE=VALUE...]: runs the script in a session of its own until
+# the client has registered its link handler and opened its task store; then,
+# with $demo_stops set, stops the demo device first (the console's "quit" or
+# killed) and closes the client, else ends the session as a desktop's logout
+# would. Its output goes to $work/NAME.out.
 start() {
   local name=$1
   shift
-  mkdir -p "$work/$name/tmp" "$work/runtime"
-  chmod 700 "$work/runtime"
+  mkdir -p "$work/$name/tmp"
   rm -f "$home/.local/share/applications/quelbar-url-handler.desktop"
-  setsid env -i HOME="$home" PATH="$PATH" TMPDIR="$work/$name/tmp" XDG_RUNTIME_DIR="$work/runtime" \
-    QT_QPA_PLATFORM=offscreen NAS_SDK_SECURE_STORE=file NAS_UPDATE_FEED_HOST=http://127.0.0.1:9 "$@" \
+  setsid "${fresh_env[@]}" TMPDIR="$work/$name/tmp" "$@" \
     bash "$script" "$build" > "$work/$name.out" 2>&1 < /dev/null &
   local session=$!
   for _ in $(seq 1200); do
@@ -42,7 +63,24 @@ start() {
   find "$work/$name/tmp" -path '*/zantrix/db.sqlite' > "$work/$name.run-data" 2>/dev/null
   find "$home/.local/share" -path '*/zantrix/db.sqlite' > "$work/$name.home-data" 2>/dev/null
   [ -e "$home/.local/share/applications/quelbar-url-handler.desktop" ] || fail "$name: no link handler in the desktop's folder"
-  kill -TERM -- "-$session" 2>/dev/null
+  if [ -z "${demo_stops:-}" ]; then
+    kill -TERM -- "-$session" 2>/dev/null
+  else
+    local demo client
+    demo=$(child "$session" nas_demo_device)
+    client=$(child "$session" nas_client)
+    if [ -z "$demo" ] || [ -z "$client" ]; then
+      fail "$name: the demo device or its client does not run"
+      kill -TERM -- "-$session" 2>/dev/null
+    else
+      case $demo_stops in
+        quit) echo quit > "$(find "$work/$name/tmp" -name console -type p)" ;;
+        killed) kill -KILL "$demo" ;;
+      esac
+      until_gone "$demo"
+      kill -TERM "$client"
+    fi
+  fi
   wait "$session" 2>/dev/null
 }
 
@@ -60,6 +98,29 @@ expect_demo first-demo
 # A second run starts signed out: nothing of the first run's session is left to read.
 start second-demo
 expect_demo second-demo
+
+# The demo device stops before its client: the run's folder goes all the same.
+for demo_stops in quit killed; do
+  start "demo-$demo_stops-first"
+  expect_demo "demo-$demo_stops-first"
+done
+demo_stops=
+
+# Beside a client that already runs, the demo's client opens its own window
+# instead of handing over to that client, which goes on.
+setsid "${fresh_env[@]}" TMPDIR="$work" NAS_SDK_PORTAL_HOST=127.0.0.1:9 NAS_SDK_DATA_DIR="$work/running-data" \
+  "$build/nas_pc/nas_client" \
+  > "$work/running-client.out" 2>&1 < /dev/null &
+running=$!
+for _ in $(seq 600); do
+  [ -S "$work/runtime/quelbar-instance" ] && break
+  sleep 0.1
+done
+start beside-a-running-client
+expect_demo beside-a-running-client
+kill -0 "$running" 2>/dev/null || fail "beside-a-running-client: the running client ended"
+kill -TERM "$running"
+wait "$running" 2>/dev/null
 
 mkdir -p "$home/.config/nas_client"
 printf 'portalHost=127.0.0.1:9\n' > "$home/.config/nas_client/sdk.ini"
