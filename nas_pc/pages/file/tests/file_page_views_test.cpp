@@ -435,6 +435,38 @@ TEST_F(FilePageViews, RowsStayPutWhenTheEndFooterGoes)
     EXPECT_EQ(folder->state().selection.value(), QStringList{aimedPath});
 }
 
+// A folder deleted elsewhere while its page shows, its rows or its empty
+// view: the header's Refresh shows the page's error with the device's word and
+// Retry in their place, as opening a missing folder does.
+TEST_F(FilePageViews, RefreshingAFolderDeletedElsewhereShowsTheError)
+{
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Empty"_s);
+    for (const QString &path : {u"/Docs/Work"_s, u"/Empty"_s}) {
+        SCOPED_TRACE(path.toStdString());
+        FileList *folder = open(path);
+        QWidget *before = folder->shown();
+        FileBrowserEnvironment::content().take(u"U1000"_s, path);
+
+        RefreshButtonWidget *refresh = headerRefresh();
+        ASSERT_NE(refresh, nullptr);
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        ASSERT_TRUE(processEventsUntil([&] { return !fetching(folder->state()); }));
+        drainEvents();
+
+        EXPECT_NE(folder->shown(), before);
+        const auto *error = folder->findChild<QLabel *>(u"fileError"_s);
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(error->text(), u"File does not exist"_s);
+        const auto *retry = folder->findChild<QWidget *>(u"fileRetry"_s);
+        ASSERT_NE(retry, nullptr);
+        EXPECT_TRUE(retry->isVisible());
+        EXPECT_FALSE(before->isVisible());
+        page->folders()->pop();
+        drainEvents();
+    }
+}
+
 // Ctrl+A puts the selection bar in the header; clearing the selection brings
 // the folder's toolbar back.
 TEST_F(FilePageViews, TheHeaderShowsTheSelectionBarWhileRowsAreSelected)
