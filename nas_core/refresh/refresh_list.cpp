@@ -41,7 +41,12 @@ RefreshList::RefreshList(QAbstractItemView *view, RefreshController &controller,
         else
             m_controller->load();
     });
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &RefreshList::loadWhenNearEnd);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        // Room kept after the footer went goes once the rows are scrolled out of it.
+        if (m_footerRoom > 0 && !m_settingRoom)
+            keepRoomForFooter(false);
+        loadWhenNearEnd();
+    });
     connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         if (m_settingRoom)
             return;
@@ -130,8 +135,7 @@ void RefreshList::keepRoomForFooter(bool footerCame)
         return;
     QScrollBar *bar = m_view->verticalScrollBar();
     const int ownEnd = bar->maximum() - m_footerRoom;
-    const bool shown = m_footer && m_footer->isVisibleTo(m_view);
-    const int room = shown ? footerRoomAtEnd(ownEnd) : 0;
+    const int room = roomToKeep(ownEnd);
     if (room == m_footerRoom)
         return;
     const bool atEnd = footerCame && bar->value() >= ownEnd;
@@ -142,6 +146,17 @@ void RefreshList::keepRoomForFooter(bool footerCame)
     // A footer that comes at the end moves the rows up from under it.
     if (atEnd)
         bar->setValue(bar->maximum());
+}
+
+// The room while the footer shows. Once it went, rows scrolled into the room
+// keep it, so that they stay where the user sees them (and points at them)
+// until the user scrolls out of it.
+int RefreshList::roomToKeep(int ownEnd) const
+{
+    if (m_footer && m_footer->isVisibleTo(m_view))
+        return footerRoomAtEnd(ownEnd);
+    const int scrolledIn = m_view->verticalScrollBar()->value() - ownEnd;
+    return scrolledIn > 0 ? std::min(footerRoomAtEnd(ownEnd), std::max(scrolledIn, m_footerRoom)) : 0;
 }
 
 int RefreshList::footerRoomAtEnd(int ownEnd) const

@@ -14,8 +14,8 @@ class QAbstractItemView;
 // than being rows of its model. A pull past the top (mouse wheel or touchpad)
 // and F5 refresh; scrolling to within a few rows of the end and a pull past it
 // load more. While the footer shows, the rows end above it: scrolled to their
-// end, the last row is not under the footer. The indicators go when the
-// controller does.
+// end, the last row is not under the footer; when it goes, the rows stay where
+// they are. The indicators go when the controller does.
 class RefreshList : public QWidget
 {
     Q_OBJECT
@@ -42,6 +42,7 @@ private:
     void loadWhenNearEnd();
     int rowsBelowViewport() const;
     void keepRoomForFooter(bool footerCame);
+    int roomToKeep(int ownEnd) const;
     int footerRoomAtEnd(int ownEnd) const;
 
     QAbstractItemView *m_view;

@@ -155,7 +155,8 @@ TEST_F(RefreshListTest, ScrollingNearTheEndLoadsOnceAtATime)
 }
 
 // Scrolled to their end, the rows end above the footer, whichever line it
-// shows; a short list keeps no room for it, and the room goes with the footer.
+// shows; a short list keeps no room for it. When the footer goes, the rows stay
+// where they are, and the room goes once they are scrolled out of it.
 TEST_F(RefreshListTest, TheLastRowScrollsAboveTheFooter)
 {
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -179,9 +180,13 @@ TEST_F(RefreshListTest, TheLastRowScrollsAboveTheFooter)
     EXPECT_EQ(list->footer()->line(), Line::loading);
     EXPECT_LT(lastRowBottom(), footerTop()) << "loading, scrolled to the end";
     controller.finishLoad(true, true);
+    const int seenBottom = lastRowBottom();
     clock->advance(LoadFooter::kHoldTime);
     EXPECT_FALSE(list->footer()->isVisible());
-    EXPECT_EQ(scrollEnd(), ownEnd) << "the footer gone";
+    EXPECT_EQ(lastRowBottom(), seenBottom) << "the footer gone";
+    scrollTo(ownEnd - 10);
+    EXPECT_EQ(scrollEnd(), ownEnd) << "scrolled out of the room";
+    scrollTo(scrollEnd());
     EXPECT_EQ(lastRowBottom(), view->viewport()->height() - 1);
 }
 

@@ -1,5 +1,6 @@
 #include "nas_pc/pages/favorite/favorite_list_view.h"
 
+#include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/favorite/favorite_item_delegate.h"
@@ -9,8 +10,10 @@
 #include "nas_pc/pages/file/file_list_model.h"
 #include "nas_pc/pages/file/file_menu_entry.h"
 #include "nas_pc/pages/file/file_row_open.h"
+#include "nas_pc/pages/file/file_state.h"
 #include "nas_pc/pages/file/file_thumbnails.h"
 #include "nas_pc/pages/file/file_unzip.h"
+#include "nas_sdk/api/fs.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -23,6 +26,18 @@ namespace {
 using nas_file_manager::i18n::t;
 
 constexpr int kFavoriteMenuPadding = 8;
+
+// A favourite may outlive its folder: the device is asked for the folder
+// first, and a folder gone gets the device's word instead of another page.
+QCoro::Task<> openFavoriteFolder(SdkFileItem item)
+{
+    const auto reply = co_await NasFS::fileGet(item.absolutePath(), std::nullopt, 0, 1);
+    if (!reply.status()) {
+        showToast(FileState::failureText(reply.msg()));
+        co_return;
+    }
+    openFolderPage(item.filePath());
+}
 
 } // namespace
 
@@ -46,7 +61,7 @@ int FavoriteListView::menuWidth()
 void FavoriteListView::click(const SdkFileItem &item)
 {
     if (!item.isFile()) {
-        openFolderPage(item.filePath());
+        openFavoriteFolder(item);
         return;
     }
     const QString extension = item.getString("file_ext_name");

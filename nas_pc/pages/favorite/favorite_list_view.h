@@ -1,8 +1,9 @@
 #pragma once
 
 // The list of favourites: a click opens a favourite like the file page does
-// (a folder in the file page at its folder path), a right click or a long
-// press opens its menu: remove, and show the local copy's folder.
+// (a folder in the file page at its folder path, unless the device says the
+// folder is gone), a right click or a long press opens its menu: remove, and
+// show the local copy's folder.
 #include <QListView>
 
 class FavoriteSdk;

@@ -121,11 +121,20 @@ QCoro::Task<> FileList::loadFirstPage()
     if (!self || !state)
         co_return;
     m_loading = false;
-    // A first page that did not arrive stays marked for fetching.
-    m_failed = !state->pages.empty() && state->pages.front()->dirty && state->dataList.isEmpty();
-    if (m_failed)
+    if (listingFailed())
         Log::i(QStringLiteral("folder not loaded: ") + m_path);
     showContent();
+}
+
+// A first page that did not arrive stays marked for fetching. Its error shows
+// in place of an empty list, and in place of the rows of a folder that the
+// device says is gone (a refresh after it was deleted elsewhere).
+bool FileList::listingFailed() const
+{
+    const auto &pages = m_state->pages;
+    if (pages.empty() || !pages.front()->dirty || pages.front()->loading)
+        return false;
+    return m_state->dataList.isEmpty() || m_state->isGone();
 }
 
 void FileList::showContent()
@@ -136,7 +145,7 @@ void FileList::showContent()
         m_stack->setCurrentWidget(m_spinner);
         return;
     }
-    if (m_failed && m_state->dataList.isEmpty()) {
+    if (listingFailed()) {
         showFailure();
         m_stack->setCurrentWidget(m_error);
         return;

@@ -44,6 +44,7 @@ private:
     QCoro::Task<> leaveRemovedDrive();
     // Whether the folder is on a USB drive, as far as it knows.
     bool listsUsb() const;
+    bool listingFailed() const;
     void showContent();
     void showFailure();
 
@@ -57,7 +58,6 @@ private:
     QLabel *m_errorText;
     QPointer<QWidget> m_content;
     bool m_loading = false;
-    bool m_failed = false;
     int m_eventNum = 0;
     std::vector<EventSubscription> m_subscriptions;
 };

@@ -22,6 +22,8 @@ using nas_file_manager::i18n::t;
 namespace {
 
 constexpr std::chrono::seconds kListingToastTime{3};
+// The device's code for a path it does not hold.
+const QString kNotFound = QStringLiteral("MSG_NOTFOUND");
 
 // The session a listing is asked under; "" signed out.
 QString listingSession()
@@ -146,7 +148,12 @@ QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::fetchPage(int pa
 
 QString FileState::failureText(const QString &code)
 {
-    return code == u"MSG_NOTFOUND" ? t().mine().fileDoesNotExist() : nas_core::ErrorExtension::getErrorCode(code);
+    return code == kNotFound ? t().mine().fileDoesNotExist() : nas_core::ErrorExtension::getErrorCode(code);
+}
+
+bool FileState::isGone() const
+{
+    return failure == kNotFound;
 }
 
 std::vector<SdkFileItem> FileState::listedEntries(std::vector<SdkFileItem> entries) const

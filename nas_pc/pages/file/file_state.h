@@ -77,6 +77,8 @@ public:
 
     // What the user is told of a listing the device refused with `code`.
     static QString failureText(const QString &code);
+    // The device's last refusal said the folder is not there.
+    bool isGone() const;
 
     const QString path;
     bool isUsb = false;

@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
@@ -454,7 +455,11 @@ bool SyncDataTableWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         const QVariant path = watched->property(kFolderPathProperty);
-        if (path.isValid()) {
+        const auto *release = static_cast<const QMouseEvent *>(event);
+        const auto *opener = static_cast<const QWidget *>(watched);
+        // Only a left click opens the folder; other buttons have their own meanings.
+        if (path.isValid() && release->button() == Qt::LeftButton
+            && opener->rect().contains(release->position().toPoint())) {
             openFolder(path.toString());
             return true;
         }

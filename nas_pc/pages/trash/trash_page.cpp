@@ -9,6 +9,7 @@
 #include "nas_core/widget/refresh_button_widget.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/file/file_item_painter.h"
 #include "nas_pc/pages/trash/trash_actions.h"
 #include "nas_pc/pages/trash/trash_images.h"
@@ -94,10 +95,17 @@ TrashPage::TrashPage(QWidget *parent)
     followPagedList(m_states, *m_model);
     connect(&m_model->data, &ObservableSignals::changed, this, &TrashPage::showSelection);
     m_model->selection.bind(this, [this](const QSet<qint64> &) { showSelection(); });
+    // A deletion elsewhere (a photo, a file) fills the bin on the device.
+    m_subscriptions.push_back(NasEventBus::on<FileRemoveEvent>([this](const FileRemoveEvent &) {
+        m_stale = true;
+        if (isVisible())
+            refreshWhenStale();
+    }));
 }
 
 TrashPage::~TrashPage()
 {
+    m_subscriptions.clear();
     // The views read the controllers to the end: they go first.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     Locator::instance().release(m_model);
@@ -221,16 +229,16 @@ void TrashPage::showSelection()
     m_list->viewport()->update();
 }
 
-void TrashPage::refreshOnce()
+void TrashPage::refreshWhenStale()
 {
-    if (m_refreshed)
+    if (!m_stale)
         return;
-    m_refreshed = true;
+    m_stale = false;
     m_model->refresh.refresh();
 }
 
 void TrashPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    refreshOnce();
+    refreshWhenStale();
 }

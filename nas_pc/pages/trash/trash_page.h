@@ -3,7 +3,11 @@
 // The recycle bin page: what the device keeps after deletions, with the
 // path each entry came from and the days it stays; entries are restored into
 // a chosen folder, deleted for good, or the whole bin is emptied.
+#include "nas_core/notification/eventbus.h"
+
 #include <QWidget>
+
+#include <vector>
 
 class HoverFillButton;
 class ListStates;
@@ -24,8 +28,9 @@ public:
     ListStates *states() const { return m_states; }
     QCheckBox *selectAllBox() const { return m_all; }
 
-    // The first refresh, once; the page refreshes when it is first shown.
-    void refreshOnce();
+    // Refreshes when the list may be behind the device: before it was first
+    // shown, and after a deletion elsewhere filled the bin.
+    void refreshWhenStale();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -48,5 +53,6 @@ private:
     HoverFillButton *m_delete = nullptr;
     HoverFillButton *m_empty = nullptr;
     QWidget *m_refresh = nullptr;
-    bool m_refreshed = false;
+    bool m_stale = true;
+    std::vector<EventSubscription> m_subscriptions;
 };

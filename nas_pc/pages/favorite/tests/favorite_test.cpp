@@ -2,6 +2,7 @@
 // it, its empty view, removal and the menu's width by language.
 #include "file_test_support.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/favorite/favorite_list_view.h"
 #include "nas_pc/pages/favorite/favorite_page.h"
@@ -12,6 +13,7 @@
 #include "testing/http/fault.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,59 @@ TEST_F(FavoritePageTest, AFailedRemovalKeepsTheRowAndSaysWhy)
     EXPECT_EQ(names(page), QStringList{u"notes.txt"_s});
     EXPECT_EQ(env.takeToasts().size(), 1);
     EXPECT_EQ(FileBrowserEnvironment::content().shortcuts.size(), 1);
+}
+
+// A click on a folder's favourite opens its folder path in the file page while
+// the folder is there; a folder gone since gets the device's word, no page,
+// and stays listed as the device keeps it.
+TEST_F(FavoritePageTest, AFolderGoneSaysSoInsteadOfOpeningAPage)
+{
+    RouteTable routes;
+    for (const char *name : {"/home", "/file"})
+        routes.add(RouteEntry{QString::fromLatin1(name), [](const RouteSettings &) { return new QWidget; }});
+    Navigator navigator(routes, Locator::instance());
+    navigator.makeRoot();
+    navigator.openInitial(u"/home"_s);
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Docs/Plans"_s);
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Docs/Gone"_s);
+    addShortcut(u"/Docs/Plans"_s);
+    addShortcut(u"/Docs/Gone"_s);
+    FileBrowserEnvironment::content().take(u"U1000"_s, u"/Docs/Gone"_s);
+    Favorite page;
+    page.resize(1080, 720);
+    page.show();
+    ASSERT_TRUE(loaded(page));
+    ASSERT_EQ(names(page), (QStringList{u"Plans"_s, u"Gone"_s}));
+
+    const struct
+    {
+        int row;
+        QString opened; // the folder path of the file page pushed, if any
+        QStringList toasts;
+    } cases[] = {
+        {1, QString(), {u"File does not exist"_s}},
+        {0, u"/Docs"_s, {}},
+    };
+    FavoriteListView *list = page.list();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        const int depth = navigator.depth();
+        const QRect row = list->visualRect(list->favoriteModel()->index(c.row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QStringList toasts;
+        ASSERT_TRUE(processEventsUntil([&] {
+            toasts += env.takeToasts();
+            return navigator.depth() > depth || !toasts.isEmpty();
+        }));
+        drainEvents();
+        toasts += env.takeToasts();
+        EXPECT_EQ(toasts, c.toasts);
+        const Route *top = navigator.current();
+        EXPECT_EQ(navigator.depth() > depth ? top->settings().parameters.value(u"path"_s) : QString(), c.opened);
+        if (navigator.depth() > depth)
+            navigator.pop();
+    }
+    EXPECT_EQ(names(page), (QStringList{u"Plans"_s, u"Gone"_s}));
 }
 
 TEST_F(FavoritePageTest, TheMenuIsNarrowerInChinese)

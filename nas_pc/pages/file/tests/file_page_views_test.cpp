@@ -3,6 +3,8 @@
 // the toolbar and the selection bar, and the sort popup orders every folder.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/refresh/load_footer.h"
+#include "nas_core/refresh/pull_gesture.h"
 #include "nas_core/refresh/refresh_controller.h"
 #include "nas_core/widget/refresh_button_widget.h"
 #include "nas_pc/pages/file/file_breadcrumb.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -105,6 +108,18 @@ protected:
     {
         const QLayoutItem *first = page.header()->mainArea()->layout()->itemAt(0);
         return first && first->widget() ? first->widget()->objectName() : QString();
+    }
+
+    // The Refresh button of the header's toolbar: the last one shown, as the
+    // toolbar of a folder left may wait for its deletion.
+    RefreshButtonWidget *headerRefresh() const
+    {
+        RefreshButtonWidget *shown = nullptr;
+        for (RefreshButtonWidget *button : page->header()->findChildren<RefreshButtonWidget *>()) {
+            if (button->isVisible())
+                shown = button;
+        }
+        return shown;
     }
 
     // Where the link to `target` is drawn in the breadcrumb's path: the label
@@ -281,11 +296,7 @@ TEST_F(FilePageViews, RefreshAsksForTheFirstPageOnly)
     const auto listings = [] { return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/fs/file/Big"_s); };
     const qsizetype before = listings().size();
 
-    RefreshButtonWidget *refresh = nullptr;
-    for (RefreshButtonWidget *button : page->header()->findChildren<RefreshButtonWidget *>()) {
-        if (button->isVisible())
-            refresh = button;
-    }
+    RefreshButtonWidget *refresh = headerRefresh();
     ASSERT_NE(refresh, nullptr);
     QTest::mouseClick(refresh, Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !big->state().refreshController->isRefreshing(); }));
@@ -376,6 +387,84 @@ TEST_F(FilePageViews, TheBreadcrumbWrapsALongNameWhole)
     EXPECT_GE(page->breadcrumb()->height(), path->geometry().bottom());
     EXPECT_LE(path->geometry().right(), page->breadcrumb()->width());
     EXPECT_GE(breadcrumbLinkPoint(u"/Docs/"_s + longName).x(), 0);
+}
+
+// A complete folder scrolled past its end says "No more content available" for
+// a moment; when that footer goes, the rows stay where the user sees them, so
+// that a right click aimed at a row opens that row's menu.
+TEST_F(FilePageViews, RowsStayPutWhenTheEndFooterGoes)
+{
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Long"_s);
+    for (int i = 0; i < 30; ++i)
+        FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Long/Folder %1"_s.arg(i, 2, 10, QChar(u'0')));
+    window.resize(1080, 720);
+    page->resize(window.size());
+    FileList *folder = open(u"/Long"_s);
+    auto *table = qobject_cast<FileTable *>(folder->shown());
+    ASSERT_NE(table, nullptr);
+    FileItemsView *view = table->view();
+    QWidget *rows = view->viewport();
+    const QScrollBar *bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the folder is longer than the window";
+    const LoadFooter *footer = table->findChild<LoadFooter *>();
+    ASSERT_NE(footer, nullptr);
+
+    // The wheel turned on at the end pulls the complete list.
+    const QPoint over = rows->rect().center();
+    for (int notch = 0; notch < 60 && bar->value() < bar->maximum(); ++notch)
+        turnWheel(rows, over, -1);
+    turnWheel(rows, over, -2);
+    ASSERT_TRUE(processEventsUntil([footer] { return footer->text() == u"No more content available"_s; }));
+
+    // The user aims at the top of the row above the last one shown whole.
+    const int lastShown = view->indexAt(QPoint(over.x(), footer->y() - view->viewport()->y() - 1)).row();
+    ASSERT_GT(lastShown, 0);
+    const QModelIndex aimed = view->fileModel()->index(lastShown - 1, 0);
+    const QPoint at(over.x(), view->visualRect(aimed).top() + 4);
+    const QString aimedPath = view->fileModel()->item(aimed.row()).absolutePath();
+
+    FileBrowserEnvironment::clock().advance(PullGesture::kLetGoPause + LoadFooter::kHoldTime);
+    drainEvents();
+    ASSERT_FALSE(footer->isVisible());
+
+    QTest::mouseClick(rows, Qt::RightButton, {}, at);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, rows->mapToGlobal(at));
+    QApplication::sendEvent(rows, &click);
+    drainEvents();
+    EXPECT_EQ(DialogHost::of(&window)->openCount(u"contextMenu"_s), 1);
+    EXPECT_EQ(folder->state().selection.value(), QStringList{aimedPath});
+}
+
+// A folder deleted elsewhere while its page shows, its rows or its empty
+// view: the header's Refresh shows the page's error with the device's word and
+// Retry in their place, as opening a missing folder does.
+TEST_F(FilePageViews, RefreshingAFolderDeletedElsewhereShowsTheError)
+{
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Empty"_s);
+    for (const QString &path : {u"/Docs/Work"_s, u"/Empty"_s}) {
+        SCOPED_TRACE(path.toStdString());
+        FileList *folder = open(path);
+        QWidget *before = folder->shown();
+        FileBrowserEnvironment::content().take(u"U1000"_s, path);
+
+        RefreshButtonWidget *refresh = headerRefresh();
+        ASSERT_NE(refresh, nullptr);
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        ASSERT_TRUE(processEventsUntil([&] { return !fetching(folder->state()); }));
+        drainEvents();
+
+        EXPECT_NE(folder->shown(), before);
+        const auto *error = folder->findChild<QLabel *>(u"fileError"_s);
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(error->text(), u"File does not exist"_s);
+        const auto *retry = folder->findChild<QWidget *>(u"fileRetry"_s);
+        ASSERT_NE(retry, nullptr);
+        EXPECT_TRUE(retry->isVisible());
+        EXPECT_FALSE(before->isVisible());
+        page->folders()->pop();
+        drainEvents();
+    }
 }
 
 // Ctrl+A puts the selection bar in the header; clearing the selection brings

@@ -167,12 +167,7 @@ PullAndF5 pullAndPressF5At(QWidget *under, const std::function<qsizetype()> &req
 {
     PullAndF5 made{true};
     qsizetype before = requests();
-    for (int notch = 0; notch < 2; ++notch) {
-        const QPointF at(10, 10);
-        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        deliverFromTheUser(under, &wheel);
-    }
+    turnWheel(under, QPoint(10, 10), 2);
     processEventsUntil(settled);
     made.pull = requests() - std::exchange(before, requests());
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
@@ -183,6 +178,15 @@ PullAndF5 pullAndPressF5At(QWidget *under, const std::function<qsizetype()> &req
 }
 
 } // namespace
+
+void turnWheel(QWidget *under, QPoint at, int notches)
+{
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        QWheelEvent wheel(at, under->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        deliverFromTheUser(under, &wheel);
+    }
+}
 
 PullAndF5 pullAndPressF5(QAbstractItemView *view, const std::function<qsizetype()> &requests,
                          const std::function<bool()> &settled)

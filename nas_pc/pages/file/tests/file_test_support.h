@@ -61,6 +61,10 @@ private:
     std::vector<EventSubscription> m_listeners;
 };
 
+// Turns the mouse wheel by `notches` over `at` in `under`, as the window
+// system delivers it; positive turns towards the top.
+void turnWheel(QWidget *under, QPoint at, int notches);
+
 // What a pull down over the middle of `view`'s rows and then F5 there each
 // asked of the device (counted by `requests`), each waited for until
 // `settled`; nothing when the pointer there does not find the rows.

@@ -107,6 +107,38 @@ TEST_F(RecycleBin, DeletingThroughTheFileBrowserFillsTheBin)
     EXPECT_EQ(origins, QStringList({u"/Photos/a.txt"_s, u"/Photos/b.txt"_s, u"/Photos/c.txt"_s, u"/Photos/d.txt"_s}));
 }
 
+// A deletion made while the bin is not shown is listed the next time it shows,
+// without Refresh; one made while it shows is listed at once.
+TEST_F(RecycleBin, ADeletionElsewhereIsListedWhenTheBinShows)
+{
+    window.show();
+    ASSERT_TRUE(processEventsUntil([&] { return !model().refresh.isRefreshing(); }));
+    ASSERT_EQ(page->list()->model()->rowCount(), 4);
+    const auto shownOrigins = [&] {
+        QStringList origins;
+        for (const SdkRecycleAllItem &entry : model().data.items())
+            origins.append(entry.org_path());
+        return origins;
+    };
+    struct Case
+    {
+        const char *when;
+        bool shown;
+        QString path;
+    };
+    const Case cases[] = {{"while another page shows", false, u"/Photos/IMG_1.jpg"_s},
+                          {"while the bin shows", true, u"/Photos/IMG_2.jpg"_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.when);
+        FileBrowserEnvironment::content().addFile(kTrashOwner, c.path, "picture");
+        page->setVisible(c.shown);
+        env.run(fileRemove({c.path}, {.needConfirm = false}));
+        page->show();
+        ASSERT_TRUE(processEventsUntil([&] { return shownOrigins().contains(c.path); }));
+    }
+    EXPECT_EQ(page->list()->model()->rowCount(), 6);
+}
+
 TEST_F(RecycleBin, ALongPressActsOnItsRowAloneAndLeavesTheTicks)
 {
     window.show();
