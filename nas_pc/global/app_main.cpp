@@ -23,6 +23,7 @@
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/util/sdk_settings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -85,7 +86,8 @@ int runHost(QApplication &app)
         QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), message);
     };
     // Nothing else runs yet: waiting here holds up no other thread.
-    switch (QCoro::waitFor(claimInstance(protocol.get(), &folder, app.arguments(), tellUser))) {
+    switch (QCoro::waitFor(
+        claimInstance(protocol.get(), &folder, SdkSettings::dataFolderPath(), app.arguments(), tellUser))) {
     case Launch::HandedOver:
         return 0;
     case Launch::Refused:

@@ -4,6 +4,7 @@
 #include "nas_sdk/database/data_folder_lock.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/data_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,11 +35,23 @@ QString refusalText(const DataFolderLock &folder)
         .arg(dataFolder, process, holder->hostName, lockFile);
 }
 
+// Before the window: the log, the terminal and a message box.
+void tellRefusal(const QString &message, const std::function<void(QString)> &tellUser)
+{
+    Log::e(message);
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    tellUser(message);
+}
+
 } // namespace
 
-QCoro::Task<Launch> claimInstance(ProtocolHandler *protocol, DataFolderLock *folder, QStringList arguments,
-                                  std::function<void(QString)> tellUser)
+QCoro::Task<Launch> claimInstance(ProtocolHandler *protocol, DataFolderLock *folder, QString dataFolder,
+                                  QStringList arguments, std::function<void(QString)> tellUser)
 {
+    if (const QString refusal = prepareDataFolder(dataFolder); !refusal.isEmpty()) {
+        tellRefusal(refusal, tellUser);
+        co_return Launch::Refused;
+    }
     const Clock::TimePoint giveUp = Clock::current()->now() + kHandOverRetry;
     while (true) {
         if (protocol->forwardToRunningInstance(arguments))
@@ -49,10 +62,7 @@ QCoro::Task<Launch> claimInstance(ProtocolHandler *protocol, DataFolderLock *fol
         const std::optional<DataFolderLock::Holder> holder = folder->holder();
         const bool elsewhere = holder && !holder->onThisMachine;
         if (elsewhere || Clock::current()->now() >= giveUp) {
-            const QString message = refusalText(*folder);
-            Log::e(message);
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-            tellUser(message);
+            tellRefusal(refusalText(*folder), tellUser);
             co_return Launch::Refused;
         }
         co_await Clock::sleep(kHandOverRetryStep);

@@ -23,9 +23,10 @@ enum class Launch {
 inline constexpr std::chrono::milliseconds kHandOverRetry{2000};
 inline constexpr std::chrono::milliseconds kHandOverRetryStep{100};
 
-// Hands the launch to the running client when it answers; otherwise takes the
-// data folder's lock, and only with it the single-instance socket. Without the
-// lock nothing is handed over and no socket is touched: `tellUser` gets what
-// holds the folder, and the caller ends.
-QCoro::Task<Launch> claimInstance(ProtocolHandler *protocol, DataFolderLock *folder, QStringList arguments,
-                                  std::function<void(QString)> tellUser);
+// First readies `dataFolder` (prepareDataFolder): a refused one ends the
+// launch, `tellUser` getting why. Then hands the launch to the running client
+// when it answers; otherwise takes the data folder's lock, and only with it the
+// single-instance socket. Without the lock nothing is handed over and no socket
+// is touched: `tellUser` gets what holds the folder, and the caller ends.
+QCoro::Task<Launch> claimInstance(ProtocolHandler *protocol, DataFolderLock *folder, QString dataFolder,
+                                  QStringList arguments, std::function<void(QString)> tellUser);

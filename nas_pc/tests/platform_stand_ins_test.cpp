@@ -6,6 +6,8 @@
 #include "nas_pc/global/single_instance.h"
 #include "nas_pc/global/url_scheme.h"
 #include "nas_sdk/database/data_folder_lock.h"
+#include "nas_sdk/tests/foreign_local_name.h"
+#include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/tests/log_capture.h"
 #include "nas_sdk/tests/runtime_test_support.h"
 #include "testing/http/http_server.h"
@@ -136,7 +138,8 @@ protected:
     Launch claim(ProtocolHandler &handler, DataFolderLock &lock, const QStringList &arguments,
                  const std::function<void(std::chrono::milliseconds)> &meanwhile = {})
     {
-        return runUntilDone(claimInstance(&handler, &lock, arguments, [this](QString message) { told.append(message); }),
+        return runUntilDone(claimInstance(&handler, &lock, dataFolder, arguments,
+                                          [this](QString message) { told.append(message); }),
                             [&](const bool &done) {
                                 for (std::chrono::milliseconds waited{0}; !done && waited <= 10s;
                                      waited += kHandOverRetryStep) {
@@ -156,7 +159,8 @@ protected:
     Clock::TimePoint::duration waitedFor{};
     QTemporaryDir folder;
     QString name = folder.filePath(u"instance"_s);
-    QString database = folder.filePath(u"data/db.sqlite"_s);
+    QString dataFolder = folder.filePath(u"data"_s);
+    QString database = dataFolder + u"/db.sqlite"_s;
     ProtocolHandler running{u"quelbar"_s, name};
     ProtocolHandler later{u"quelbar"_s, name};
     QStringList told; // what the user was told
@@ -317,6 +321,71 @@ TEST_F(SingleInstance, ALockOfAnotherComputerIsNamedToTheUser)
     EXPECT_TRUE(told[0].contains(u"process 4242"_s));
     EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(database + u".lock"_s)));
     EXPECT_FALSE(QFileInfo::exists(name));
+}
+
+constexpr uid_t kNobody = 65534;
+
+struct DataFolderCase
+{
+    const char *name;
+    std::optional<mode_t> found; // the folder's mode as found; none: missing
+    bool ofAnotherUser;
+    Launch launch;
+};
+
+// The data folder holds the session: the client keeps it its user's alone, and
+// refuses one of another user (who could read it) without touching it.
+TEST_F(SingleInstance, TheDataFolderIsMadeTheUsersAloneOrRefused)
+{
+    const DataFolderCase cases[] = {
+        {"made new", std::nullopt, false, Launch::Running},
+        {"found open to all", 0777, false, Launch::Running},
+        {"found readable by the group", 0750, false, Launch::Running},
+        {"of another user, open to all", 0777, true, Launch::Refused},
+    };
+    for (const DataFolderCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.ofAnotherUser && !canGiveFilesAway())
+            continue;
+        QDir(dataFolder).removeRecursively();
+        told.clear();
+        const QString preferences = dataFolder + u"/shared_preferences.ini"_s;
+        if (row.found) {
+            ASSERT_TRUE(QDir().mkdir(dataFolder));
+            QFile file(preferences);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::chmod(QFile::encodeName(preferences).constData(), 0666), 0);
+            if (row.ofAnotherUser) {
+                ASSERT_EQ(::chown(QFile::encodeName(preferences).constData(), kNobody, 0), 0);
+                ASSERT_EQ(::chown(QFile::encodeName(dataFolder).constData(), kNobody, 0), 0);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(dataFolder).constData(), *row.found), 0);
+        }
+        const QString instance = folder.filePath(QString::fromLatin1(row.name));
+        {
+            ProtocolHandler launch{u"quelbar"_s, instance};
+            DataFolderLock lock(database);
+            EXPECT_EQ(claim(launch, lock, {u"nas_client"_s}), row.launch);
+            if (row.launch == Launch::Running) {
+                // Held: the lock file is there, its owner's alone.
+                EXPECT_TRUE(QFileInfo::exists(lock.lockFilePath()));
+                EXPECT_EQ(QFile::permissions(lock.lockFilePath()) & groupOrOther, QFileDevice::Permissions());
+            }
+        }
+        struct stat status{};
+        ASSERT_EQ(::stat(QFile::encodeName(dataFolder).constData(), &status), 0);
+        if (row.launch == Launch::Running) {
+            EXPECT_EQ(status.st_mode & 07777, 0700u);
+            EXPECT_TRUE(told.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(status.st_mode & 07777, *row.found) << "the other user's folder was changed";
+        EXPECT_FALSE(QFileInfo::exists(database + u".lock"_s));
+        EXPECT_FALSE(QFileInfo::exists(instance));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(dataFolder))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(u"belongs to another user"_s)) << told[0].toStdString();
+    }
 }
 
 TEST_F(SingleInstance, AClientThatCannotTakeItsSocketSaysSoAndGoesOn)

@@ -1,7 +1,8 @@
 #include "nas_sdk/database/data_folder_lock.h"
 
+#include "nas_sdk/util/owner_only.h"
+
 #include <QByteArrayList>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -36,8 +37,12 @@ DataFolderLock::DataFolderLock(const QString &databasePath) : m_file(databasePat
 
 bool DataFolderLock::tryLock()
 {
-    QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
-    return m_file.tryLock(0);
+    makeOwnerOnlyFolder(QFileInfo(m_file.fileName()).absolutePath());
+    if (!m_file.tryLock(0))
+        return false;
+    // Made with the umask's rights (0644): the owner's alone, as the store beside it.
+    QFile::setPermissions(m_file.fileName(), ownerOnlyFile);
+    return true;
 }
 
 std::optional<DataFolderLock::Holder> DataFolderLock::holder() const

@@ -1,6 +1,7 @@
 #include "nas_sdk/database/database_engine.h"
 
 #include "nas_sdk/database/migration.h"
+#include "nas_sdk/util/owner_only.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,15 +12,20 @@
 namespace {
 
 // The folder and the file are the owner's alone; SQLite gives its -wal and -shm
-// files the permissions of the database file.
-void prepareFile(const QString &path)
+// files the permissions of the database file. A link at the file's name is
+// neither followed nor written through: opening fails instead. Gives the name
+// to open, its folder written without links, as SQLite refuses any link in a
+// name it must not follow.
+QString prepareFile(const QString &path)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    makeOwnerOnlyFolder(folder);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    return canonicalFolder.isEmpty() ? path : QDir(canonicalFolder).filePath(file.fileName());
 }
 
 } // namespace
@@ -57,10 +63,11 @@ SqliteDatabase &DatabaseEngine::open()
     if (m_db)
         return *m_db;
 
-    prepareFile(m_path);
+    const QString openedPath = prepareFile(m_path);
     std::unique_ptr<SqliteDatabase> db;
     try {
-        db = std::make_unique<SqliteDatabase>(m_path);
+        db = std::make_unique<SqliteDatabase>(openedPath,
+                                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
     } catch (const SqliteError &error) {
         const SqliteError described(error.extendedCode(),
                                     std::string(error.what()) + ": " + QFile::encodeName(m_path).toStdString());

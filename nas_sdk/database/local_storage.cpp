@@ -1,10 +1,10 @@
 #include "nas_sdk/database/local_storage.h"
 
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/util/preferences_store.h"
 #include "nas_sdk/util/sdk_settings.h"
 
-#include <QDir>
 #include <QMutex>
 
 #include <memory>
@@ -28,7 +28,7 @@ QString downloadDirectoryPath;
 QCoro::Task<> LocalStorage::init()
 {
     const QString path = SdkSettings::dataFolderPath() + QStringLiteral("/download");
-    if (!QDir().mkpath(path)) {
+    if (!makeOwnerOnlyFolder(path)) {
         Log::e(QStringLiteral("创建文件失败:") + path);
         co_return;
     }

@@ -203,6 +203,23 @@ QString scrubSecrets(const QString &text)
     return result;
 }
 
+QString maskedAddress(const QString &address)
+{
+    return address.isEmpty() ? QString() : QStringLiteral("***");
+}
+
+QString withHostMasked(QString text, const QUrl &url)
+{
+    const QString host = url.host();
+    if (host.isEmpty())
+        return text;
+    // The host with its port first, as a URL writes them ("[...]" around IPv6).
+    const QString authority = url.adjusted(QUrl::RemoveUserInfo).authority();
+    if (authority != host)
+        text.replace(authority, QStringLiteral("***"), Qt::CaseInsensitive);
+    return text.replace(host, QStringLiteral("***"), Qt::CaseInsensitive);
+}
+
 void registerLogSecret(const QString &value)
 {
     if (value.size() < 4)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QUrl;
+
 // The one scrubbing of every log line, console and file alike.
 // Replaces by "***" the value of every secret key: session ids (sid, sessionid,
 // login_sid, mobile_session...), device serials (nas, nas_sn, from_nas,
@@ -14,6 +16,14 @@
 // too) or standing alone (international "+..." numbers, mainland mobile numbers), to "***" and
 // their last 4 digits. Safe to call from any thread.
 QString scrubSecrets(const QString &text);
+
+// An address (a host, a share's path) as a log line shows it: masked whole,
+// "***", as the tunnel's lines show theirs; an empty one stays empty.
+QString maskedAddress(const QString &address);
+
+// `text` (a URL, an error that names it) with the URL's host and port masked
+// whole: no line tells where the device is. The rest, a path or an error, stays.
+QString withHostMasked(QString text, const QUrl &url);
 
 // Makes `value` (for example the request-signing key) a text that no log line
 // ever shows. Values shorter than 4 characters are ignored: they would mask

@@ -4,6 +4,7 @@
 #include "nas_sdk/database/local_storage.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/log/log_scrub.h"
 #include "nas_sdk/network/network.h"
 #include "nas_sdk/server/constants_io.h"
 #include "nas_sdk/server/server_manager.h"
@@ -99,7 +100,7 @@ QCoro::Task<QUrl> NasInterceptor::onRequest(NasRequest request)
     if (!request.isAbsolute()) {
         QCoro::Task<QUrl> current = currentServer(keys.encoded());
         base = co_await std::move(current);
-        Log::i(QStringLiteral("directUri :") + base.toString(), LogRoute::batched);
+        Log::i(QStringLiteral("directUri :") + withHostMasked(base.toString(), base), LogRoute::batched);
         base.setPath(base.path().append(QStringView(deviceRootSegment)));
     }
     co_return requestUrl(request, base, query);
@@ -108,7 +109,8 @@ QCoro::Task<QUrl> NasInterceptor::onRequest(NasRequest request)
 void NasInterceptor::onResponse(const NasReply &reply)
 {
     // Written for every reply: with the batch, never a file write of its own.
-    Log::e(QStringLiteral("response.requestOptions.uri :") + reply.url.toString(), LogRoute::batched);
+    Log::e(QStringLiteral("response.requestOptions.uri :") + withHostMasked(reply.url.toString(), reply.url),
+           LogRoute::batched);
     // The caller reads the envelope: here only a reply that may say the
     // connection was lost is parsed.
     if (!mayCarryConnectionLost(reply.body))
@@ -118,15 +120,16 @@ void NasInterceptor::onResponse(const NasReply &reply)
         if (envelope.err() == NasError::nasConnectionLost && ThreadContext::isMainThread())
             m_reprobe.run();
     } catch (const std::exception &) {
-        Log::e(reply.url.toString() + u' ' + QString::fromUtf8(reply.body));
+        // Its body may hold anything the device keeps: never logged.
+        Log::e(withHostMasked(reply.url.toString(), reply.url) + QStringLiteral(" reply not understood"));
     }
 }
 
 QCoro::Task<NasReply> NasInterceptor::onError(NasRequest request, QUrl url, TransportFailure failure)
 {
     m_reprobe.run();
-    Log::e(url.toString());
-    Log::e(failure.message);
+    Log::e(withHostMasked(url.toString(), url));
+    Log::e(withHostMasked(failure.message, url));
     if (request.options.responseType != ResponseType::json)
         throw HttpError(std::move(failure));
 

@@ -3,6 +3,7 @@
 #include "nas_sdk/api/misc.h"
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/log/log_scrub.h"
 #include "nas_sdk/server/constants_io.h"
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/guard.h"
@@ -20,13 +21,15 @@ QCoro::Task<bool> Server::start()
         return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     };
     const QString uriText = m_uri.toString();
+    const QString shownUri = withHostMasked(uriText, m_uri);
     // The rest of a probe set is not asked once the workers stop.
     if (workersAreStopping())
         co_return false;
     try {
         if (!co_await isSignedInDevice()) {
             m_time = elapsed();
-            Log::e(QStringLiteral("server manager server:") + uriText + QStringLiteral(" is not the signed-in device"));
+            Log::e(QStringLiteral("server manager server:") + shownUri
+                   + QStringLiteral(" is not the signed-in device"));
             serverStateBus().fire(ServerStateChangeEvent{});
             co_return false;
         }
@@ -34,11 +37,11 @@ QCoro::Task<bool> Server::start()
         m_data = reply.data();
         m_time = elapsed();
         m_resp = SdkResponse<QString>::tryFromJson(*m_data, [](const Json &value) { return jsonTextForm(value); });
-        Log::i(QStringLiteral("server manager server:") + uriText + QStringLiteral(" time:") + durationText(*m_time)
-               + QStringLiteral(" data:") + jsonDump(*m_data));
+        Log::i(QStringLiteral("server manager server:") + shownUri + QStringLiteral(" time:") + durationText(*m_time));
     } catch (...) {
         m_time = elapsed();
-        Log::e(QStringLiteral("server manager server:") + uriText + u' ' + describeError(std::current_exception()));
+        Log::e(QStringLiteral("server manager server:") + shownUri + u' '
+               + withHostMasked(describeError(std::current_exception()), m_uri));
     }
     serverStateBus().fire(ServerStateChangeEvent{});
     co_return connective();

@@ -1,6 +1,7 @@
 #include "nas_sdk/server/server_manager.h"
 
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/log/log_scrub.h"
 #include "nas_sdk/network/network.h"
 #include "nas_sdk/server/constants_io.h"
 #include "nas_sdk/server/server_manager_io.h"
@@ -140,7 +141,7 @@ void ServerManager::onMessage(const PortMessage &message)
     if (const auto *port = std::any_cast<SendPort>(&message)) {
         m_sendPort = *port;
     } else if (const auto *result = std::any_cast<CheckServerResultMessage>(&message)) {
-        Log::i(QStringLiteral("server manager current server ") + result->uri.toString());
+        Log::i(QStringLiteral("server manager current server ") + withHostMasked(result->uri.toString(), result->uri));
         Log::i(QStringLiteral("server manager connectivity ") + toString(result->connectivity));
         m_uri = result->uri;
         m_connectivity = result->connectivity;

@@ -216,6 +216,21 @@ TEST_F(SignInCalls, SwitchFailsOnTransportErrorsAndStatusesOutside2xx)
     }
 }
 
+// What the log files of every worker hold, once they have been written.
+QString everyLogFile()
+{
+    ConnectedSdk::instance().clock().advance(std::chrono::seconds(2)); // the log files' flush
+    drainEvents();
+    QString logs;
+    const QString root = LogImpl::logRoot(LogImpl::Location::forCurrentThread().documentsFolder);
+    for (QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            logs += QString::fromUtf8(file.readAll());
+    }
+    return logs;
+}
+
 TEST_F(SignInCalls, SessionsDigestsAndCodesNeverReachTheLog)
 {
     const QString digest = NasUser::md5sum(ownerPassword);
@@ -228,16 +243,7 @@ TEST_F(SignInCalls, SessionsDigestsAndCodesNeverReachTheLog)
         u"/hollvue/user/getUserList"_s,
         Fault::answer(fixture::HttpResponse::json(Json{{"sessionid", sid.toStdString()}, {"captcha", "135790"}})));
     await(NasUser::getUserList());
-    sdk().clock().advance(std::chrono::seconds(2)); // the log files' flush
-    drainEvents();
-
-    QString logs;
-    const QString root = LogImpl::logRoot(LogImpl::Location::forCurrentThread().documentsFolder);
-    for (QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly))
-            logs += QString::fromUtf8(file.readAll());
-    }
+    const QString logs = everyLogFile();
     ASSERT_TRUE(logs.contains(u"login params : "_s));
     ASSERT_TRUE(logs.contains(u"/hollvue/user/getUserList"_s));
     for (const QString &secret : {sid, digest, deviceCode, u"135790"_s})
@@ -271,6 +277,40 @@ TEST_F(SignInCalls, PhoneNumbersSerialsSignaturesQrCodesAndShareKeysNeverReachTh
     EXPECT_TRUE(logs.contains(u"***0001"_s)) << "the phone number's last 4 digits";
     for (const QString &secret : {ownerPhone, serial(), sid, *signature, qrCode, shareKey})
         EXPECT_FALSE(logs.contains(secret)) << secret.toStdString();
+}
+
+// Where the device is and what it answers stay out of the log: the probes of
+// its addresses with their home check, the requests made there, and a reply
+// that cannot be read.
+TEST_F(SignInCalls, TheDevicesAddressesAndRepliesNeverReachTheLog)
+{
+    // The workers log too: what is counted is what this test added.
+    const QStringList hidden{sdk().wiredUri().authority(), sdk().wirelessUri().authority(),
+                             sdk().relayUri().authority(), u"private-file-listing"_s, u" data:{"_s};
+    const QStringList written{u"server manager server:"_s, u"/hollvue/user/getUserList"_s};
+    const auto count = [](const QString &logs, const QStringList &texts) {
+        QList<qsizetype> counts;
+        for (const QString &text : texts)
+            counts.append(logs.count(text));
+        return counts;
+    };
+    const QString earlier = everyLogFile();
+    sdk().signIn();
+    sdk().waitForProbeSetsToEnd();
+    const QByteArray body = "private-file-listing MSG_NAS_CONNECTION_LOST";
+    sdk().nas().device().server().faults().inject(
+        u"/hollvue/user/getUserList"_s, Fault::answer(fixture::HttpResponse::text(200, body)).once());
+    await(NasUser::getUserList());
+
+    // The workers write their lines in batches of their own.
+    QString logs;
+    ASSERT_TRUE(pollUntil([&] {
+        logs = everyLogFile();
+        const QList<qsizetype> now = count(logs, written);
+        const QList<qsizetype> before = count(earlier, written);
+        return now[0] > before[0] && now[1] > before[1];
+    })) << "the probes and the request were not logged";
+    EXPECT_EQ(count(logs, hidden), count(earlier, hidden)) << hidden.join(u", "_s).toStdString();
 }
 
 } // namespace

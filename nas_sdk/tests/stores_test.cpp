@@ -1,6 +1,7 @@
 // Preferences, the secure store's file stand-in, the terminal identifier, UUIDs and settings.
 #include "nas_core/utils/sp_util.h"
 #include "nas_sdk/database/database_worker.h"
+#include "nas_sdk/database/local_storage.h"
 #include "nas_sdk/tests/qstring_printer.h"
 #include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/util/preferences_store.h"
@@ -173,12 +174,45 @@ TEST(SdkSettings, TheDataFolderHoldsTheSessionTheTaskStoreAndThePreferences)
     EXPECT_EQ(DatabaseWorker::defaultPath(), dir.filePath(u"zantrix/db.sqlite"_s));
     EXPECT_EQ(PreferencesStore::filePath(), dir.filePath(u"shared_preferences.ini"_s));
     EXPECT_EQ(SecureStore::standInFilePath(), dir.filePath(u"secure_store.json"_s));
+    // The copies of opened documents.
+    QCoro::waitFor(LocalStorage::init());
+    EXPECT_EQ(LocalStorage::downloadDirectory(), dir.filePath(u"download"_s));
 
     qunsetenv("NAS_SDK_DATA_DIR");
     SdkSettings::setCurrent(SdkSettings::load());
     const QString standard = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     EXPECT_EQ(DatabaseWorker::defaultPath(), standard + u"/zantrix/db.sqlite"_s);
     EXPECT_EQ(PreferencesStore::filePath(), standard + u"/shared_preferences.ini"_s);
+    EXPECT_EQ(SecureStore::standInFilePath(), standard + u"/secure_store.json"_s);
+    QCoro::waitFor(LocalStorage::init());
+    EXPECT_EQ(LocalStorage::downloadDirectory(), standard + u"/download"_s);
+    SdkSettings::setCurrent(saved);
+}
+
+// A data folder written from the home or relative to it is under the home,
+// wherever the client was started.
+TEST(SdkSettings, ADataFolderOfTheHomeIsUnderTheHomeFromAnyWorkingFolder)
+{
+    const SdkSettings saved = SdkSettings::current();
+    const QString home = QDir::homePath();
+    const struct
+    {
+        const char *written;
+        QString folder;
+    } cases[] = {
+        {"~", home},
+        {"~/nasdata", home + u"/nasdata"_s},
+        {"nasdata/client", home + u"/nasdata/client"_s},
+        {"./nasdata", home + u"/nasdata"_s},
+        {"/srv/nasdata/", u"/srv/nasdata"_s},
+    };
+    for (const auto &row : cases) {
+        qputenv("NAS_SDK_DATA_DIR", row.written);
+        SdkSettings::setCurrent(SdkSettings::load());
+        EXPECT_EQ(SdkSettings::dataFolderPath(), row.folder) << row.written;
+        EXPECT_EQ(DatabaseWorker::defaultPath(), row.folder + u"/zantrix/db.sqlite"_s) << row.written;
+    }
+    qunsetenv("NAS_SDK_DATA_DIR");
     SdkSettings::setCurrent(saved);
 }
 

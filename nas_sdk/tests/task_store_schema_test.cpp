@@ -1,13 +1,17 @@
 // The task database file: schema of a new file, upgrades of older files, and
 // files that cannot be used.
+#include "foreign_local_name.h"
 #include "task_store_test_support.h"
 
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/schema.h"
 #include "qstring_printer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -260,6 +264,37 @@ TEST(TaskStoreSchemaTest, UnusableFolderFailsUntilItIsFixed)
     QFile::remove(blocker);
     open(store);
     EXPECT_EQ(store.scalar("PRAGMA user_version"), 3);
+}
+
+// A link at the store's name, to a file or to none, is neither followed nor
+// written through: opening fails and what it leads to stays as it was.
+TEST(TaskStoreSchemaTest, ALinkAtTheStoresNameIsNotFollowed)
+{
+    for (const bool toAFile : {true, false}) {
+        SCOPED_TRACE(toAFile ? "to a file" : "to no file");
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString path = dir.filePath(QStringLiteral("zantrix/db.sqlite"));
+        const QString missing = elsewhere.filePath(QStringLiteral("db.sqlite"));
+        std::optional<ForeignName> link;
+        if (toAFile) {
+            link.emplace(ForeignKind::link, path, elsewhere.path());
+        } else {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            ASSERT_TRUE(QFile::link(missing, path));
+        }
+        LocalTaskStore store(path);
+        try {
+            open(store);
+            FAIL() << "opened through the link";
+        } catch (const SqliteError &error) {
+            EXPECT_EQ(error.primaryCode(), SQLITE_CANTOPEN);
+        }
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        if (link)
+            EXPECT_TRUE(link->leftAsItWas());
+    }
 }
 
 TEST(TaskStoreSchemaTest, ErrorsCarryTheExtendedCode)

@@ -3,7 +3,6 @@
 #include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/util/sdk_settings.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,7 +23,7 @@ QString encodeKey(const QString &key)
 // atomic rewrites of QSettings keep the permissions of the file they replace.
 void ensureOwnerOnlyFile(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makeOwnerOnlyFolder(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.exists())
         file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile);

@@ -2,6 +2,7 @@
 
 #include "nas_sdk/log/log_scrub.h"
 
+#include <QDir>
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
@@ -35,6 +36,17 @@ QString configFilePath()
     if (!named.isEmpty())
         return named;
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/sdk.ini");
+}
+
+// "~" and a path that does not start at the root name folders of the home,
+// whatever folder the client was started in.
+QString underHome(const QString &folder)
+{
+    if (folder == u'~')
+        return QDir::homePath();
+    if (folder.startsWith(QStringLiteral("~/")))
+        return QDir::cleanPath(QDir::home().filePath(folder.mid(2)));
+    return QDir::cleanPath(QDir::home().filePath(folder));
 }
 
 QMutex currentMutex;
@@ -87,5 +99,5 @@ void SdkSettings::setCurrent(const SdkSettings &settings)
 QString SdkSettings::dataFolderPath()
 {
     const QString folder = current().dataFolder;
-    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
+    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : underHome(folder);
 }

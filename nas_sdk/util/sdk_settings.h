@@ -43,6 +43,7 @@ struct SdkSettings
     // The process-wide values, loaded on first use; safe from every worker.
     static SdkSettings current();
     static void setCurrent(const SdkSettings &settings);
-    // The current dataFolder, else the application's data folder.
+    // The current dataFolder ("~" and relative paths taken under the home),
+    // else the application's data folder.
     static QString dataFolderPath();
 };

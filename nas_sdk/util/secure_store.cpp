@@ -5,7 +5,6 @@
 #include "nas_sdk/util/sdk_settings.h"
 
 #include <QCoro/QCoroSignal>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -99,7 +98,7 @@ SecureStoreResult writeFile(const QString &key, const QString &value)
     entries[key.toStdString()] = value;
 
     const QString path = SecureStore::standInFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makeOwnerOnlyFolder(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile)
         || file.write(jsonDump(entries).toUtf8()) < 0 || !file.commit()) {

@@ -9,6 +9,7 @@
 #include "nas_sdk/api/filesvr.h"
 #include "nas_sdk/api/network.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/log/log_scrub.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/nas_error.h"
 
@@ -75,7 +76,7 @@ QCoro::Task<QString> SambaSdk::getIpAddress()
         co_return QString();
     const QString wired = reply.data().eth0().ipv4_addr();
     ipAddress = wired.isEmpty() ? reply.data().wlan0().ipv4_addr() : wired;
-    Log::i(QStringLiteral("ipAddress :") + ipAddress);
+    Log::i(QStringLiteral("ipAddress :") + maskedAddress(ipAddress));
     co_return ipAddress;
 }
 
@@ -120,7 +121,7 @@ QString SambaSdk::failureText(const QString &code) const
 void SambaSdk::logState(const char *prefix) const
 {
     Log::i(QString::fromUtf8(prefix) + boolText(isStart()) + QStringLiteral("  windowsSambaUrl.value:") +
-           windowsSambaUrl() + QStringLiteral(" macSambaUrl.value:") + macSambaUrl());
+           maskedAddress(windowsSambaUrl()) + QStringLiteral(" macSambaUrl.value:") + maskedAddress(macSambaUrl()));
 }
 
 void SambaSdk::reset()
@@ -160,8 +161,8 @@ QCoro::Task<> SambaSdk::getSambaStatus()
             logState("Samba 服务是否开启 isStart.vale:");
         } else {
             Log::i(QStringLiteral("Samba 服务是否开启 isStart.vale:") + boolText(isStart()));
-            Log::i(QStringLiteral("windowsSambaUrl.value:") + windowsSambaUrl());
-            Log::i(QStringLiteral("macSambaUrl.value:") + macSambaUrl());
+            Log::i(QStringLiteral("windowsSambaUrl.value:") + maskedAddress(windowsSambaUrl()));
+            Log::i(QStringLiteral("macSambaUrl.value:") + maskedAddress(macSambaUrl()));
         }
     } else {
         isStart.set(false);

@@ -7,6 +7,7 @@
 #include "nas_core/utils/error_code.h"
 #include "nas_file_manager/util/error_code.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_sdk/tests/log_capture.h"
 #include "testing/http/fault.h"
 
 #include <QApplication>
@@ -142,6 +143,27 @@ TEST(SambaPage, EachCopyTellsAFailureInItsOwnTable)
         SambaSdk sdk(*NasSdk::userRepository(), row.copy);
         await(sdk.stopSambaService());
         EXPECT_EQ(environment.host->toasts().current(), row.text);
+    }
+}
+
+// The device's address and the share paths that hold it are masked whole in
+// the log, in both copies.
+TEST(SambaPage, TheDevicesAddressNeverReachesTheLog)
+{
+    for (const SambaCopy copy : {SambaCopy::account, SambaCopy::settings}) {
+        SCOPED_TRACE(copy == SambaCopy::account ? "account copy" : "settings copy");
+        ServicePagesEnvironment environment(true);
+        environment.device().services().samba.serviceStarted = true;
+        const QString host = environment.device().state().profile().eth0Ip.section(u':', 0, 0);
+        CapturedLog log;
+        SambaSdk sdk(*NasSdk::userRepository(), copy);
+        EXPECT_EQ(await(sdk.getIpAddress()), host);
+        await(sdk.getSambaStatus());
+        ASSERT_TRUE(sdk.windowsSambaUrl().contains(host));
+        const QString logs = log.text();
+        EXPECT_TRUE(logs.contains(u"ipAddress :***"_s)) << logs.toStdString();
+        EXPECT_TRUE(logs.contains(u"windowsSambaUrl.value:***"_s)) << logs.toStdString();
+        EXPECT_FALSE(logs.contains(host)) << logs.toStdString();
     }
 }
 
