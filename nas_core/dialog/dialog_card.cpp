@@ -3,10 +3,10 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/card_shadow.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,11 +25,7 @@ DialogCard::DialogCard(int width, QWidget *parent)
     setObjectName(QStringLiteral("dialogCard"));
     setFixedWidth(width);
     setStyleSheet(QStringLiteral("#dialogCard{background:palette(base);border-radius:10px;}"));
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 40));
-    setGraphicsEffect(shadow);
+    addCardShadow(this);
     m_column->setContentsMargins(24, 20, 24, 20);
     m_column->setSpacing(14);
 }

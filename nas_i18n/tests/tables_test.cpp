@@ -27,8 +27,9 @@ struct ModuleShape
 const std::vector<ModuleShape> &shapes()
 {
     static const std::vector<ModuleShape> all = {
-        // aria2 has one text of our own: the refusal of a torrent file over 10 MiB.
-        {StringModule::aria2, 68, 0, {{u""_s, 1}, {u"onlineDownload"_s, 44}, {u"mine"_s, 23}}},
+        // aria2 has two texts of our own: the refusal of a torrent file over 10 MiB,
+        // and the name of the torrent picker's filter.
+        {StringModule::aria2, 69, 0, {{u""_s, 1}, {u"onlineDownload"_s, 44}, {u"mine"_s, 24}}},
         // cloudDrive has one text of our own: the login address when no browser opens.
         {StringModule::cloudDrive, 68, 8,
          {{u""_s, 1}, {u"cloud"_s, 49}, {u"task"_s, 3}, {u"file"_s, 4}, {u"common"_s, 11}}},
@@ -93,7 +94,7 @@ TEST(StringTables, CountsPerModuleAndNamespace)
         keys += shape.keys;
         parameterised += shape.parameterised;
     }
-    EXPECT_EQ(keys, 2944);
+    EXPECT_EQ(keys, 2945);
     EXPECT_EQ(parameterised, 103);
 }
 

@@ -45,7 +45,9 @@
 #include "nas_pc/pages/share/share_page.h"
 #include "nas_pc/pages/share/share_view_model.h"
 #include "nas_pc/pages/task/task_page.h"
+#include "nas_pc/pages/trash/trash_list.h"
 #include "nas_pc/pages/trash/trash_page.h"
+#include "nas_pc/pages/trash/trash_row_delegate.h"
 #include "nas_pc/pages/trash/trash_view_model.h"
 #include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/widgets/file_detail_widget.h"
@@ -560,6 +562,32 @@ public:
     }
 };
 
+// The recycle bin, every name of which shows whole on its one or two lines,
+// small and large: the path column narrows before names are cut.
+View binWithWholeNames()
+{
+    View bin{u"recycle bin"_s, [](PageFitTest &f) { static_cast<CollectionPagesFit &>(f).section<TrashPage>(9); }};
+    bin.sizes = kSmallestAndLarge;
+    bin.settled = [](PageFitTest &f) {
+        auto *home = qobject_cast<Home *>(f.app.navigator().current()->page());
+        auto *page = qobject_cast<TrashPage *>(home->sections()->currentWidget());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(processEventsUntil([page] { return page->model().data.size() == 2; }));
+        f.settle();
+        QWidget *rows = page->list()->viewport();
+        const int nameLeft = TrashRowDelegate::nameRect(rows->rect()).left();
+        int names = 0;
+        for (const PaintedText &painted : paintedTexts(rows)) {
+            if (painted.at.x() != nameLeft)
+                continue;
+            ++names;
+            EXPECT_FALSE(isCut(painted)) << painted.text.toStdString() << " in " << rows->width();
+        }
+        EXPECT_GE(names, 2);
+    };
+    return bin;
+}
+
 std::vector<View> collectionViews()
 {
     using F = CollectionPagesFit;
@@ -588,7 +616,7 @@ std::vector<View> collectionViews()
              processEventsUntil([page] { return !page->model().data.isEmpty(); });
              page->sdk().setTicked(page->model().data.items().front().history_id(), true);
          })},
-        {u"recycle bin"_s, as([](F &f) { f.section<TrashPage>(9); })},
+        binWithWholeNames(),
         {u"recycle bin, selection"_s,
          as([](F &f) {
              auto *page = f.section<TrashPage>(9);

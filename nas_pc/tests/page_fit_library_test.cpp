@@ -46,6 +46,7 @@
 #include "testing/device/pan_drives.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -360,12 +361,24 @@ std::vector<View> cloudViews()
             f.settle();
             return page;
         };
-        all.push_back(dialogView(drive.name + u": terms"_s, [drive](PageFitTest &f) {
+        View terms = dialogView(drive.name + u": terms"_s, [drive](PageFitTest &f) {
             f.open<CloudPage>(u"/home/cloud"_s);
             CloudPlatform::platform = drive.platform;
             DialogHost::instance()->show(new DialogCloudHelpWidget(Locator::instance().find<HelpSdk>(), [] {}),
                                          {.tag = DialogCloudHelpWidget::kTag});
-        }));
+        });
+        // No taller than its texts: no empty band under the notes in a large window
+        // (a line's room at most, where they wrap wider than measured).
+        terms.sizes = kSmallestAndLarge;
+        terms.settled = [](PageFitTest &) {
+            QWidget *dialog = DialogHost::instance()->content(DialogCloudHelpWidget::kTag);
+            ASSERT_NE(dialog, nullptr);
+            auto *notes = dialog->findChild<QWidget *>(u"cloudHelpNotes"_s);
+            const QWidget *viewport = dialog->findChild<QScrollArea *>()->viewport();
+            const int emptyBand = viewport->height() - notes->mapTo(viewport, QPoint(0, notes->height())).y();
+            EXPECT_LE(emptyBand, 40);
+        };
+        all.push_back(terms);
         all.push_back(view(drive.name + u": start"_s, [drive](PageFitTest &f) { openDrive(f, drive); }));
         all.push_back(dialogView(drive.name + u": login"_s, [drive](PageFitTest &f) {
             DialogBaiduLoginWidget::show(openDrive(f, drive)->sdk());
@@ -516,16 +529,18 @@ TEST_P(SyncAndServicePagesFit, EverySyncAndServicePageFitsTheSmallestAndALaptopW
 }
 
 // A folder's name as long as "Studio projects" shows whole even in the
-// smallest window: the other columns give their spare room first.
+// smallest window, and every name in a large one: the other columns give
+// their spare room first.
 void expectWholeNames(PageFitTest &f)
 {
     auto *home = qobject_cast<Home *>(f.app.navigator().current()->page());
     auto *page = qobject_cast<Sync *>(home->sections()->currentWidget());
     ASSERT_NE(page, nullptr);
+    const bool large = f.app.width() >= 1600;
     for (const SdkVerySyncListItem &folder : page->sdk().folderList.items()) {
         const QString name = syncFolderName(folder.path());
         for (const ElidedLabel *label : page->table()->findChildren<ElidedLabel *>()) {
-            if (label->text() == name && label->sizeHint().width() <= 120) {
+            if (label->text() == name && (large || label->sizeHint().width() <= 120)) {
                 EXPECT_FALSE(label->isElided()) << name.toStdString() << " in " << label->width();
             }
         }

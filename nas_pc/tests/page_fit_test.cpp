@@ -5,6 +5,9 @@
 #include "page_fit_support.h"
 
 #include "nas_core/router/navigator.h"
+#include "nas_core/widget/circular_percent_indicator.h"
+#include "nas_core/widget/my_button.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/cloud/baidu/baidu_cloud_page.h"
 #include "nas_pc/pages/cloud/cloud_page.h"
 #include "nas_pc/pages/device/device_info_widget.h"
@@ -16,11 +19,36 @@
 #include "nas_pc/pages/setting/user_control_page.h"
 #include "testing/device/fake_device.h"
 
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Several devices of one phone: the grid of device cards.
+void listSeveralDevices(PageFitTest &f)
+{
+    nlohmann::ordered_json devices = nlohmann::ordered_json::array();
+    const char *models[] = {"K7", "K6", "Orvin 1", "Orvin 1 PRO", "K7 Plus"};
+    for (int i = 0; i < 12; ++i)
+        devices.push_back({{"sn", "FAKENAS01" + std::to_string(10 + i)},
+                           {"online", i % 2},
+                           {"admin_phone", ownerPhone.toStdString()},
+                           {"nas_model", models[i % 5]},
+                           {"phone", ownerPhone.toStdString()},
+                           {"phone_name", ownerPhone.toStdString()},
+                           {"create_time", "2024-03-" + std::to_string(10 + i) + " 08:00:00"}});
+    f.sdk.nas().portal().server().faults().inject(u"/tools/getNasListByPhone"_s,
+                                                  fixture::Fault::answer(fixture::HttpResponse::success(devices)));
+    f.openSignIn(LoginSdk::kAccountTab);
+    f.app.navigator().push(u"/login/nasList"_s, QVariantMap{{u"phoneNo"_s, ownerPhone}, {u"captcha"_s, QString()},
+                                                            {u"pwd"_s, QString()}, {u"from"_s, u"login"_s}});
+    auto *list = qobject_cast<NasListPage *>(f.app.navigator().current()->page());
+    processEventsUntil([list] { return list->cards().size() == 12; });
+}
 
 std::vector<View> shellViews()
 {
@@ -43,6 +71,8 @@ std::vector<View> shellViews()
              auto *list = qobject_cast<NasListPage *>(f.app.navigator().current()->page());
              processEventsUntil([list] { return !list->cards().isEmpty(); });
          }},
+        // Twelve cards: a grid longer than any window.
+        {u"device list, several devices"_s, listSeveralDevices, true},
         {u"main page"_s, [](PageFitTest &f) { f.app.navigator().clearAndPush(u"/home"_s); }},
         {u"main page, sync"_s, [](PageFitTest &f) { f.openSyncSection(); }},
         {u"user management"_s, [](PageFitTest &f) { f.open<UserControlPage>(u"/home/userControl"_s); }},
@@ -72,6 +102,9 @@ std::vector<View> shellViews()
                              MineAccountPage::kCancelAccountTab);
     addTabs<DeviceManagerPage>(all, u"device manager"_s, u"/home/deviceManager"_s, kDeviceEntry,
                                DeviceManagerPage::kStorageTab);
+    // The information tab's gauges stand 108 apart and scroll sideways where the tab is narrower.
+    for (View &shown : all)
+        shown.sidewaysScroll = shown.sidewaysScroll || shown.name.endsWith(u"device manager, tab 0"_s);
     // The network tab at its widest: two busy ports, the Wi-Fi and the mode selector.
     // Last, as it changes the device's model.
     all.push_back({u"settings: network, dual-port model"_s,
@@ -181,6 +214,101 @@ TEST_P(PageFitTest, TheStorageChartsLabelsLieClearOfThePieAndOfEachOther)
         state.removeUser(member.phone);
     state.addUser(owner);
     app.resize(MyApp::kMinimumSize);
+}
+
+// The gauges of the device information tab stand 108 apart from the left of
+// their panel, pushed and in the settings, small and large.
+TEST_P(PageFitTest, TheDeviceGaugesStand108Apart)
+{
+    const std::pair<const char *, std::function<DeviceManagerPage *()>> hosts[] = {
+        {"pushed", [this] { return open<DeviceManagerPage>(u"/home/deviceManager"_s); }},
+        {"in the settings", [this] { return openSetting<DeviceManagerPage>(kDeviceEntry); }},
+    };
+    for (const QSize size : kSmallestAndLarge) {
+        for (const auto &[where, openPage] : hosts) {
+            SCOPED_TRACE((QString::fromLatin1(where) + u" at "_s + QString::number(size.width())).toStdString());
+            app.resize(size);
+            DeviceManagerPage *page = openPage();
+            page->tabBar()->setCurrentIndex(DeviceManagerPage::kInfoTab);
+            auto *info = qobject_cast<DeviceInfoWidget *>(page->tabViews()->currentWidget());
+            ASSERT_NE(info, nullptr);
+            settle();
+            const QList<CircularPercentIndicator *> gauges = info->gauges();
+            ASSERT_EQ(gauges.size(), 5);
+            for (qsizetype i = 1; i < gauges.size(); ++i)
+                EXPECT_EQ(gauges[i]->x() - gauges[i - 1]->geometry().right() - 1, 108) << "before gauge " << i;
+        }
+    }
+    app.resize(MyApp::kMinimumSize);
+}
+
+// The device cards stand out from the page by their shadow, and the grid fades
+// out at its top and bottom edges: a card's button scrolled to the list's top
+// edge is hardly seen there, and clearly seen in the middle.
+TEST_P(PageFitTest, TheDeviceCardsCastAShadowAndTheGridFadesAtItsEdges)
+{
+    for (const QSize size : kSmallestAndLarge) {
+        SCOPED_TRACE(QString::number(size.width()).toStdString());
+        app.resize(size);
+        listSeveralDevices(*this);
+        settle();
+        auto *list = qobject_cast<NasListPage *>(app.navigator().current()->page());
+        ASSERT_EQ(list->cards().size(), 12);
+        auto *scroll = list->findChild<QScrollArea *>();
+        const auto shown = [this](QWidget *widget, QPoint at) {
+            return app.grab().toImage().pixelColor(widget->mapTo(&app, at));
+        };
+
+        NasDeviceCard *first = list->cards().first();
+        const int below = first->height() + 3;
+        const int clear = first->height() + 27;
+        EXPECT_LT(shown(first, QPoint(first->width() / 2, below)).lightness() + 3,
+                  shown(first, QPoint(first->width() / 2, clear)).lightness());
+
+        QWidget *button = first->actionButton();
+        ASSERT_NE(button, nullptr);
+        // Beside the label, on the button's own colour.
+        const QPoint centre(12, button->height() / 2);
+        const int buttonTop = button->mapTo(scroll->widget(), QPoint(0, centre.y())).y();
+        scroll->verticalScrollBar()->setValue(buttonTop - scroll->viewport()->height() / 2);
+        settle();
+        const QColor middle = shown(button, centre);
+        EXPECT_LT(middle.red(), 128) << middle.name().toStdString();
+        scroll->verticalScrollBar()->setValue(buttonTop - 1);
+        settle();
+        ASSERT_EQ(button->mapTo(scroll->viewport(), centre).y(), 1);
+        const QColor edge = shown(button, centre);
+        EXPECT_GT(edge.red(), 200) << edge.name().toStdString();
+    }
+    app.resize(MyApp::kMinimumSize);
+}
+
+// The settings window's title is bold in both languages: it has clearly more
+// ink than the same text at the regular weight.
+TEST_P(PageFitTest, TheSettingsTitleIsBold)
+{
+    openSetting<QWidget>(kLanguageEntry);
+    settle();
+    QLabel *title = nullptr;
+    for (QLabel *label : app.findChildren<QLabel *>())
+        if (label->isVisible() && label->text() == nas_file_manager::i18n::t().mine().systemSetting())
+            title = label;
+    ASSERT_NE(title, nullptr);
+    QLabel regular(title->text());
+    QFont font = title->font();
+    font.setWeight(QFont::Normal);
+    regular.setFont(font);
+    regular.resize(title->size());
+    regular.setAlignment(title->alignment());
+    const auto ink = [](QWidget *label) {
+        const QImage image = label->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(ink(title), ink(&regular) * 6 / 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PageFitTest, pageFitLanguages(), pageFitLanguageName);

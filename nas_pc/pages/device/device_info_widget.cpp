@@ -36,8 +36,8 @@ namespace {
 
 const QColor kMemberColour(0xFF8FC3FF);
 const QColor kRemainingColour(0xFFFF9F43);
-// The gauges spread over the panel's width, at least this far apart.
-constexpr int kGaugeGap = 24;
+// The gauges stand this far apart from the panel's left; a narrow panel scrolls them.
+constexpr int kGaugeGap = 108;
 
 // Whether the user confirmed the reminder dialog with `message`.
 QCoro::Task<bool> confirmed(QString message)
@@ -205,18 +205,17 @@ QWidget *DeviceInfoWidget::buildPerformancePanel()
     auto *gauges = new QWidget(scroller);
     auto *row = new QHBoxLayout(gauges);
     row->setContentsMargins(20, 14, 20, 14);
-    row->setSpacing(kGaugeGap / 2);
-    row->addStretch(1);
+    row->setSpacing(kGaugeGap);
     for (int i = 0; i < 5; ++i) {
         QLabel *value = text(get4887f8Style(12), nullptr);
         QLabel *label = text(get2B2929Style(12), nullptr);
         auto *gauge = new CircularPercentIndicator(0, value, label, gauges);
         row->addWidget(gauge);
-        row->addStretch(1);
         m_gauges.append(gauge);
         m_gaugeValues.append(value);
         m_gaugeLabels.append(label);
     }
+    row->addStretch(1);
     scroller->setWidget(gauges);
     m_performance->addWidget(scroller);
     return m_performance;

@@ -8,6 +8,7 @@
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/regexp_util.h"
 #include "nas_core/utils/sp_util.h"
+#include "nas_core/widget/card_shadow.h"
 #include "nas_core/widget/circular_percent_indicator.h"
 #include "nas_core/widget/grouped_grid_layout.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -22,7 +23,9 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/repository/user_repository.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -57,6 +60,20 @@ QToolButton *iconButton(const QString &name, const QString &objectName, QWidget 
     return button;
 }
 
+// Fades `area` out at its top and bottom edges, fully shown from 8 % to 92 % of its height.
+void fadeAtTopAndBottom(QWidget *area)
+{
+    QLinearGradient mask(0, 0, 0, 1);
+    mask.setCoordinateMode(QGradient::ObjectMode);
+    mask.setColorAt(0, Qt::transparent);
+    mask.setColorAt(0.08, Qt::black);
+    mask.setColorAt(0.92, Qt::black);
+    mask.setColorAt(1, Qt::transparent);
+    auto *fade = new QGraphicsOpacityEffect(area);
+    fade->setOpacityMask(mask);
+    area->setGraphicsEffect(fade);
+}
+
 } // namespace
 
 QWidget *getImgDevices(const QString &model)
@@ -89,6 +106,7 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr &device, const QString &statusT
     setObjectName(QStringLiteral("nasDeviceCard"));
     setFixedSize(380, 340);
     setStyleSheet(QStringLiteral("#nasDeviceCard{background:white;border-radius:20px;}"));
+    addCardShadow(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(8);
@@ -155,7 +173,8 @@ NasListPage::NasListPage(NasListViewModel &viewModel, const QVariant &arguments,
     header->addWidget(closeButton);
     column->addLayout(header);
 
-    auto *scroll = new QScrollArea(background);
+    m_scroll = new QScrollArea(background);
+    QScrollArea *scroll = m_scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // The page's background shows through the list.
@@ -166,6 +185,7 @@ NasListPage::NasListPage(NasListViewModel &viewModel, const QVariant &arguments,
     m_body->setAutoFillBackground(false);
     m_body->setStyleSheet(QStringLiteral("#deviceListBody{background:transparent;}"));
     scroll->setWidget(m_body);
+    fadeAtTopAndBottom(scroll);
     column->addWidget(scroll, 1);
 
     auto *layout = new QVBoxLayout(this);
@@ -217,6 +237,8 @@ void NasListPage::rebuild()
     qDeleteAll(m_body->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     delete m_body->layout();
     const QList<SdkNasListSvr> &devices = m_viewModel.devices.value();
+    // Only the grid of several cards scrolls under the fading edges.
+    m_scroll->graphicsEffect()->setEnabled(devices.size() > 1);
     if (devices.isEmpty()) {
         auto *column = new QVBoxLayout(m_body);
         if (m_viewModel.loading.value())

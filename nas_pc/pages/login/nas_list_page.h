@@ -66,5 +66,6 @@ private:
 
     NasListViewModel &m_viewModel;
     QStackedWidget *m_refresh;
+    QScrollArea *m_scroll;
     QWidget *m_body;
 };

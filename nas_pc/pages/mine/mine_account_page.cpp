@@ -182,7 +182,7 @@ void MineAccountPage::pickAvatar()
 {
     // The page may go while the picker is open: the picture goes to the account it was opened for.
     [](QPointer<AccountSdk> sdk) -> QCoro::Task<> {
-        const QString filter = QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)");
+        const QString filter = t().file().image() + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.webp *.bmp)");
         const std::optional<QString> path = co_await LocalPickers::instance().file(filter);
         if (path && sdk)
             co_await sdk->changeAvatar(*path);

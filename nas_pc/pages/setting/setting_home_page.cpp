@@ -56,7 +56,8 @@ QWidget *titleBar(QWidget *parent)
     auto *title = new QLabel(bar);
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
-    getBlackStyle(16, 600).applyTo(title);
+    // Bold rather than semi-bold: the Chinese face has no semi-bold and would show regular.
+    getBlackStyle(16, 700).applyTo(title);
     auto *close = new QToolButton(bar);
     close->setText(QStringLiteral("×"));
     close->setAutoRaise(true);

@@ -43,14 +43,15 @@ constexpr const char *kFolderPathProperty = "syncFolderPath";
 // Columns: name, status (flex 4 and 2), then columns of set widths. In a narrow
 // window the name column gives its room beyond its longest name first; then
 // the status column, whose texts wrap onto a second line; then the set columns
-// narrow towards the width of their header and cells on one line; then the two
-// rate columns together, each rate's figure over its unit; then the other set
+// narrow towards the width of their header and cells on one line; then names
+// longer than kWidestWholeName give their room beyond it; then the two rate
+// columns together, each rate's figure over its unit; then the other set
 // columns, their headers wrapping between words; only then the names, down to
 // the name column's least width. Texts end in "…" only below that.
 constexpr int kFixedWidths[] = {100, 100, 100, 120, 120, 50, 50, 50};
 constexpr int kLeastFixedWidths[] = {40, 40, 40, 40, 40, 40, 40, 40};
 constexpr int kLeastNameWidth = 100;
-// The name column keeps at most this for its longest name before the others give.
+// The name column keeps at least this much of its longest name before the set columns wrap.
 constexpr int kWidestWholeName = 280;
 constexpr auto kNameColumnName = "syncNameColumn";
 // Room for a status text on two lines.
@@ -329,7 +330,7 @@ void SyncDataTableWidget::measureColumns()
         m_oneLineWidths[i] = std::clamp(widestCell(name), kLeastFixedWidths[i], kFixedWidths[i]);
         m_wrappedWidths[i] = std::clamp(widestUnbrokenCell(name), kLeastFixedWidths[i], m_oneLineWidths[i]);
     }
-    m_wholeNameWidth = std::clamp(widestCell(QLatin1String(kNameColumnName)), kLeastNameWidth, kWidestWholeName);
+    m_wholeNameWidth = std::max(widestCell(QLatin1String(kNameColumnName)), kLeastNameWidth);
     const int leastFixed = std::accumulate(m_wrappedWidths.begin(), m_wrappedWidths.end(), 0);
     setMinimumWidth(2 * kRowPadding + kLeastNameWidth + m_leastStatusWidth + leastFixed);
     fitColumns();
@@ -339,7 +340,8 @@ void SyncDataTableWidget::fitColumns()
 {
     // What the other columns must give up once the name column has only its
     // longest name's room: first the status column's room beyond two lines,
-    // then the set columns' room beyond their content on one line, then beyond
+    // then the set columns' room beyond their content on one line; then a long
+    // name its room beyond kWidestWholeName; then the set columns' room beyond
     // their wrapped content; what is still short comes off the names.
     const int full = std::accumulate(std::begin(kFixedWidths), std::end(kFixedWidths), 0);
     int shortfall = std::max(0, 2 * kRowPadding + m_wholeNameWidth + m_statusWidth + full - width());
@@ -351,10 +353,12 @@ void SyncDataTableWidget::fitColumns()
     std::array<int, 8> widths;
     std::copy(std::begin(kFixedWidths), std::end(kFixedWidths), widths.begin());
     shortfall -= narrowColumns(widths, m_oneLineWidths, 0, widths.size(), shortfall);
+    const int longNameGiven = std::clamp(m_wholeNameWidth - kWidestWholeName, 0, shortfall);
+    shortfall -= longNameGiven;
     shortfall -= narrowColumns(widths, m_wrappedWidths, kFirstRateColumn, kFirstActionColumn, shortfall);
     shortfall -= narrowColumns(widths, m_wrappedWidths, 0, kFirstRateColumn, shortfall);
     for (QWidget *cell : findChildren<QWidget *>(QLatin1String(kNameColumnName)))
-        cell->setMinimumWidth(std::max(kLeastNameWidth, m_wholeNameWidth - shortfall));
+        cell->setMinimumWidth(std::max(kLeastNameWidth, m_wholeNameWidth - longNameGiven - shortfall));
     for (std::size_t i = 0; i < widths.size(); ++i) {
         const QString name = QLatin1String(kFixedColumnName) + QString::number(i);
         for (QWidget *box : findChildren<QWidget *>(name))

@@ -153,6 +153,9 @@ bool TrashPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_actionRow && event->type() == QEvent::Resize)
         keepLabelsWhole();
+    // The path title stays over the rows' path column, which narrows with the rows.
+    if (watched == m_columnHeader && event->type() == QEvent::Resize)
+        m_pathTitle->setFixedWidth(TrashRowDelegate::pathWidth(m_columnHeader->width()));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -203,6 +206,9 @@ QWidget *TrashPage::newColumnHeader()
     row->addSpacing(10);
     auto *path = newTrashColumnTitle(TrashRowDelegate::kPathWidth);
     path->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pathTitle = path;
+    m_columnHeader = line;
+    line->installEventFilter(this);
     auto *size = newTrashColumnTitle(TrashRowDelegate::kSizeWidth);
     auto *date = newTrashColumnTitle(TrashRowDelegate::kDateWidth);
     auto *days = newTrashColumnTitle(TrashRowDelegate::kDaysWidth);

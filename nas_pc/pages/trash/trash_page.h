@@ -12,6 +12,7 @@
 class HoverFillButton;
 class ListStates;
 class QCheckBox;
+class QLabel;
 class TrashList;
 class TrashViewModel;
 
@@ -48,6 +49,8 @@ private:
     TrashList *m_list;
     ListStates *m_states;
     QCheckBox *m_all = nullptr;
+    QWidget *m_columnHeader = nullptr;
+    QLabel *m_pathTitle = nullptr;
     QWidget *m_actionRow = nullptr;
     HoverFillButton *m_restore = nullptr;
     HoverFillButton *m_delete = nullptr;

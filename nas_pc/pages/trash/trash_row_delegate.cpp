@@ -9,13 +9,17 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 
 // Right edges of the fixed columns, from the row's right.
 int daysLeft(const QRect &row) { return row.right() - TrashRowDelegate::kDaysWidth - 10; }
 int dateLeft(const QRect &row) { return daysLeft(row) - TrashRowDelegate::kDateWidth; }
 int sizeLeft(const QRect &row) { return dateLeft(row) - TrashRowDelegate::kSizeWidth; }
-int pathLeft(const QRect &row) { return sizeLeft(row) - TrashRowDelegate::kPathWidth - 10; }
+int pathLeft(const QRect &row) { return sizeLeft(row) - TrashRowDelegate::pathWidth(row.width()) - 10; }
+// Where the name starts, from the row's left: after the check box and the icon.
+constexpr int kNameOffset = TrashRowDelegate::kCheckColumn + 56;
 
 // Where `text` breaks into its first line within `width`: after the last
 // word that fits; 0 when not even its first word does.
@@ -56,6 +60,13 @@ QSize TrashRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex
     return listRowSize(kRowHeight);
 }
 
+int TrashRowDelegate::pathWidth(int rowWidth)
+{
+    // What the name, the path and the gaps after each have between the icon and the size column.
+    const int shared = rowWidth - 1 - kDaysWidth - 10 - kDateWidth - kSizeWidth - kNameOffset - 20;
+    return std::clamp(shared / 2, 0, kPathWidth);
+}
+
 QRect TrashRowDelegate::checkRect(const QRect &row)
 {
     return {row.left() + 16, row.center().y() - 8, 16, 16};
@@ -63,13 +74,13 @@ QRect TrashRowDelegate::checkRect(const QRect &row)
 
 QRect TrashRowDelegate::nameRect(const QRect &row)
 {
-    const int left = row.left() + kCheckColumn + 56;
+    const int left = row.left() + kNameOffset;
     return {left, row.top(), pathLeft(row) - left - 10, row.height()};
 }
 
 QRect TrashRowDelegate::pathRect(const QRect &row)
 {
-    return {pathLeft(row), row.top(), kPathWidth, row.height()};
+    return {pathLeft(row), row.top(), pathWidth(row.width()), row.height()};
 }
 
 QStringList TrashRowDelegate::twoLines(const QString &text, const QFontMetrics &metrics, int width)

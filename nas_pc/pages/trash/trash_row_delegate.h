@@ -26,6 +26,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // The path column's width in a row `rowWidth` wide: its set width, or in a
+    // narrow row the half of what the name and path share, so that names keep
+    // as much room as paths.
+    static int pathWidth(int rowWidth);
     static QRect checkRect(const QRect &row);
     static QRect nameRect(const QRect &row);
     static QRect pathRect(const QRect &row);

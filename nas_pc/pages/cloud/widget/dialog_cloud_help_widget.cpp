@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using nas_file_manager::i18n::t;
@@ -28,9 +29,10 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#cloudHelpDialog{background:white;border-radius:12px;}"));
     setFixedWidth(700);
-    if (const QWidget *window = DialogHost::instance() ? DialogHost::instance()->window() : nullptr)
-        setFixedHeight(window->height() * 3 / 4);
+    const QWidget *window = DialogHost::instance() ? DialogHost::instance()->window() : nullptr;
+    m_tallest = window ? window->height() * 3 / 4 : QWIDGETSIZE_MAX;
     auto *column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(30, 20, 30, 20);
     column->setSpacing(12);
 
@@ -48,6 +50,8 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:white;border:none;}"));
     auto *body = new QWidget(scroll);
+    m_scroll = scroll;
+    m_body = body;
     body->setObjectName(QStringLiteral("cloudHelpBody"));
     body->setAttribute(Qt::WA_StyledBackground);
     body->setStyleSheet(QStringLiteral("#cloudHelpBody{background:white;}"));
@@ -120,7 +124,26 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
         m_agreement->setText(t().cloud().noNeedMindMe());
         cancel->setText(t().cloud().cancel());
         open->setText(nas::i18n::joinWords({t().cloud().open(), driveName}));
+        fitHeight();
     });
+}
+
+void DialogCloudHelpWidget::fitHeight()
+{
+    // Three quarters of the window at most, and no taller than the texts: no empty band in a large window.
+    // The texts are measured as wrapped beside a scroll bar, so that they never need one when they fit.
+    const QMargins margins = m_column->contentsMargins();
+    const int scrollBar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const int around = m_column->totalSizeHint().height() - m_scroll->sizeHint().height();
+    const int textWidth = width() - margins.left() - margins.right() - scrollBar;
+    setFixedHeight(std::min(m_tallest, around + m_body->heightForWidth(textWidth)));
+}
+
+void DialogCloudHelpWidget::showEvent(QShowEvent *event)
+{
+    // The texts take their final size once the dialog's look is applied on showing.
+    fitHeight();
+    QWidget::showEvent(event);
 }
 
 QCoro::Task<> DialogCloudHelpWidget::show(HelpSdk *help, std::function<void()> openDrive)

@@ -8,6 +8,8 @@
 
 class HelpSdk;
 class QCheckBox;
+class QScrollArea;
+class QVBoxLayout;
 
 class DialogCloudHelpWidget : public QWidget
 {
@@ -24,7 +26,17 @@ public:
 
     QCheckBox *agreement() const { return m_agreement; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // As tall as the texts need, up to three quarters of the window.
+    void fitHeight();
+
     QPointer<HelpSdk> m_help;
     QCheckBox *m_agreement;
+    QVBoxLayout *m_column;
+    QScrollArea *m_scroll;
+    QWidget *m_body;
+    int m_tallest;
 };

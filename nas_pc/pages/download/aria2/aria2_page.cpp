@@ -4,6 +4,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
+#include "nas_aria2/src/i18n/strings.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/download/aria2/aria2_create.h"
 #include "nas_pc/pages/download/aria2/aria2_table.h"
@@ -123,7 +124,7 @@ void Aria2Page::addTorrent()
 {
     // The page may go while the picker is open: the task is for the user it was opened for.
     [](QString uname) -> QCoro::Task<> {
-        const QString filter = u"Torrent (*.torrent)"_s;
+        const QString filter = nas_aria2::i18n::t().mine().torrentFiles() + u" (*.torrent)"_s;
         const std::optional<QString> path = co_await LocalPickers::instance().file(filter);
         if (path)
             co_await aria2_create::addTorrentFile(uname, *path);

@@ -259,6 +259,20 @@ TEST_F(DownloadPages, TheTorrentPickerOpensInTheLastPicksFolder)
     EXPECT_EQ(DownloadEnvironment::content().aria2Tasks.first().value("source", ""), "linux.iso");
 }
 
+// The torrent picker names its filter in the interface's language.
+TEST_F(DownloadPages, TheTorrentPickersFilterReadsInTheInterfacesLanguage)
+{
+    nas::i18n::LocaleSettings &language =
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    Aria2Page page;
+    for (const auto &[tag, filter] : {std::pair{u"zh_CN", u"种子文件 (*.torrent)"_s}, std::pair{u"en", u"Torrent (*.torrent)"_s}}) {
+        language.setLocaleRaw(tag);
+        QStringList filters;
+        openAndPick([&page] { page.toolButton(u"addTorrent"_s)->click(); }, {}, &filters);
+        EXPECT_EQ(filters, QStringList{filter});
+    }
+}
+
 TEST_F(DownloadPages, TheCentreShowsTheM3u8PageFirstAndTheAria2PageByItsButton)
 {
     DownloadEnvironment::content().m3u8Streams = {nlohmann::ordered_json{

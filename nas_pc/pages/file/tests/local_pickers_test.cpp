@@ -2,11 +2,15 @@
 // the folder of the last pick while it is there, else in the user's home,
 // never in the client's working folder.
 #include "nas_core/tests/file_dialog_support.h"
+#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/file/local_pickers.h"
+#include "nas_sdk/tests/runtime_test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,41 @@ TEST_F(LocalPickersTest, APickerOpensInTheLastPicksFolderElseInTheHome)
         EXPECT_EQ(openAndPick(step.open, step.pick), step.opensIn);
         if (step.picked && !step.pick.isEmpty())
             EXPECT_EQ(*step.picked, step.pick);
+    }
+}
+
+// The dialog's date column reads as the interface's language writes dates,
+// whatever the system's locale.
+TEST_F(LocalPickersTest, TheDialogWritesItsDatesInTheInterfacesLanguage)
+{
+    using nas::i18n::AppLocale;
+    nas::i18n::LocaleSettings &language = nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    const QString file = path(u"a/x.txt"_s);
+    // The next dialogs open in the file's folder.
+    openAndPick([] { []() -> QCoro::Task<> { co_await LocalPickers::instance().files(); }(); }, file);
+    for (const AppLocale locale : {AppLocale::zhCn, AppLocale::en}) {
+        SCOPED_TRACE(int(locale));
+        language.setLocaleRaw(locale == AppLocale::zhCn ? u"zh_CN" : u"en");
+        QString shown;
+        QTimer::singleShot(0, qApp, [&shown, file] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            const auto *rows = dialog->findChild<QTreeView *>();
+            const auto dateOfFile = [rows, file]() -> QString {
+                const QModelIndex folder = rows->rootIndex();
+                for (int row = 0; row < rows->model()->rowCount(folder); ++row) {
+                    if (rows->model()->index(row, 0, folder).data().toString() == QFileInfo(file).fileName())
+                        return rows->model()->index(row, 3, folder).data().toString();
+                }
+                return {};
+            };
+            pollUntil([&] { return !dateOfFile().isEmpty(); });
+            shown = dateOfFile();
+            dialog->reject();
+        });
+        []() -> QCoro::Task<> { co_await LocalPickers::instance().file(u"Text (*.txt)"_s); }();
+        EXPECT_EQ(shown, nas::i18n::toQLocale(locale).toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "nas_core/tests/file_dialog_support.h"
 #include "nas_core/tests/picture_bytes.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/file/local_pickers.h"
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/device/device_sdk.h"
@@ -144,6 +145,29 @@ TEST(MineAccountPage, TheAvatarPickerOpensInTheLastPicksFolderElseInTheHome)
         if (!step.opensIn.isEmpty()) {
             EXPECT_EQ(opened.toStdString(), step.opensIn.toStdString());
         }
+    }
+}
+
+// The avatar's picker names its filter in the interface's language.
+TEST(MineAccountPage, TheAvatarPickersFilterReadsInTheInterfacesLanguage)
+{
+    MineEnvironment env;
+    ShownAccountPage shown(env);
+    AccountAvatar *avatar = shown.page->avatar();
+    nas::i18n::LocaleSettings &language =
+        nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    const QString types = u" (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"_s;
+    for (const auto &[tag, name] : {std::pair{u"zh_CN", u"图片"_s}, std::pair{u"en", u"Images"_s}}) {
+        language.setLocaleRaw(tag);
+        QStringList filters;
+        openAndPick(
+            [avatar] {
+                QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), avatar->mapToGlobal(QPointF(10, 10)));
+                QApplication::sendEvent(avatar, &enter);
+                QTest::mouseClick(avatar, Qt::LeftButton, {}, QPoint(10, 10));
+            },
+            {}, &filters);
+        EXPECT_EQ(filters, QStringList{name + types});
     }
 }
 
