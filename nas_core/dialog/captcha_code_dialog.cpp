@@ -5,7 +5,6 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_queue.h"
-#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -59,7 +58,6 @@ void DialogUtil::showCaptchaCodeDialog(const QString &phone, std::function<void(
     buttons->addWidget(cancel, 1);
     buttons->addWidget(complete, 1);
     card->column()->addLayout(buttons);
-    submitOnReturn(card, complete);
 
     bindTexts(card, [=] {
         const auto &t = nas_file_manager::i18n::t();

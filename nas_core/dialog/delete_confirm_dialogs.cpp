@@ -65,6 +65,7 @@ void delete_dialog_detail::show(Observable<bool> &flag, std::function<bool(bool)
         dismissDialog(tag);
         onOk();
     }, filled, card);
+    ok->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cancel);
     buttons->addStretch(1);

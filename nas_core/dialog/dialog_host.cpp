@@ -14,9 +14,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPromise>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,6 +172,18 @@ void complete(QPromise<DialogResult> &promise, DialogResult result)
     promise.finish();
 }
 
+// Return confirms a dialog wherever its focus is: its default button answers.
+void takeKeys(QWidget *content)
+{
+    const QList<QPushButton *> buttons = content->findChildren<QPushButton *>();
+    const auto confirm = std::find_if(buttons.begin(), buttons.end(), [](QPushButton *button) {
+        return button->isDefault();
+    });
+    if (confirm != buttons.end())
+        submitOnReturn(content, *confirm);
+    focusFirstField(content);
+}
+
 } // namespace
 
 DialogHost::DialogHost(QWidget *window)
@@ -250,6 +265,7 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
             // The newer content and caller take over the open dialog.
             auto earlier = std::exchange(dialog->promise, newPromise());
             dialog->layer->setContent(content);
+            takeKeys(content);
             complete(*earlier, std::nullopt);
             return dialog->promise->future();
         }
@@ -283,7 +299,7 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
     m_dialogs.push_back(std::move(dialog));
     restack();
     updateBackShortcuts();
-    focusFirstField(content);
+    takeKeys(content);
     return future;
 }
 

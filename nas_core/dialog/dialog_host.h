@@ -70,7 +70,8 @@ public:
 
     QWidget *window() const { return m_window; }
 
-    // Shows `content` (the host takes it) over a mask.
+    // Shows `content` (the host takes it) over a mask. The focus goes to its
+    // first text field, else to its default button, which answers Return.
     QFuture<DialogResult> show(QWidget *content, DialogOptions options = {});
     // Shows `content` attached to `target`; a tap outside closes it.
     QFuture<DialogResult> showAttached(QWidget *target, QWidget *content, AttachOptions options);

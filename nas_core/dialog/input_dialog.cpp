@@ -4,7 +4,6 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/field_error.h"
-#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 
@@ -41,7 +40,6 @@ InputDialog::InputDialog(const QString &title, const QString &message, std::opti
         cancel->setText(common.cancel());
         confirm->setText(confirmText.value_or(common.complete()));
     });
-    submitOnReturn(this, confirm);
     setTabOrder(m_field->input(), cancel);
     setTabOrder(cancel, confirm);
 }

@@ -10,7 +10,7 @@ class MyTextField;
 
 // A card asking for a password: title, message, the hidden field with the
 // line that says why an entry was refused, and the cancel and confirm
-// buttons. Return confirms.
+// buttons. The confirm button is the default, which answers Return.
 class InputDialog : public DialogCard
 {
     Q_OBJECT

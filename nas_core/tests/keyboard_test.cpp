@@ -1,6 +1,7 @@
 // The keyboard and the way back: the back action of the dialog host, the
 // first field's focus, Return in forms, the focus ring of the text field, a
 // refused entry in the input dialog, and the page of what is not built yet.
+#include "nas_core/dialog/delete_confirm_dialogs.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/dialog/input_dialog.h"
@@ -14,6 +15,7 @@
 #include "nas_core/widget/my_text_field.h"
 #include "nas_i18n/locale_runtime.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -146,6 +150,105 @@ TEST_F(KeyboardTest, ReturnPressesTheSubmitButtonOrTheFocusedOne)
     field->input()->setFocus();
     QTest::keyClick(field->input(), Qt::Key_Return);
     EXPECT_EQ(pressed.size(), 3);
+}
+
+// A confirmation of the kit, opened; tells whether it was confirmed.
+struct Confirmation
+{
+    const char *name;
+    std::function<std::function<bool()>()> open;
+};
+
+class ReturnConfirmsTest : public KeyboardTest, public ::testing::WithParamInterface<Confirmation>
+{
+};
+
+// A key as the window delivers it: to the widget with the focus.
+void press(Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key);
+}
+
+std::function<bool()> answeredTrue(QFuture<std::optional<bool>> answer)
+{
+    return [answer] { return answer.isFinished() && answer.result() == std::optional<bool>(true); };
+}
+
+std::function<bool()> confirmedBy(const std::function<void(std::function<void()>)> &show)
+{
+    auto confirmed = std::make_shared<bool>(false);
+    show([confirmed] { *confirmed = true; });
+    return [confirmed] { return *confirmed; };
+}
+
+Observable<bool> &keepOnDevice()
+{
+    static Observable<bool> flag(true);
+    return flag;
+}
+
+TEST_P(ReturnConfirmsTest, ReturnConfirmsWhereTheDialogOpens)
+{
+    const std::function<bool()> confirmed = GetParam().open();
+    ASSERT_EQ(host->openCount(), 1);
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(confirmed());
+    EXPECT_EQ(host->openCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KitConfirmations, ReturnConfirmsTest,
+    ::testing::Values(
+        Confirmation{"delete", [] { return answeredTrue(DialogUtil::showCommonNormalDialog(u"Delete"_s, u"Sure?"_s)); }},
+        Confirmation{"notice",
+                     [] { return answeredTrue(nas_core::DialogUtil::showCommonNormalDialog(u"Note"_s, u"Done"_s)); }},
+        Confirmation{"common",
+                     [] {
+                         return confirmedBy([](auto onConfirm) {
+                             DialogUtil::commonNormalDialog(u"Title"_s, u"Sure?"_s, std::move(onConfirm));
+                         });
+                     }},
+        Confirmation{"route",
+                     [] {
+                         return confirmedBy(
+                             [](auto onConfirm) { DialogUtil::showDialog(u"Title"_s, u"Sure?"_s, std::move(onConfirm)); });
+                     }},
+        Confirmation{"streamDownload",
+                     [] { return confirmedBy([](auto onConfirm) { showCommonDialog([onConfirm](bool) { onConfirm(); }); }); }},
+        Confirmation{"deviceDownload",
+                     [] {
+                         return confirmedBy([](auto onConfirm) {
+                             showDeleteAria2TaskDialog<int>([onConfirm](QString, int, bool) { onConfirm(); }, u"task"_s,
+                                                            1, keepOnDevice());
+                         });
+                     }}),
+    [](const ::testing::TestParamInfo<Confirmation> &info) { return std::string(info.param.name); });
+
+// Space ticks the delete dialog's box; Return then still deletes, with the box
+// as ticked. Cancel, when focused, takes Return for itself.
+TEST_F(KeyboardTest, ReturnDeletesWithTheBoxFocusedAndCancelsOnCancel)
+{
+    deleteNas().set(false);
+    std::optional<bool> deletedOnDevice;
+    showCommonDialog([&deletedOnDevice](bool onDevice) { deletedOnDevice = onDevice; });
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    ASSERT_TRUE(QApplication::focusWidget()->property("checkable").toBool());
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    EXPECT_EQ(deletedOnDevice, std::optional<bool>(true));
+    EXPECT_EQ(host->openCount(), 0);
+
+    deletedOnDevice.reset();
+    showCommonDialog([&deletedOnDevice](bool onDevice) { deletedOnDevice = onDevice; });
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(deletedOnDevice.has_value());
+    EXPECT_EQ(host->openCount(), 0);
+    deleteNas().set(false);
 }
 
 TEST_F(KeyboardTest, TextFieldFrameTurnsToTheAccentWhileFocused)

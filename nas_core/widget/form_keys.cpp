@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -17,6 +18,12 @@ bool takesFocus(const QWidget *widget, const QWidget *form)
 bool isTextField(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
+}
+
+bool isDefaultButton(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QPushButton *>(widget);
+    return button && button->isDefault();
 }
 
 // Sees the Return that no widget inside the form used.
@@ -39,8 +46,10 @@ public:
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
+        // A focused box is ticked by Space; Return still submits.
         auto *focused = qobject_cast<QAbstractButton *>(m_form->window()->focusWidget());
-        QAbstractButton *pressed = focused && m_form->isAncestorOf(focused) ? focused : m_submit.data();
+        QAbstractButton *pressed =
+            focused && !focused->isCheckable() && m_form->isAncestorOf(focused) ? focused : m_submit.data();
         if (pressed && pressed->isEnabled() && pressed->isVisibleTo(m_form))
             pressed->click();
         return true;
@@ -74,19 +83,25 @@ private:
 
 void focusNow(QWidget *form)
 {
+    QWidget *field = nullptr;
+    QWidget *defaultButton = nullptr;
     QWidget *first = nullptr;
     for (QWidget *widget = form->nextInFocusChain(); widget && widget != form; widget = widget->nextInFocusChain()) {
         if (!takesFocus(widget, form))
             continue;
         if (isTextField(widget)) {
-            first = widget;
+            field = widget;
             break;
         }
+        if (!defaultButton && isDefaultButton(widget))
+            defaultButton = widget;
         if (!first)
             first = widget;
     }
-    if (first)
-        first->setFocus(Qt::TabFocusReason);
+    // A close icon or a box first in the chain would take the Return meant
+    // for the default button.
+    if (QWidget *chosen = field ? field : defaultButton ? defaultButton : first)
+        chosen->setFocus(Qt::TabFocusReason);
     else
         form->setFocus(Qt::OtherFocusReason);
 }

@@ -7,13 +7,14 @@ class QWidget;
 
 // The keyboard of forms and dialogs.
 
-// Gives the focus to the first text field of `form` in the tab order, or to
-// its first widget that takes the focus when it has no text field; a form
-// not shown yet gets it when it shows.
+// Gives the focus to the first text field of `form` in the tab order; without
+// one, to its default button, else to its first widget that takes the focus;
+// a form not shown yet gets it when it shows.
 void focusFirstField(QWidget *form);
 
 // Return and Enter in `form` press `submit`, when it can be pressed; with a
-// button of the form focused, they press that button instead.
+// button of the form focused, they press that button instead (a box that
+// ticks excepted).
 void submitOnReturn(QWidget *form, QAbstractButton *submit);
 
 // Calls `paint` with whether `field` has the keyboard focus, at every change:

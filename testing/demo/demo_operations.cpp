@@ -36,3 +36,9 @@ QString startLongCopy(fixture::FakeDevice &device, std::chrono::seconds duration
     };
     return device.tempTasks().start(QStringLiteral("COPY"), kCopyTarget, fileCount, work, {kCopySource}, duration);
 }
+
+void seedDemoOperations(fixture::FakeDevice &device)
+{
+    for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("RM")})
+        device.tempTasks().setDuration(type, std::chrono::seconds(2));
+}

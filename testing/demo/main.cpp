@@ -72,11 +72,7 @@ int main(int argc, char **argv)
     const QString offeredSyncKey = seedDemoSync(nas->device());
     seedDemoFilms(nas->device(), owner.name);
     seedDemoServices(nas->device(), owner.name);
-    // Operations take a moment, so that their progress can be seen.
-    for (const QString &type : {QStringLiteral("COPY"), QStringLiteral("MOVE"), QStringLiteral("RM")})
-        nas->device().tempTasks().setDuration(type, std::chrono::seconds(2));
-    // One long copy runs from the start, for the transfer page's file-operation tab.
-    startLongCopy(nas->device(), std::chrono::minutes(30));
+    seedDemoOperations(nas->device());
     nas->device().phoneCodes().setFixedCode(demoPhoneCode);
     nas->portal().phoneCodes().setFixedCode(demoPhoneCode);
     if (!nas->writeCaCertificate(caPath)) {

@@ -1,6 +1,8 @@
 // The fake device's file calls over its content: temporary tasks on the
 // fixture's clock with their faults, real extraction of a zip archive, the
-// plugged USB drives, and the file changes behind copy, move, delete and rename.
+// plugged USB drives, the file changes behind copy, move, delete and rename,
+// and the demo's operations.
+#include "testing/demo/demo_operations.h"
 #include "testing/device/fake_device.h"
 #include "testing/device/zip_archive.h"
 #include "testing/tests/network_test_support.h"
@@ -220,6 +222,16 @@ TEST_F(FileTasks, PluggedDrivesAreListedAtTheRootAndHoldTheirFiles)
     const Json files = call(QStringLiteral("fs/file/sdb1"), {}, QStringLiteral("page=0&size=100"))["data"];
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0]["is_usb"].get<bool>());
+}
+
+// The demo device lists no operation until one is started: the client's task
+// entry spins while one runs. The user's own take a moment.
+TEST_F(FileTasks, TheDemoRunsNoOperationUntilOneIsStarted)
+{
+    seedDemoOperations(device);
+    EXPECT_EQ(call(QStringLiteral("task/getOperationTaskList"))["data"], Json::array());
+    for (const QString &type : {u"COPY"_s, u"MOVE"_s, u"RM"_s})
+        EXPECT_EQ(device.tempTasks().duration(type), 2s) << type.toStdString();
 }
 
 } // namespace

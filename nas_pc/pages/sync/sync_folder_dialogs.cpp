@@ -60,6 +60,7 @@ DialogRemoveSyncWidget::DialogRemoveSyncWidget(SdkVerySyncListItem item, QWidget
     buttons->addStretch(1);
     m_confirm = syncBlueButton(t().mine().confirmRemoval(), {}, {130, 48});
     setGuardedPress(m_confirm, [this] { return confirm(); });
+    m_confirm->setDefault(true);
     buttons->addWidget(m_confirm);
     buttons->addWidget(syncGreyButton(t().common().cancel(), [] { dismissDialog(kTag); }, {130, 48}));
     buttons->addStretch(1);

@@ -128,6 +128,7 @@ MediaKitPlayerPage::MediaKitPlayerPage(const QVariant &arguments, QWidget *paren
     setPalette(dark);
     setMouseTracking(true);
     m_state->fullScreenHandler = [this](bool fullScreen) { setWindowFullScreen(fullScreen); };
+    m_state->pointerOnBars = [this] { return m_top->underMouse() || m_footer->underMouse(); };
 
     m_video = new MediaVideoView(&m_state->player(), this);
     m_video->setAttribute(Qt::WA_TransparentForMouseEvents);

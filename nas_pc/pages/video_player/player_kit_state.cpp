@@ -371,6 +371,9 @@ void PlayerKitState::onControlBarIdle()
 {
     if (m_closed || !controlBarShown())
         return;
+    // A bar that slid away under the pointer would take the next click.
+    if (pointerOnBars && pointerOnBars())
+        lastActiveTime = Clock::current()->now();
     if (duration_cast<seconds>(Clock::current()->now() - lastActiveTime) > kControlBarIdle) {
         setShowControlBar(false);
         emit closeMenus();

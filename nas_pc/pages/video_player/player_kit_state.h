@@ -80,6 +80,8 @@ public:
 
     bool showControlBar() const { return controlBarShown.value(); }
     void setShowControlBar(bool show);
+    // Whether the pointer rests on a bar, which the idle rule then leaves shown (set by the page).
+    std::function<bool()> pointerOnBars;
 
     // Progress on the device.
     QCoro::Task<> saveFilePlayProgress();

@@ -1,5 +1,6 @@
 // The favourites page against the fake device: the list as the device keeps
-// it, its empty view, removal and the menu's width by language.
+// it, its empty view, removal, the menu's width by language, and the section
+// that makes a new page each time it shows.
 #include "file_test_support.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
@@ -12,8 +13,11 @@
 #include "testing/device/result_codes.h"
 #include "testing/http/fault.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +161,64 @@ TEST_F(FavoritePageTest, TheMenuIsNarrowerInChinese)
     EXPECT_EQ(FavoriteListView::menuWidth(), 100);
     settings.setLocaleRaw(u"en"_s);
     EXPECT_EQ(FavoriteListView::menuWidth(), 180);
+}
+
+// Stands for a row's handler that takes the user to a route and back at once:
+// the section hides and shows again while the page's click is handled.
+class ThereAndBackOnRelease : public QObject
+{
+public:
+    explicit ThereAndBackOnRelease(Navigator &navigator) : m_navigator(navigator) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_navigator.push(u"/elsewhere"_s);
+            m_navigator.pop();
+        }
+        return false;
+    }
+
+private:
+    Navigator &m_navigator;
+};
+
+// The page whose click is under way outlives the click: the section lets it go
+// with the deferred deletions, and the click still opens the folder.
+TEST_F(FavoritePageTest, TheSectionShownAgainDuringAClickOfItsPageKeepsThatPageUntilTheClickEnds)
+{
+    FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Docs/Plans"_s);
+    addShortcut(u"/Docs/Plans"_s);
+    RouteTable routes;
+    const auto plainPage = [](const RouteSettings &) { return new QWidget; };
+    routes.add(std::vector<RouteEntry>{
+        {u"/home"_s, [](const RouteSettings &) { return new FavoriteSection; }},
+        {u"/elsewhere"_s, plainPage},
+        {u"/file"_s, plainPage},
+    });
+    QWidget window;
+    window.resize(1080, 720);
+    auto *navigator = new Navigator(routes, Locator::instance(), &window);
+    navigator->makeRoot();
+    (new QVBoxLayout(&window))->addWidget(navigator);
+    window.show();
+    navigator->openInitial(u"/home"_s);
+    auto *section = qobject_cast<FavoriteSection *>(navigator->current()->page());
+    ASSERT_NE(section, nullptr);
+    const QPointer<Favorite> clicked = section->page();
+    ASSERT_TRUE(loaded(*clicked));
+    ASSERT_EQ(names(*clicked), QStringList{u"Plans"_s});
+
+    QWidget *rows = clicked->list()->viewport();
+    ThereAndBackOnRelease thereAndBack(*navigator);
+    rows->installEventFilter(&thereAndBack);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, clicked->list()->visualRect(clicked->list()->model()->index(0, 0)).center());
+    ASSERT_TRUE(clicked) << "the page went while its click was handled";
+    rows->removeEventFilter(&thereAndBack);
+    EXPECT_NE(section->page(), clicked.data()) << "a new page for the section shown again";
+    EXPECT_EQ(navigator->names(), (QStringList{u"/home"_s, u"/file"_s})) << "the click opened the folder";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(clicked);
 }
 
 } // namespace

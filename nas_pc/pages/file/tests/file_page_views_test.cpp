@@ -487,6 +487,28 @@ TEST_F(FilePageViews, TheHeaderShowsTheSelectionBarWhileRowsAreSelected)
     EXPECT_EQ(headerBar(*page), u"fileToolbar"_s);
 }
 
+// Delete asks to confirm, and Return confirms: the rows go from the device.
+TEST_F(FilePageViews, DeleteThenReturnRemovesTheSelectedRows)
+{
+    FileList *docs = open(u"/Docs"_s);
+    auto *table = qobject_cast<FileTable *>(docs->shown());
+    ASSERT_NE(table, nullptr);
+    QTest::keyClick(table->view(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(table->view(), Qt::Key_Delete);
+    // The confirmation opens on the application window's host.
+    DialogHost *host = DialogHost::instance();
+    ASSERT_TRUE(processEventsUntil([host] { return host->openCount(u"normalDialog"_s) == 1; }));
+    host->window()->show();
+    host->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host->window()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(processEventsUntil([] {
+        const auto &files = FileBrowserEnvironment::files();
+        return !files.contains(u"/Docs/a.txt"_s) && !files.contains(u"/Docs/b.txt"_s) && !files.contains(u"/Docs/Work"_s);
+    }));
+    EXPECT_EQ(host->openCount(u"normalDialog"_s), 0);
+}
+
 // A folder ticked by a right click stays the selection the page's header acts
 // on after another main page's file page showed the same folder and went: the
 // ticks, the count and the bar tell one story.

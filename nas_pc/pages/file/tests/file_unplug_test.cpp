@@ -1,5 +1,6 @@
 // A USB drive unplugged while the window stacks main pages, viewers, players
-// and dialogs: only what showed the drive closes, and no main page goes.
+// and dialogs: only what showed the drive closes, and no main page goes; what
+// shows a second drive, still plugged, stays.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
@@ -107,11 +108,14 @@ protected:
 // Only what shows the drive that left goes: its viewers and players over the
 // highest main page, the dialogs about its files, and the file pages inside
 // it, which go back to the root. Main pages, viewers of internal files,
-// dialogs about nothing on the drive and file pages in internal folders stay.
+// dialogs about nothing on the drive and file pages in internal folders stay,
+// and so does all that shows a second drive still plugged.
 TEST_F(FileUnplugTest, TheRemovalClosesWhatShowsTheDriveButNoMainPage)
 {
     const QString onTheDrive = u"?file=/sdb1/beach.jpg&usb=1"_s;
     const QString internal = u"?file=/Docs/plan.jpg"_s;
+    const QString onTheOtherDrive = u"?file=/sdc1/lake.jpg&usb=1"_s;
+    const QStringList otherDrive{u"/"_s, u"/sdc1"_s};
     const QStringList root{u"/"_s};
     const QStringList docs{u"/"_s, u"/Docs"_s};
     struct UnplugCase
@@ -123,6 +127,7 @@ TEST_F(FileUnplugTest, TheRemovalClosesWhatShowsTheDriveButNoMainPage)
         QStringList left;
         QList<QStringList> folders; // each file page's folders afterwards, in stack order
         bool dialogLeft;
+        bool otherDrivePlugged = false; // a second drive stays plugged throughout
     };
     const UnplugCase cases[] = {
         {"another main page in the drive on top", u"/home"_s, {u"/home/cloud"_s, u"/file?path=/sdb1"_s}, {},
@@ -144,6 +149,13 @@ TEST_F(FileUnplugTest, TheRemovalClosesWhatShowsTheDriveButNoMainPage)
          false},
         {"file pages in an internal folder", u"/home?path=/Docs"_s, {u"/file?path=/Docs"_s}, {},
          {u"/home"_s, u"/file"_s}, {docs, docs}, false},
+        {"a viewer of the drive still plugged", u"/home"_s, {u"/home/preview"_s + onTheOtherDrive}, {},
+         {u"/home"_s, u"/home/preview"_s}, {root}, false, true},
+        {"a dialog about a file of the drive still plugged", u"/home"_s, {},
+         ShownDeviceFile{u"/sdc1/lake.jpg"_s, true}, {u"/home"_s}, {root}, true, true},
+        {"a viewer of the drive that left over a main page in the one still plugged", u"/home"_s,
+         {u"/file?path=/sdc1"_s, u"/home/preview"_s + onTheDrive}, {}, {u"/home"_s, u"/file"_s}, {root, otherDrive},
+         false, true},
     };
     const auto rootListings = [] {
         const fixture::RequestLog &log = FileBrowserEnvironment::device().server().log();
@@ -153,6 +165,8 @@ TEST_F(FileUnplugTest, TheRemovalClosesWhatShowsTheDriveButNoMainPage)
     for (const UnplugCase &c : cases) {
         SCOPED_TRACE(c.name);
         FileBrowserEnvironment::content().plugUsb({u"sdb"_s, u"Fake USB Disk"_s, {{u"sdb1"_s, u"FAKEUSB"_s}}});
+        if (c.otherDrivePlugged)
+            FileBrowserEnvironment::content().plugUsb({u"sdc"_s, u"Second USB Disk"_s, {{u"sdc1"_s, u"SECOND"_s}}});
         navigator->clearAndPush(c.home);
         for (const QString &route : c.pushed)
             navigator->push(route);
@@ -176,6 +190,8 @@ TEST_F(FileUnplugTest, TheRemovalClosesWhatShowsTheDriveButNoMainPage)
             folders.append(page->folders()->paths());
         EXPECT_EQ(folders, c.folders);
         host->dismiss(u"probe"_s);
+        if (c.otherDrivePlugged)
+            FileBrowserEnvironment::content().unplugUsb(u"sdc"_s);
     }
 }
 

@@ -18,9 +18,11 @@
 #include "nas_sdk/server/server_manager_io.h"
 #include "sync_test_support.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,17 @@ bool syncStatusBecomes(const char *status)
 {
     FileBrowserEnvironment::clock().advance(ServerManagerBaseImpl::userRefreshInterval);
     return processEventsUntil([status] { return NasSdk::userRepository()->syncStatus() == QLatin1String(status); });
+}
+
+// The device syncs its /Photos folder, and the page knows it.
+SdkVerySyncListItem syncedPhotos(SyncFixture &sync)
+{
+    const fixture::SyncEngine::Json secret = sync.engine().newSecret();
+    sync.engine().addFolders(fixture::SyncEngine::Json::array({{{"id", secret["id"]}, {"path", "/Photos"}}}), u"from"_s,
+                             u"U1000"_s);
+    await(sync.sdk().getVerySync());
+    EXPECT_EQ(sync.sdk().folderList.size(), 1);
+    return sync.sdk().folderList.isEmpty() ? SdkVerySyncListItem() : sync.sdk().folderList.at(0);
 }
 
 } // namespace
@@ -126,12 +139,8 @@ TEST(SyncFlows, ADoubleClickOnAConfirmButtonSendsItsCallOnce)
 {
     FileBrowserEnvironment env;
     SyncFixture sync(env);
-    const fixture::SyncEngine::Json secret = sync.engine().newSecret();
-    sync.engine().addFolders(fixture::SyncEngine::Json::array({{{"id", secret["id"]}, {"path", "/Photos"}}}), u"from"_s,
-                             u"U1000"_s);
-    await(sync.sdk().getVerySync());
-    ASSERT_EQ(sync.sdk().folderList.size(), 1);
-    const SdkVerySyncListItem folder = sync.sdk().folderList.at(0);
+    const SdkVerySyncListItem folder = syncedPhotos(sync);
+    ASSERT_FALSE(folder.id().isEmpty());
     const struct
     {
         const char *name;
@@ -167,6 +176,28 @@ TEST(SyncFlows, ADoubleClickOnAConfirmButtonSendsItsCallOnce)
         DialogHost::instance()->dismiss(row.tag);
         env.takeToasts();
     }
+}
+
+// Return confirms the removal, as in every confirmation dialog.
+TEST(SyncFlows, ReturnRemovesTheFolder)
+{
+    FileBrowserEnvironment env;
+    SyncFixture sync(env);
+    const SdkVerySyncListItem folder = syncedPhotos(sync);
+    ASSERT_FALSE(folder.id().isEmpty());
+    QWidget *window = DialogHost::instance()->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    DialogRemoveSyncWidget::show(folder);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(processEventsUntil([&] {
+        return engineRequests(u"config/folders/"_s + folder.id()) == 1
+               && DialogHost::instance()->openCount(DialogRemoveSyncWidget::kTag) == 0;
+    }));
+    env.takeToasts();
 }
 
 TEST(SyncFlows, TheDeviceRootIsRefusedWithoutACall)

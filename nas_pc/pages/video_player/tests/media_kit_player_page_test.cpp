@@ -322,6 +322,36 @@ TEST_F(MediaKitPlayerPageTest, EscAndTheBackArrowLeaveThePlayerInTheApplications
     EXPECT_EQ(navigator->depth(), 1);
 }
 
+// The bars stay while the pointer rests on either of them, however long, so
+// the back arrow is where the pointer waits; resting on the film, they hide
+// after 10 s.
+TEST_F(MediaKitPlayerPageTest, BarsStayWhileThePointerRestsOnThem)
+{
+    waitPlaying();
+    const auto restFor = [](std::chrono::seconds time) {
+        for (std::chrono::seconds rested{0}; rested < time; rested += std::chrono::seconds(4)) {
+            FileBrowserEnvironment::clock().advance(std::chrono::seconds(4));
+            drainEvents();
+        }
+    };
+    const auto barsInPlace = [this] {
+        return page->topBar()->y() == 0 && page->footer()->geometry().bottom() == page->rect().bottom();
+    };
+    auto *back = page->findChild<QToolButton *>(u"videoPlayerBack"_s);
+    ASSERT_NE(back, nullptr);
+    for (QWidget *restingOn : {static_cast<QWidget *>(back), static_cast<QWidget *>(page->playButton())}) {
+        SCOPED_TRACE(restingOn->objectName().toStdString());
+        QTest::mouseMove(restingOn);
+        restFor(std::chrono::seconds(24));
+        EXPECT_TRUE(state().controlBarShown());
+        EXPECT_TRUE(processEventsUntil(barsInPlace));
+    }
+
+    QTest::mouseMove(page, QPoint(page->width() / 2, page->height() / 3));
+    restFor(std::chrono::seconds(12));
+    EXPECT_FALSE(state().controlBarShown());
+}
+
 // Subtitles stand above the bottom bar while it shows, at the engine's own
 // margin while it is hidden (the engine counts in pixels of a 720-high window).
 TEST_F(MediaKitPlayerPageTest, SubtitlesStandAboveTheBottomBarWhileItShows)
