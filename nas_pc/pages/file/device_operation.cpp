@@ -9,7 +9,6 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_copy.h"
 #include "nas_pc/pages/file/file_events.h"
-#include "nas_pc/pages/file/temp_task_poll.h"
 #include "nas_sdk/api/fs.h"
 #include "nas_task/src/task_file_opt_sdk.h"
 
@@ -28,13 +27,13 @@ void clearFileOptStop()
         controller->stop = false;
 }
 
-QCoro::Task<bool> followDeviceOperation(QString taskId, FollowedOperation operation)
+QCoro::Task<std::optional<TempTaskOutcome>> followDeviceOperation(QString taskId, FollowedOperation operation)
 {
     if (TaskFileOptSdk *controller = fileOptController())
         controller->optType = operation.kind;
     DialogUtil::showFileOptDialog(operation.dialogTitle, taskId);
     if (taskId.isEmpty())
-        co_return false;
+        co_return std::nullopt;
     // A named poll, not a braced temporary in the co_await: GCC destroys such
     // temporaries twice when the awaited coroutine ends.
     TempTaskPoll poll{
@@ -71,7 +70,7 @@ QCoro::Task<bool> followDeviceOperation(QString taskId, FollowedOperation operat
     case TempTaskOutcome::stopped:
         break;
     }
-    co_return true;
+    co_return outcome;
 }
 
 void showOperationRefusal(const QString &code)

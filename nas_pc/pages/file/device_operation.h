@@ -3,6 +3,7 @@
 // What copy, move and delete share: following the device task behind the
 // progress dialog, and the closing of that dialog on a refusal.
 #include "nas_pc/pages/file/file_operation_options.h"
+#include "nas_pc/pages/file/temp_task_poll.h"
 #include "nas_sdk/struct/file_task.h"
 #include "nas_sdk/struct/file_types.h"
 
@@ -30,8 +31,8 @@ TaskFileOptSdk *fileOptController();
 // Clears the controller's stop flag: a new operation starts.
 void clearFileOptStop();
 // Opens the progress dialog and, unless `taskId` is empty, polls the task to
-// its end; gives true when something was polled.
-QCoro::Task<bool> followDeviceOperation(QString taskId, FollowedOperation operation);
+// its end; gives how the polling ended, nothing when nothing was polled.
+QCoro::Task<std::optional<TempTaskOutcome>> followDeviceOperation(QString taskId, FollowedOperation operation);
 // Closes the progress dialog and toasts the text of the device's code.
 void showOperationRefusal(const QString &code);
 // The disk-full notice.

@@ -6,11 +6,37 @@
 #include "nas_pc/pages/file/device_operation.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_sdk/api/fs.h"
+#include "nas_sdk/util/clock.h"
 #include "nas_task/src/task_file_opt_sdk.h"
 
+#include <QPointer>
 #include <qcoro/qcorofuture.h>
 
 using nas_file_manager::i18n::t;
+
+namespace {
+
+// A delete sent to the background goes on on the device after the pages
+// reloaded: they hear of it again when it has ended, so that they show what
+// is left. Quiet, and only while the operations controller lives.
+QCoro::Task<> announceWhenEnded(QString taskId, QStringList paths)
+{
+    const QPointer<TaskFileOptSdk> controller = fileOptController();
+    const auto gone = [controller] { return !controller; };
+    // The progress dialog's loop has just asked.
+    co_await Clock::sleep(kTempTaskPollInterval);
+    if (gone())
+        co_return;
+    TempTaskPoll poll{.taskId = std::move(taskId),
+                      .onRecord = {},
+                      .stopRequested = gone,
+                      .finishedDelay = {},
+                      .timeLimit = std::nullopt};
+    if (co_await pollTempTask(std::move(poll)) == TempTaskOutcome::finished)
+        NasEventBus::fire(FileRemoveEvent(paths));
+}
+
+} // namespace
 
 QCoro::Task<> fileRemove(QStringList paths, FileRemoveOptions options)
 {
@@ -52,7 +78,9 @@ QCoro::Task<> fileRemove(QStringList paths, FileRemoveOptions options)
                                             int(record.getInt("total_num") - record.getInt("finish_num")));
                                         controller.progress.set(int(record.getInt("progress")));
                                     }};
-    const bool polled = co_await followDeviceOperation(taskId, removal);
-    if (polled)
+    const std::optional<TempTaskOutcome> outcome = co_await followDeviceOperation(taskId, removal);
+    if (outcome)
         NasEventBus::fire(FileRemoveEvent(paths));
+    if (outcome == TempTaskOutcome::stopped)
+        announceWhenEnded(taskId, paths);
 }

@@ -6,5 +6,6 @@
 #include <qcoro/qcorotask.h>
 
 // Deletes device paths into the recycle bin and follows the device task;
-// fires FileRemoveEvent when following ends.
+// fires FileRemoveEvent when following ends, and again when a delete that the
+// user sent to the background has ended on the device.
 QCoro::Task<> fileRemove(QStringList paths, FileRemoveOptions options = {});

@@ -8,6 +8,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/list_states.h"
+#include "nas_core/widget/my_button.h"
 #include "nas_pc/pages/photo/machine_widget.h"
 #include "nas_pc/pages/photo/photo_empty_widget.h"
 #include "nas_pc/pages/photo/photo_grid_view.h"
@@ -15,7 +16,10 @@
 #include "nas_pc/pages/photo/photo_page.h"
 #include "nas_pc/pages/photo/remote_repository.h"
 #include "nas_pc/pages/preview/preview_route.h"
+#include "nas_pc/pages/widgets/dialog_file_opt_widget.h"
+#include "nas_pc/pages/widgets/file_dialog_views.h"
 #include "nas_sdk/api/media.h"
+#include "nas_sdk/util/clock.h"
 #include "testing/device/test_media.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +34,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kPageAlbumCall = u"/hollvue/dcim/getAlbumSlimAll"_s;
+
+bool albumHolds(const SdkPhotoAlbum &album, const QString &path)
+{
+    for (qsizetype i = 0; i < album.size(); ++i) {
+        if (album.pathAt(i) == path)
+            return true;
+    }
+    return false;
+}
 
 class PhotoPage : public ::testing::Test
 {
@@ -257,6 +270,64 @@ TEST_F(PhotoPage, DeleteAndCopyLeaveTheSelectionModeAtTheirEnd)
         EXPECT_FALSE(repository.isCreateAlbum()) << c.name;
         EXPECT_FALSE(repository.showSelect()) << c.name;
         EXPECT_TRUE(repository.selectSet().isEmpty()) << c.name;
+    }
+}
+
+// A deleted photo leaves the grid once the device has deleted it, also when
+// the user sent the delete to the background before the device was done.
+TEST_F(PhotoPage, ADeletedPhotoLeavesTheGridOnceTheDeviceIsDone)
+{
+    using namespace std::chrono_literals;
+    // Sent to the background, the delete takes long enough that the reloads
+    // on the button find it still running.
+    const struct
+    {
+        const char *name;
+        bool sentToBackground;
+        std::chrono::seconds deleteTakes;
+    } cases[] = {{"waited", false, 2s}, {"sentToBackground", true, 30s}};
+    installFileDialogViews();
+    RemoteRepository &repository = page->repository();
+    auto *more = page->findChild<PhotoMoreButton *>();
+    ASSERT_NE(more, nullptr);
+    for (const auto &c : cases) {
+        FileBrowserEnvironment::device().tempTasks().setDuration(u"RM"_s, c.deleteTakes);
+        const qsizetype before = repository.items().size();
+        click(page->grid()->viewport(), page->grid()->rowRect(2).topLeft() + QPoint(22, 22));
+        ASSERT_EQ(repository.selectSet().size(), 1) << c.name;
+        const QString deleted = *repository.selectSet().cbegin();
+        bool confirmed = false;
+        bool backgrounded = false;
+        env.run(more->run(FileActionType::deletePhoto, repository.getSelect()), [&] {
+            DialogHost *host = DialogHost::instance();
+            if (!confirmed && host->openCount(u"normalDialog"_s) > 0) {
+                host->dismiss(u"normalDialog"_s, QVariant(true));
+                confirmed = true;
+                return true;
+            }
+            auto *progress = qobject_cast<DialogFileOptWidget *>(host->content(u"copy"_s));
+            if (!c.sentToBackground || backgrounded || !progress)
+                return false;
+            QTest::mouseClick(progress->backgroundButton(), Qt::LeftButton);
+            backgrounded = true;
+            return true;
+        });
+        EXPECT_EQ(backgrounded, c.sentToBackground) << c.name;
+        // The reloads that the delete set off end; then time for the device to
+        // end it, with no reload of the test's own.
+        settle();
+        const auto gone = [&] { return !albumHolds(repository.items(), deleted); };
+        const fixture::RequestLog &log = FileBrowserEnvironment::device().server().log();
+        for (auto waited = 0s; !gone() && waited < c.deleteTakes + 5s; waited += 1s) {
+            const qsizetype seen = log.size();
+            env.run(Clock::sleep(1s));
+            // What that second sent reaches the device before time moves on.
+            processEventsUntil([&] { return gone() || log.size() > seen; }, 2s);
+        }
+        processEventsUntil(gone, 2s);
+        EXPECT_FALSE(FileBrowserEnvironment::files().contains(deleted)) << c.name;
+        EXPECT_EQ(repository.items().size(), before - 1) << c.name;
+        EXPECT_FALSE(albumHolds(repository.items(), deleted)) << c.name;
     }
 }
 
