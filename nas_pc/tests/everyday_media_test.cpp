@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using nas_file_manager::i18n::t;
@@ -72,6 +73,18 @@ protected:
         auto *home = qobject_cast<Home *>(currentPage());
         QTest::mouseClick(home->sideMenu()->entry(entry), Qt::LeftButton);
         return home->sections()->currentWidget();
+    }
+
+    // The pointer moved from where the desktop has it onto the middle of the
+    // picture, away from the bars, which stay while it rests on them; through
+    // the window, as the desktop delivers moves, so that a bar it leaves
+    // hears of it (Qt drops a move to the place it saw last).
+    static void restThePointerOnThePicture(MediaKitPlayerPage *player)
+    {
+        QWindow *window = player->window()->windowHandle();
+        for (const QPoint at : {QCursor::pos(), player->mapToGlobal(player->rect().center())})
+            QTest::mouseMove(window, window->mapFromGlobal(at));
+        drainEvents();
     }
 
     // The bar hides once the pointer rested for more than 10 s.
@@ -216,6 +229,7 @@ TEST_P(EverydayMedia, EscLeavesThePlayerWhileItsControlBarIsHidden)
     MediaKitPlayerPage *player = playTheFirstVideoOfThePhotosTab();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(reachesPlaying(player));
+    restThePointerOnThePicture(player);
     idleUntilTheBarHides(player);
     ASSERT_FALSE(player->state().showControlBar());
     const QPointer<MediaKitPlayerPage> shown(player);

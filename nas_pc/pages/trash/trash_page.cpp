@@ -240,7 +240,11 @@ void TrashPage::refreshWhenStale()
     if (!m_stale)
         return;
     m_stale = false;
-    m_model->refresh.refresh();
+    // A refresh under way may have been answered before the change: a newer one replaces it.
+    if (m_model->refresh.busy())
+        m_model->loadData(0);
+    else
+        m_model->refresh.refresh();
 }
 
 void TrashPage::showEvent(QShowEvent *event)

@@ -30,7 +30,8 @@ public:
     QCheckBox *selectAllBox() const { return m_all; }
 
     // Refreshes when the list may be behind the device: before it was first
-    // shown, and after a deletion elsewhere filled the bin.
+    // shown, and after a deletion elsewhere filled the bin; a refresh already
+    // under way then gives way to a new one.
     void refreshWhenStale();
 
 protected:

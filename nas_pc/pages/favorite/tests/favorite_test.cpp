@@ -184,7 +184,8 @@ private:
 };
 
 // The page whose click is under way outlives the click: the section lets it go
-// with the deferred deletions, and the click still opens the folder.
+// with the deferred deletions, and the click still opens the folder once the
+// device said it is there.
 TEST_F(FavoritePageTest, TheSectionShownAgainDuringAClickOfItsPageKeepsThatPageUntilTheClickEnds)
 {
     FileBrowserEnvironment::content().addFolder(u"U1000"_s, u"/Docs/Plans"_s);
@@ -216,9 +217,10 @@ TEST_F(FavoritePageTest, TheSectionShownAgainDuringAClickOfItsPageKeepsThatPageU
     ASSERT_TRUE(clicked) << "the page went while its click was handled";
     rows->removeEventFilter(&thereAndBack);
     EXPECT_NE(section->page(), clicked.data()) << "a new page for the section shown again";
-    EXPECT_EQ(navigator->names(), (QStringList{u"/home"_s, u"/file"_s})) << "the click opened the folder";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(clicked);
+    EXPECT_TRUE(processEventsUntil([navigator] { return navigator->depth() > 1; }));
+    EXPECT_EQ(navigator->names(), (QStringList{u"/home"_s, u"/file"_s})) << "the click opened the folder";
 }
 
 } // namespace

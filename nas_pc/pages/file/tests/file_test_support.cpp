@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -96,9 +97,16 @@ void FileBrowserEnvironment::pump(const bool &done, const std::function<bool()> 
         return due && *due - time.now() <= 1s;
     };
     // Nor does it move far while no request reaches the device: a request
-    // still on its way in real time would miss its connection time-out.
+    // still on its way in real time would miss its connection time-out. The
+    // server manager's probes do not count: moving time sends them, whether
+    // or not the task's request got through.
     const fixture::RequestLog &log = device().server().log();
-    qsizetype seen = log.size();
+    const auto requestsReached = [&log] {
+        return std::count_if(log.entries().begin(), log.entries().end(), [](const fixture::HttpRequest &request) {
+            return request.path != u"/hollvue/user/isHomeNas" && request.path != u"/hollvue/misc/getSimpleSystemStatus";
+        });
+    };
+    qsizetype seen = requestsReached();
     std::chrono::microseconds movedSinceRequest{0};
     // An answer given to a dialog counts like a request: what follows may
     // need time again.
@@ -108,8 +116,8 @@ void FileBrowserEnvironment::pump(const bool &done, const std::function<bool()> 
         processEventsUntil([&] { return done || shortWait() || answerNow(); });
         if (done || !shortWait())
             continue;
-        if (log.size() != seen || answered) {
-            seen = log.size();
+        if (requestsReached() != seen || answered) {
+            seen = requestsReached();
             answered = false;
             movedSinceRequest = {};
         }
@@ -118,7 +126,7 @@ void FileBrowserEnvironment::pump(const bool &done, const std::function<bool()> 
         // connection time-out.
         if (movedSinceRequest >= 4s) {
             // A dialog may still open and wait for its answer.
-            processEventsUntil([&] { return done || log.size() != seen || answerNow(); });
+            processEventsUntil([&] { return done || requestsReached() != seen || answerNow(); });
             continue;
         }
         const auto step = std::max(std::chrono::duration_cast<std::chrono::microseconds>(*time.nextDue() - time.now()),

@@ -13,12 +13,16 @@
 #include "nas_pc/pages/trash/trash_page.h"
 #include "nas_pc/pages/trash/trash_row_delegate.h"
 #include "nas_pc/pages/trash/trash_view_model.h"
+#include "testing/http/fault.h"
+#include "testing/http/http_server.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -51,6 +55,11 @@ protected:
     TrashViewModel &model() { return page->model(); }
     qint64 idOf(int row) { return model().data.at(row).recycle_id(); }
     QList<QByteArray> removals() const { return env.bodiesOf("recycle/rm"); }
+    // Whether the list shows an entry deleted from `path`.
+    bool listsOrigin(const QString &path)
+    {
+        return std::ranges::any_of(model().data.items(), [&](const SdkRecycleAllItem &entry) { return entry.org_path() == path; });
+    }
 
     // Presses the entry of the open row menu that reads `label`.
     void pressMenuEntry(const QString &label)
@@ -114,12 +123,6 @@ TEST_F(RecycleBin, ADeletionElsewhereIsListedWhenTheBinShows)
     window.show();
     ASSERT_TRUE(processEventsUntil([&] { return !model().refresh.isRefreshing(); }));
     ASSERT_EQ(page->list()->model()->rowCount(), 4);
-    const auto shownOrigins = [&] {
-        QStringList origins;
-        for (const SdkRecycleAllItem &entry : model().data.items())
-            origins.append(entry.org_path());
-        return origins;
-    };
     struct Case
     {
         const char *when;
@@ -134,9 +137,31 @@ TEST_F(RecycleBin, ADeletionElsewhereIsListedWhenTheBinShows)
         page->setVisible(c.shown);
         env.run(fileRemove({c.path}, {.needConfirm = false}));
         page->show();
-        ASSERT_TRUE(processEventsUntil([&] { return shownOrigins().contains(c.path); }));
+        ASSERT_TRUE(processEventsUntil([&] { return listsOrigin(c.path); }));
     }
     EXPECT_EQ(page->list()->model()->rowCount(), 6);
+}
+
+// A refresh that the device answered before a deletion elsewhere is not the
+// last word: the deleted entry is listed all the same.
+TEST_F(RecycleBin, ADeletionDuringARefreshIsListedAllTheSame)
+{
+    window.show();
+    ASSERT_TRUE(processEventsUntil([&] { return !model().refresh.isRefreshing(); }));
+    fixture::HttpServer &server = FileBrowserEnvironment::device().server();
+    server.faults().inject(u"/hollvue/recycle/getAll"_s, fixture::Fault::hold().once());
+    QTest::mouseClick(page->findChild<RefreshButtonWidget *>(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return server.heldReplyCount() == 1; }));
+
+    const QString path = u"/Photos/IMG_3.jpg"_s;
+    FileBrowserEnvironment::content().addFile(kTrashOwner, path, "picture");
+    env.run(fileRemove({path}, {.needConfirm = false}));
+    EXPECT_TRUE(processEventsUntil([&] { return listsOrigin(path); }));
+    server.releaseHeldReplies();
+    ASSERT_TRUE(processEventsUntil([&] { return !model().refresh.isRefreshing(); }));
+    drainEvents();
+    EXPECT_TRUE(listsOrigin(path)) << "the older answer came last";
+    EXPECT_EQ(page->list()->model()->rowCount(), 5);
 }
 
 TEST_F(RecycleBin, ALongPressActsOnItsRowAloneAndLeavesTheTicks)

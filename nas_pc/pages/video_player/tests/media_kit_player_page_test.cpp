@@ -154,6 +154,21 @@ protected:
         return names;
     }
 
+    // The pointer left still for `time`, on the virtual clock.
+    static void restFor(std::chrono::seconds time)
+    {
+        for (std::chrono::seconds rested{0}; rested < time; rested += std::chrono::seconds(4)) {
+            FileBrowserEnvironment::clock().advance(std::chrono::seconds(4));
+            drainEvents();
+        }
+    }
+
+    // Both bars slid all the way in.
+    bool barsInPlace() const
+    {
+        return page->topBar()->y() == 0 && page->footer()->geometry().bottom() == page->rect().bottom();
+    }
+
     // The title as the user reads it, without the marks that let it wrap anywhere.
     QString shownTitle() const { return page->titleLabel()->text().remove(QChar(0x200B)); }
 
@@ -328,15 +343,6 @@ TEST_F(MediaKitPlayerPageTest, EscAndTheBackArrowLeaveThePlayerInTheApplications
 TEST_F(MediaKitPlayerPageTest, BarsStayWhileThePointerRestsOnThem)
 {
     waitPlaying();
-    const auto restFor = [](std::chrono::seconds time) {
-        for (std::chrono::seconds rested{0}; rested < time; rested += std::chrono::seconds(4)) {
-            FileBrowserEnvironment::clock().advance(std::chrono::seconds(4));
-            drainEvents();
-        }
-    };
-    const auto barsInPlace = [this] {
-        return page->topBar()->y() == 0 && page->footer()->geometry().bottom() == page->rect().bottom();
-    };
     auto *back = page->findChild<QToolButton *>(u"videoPlayerBack"_s);
     ASSERT_NE(back, nullptr);
     for (QWidget *restingOn : {static_cast<QWidget *>(back), static_cast<QWidget *>(page->playButton())}) {
@@ -344,12 +350,34 @@ TEST_F(MediaKitPlayerPageTest, BarsStayWhileThePointerRestsOnThem)
         QTest::mouseMove(restingOn);
         restFor(std::chrono::seconds(24));
         EXPECT_TRUE(state().controlBarShown());
-        EXPECT_TRUE(processEventsUntil(barsInPlace));
+        EXPECT_TRUE(processEventsUntil([this] { return barsInPlace(); }));
     }
 
     QTest::mouseMove(page, QPoint(page->width() / 2, page->height() / 3));
     restFor(std::chrono::seconds(12));
     EXPECT_FALSE(state().controlBarShown());
+}
+
+// A pointer that rested on a bar and then left the window holds the bars no
+// more: they hide, and stay hidden while it is away.
+TEST_F(MediaKitPlayerPageTest, BarsHideOnceThePointerLeavesTheWindowFromABar)
+{
+    waitPlaying();
+    auto *back = page->findChild<QToolButton *>(u"videoPlayerBack"_s);
+    ASSERT_NE(back, nullptr);
+    const QPoint outside = window->frameGeometry().bottomRight() + QPoint(20, 20);
+    for (QWidget *restingOn : {static_cast<QWidget *>(back), static_cast<QWidget *>(page->playButton())}) {
+        SCOPED_TRACE(restingOn->objectName().toStdString());
+        // In over the film: the bars show.
+        QTest::mouseMove(page, QPoint(page->width() / 2, page->height() / 3));
+        ASSERT_TRUE(processEventsUntil([this] { return barsInPlace(); }));
+        QTest::mouseMove(restingOn);
+        restFor(std::chrono::seconds(24));
+        ASSERT_TRUE(state().controlBarShown());
+        QCursor::setPos(outside);
+        restFor(std::chrono::seconds(12));
+        EXPECT_FALSE(state().controlBarShown());
+    }
 }
 
 // Subtitles stand above the bottom bar while it shows, at the engine's own
