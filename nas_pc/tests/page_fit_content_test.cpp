@@ -167,7 +167,10 @@ public:
         if (path != u"/"_s)
             page->folders()->push(path);
         auto *list = qobject_cast<FileList *>(page->folders()->currentWidget());
-        processEventsUntil([list] { return list && !list->isLoading() && !list->state().dataList.isEmpty(); });
+        // Until the folder's rows or its empty view show: an empty folder has no rows to wait for.
+        EXPECT_TRUE(processEventsUntil([list] {
+            return list && !list->isLoading() && list->shown()->property("fileContent").isValid();
+        })) << path.toStdString();
         return page;
     }
 

@@ -42,6 +42,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -261,10 +262,10 @@ QStringList textsNotWhole(QWidget *area)
     return faults;
 }
 
-std::vector<PaintedText> paintedTexts(QWidget *widget)
+std::vector<PaintedText> paintedTexts(QWidget *widget, QWidget::RenderFlags flags)
 {
     TextRecorder recorder(widget);
-    widget->render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    widget->render(&recorder, QPoint(), QRegion(), flags);
     return std::move(recorder.texts());
 }
 
@@ -283,25 +284,50 @@ QStringList cutHints(QWidget *area)
     return faults;
 }
 
+// The visible widget of `area` that paints `line` where the area's painting has it: first among the
+// widgets under its start, then among all (a text may be painted past its widget's edge).
+QWidget *painterOf(QWidget *area, const PaintedText &line)
+{
+    QList<QWidget *> widgets = area->findChildren<QWidget *>();
+    widgets.prepend(area);
+    const auto paints = [area, &line](QWidget *widget) {
+        const QPoint origin = widget->mapTo(area, QPoint(0, 0));
+        const auto own = paintedTexts(widget);
+        return std::any_of(own.begin(), own.end(), [&](const PaintedText &text) {
+            return text.text == line.text && text.at + origin == line.at;
+        });
+    };
+    widgets.removeIf([area](QWidget *widget) { return widget != area && !widget->isVisibleTo(area); });
+    for (QWidget *widget : widgets) {
+        if (QRect(widget->mapTo(area, QPoint(0, 0)), widget->size()).contains(line.at) && paints(widget))
+            return widget;
+    }
+    const auto found = std::find_if(widgets.begin(), widgets.end(), paints);
+    return found == widgets.end() ? nullptr : *found;
+}
+
 QStringList cutTextsWithoutTooltip(QWidget *area)
 {
     QStringList faults;
-    QList<QWidget *> widgets = area->findChildren<QWidget *>();
-    widgets.prepend(area);
-    for (QWidget *widget : widgets) {
-        if ((widget != area && !widget->isVisibleTo(area)) || widget->size().isEmpty())
+    // The area is painted once, children included, and only the widgets under a cut line one by one:
+    // Qt walks the whole window before each painting, so painting every widget apart made the check
+    // quadratic in the window's widgets.
+    for (const PaintedText &line : paintedTexts(area, QWidget::DrawWindowBackground | QWidget::DrawChildren)) {
+        if (!isCut(line))
             continue;
-        for (const PaintedText &painted : paintedTexts(widget)) {
-            if (!isCut(painted))
-                continue;
-            // Over the line's first letters, above its baseline.
-            const QString tip = tooltipAt(widget, painted.at + QPoint(2, -4));
-            // A wrapped text's last line is part of the whole text.
-            const QString start = painted.text.chopped(1);
-            if (tip.size() <= start.size() || !tip.contains(start))
-                faults << describe(widget) + u" cuts \""_s + painted.text + u"\" and shows no whole text but \""_s + tip
-                              + u'"';
+        QWidget *widget = painterOf(area, line);
+        if (!widget) {
+            faults << u"no widget paints \""_s + line.text + u"\" alone where the window shows it"_s;
+            continue;
         }
+        const PaintedText painted{line.text, line.at - widget->mapTo(area, QPoint(0, 0))};
+        // Over the line's first letters, above its baseline.
+        const QString tip = tooltipAt(widget, painted.at + QPoint(2, -4));
+        // A wrapped text's last line is part of the whole text.
+        const QString start = painted.text.chopped(1);
+        if (tip.size() <= start.size() || !tip.contains(start))
+            faults << describe(widget) + u" cuts \""_s + painted.text + u"\" and shows no whole text but \""_s + tip
+                          + u'"';
     }
     return faults;
 }

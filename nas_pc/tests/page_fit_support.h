@@ -6,6 +6,7 @@
 #include "nas_sdk/tests/connected_sdk_support.h"
 
 #include <QTabBar>
+#include <QWidget>
 #include <QVariant>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,9 +34,10 @@ struct PaintedText
     QPoint at; // the start of its baseline in the widget
 };
 
-// Every line of text that `widget` paints (its children aside), read from its
-// painting rather than from what it was asked to show.
-std::vector<PaintedText> paintedTexts(QWidget *widget);
+// Every line of text that `widget` paints (its children too with DrawChildren), read
+// from its painting rather than from what it was asked to show.
+std::vector<PaintedText> paintedTexts(QWidget *widget,
+                                      QWidget::RenderFlags flags = QWidget::DrawWindowBackground);
 
 // Whether a painted line was cut short: it ends in "…".
 bool isCut(const PaintedText &painted);
