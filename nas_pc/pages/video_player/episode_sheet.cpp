@@ -182,6 +182,7 @@ void EpisodeSheet::closeEvent(QCloseEvent *event)
     m_state.autoHideControlBar = true;
     m_state.setShowControlBar(true);
     QWidget::closeEvent(event);
+    emit closed();
 }
 
 bool EpisodeSheet::eventFilter(QObject *watched, QEvent *event)

@@ -4,7 +4,7 @@
 // with its title and close button over one row per video of the list (its
 // picture and its title), the row playing marked. A click above the sheet,
 // Escape or the close button closes it; a chosen row is handed to the page,
-// and the sheet closes.
+// and the sheet closes. (The page behind is dimmed, not blurred.)
 #include "nas_pc/pages/preview/player_item.h"
 
 #include <QWidget>
@@ -32,6 +32,9 @@ public:
     QToolButton *closeButton() const { return m_close; }
     // The titles of the rows marked as playing.
     QStringList markedRows() const;
+
+signals:
+    void closed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

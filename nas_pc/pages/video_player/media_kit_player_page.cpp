@@ -469,7 +469,10 @@ void MediaKitPlayerPage::switchItem(bool next)
 void MediaKitPlayerPage::showEpisodes()
 {
     m_state->autoHideControlBar = false;
-    new EpisodeSheet(*m_state, [this](int index, const PlayerItem &video) { playEpisode(index, video); }, this);
+    auto *sheet = new EpisodeSheet(*m_state, [this](int index, const PlayerItem &video) { playEpisode(index, video); }, this);
+    // The sheet stands over the bottom bar, which would show through it.
+    m_footer->hide();
+    connect(sheet, &EpisodeSheet::closed, m_footer, &QWidget::show);
 }
 
 void MediaKitPlayerPage::playEpisode(int index, const PlayerItem &video)

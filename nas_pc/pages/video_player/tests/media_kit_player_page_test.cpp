@@ -744,9 +744,11 @@ TEST_F(MediaKitPlayerPageTest, TheEpisodeListIsASheetAlongTheBottomThatPlaysTheC
     ASSERT_EQ(sheet->list()->count(), 2);
     EXPECT_EQ(unmarked(sheet->markedRows()), QStringList{test_media::clipName});
     EXPECT_FALSE(state().autoHideControlBar);
+    EXPECT_FALSE(page->footer()->isVisible()) << "the bottom bar would show through the sheet";
     click(sheet->closeButton()->mapTo(window.get(), sheet->closeButton()->rect().center()));
     ASSERT_TRUE(processEventsUntil([&] { return closed(sheet); }));
     EXPECT_TRUE(state().autoHideControlBar);
+    EXPECT_TRUE(page->footer()->isVisible());
 
     sheet = open();
     ASSERT_FALSE(sheet.isNull());
