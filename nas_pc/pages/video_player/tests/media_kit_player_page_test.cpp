@@ -17,6 +17,7 @@
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/video_player/spu_select.h"
 #include "nas_pc/pages/video_player/track_select.h"
+#include "nas_pc/pages/video_player/video_icons.h"
 #include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/video_player/video_progress_bar.h"
 #include "nas_pc/pages/video_player/volume_horizontal_button.h"
@@ -486,7 +487,7 @@ TEST_F(MediaKitPlayerPageTest, TheFooterAndTheAudioPanelFollowALanguageSwitch)
 TEST_F(MediaKitPlayerPageTest, TheHorizontalVolumeButtonStepsByTheWheelAndMutesAndRestores)
 {
     waitPlaying();
-    VolumeHorizontalButton button(state(), page);
+    VolumeHorizontalButton button(state().player(), page);
     MediaPlayer &player = state().player();
     const auto volumeIs = [&](double volume) { return processEventsUntil([&] { return player.volume() == volume; }); };
     await(player.setVolume(40));
@@ -508,8 +509,18 @@ TEST_F(MediaKitPlayerPageTest, TheHorizontalVolumeButtonStepsByTheWheelAndMutesA
     wheel(QPoint(0, -120));
     ASSERT_TRUE(volumeIs(40));
 
+    // The speaker fades to the muted one as the engine reports the change.
+    bool fadingToMuted = false;
+    const QMetaObject::Connection watch = QObject::connect(&player.volume, &ObservableSignals::changed, &button, [&] {
+        if (player.volume() == 0)
+            fadingToMuted = button.isIconFading() && button.shownIcon() == VideoIcon::muted;
+    });
     button.pressIcon();
     EXPECT_TRUE(volumeIs(0));
+    QObject::disconnect(watch);
+    EXPECT_TRUE(fadingToMuted);
+    EXPECT_TRUE(processEventsUntil([&] { return !button.isIconFading(); }));
+    EXPECT_EQ(button.icon()->icon().pixmap(22, 22).toImage(), videoIcon(VideoIcon::muted, 22).pixmap(22, 22).toImage());
     EXPECT_TRUE(button.isMuted());
     EXPECT_EQ(button.volumeBeforeMute(), 40);
     button.pressIcon();
