@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +33,9 @@ QList<QPointer<DialogHost>> &hosts()
 
 constexpr std::chrono::milliseconds kPlainToastTime{1500};
 constexpr int kAttachGap = 4;
+// A popup that fades in comes from this far, in this time.
+constexpr int kEnterSlide = 10;
+constexpr int kEnterMs = 200;
 
 } // namespace
 
@@ -92,7 +97,31 @@ public:
         } else {
             area = QStyle::alignedRect(Qt::LeftToRight, m_alignment, size, rect());
         }
+        // Entering: still short of its place, on the side it comes from.
+        const int away = qRound((1.0 - m_entered) * kEnterSlide);
+        area.translate(0, m_placement == AttachPlacement::belowCentre ? -away : away);
         m_content->setGeometry(area);
+    }
+
+    void fadeAndSlideIn()
+    {
+        auto *fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(0);
+        setGraphicsEffect(fade);
+        m_entered = 0;
+        place();
+        auto *entering = new QVariantAnimation(this);
+        entering->setDuration(kEnterMs);
+        entering->setStartValue(0.0);
+        entering->setEndValue(1.0);
+        entering->setEasingCurve(QEasingCurve::OutCubic);
+        connect(entering, &QVariantAnimation::valueChanged, this, [this, fade](const QVariant &value) {
+            m_entered = value.toReal();
+            fade->setOpacity(m_entered);
+            place();
+        });
+        connect(entering, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+        entering->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
 protected:
@@ -139,6 +168,7 @@ private:
     QPointer<QWidget> m_target;
     AttachPlacement m_placement = AttachPlacement::belowCentre;
     std::optional<QRect> m_area;
+    qreal m_entered = 1.0;
 };
 
 struct DialogHost::Dialog
@@ -294,6 +324,8 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
     };
     layer->setContent(content);
     layer->show();
+    if (anchor.target && anchor.options.fadeAndSlide)
+        layer->fadeAndSlideIn();
     dialog->layer = layer;
     auto future = dialog->promise->future();
     m_dialogs.push_back(std::move(dialog));

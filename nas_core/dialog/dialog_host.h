@@ -46,6 +46,8 @@ struct AttachOptions
 {
     QString tag;
     AttachPlacement placement = AttachPlacement::belowCentre;
+    // The popup fades in while it slides the last few pixels towards its place.
+    bool fadeAndSlide = false;
     // Runs when the popup closes, for whatever reason.
     std::function<void()> onDismiss;
 };

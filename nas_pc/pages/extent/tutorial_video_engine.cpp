@@ -46,11 +46,6 @@ void TutorialVideoEngine::playPause()
     m_player.playOrPause();
 }
 
-void TutorialVideoEngine::setVolume(int percent)
-{
-    m_player.setVolume(percent);
-}
-
 void TutorialVideoEngine::seek(double seconds)
 {
     m_player.seek(seconds);

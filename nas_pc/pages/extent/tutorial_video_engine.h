@@ -27,7 +27,6 @@ public:
     void play();
     void pause();
     void playPause();
-    void setVolume(int percent);
     void seek(double seconds);
     // While set, the end of the video keeps its last frame instead of
     // going on to another item.

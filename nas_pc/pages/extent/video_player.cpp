@@ -10,6 +10,7 @@
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/extent/extension_settings.h"
 #include "nas_pc/pages/extent/tutorial_video_engine.h"
+#include "nas_pc/pages/video_player/volume_horizontal_button.h"
 
 #include "nas_sdk/log/log.h"
 
@@ -103,12 +104,9 @@ VideoPlayer::VideoPlayer(QWidget *parent)
     getWhiteStyle(13).applyTo(m_time);
     row->addWidget(m_time);
     row->addStretch(1);
-    auto *volume = barSlider(m_bar, 3);
-    volume->setObjectName(u"tutorialVolume"_s);
-    volume->setRange(0, 100);
-    volume->setValue(100);
-    volume->setFixedWidth(60);
-    row->addWidget(volume);
+    m_volume = new VolumeHorizontalButton(m_engine->player(), m_bar);
+    m_volume->setObjectName(u"tutorialVolume"_s);
+    row->addWidget(m_volume);
     m_fullScreen = barButton(m_bar, u"tutorialFullScreen"_s, 20);
     m_fullScreen->setIcon(assetIcon(u"play/icon_full_screen"_s));
     row->addWidget(m_fullScreen);
@@ -137,7 +135,6 @@ VideoPlayer::VideoPlayer(QWidget *parent)
     bindTexts(m_message, [this] { m_message->setText(nas_file_manager::i18n::t().common().videoLoadingFailed()); });
     engine.showControlBar.bind(this, [this](bool shown) { placeBar(shown); });
     connect(m_play, &QToolButton::clicked, &engine, &TutorialVideoEngine::playPause);
-    connect(volume, &QSlider::valueChanged, &engine, &TutorialVideoEngine::setVolume);
     connect(m_seek, &QSlider::sliderReleased, &engine, [this, &engine] { engine.seek(m_seek->value() / 10.0); });
     connect(m_fullScreen, &QToolButton::clicked, &engine, [&engine] {
         engine.playPause();

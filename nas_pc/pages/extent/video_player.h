@@ -16,6 +16,7 @@ class QSlider;
 class QToolButton;
 class QPropertyAnimation;
 class MediaVideoView;
+class VolumeHorizontalButton;
 
 class VideoPlayer : public QWidget
 {
@@ -33,6 +34,7 @@ public:
     QWidget *controlBar() const { return m_bar; }
     QToolButton *playButton() const { return m_play; }
     QToolButton *fullScreenButton() const { return m_fullScreen; }
+    VolumeHorizontalButton *volumeButton() const { return m_volume; }
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -49,5 +51,6 @@ private:
     QLabel *m_time;
     QLabel *m_message;
     QSlider *m_seek;
+    VolumeHorizontalButton *m_volume;
     QPropertyAnimation *m_slide;
 };

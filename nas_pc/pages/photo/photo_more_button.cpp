@@ -58,7 +58,7 @@ void PhotoMoreButton::openMenu()
         if (self)
             self->run(action.type, selection);
     }, 95);
-    host->showAttached(this, menu, {.tag = kTag, .placement = AttachPlacement::belowCentre});
+    host->showAttached(this, menu, {.tag = kTag, .placement = AttachPlacement::belowCentre, .fadeAndSlide = true});
 }
 
 QCoro::Task<> PhotoMoreButton::run(FileActionType type, QList<SdkPhotoRemote> selection)

@@ -73,6 +73,12 @@ void PreviewImageView::setRotation(double radians)
     update();
 }
 
+void PreviewImageView::setOpacity(qreal opacity)
+{
+    m_opacity = opacity;
+    update();
+}
+
 QSize PreviewImageView::drawSize() const
 {
     return (size() * devicePixelRatioF()).expandedTo(QSize(1, 1));
@@ -174,6 +180,7 @@ void PreviewImageView::paintEvent(QPaintEvent *)
             fitted.transpose();
         painter.translate(QPointF(width() / 2.0, height() / 2.0) + m_pan);
         painter.rotate(m_rotation * 180.0 / std::numbers::pi);
+        painter.setOpacity(m_opacity);
         painter.drawImage(QRectF(QPointF(-fitted.width() / 2, -fitted.height() / 2), fitted), m_picture);
     }
     if (!m_firstFrameSent && (!m_picture.isNull() || m_failed)) {

@@ -31,6 +31,9 @@ public:
     void setTargetScale(double scale) { m_targetScale = scale; }
     // Radians, about the centre.
     void setRotation(double radians);
+    // The picture's opacity, 0 to 1: a live photo's still fades over its motion.
+    qreal opacity() const { return m_opacity; }
+    void setOpacity(qreal opacity);
 
     bool hasPicture() const { return !m_picture.isNull(); }
     // The picture shown is the source's, not the stand-in's.
@@ -73,6 +76,7 @@ private:
     double m_scale = 1.0;
     double m_targetScale = 1.0;
     double m_rotation = 0.0;
+    qreal m_opacity = 1.0;
     QPointF m_pan;
     std::optional<QPointF> m_dragFrom;
 };

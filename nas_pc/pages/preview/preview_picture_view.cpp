@@ -15,12 +15,15 @@
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QPushButton>
+#include <QVariantAnimation>
 
 using namespace picture_source;
 
 namespace {
 
 constexpr int kPlayButtonSize = 64;
+// The still picture and the motion video of a live photo fade over each other.
+constexpr int kMotionFadeMs = 500;
 
 QString signedInUser()
 {
@@ -86,8 +89,8 @@ PreviewPictureView::PreviewPictureView(PlayerItem item, bool origin, PlayerSdk &
 
 PreviewPictureView::~PreviewPictureView()
 {
-    if (m_motion)
-        stopMotion();
+    if (m_motion && m_livp.hasPlayer())
+        m_livp.stopMotion();
 }
 
 QString PreviewPictureView::path() const
@@ -251,10 +254,8 @@ void PreviewPictureView::playMotion()
         m_motion = new MediaVideoView(&m_livp.player(), this);
         m_motion->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_motion->hide();
-        const auto showMotion = [this] {
-            if (m_motion)
-                m_motion->setVisible(m_livp.isPlaying() && !m_livp.isBuffering());
-        };
+        m_motion->stackUnder(m_image);
+        const auto showMotion = [this] { fadeToMotion(m_livp.isPlaying() && !m_livp.isBuffering()); };
         connect(&m_livp.isPlaying, &ObservableSignals::changed, m_motion, showMotion);
         connect(&m_livp.isBuffering, &ObservableSignals::changed, m_motion, showMotion);
         layoutChildren();
@@ -266,10 +267,40 @@ void PreviewPictureView::playMotion()
 
 void PreviewPictureView::stopMotion()
 {
-    if (m_motion)
-        m_motion->hide();
+    fadeToMotion(false);
     if (m_livp.hasPlayer())
         m_livp.stopMotion();
+}
+
+void PreviewPictureView::fadeToMotion(bool toMotion)
+{
+    if (!m_motion)
+        return;
+    if (toMotion)
+        m_motion->show();
+    if (!m_fade) {
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(kMotionFadeMs);
+        m_fade->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(m_fade, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &opacity) { m_image->setOpacity(opacity.toReal()); });
+        connect(m_fade, &QVariantAnimation::finished, this, [this] {
+            if (m_motion && m_image->opacity() >= 1.0)
+                m_motion->hide();
+        });
+    }
+    const qreal target = toMotion ? 0.0 : 1.0;
+    if (m_fade->state() == QAbstractAnimation::Running && m_fade->endValue().toReal() == target)
+        return;
+    m_fade->stop();
+    if (m_image->opacity() == target) {
+        if (!toMotion)
+            m_motion->hide();
+        return;
+    }
+    m_fade->setStartValue(m_image->opacity());
+    m_fade->setEndValue(target);
+    m_fade->start();
 }
 
 void PreviewPictureView::resizeEvent(QResizeEvent *event)

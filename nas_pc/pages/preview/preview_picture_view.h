@@ -14,6 +14,7 @@ class MediaVideoView;
 class PlayerSdk;
 class PreviewImageView;
 class QPushButton;
+class QVariantAnimation;
 
 class PreviewPictureView : public QWidget
 {
@@ -57,6 +58,8 @@ private:
     void applySize(qint64 size);
     void playMotion();
     void stopMotion();
+    // The still picture fades out over the motion video under it, or back in.
+    void fadeToMotion(bool toMotion);
     void layoutChildren();
 
     PlayerItem m_item;
@@ -70,4 +73,5 @@ private:
     QWidget *m_badge = nullptr;
     QPushButton *m_play = nullptr;
     QPointer<MediaVideoView> m_motion;
+    QVariantAnimation *m_fade = nullptr;
 };

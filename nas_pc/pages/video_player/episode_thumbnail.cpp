@@ -82,8 +82,3 @@ QIcon episodeThumbnailIcon(const QImage &picture)
         icon.addPixmap(pixmap, mode);
     return icon;
 }
-
-int EpisodeMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
-{
-    return metric == PM_SmallIconSize ? kEpisodeThumbnailSize : QProxyStyle::pixelMetric(metric, option, widget);
-}

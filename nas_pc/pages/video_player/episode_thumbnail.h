@@ -7,7 +7,6 @@
 #include "nas_pc/pages/preview/player_item.h"
 
 #include <QIcon>
-#include <QProxyStyle>
 
 #include <optional>
 
@@ -21,10 +20,3 @@ std::optional<ImageRequest> episodeThumbnailSource(const PlayerItem &item, QSize
 // The row's icon: the picture covering the square with rounded corners; the
 // default video icon on a dark square for a null picture.
 QIcon episodeThumbnailIcon(const QImage &picture);
-
-// The style of the episode menu: its row icons are the thumbnails' size.
-class EpisodeMenuStyle : public QProxyStyle
-{
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr, const QWidget *widget = nullptr) const override;
-};

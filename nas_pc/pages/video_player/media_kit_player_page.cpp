@@ -9,7 +9,7 @@
 #include "nas_core/utils/regexp_util.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_file_manager/i18n/strings.h"
-#include "nas_pc/pages/video_player/episode_thumbnail.h"
+#include "nas_pc/pages/video_player/episode_sheet.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/video_player/stream_link_dialog.h"
 #include "nas_pc/pages/video_player/spu_select.h"
@@ -469,61 +469,36 @@ void MediaKitPlayerPage::switchItem(bool next)
 void MediaKitPlayerPage::showEpisodes()
 {
     m_state->autoHideControlBar = false;
-    QMenu *menu = newMenu();
-    menu->setStyleSheet(menu->styleSheet() + u"QMenu { font-size: 14px; } QMenu::item { padding: 4px 24px 4px 8px; }"_s);
-    auto *style = new EpisodeMenuStyle;
-    style->setParent(menu);
-    menu->setStyle(style);
-    PlayerSdk &list = m_state->playerSdk();
-    const std::vector<PlayerItem> videos = list.videoItems();
-    const std::optional<PlayerItem> current = list.currentItem();
-    const QIcon loading = episodeThumbnailIcon(QImage());
-    const QSize thumbnailPixels = QSize(kEpisodeThumbnailSize, kEpisodeThumbnailSize) * devicePixelRatio();
-    for (int index = 0; index < int(videos.size()); ++index) {
-        const PlayerItem &video = videos[std::size_t(index)];
-        QAction *row = menu->addAction(loading, PlayerSdk::itemTitle(video));
-        row->setCheckable(true);
-        row->setChecked(current && video == *current);
-        // The list stays open while the player moves on (the end of an
-        // episode, previous or next): the marked row follows it.
-        connect(m_state.get(), &PlayerKitState::itemOpened, row, [this, row, video] {
-            const std::optional<PlayerItem> playing = m_state->playerSdk().currentItem();
-            row->setChecked(playing && video == *playing);
-        });
-        // The row keeps the default icon when the picture cannot be had; the
-        // load ends with the menu.
-        if (const std::optional<ImageRequest> source = episodeThumbnailSource(video, thumbnailPixels)) {
-            ImageCache::instance().request(*source, row, [row](const QImage &picture) {
-                if (!picture.isNull())
-                    row->setIcon(episodeThumbnailIcon(picture));
-            });
-        }
-        connect(row, &QAction::triggered, this, [this, index, video] {
-            PlayerSdk &items = m_state->playerSdk();
-            // The viewer behind the player moves to the item; a poster-wall
-            // list has no viewer and moves by its index.
-            if (items.pageController()->hasView()) {
-                const auto &all = items.items.items();
-                const auto found = std::find(all.begin(), all.end(), video);
-                items.pageController()->jumpToPage(int(found - all.begin()));
-            } else {
-                items.tempPlayerPosterIndex = index;
-                items.titleOverride.set(PlayerSdk::itemTitle(video));
-            }
-            m_state->hasChangeVideo.set(true);
-            showToast(t().common().switching());
-            // The previous item's transcode is released before the next opens.
-            [](QPointer<PlayerKitState> state) -> QCoro::Task<> {
-                co_await state->hlsStop();
-                if (!state)
-                    co_return;
-                state->resumePath.reset();
-                co_await state->play(state->playerSdk().currentItem());
-            }(m_state.get());
-            m_state->autoHideControlBar = true;
-        });
+    auto *sheet = new EpisodeSheet(*m_state, [this](int index, const PlayerItem &video) { playEpisode(index, video); }, this);
+    // The sheet stands over the bottom bar, which would show through it.
+    m_footer->hide();
+    connect(sheet, &EpisodeSheet::closed, m_footer, &QWidget::show);
+}
+
+void MediaKitPlayerPage::playEpisode(int index, const PlayerItem &video)
+{
+    PlayerSdk &items = m_state->playerSdk();
+    // The viewer behind the player moves to the item; a poster-wall list has
+    // no viewer and moves by its index.
+    if (items.pageController()->hasView()) {
+        const auto &all = items.items.items();
+        const auto found = std::find(all.begin(), all.end(), video);
+        items.pageController()->jumpToPage(int(found - all.begin()));
+    } else {
+        items.tempPlayerPosterIndex = index;
+        items.titleOverride.set(PlayerSdk::itemTitle(video));
     }
-    openMenu(menu, m_episodes);
+    m_state->hasChangeVideo.set(true);
+    showToast(t().common().switching());
+    // The previous item's transcode is released before the next opens.
+    [](QPointer<PlayerKitState> state) -> QCoro::Task<> {
+        co_await state->hlsStop();
+        if (!state)
+            co_return;
+        state->resumePath.reset();
+        co_await state->play(state->playerSdk().currentItem());
+    }(m_state.get());
+    m_state->autoHideControlBar = true;
 }
 
 void MediaKitPlayerPage::showSubtitles()

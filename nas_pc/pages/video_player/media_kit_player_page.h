@@ -14,6 +14,7 @@
 #include <memory>
 
 class JVideoProgressBar;
+class PlayerItem;
 class MediaVideoView;
 class PlayerKitState;
 class QLabel;
@@ -90,6 +91,7 @@ private:
     void fillSpeedMenu();
     void fillQualityMenu();
     void showEpisodes();
+    void playEpisode(int index, const PlayerItem &video);
     void showSubtitles();
 
     std::unique_ptr<PlayerKitState> m_state;

@@ -3,6 +3,7 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
+#include "nas_pc/pages/video_player/video_icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -77,10 +78,7 @@ TrackSelectPanel::TrackSelectPanel(PlayerKitState &state, TrackKind kind, QWidge
     auto *title = new QLabel;
     header->addWidget(title);
     header->addStretch();
-    auto *close = new QToolButton;
-    close->setText(u"✕"_s);
-    close->setStyleSheet(u"QToolButton { color: white; border: none; font-size: 18px; }"_s);
-    close->setCursor(Qt::PointingHandCursor);
+    auto *close = newPanelCloseButton();
     connect(close, &QToolButton::clicked, this, &QWidget::close);
     header->addWidget(close);
     column->addLayout(header);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QToolButton>
 
 namespace {
 
@@ -87,4 +88,13 @@ QIcon videoIcon(VideoIcon kind, int size)
     painter.end();
     pixmap.setDevicePixelRatio(2);
     return QIcon(pixmap);
+}
+
+QToolButton *newPanelCloseButton(QWidget *parent)
+{
+    auto *close = new QToolButton(parent);
+    close->setText(QStringLiteral("✕"));
+    close->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; font-size: 18px; }"));
+    close->setCursor(Qt::PointingHandCursor);
+    return close;
 }

@@ -1,11 +1,11 @@
 #include "nas_pc/pages/video_player/volume_horizontal_button.h"
 
 #include "nas_core/media/media_player.h"
-#include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/video_player/video_icons.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QSlider>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -20,21 +20,29 @@ namespace {
 constexpr int kSliderOpenWidth = 82; // 12 before, 52 of slider, 18 after
 constexpr int kSliderClosedWidth = 12;
 constexpr int kSlideMs = 150;
+constexpr int kIconFadeMs = 150;
+constexpr int kIconSize = 22;
+
+VideoIcon speakerFor(double volume)
+{
+    return volume == 0 ? VideoIcon::muted : volume < 50 ? VideoIcon::volumeLow : VideoIcon::volume;
+}
 
 } // namespace
 
-VolumeHorizontalButton::VolumeHorizontalButton(PlayerKitState &state, QWidget *parent)
+VolumeHorizontalButton::VolumeHorizontalButton(MediaPlayer &player, QWidget *parent)
     : QWidget(parent)
-    , m_player(state.player())
+    , m_player(player)
     , m_icon(new QToolButton)
     , m_sliderArea(new QWidget)
     , m_slider(new QSlider(Qt::Horizontal))
+    , m_iconFade(new QVariantAnimation(this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_icon->setAutoRaise(true);
-    m_icon->setIconSize(QSize(22, 22));
+    m_icon->setIconSize(QSize(kIconSize, kIconSize));
     m_icon->setCursor(Qt::PointingHandCursor);
     m_icon->setStyleSheet(u"QToolButton { border: none; background: transparent; }"_s);
     connect(m_icon, &QToolButton::clicked, this, &VolumeHorizontalButton::pressIcon);
@@ -62,8 +70,45 @@ VolumeHorizontalButton::VolumeHorizontalButton(PlayerKitState &state, QWidget *p
         m_player.setVolume(m_slider->sliderPosition());
         m_muted = false;
     });
+    m_iconFade->setDuration(kIconFadeMs);
+    m_iconFade->setStartValue(0.0);
+    m_iconFade->setEndValue(1.0);
+    m_shownIcon = speakerFor(m_player.volume());
+    m_icon->setIcon(videoIcon(m_shownIcon, kIconSize));
     connect(&m_player.volume, &ObservableSignals::changed, this, &VolumeHorizontalButton::showVolume);
     showVolume();
+}
+
+bool VolumeHorizontalButton::isIconFading() const
+{
+    return m_iconFade->state() == QAbstractAnimation::Running;
+}
+
+// The speaker shown fades out while the new one fades in.
+void VolumeHorizontalButton::fadeIconTo(VideoIcon kind)
+{
+    const QIcon before = m_icon->icon();
+    const QIcon after = videoIcon(kind, kIconSize);
+    m_shownIcon = kind;
+    m_iconFade->stop();
+    m_iconFade->disconnect(this);
+    const qreal ratio = devicePixelRatioF();
+    connect(m_iconFade, &QVariantAnimation::valueChanged, this, [this, before, after, ratio](const QVariant &value) {
+        const qreal shown = value.toReal();
+        QPixmap blend(QSize(kIconSize, kIconSize) * ratio);
+        blend.setDevicePixelRatio(ratio);
+        blend.fill(Qt::transparent);
+        QPainter painter(&blend);
+        const QRect square(0, 0, kIconSize, kIconSize);
+        painter.setOpacity(1.0 - shown);
+        before.paint(&painter, square);
+        painter.setOpacity(shown);
+        after.paint(&painter, square);
+        painter.end();
+        m_icon->setIcon(QIcon(blend));
+    });
+    connect(m_iconFade, &QVariantAnimation::finished, this, [this, after] { m_icon->setIcon(after); });
+    m_iconFade->start();
 }
 
 void VolumeHorizontalButton::pressIcon()
@@ -90,7 +135,8 @@ void VolumeHorizontalButton::step(bool up)
 void VolumeHorizontalButton::showVolume()
 {
     const double volume = m_player.volume();
-    m_icon->setIcon(videoIcon(volume == 0 ? VideoIcon::muted : volume < 50 ? VideoIcon::volumeLow : VideoIcon::volume, 22));
+    if (speakerFor(volume) != m_shownIcon)
+        fadeIconTo(speakerFor(volume));
     const QSignalBlocker quiet(m_slider);
     m_slider->setValue(qRound(std::clamp(volume, 0.0, 100.0)));
 }

@@ -33,6 +33,7 @@
 #include "nas_pc/pages/cloud/widget/cloud_thumbnail.h"
 #include "nas_pc/pages/cloud/widget/dialog_baidu_login_widget.h"
 #include "nas_pc/pages/cloud/widget/dialog_cloud_help_widget.h"
+#include "nas_pc/pages/cloud/widget/not_bound_account_widget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -328,6 +329,32 @@ TEST_F(CloudPagesTest, WithNoBrowserTheLoginDialogSaysSoAndShowsTheAddress)
     ASSERT_TRUE(processEventsUntil([dialog] { return dialog->noBrowserNotice()->isVisibleTo(dialog); }));
     EXPECT_TRUE(dialog->noBrowserNotice()->text().contains(u"/panlogin/baidu"_s));
     EXPECT_TRUE(dialog->noBrowserNotice()->text().startsWith(u"No browser could be opened"_s));
+}
+
+// Not bound: the row of the drive's icon, the exchange arrows and the
+// application's icon stands 162 pixels below the top of the view, whatever
+// its height, and the login button 43 pixels below that row.
+TEST_F(CloudPagesTest, TheNotBoundViewStandsAFixedGapBelowTheTop)
+{
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    auto *view = page->findChild<NotBoundAccountWidget *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    for (const int height : {1000, 720}) {
+        env.window().resize(1600, height);
+        drainEvents();
+        const QList<LoadAssetImage *> icons = view->findChildren<LoadAssetImage *>();
+        ASSERT_EQ(icons.size(), 3);
+        int top = view->height();
+        int bottom = 0;
+        for (const LoadAssetImage *icon : icons) {
+            top = std::min(top, icon->geometry().top());
+            bottom = std::max(bottom, icon->geometry().bottom() + 1);
+        }
+        EXPECT_EQ(top, 162) << height;
+        EXPECT_EQ(view->findChild<MyButton *>(u"cloudLoginButton"_s)->geometry().top(), bottom + 43) << height;
+    }
 }
 
 TEST_F(CloudPagesTest, ABrowserLoginCallbackBindsTheDriveAndTheFolderReloads)

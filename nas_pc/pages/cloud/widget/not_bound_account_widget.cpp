@@ -14,13 +14,19 @@
 
 using nas_file_manager::i18n::t;
 
+namespace {
+
+constexpr int kTopGap = 162;
+
+} // namespace
+
 NotBoundAccountWidget::NotBoundAccountWidget(CloudSdk *sdk, QWidget *parent) : QWidget(parent)
 {
     const bool baidu = sdk->isBaidu();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 0, 20, 0);
     column->setSpacing(0);
-    column->addStretch(2);
+    column->addSpacing(kTopGap);
     auto *icons = new QHBoxLayout;
     icons->setSpacing(20);
     icons->addStretch(1);
@@ -50,7 +56,7 @@ NotBoundAccountWidget::NotBoundAccountWidget(CloudSdk *sdk, QWidget *parent) : Q
     hint->setAlignment(Qt::AlignCenter);
     get606266Style(14).applyTo(hint);
     column->addWidget(hint);
-    column->addStretch(3);
+    column->addStretch(1);
     bindTexts(this, [baidu, login, hint] {
         login->setText(baidu ? t().cloud().pleaseLoginBaiduCloud() : t().cloud().pleaseLoginMobileCloud());
         hint->setText(baidu ? t().cloud().afterLoggingIn() : t().cloud().afterLoggingInMobile());

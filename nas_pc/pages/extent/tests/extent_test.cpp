@@ -12,6 +12,7 @@
 #include "nas_pc/pages/extent/m3u8_install_crx_help_widget.h"
 #include "nas_pc/pages/extent/tutorial_video_engine.h"
 #include "nas_pc/pages/extent/video_player.h"
+#include "nas_pc/pages/video_player/volume_horizontal_button.h"
 #include "runtime_test_support.h"
 #include "testing/device/tutorial_video.h"
 #include "testing/portal/fake_nas.h"
@@ -22,8 +23,10 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,40 @@ TEST_F(TutorialPlayer, TheControlBarFollowsThePointer)
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QCoreApplication::sendEvent(&player, &enter);
     EXPECT_TRUE(player.engine().showControlBar.value());
+}
+
+// The bar's volume is the player's speaker button over the tutorial's engine:
+// the wheel over it steps by 5, its icon mutes and restores.
+TEST_F(TutorialPlayer, TheVolumeIsTheSpeakerButtonOverTheTutorialsEngine)
+{
+    VideoPlayer player(&m_window);
+    m_window.show();
+    VolumeHorizontalButton *button = player.volumeButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_TRUE(player.controlBar()->isAncestorOf(button));
+    MediaPlayer &engine = player.engine().player();
+    const auto volumeIs = [&](double volume) { return processEventsUntil([&] { return engine.volume() == volume; }); };
+    engine.setVolume(40);
+    ASSERT_TRUE(volumeIs(40));
+
+    const QPoint speaker = button->icon()->mapTo(&m_window, button->icon()->rect().center());
+    QWidget *under = m_window.childAt(speaker);
+    ASSERT_NE(under, nullptr);
+    const QPoint local = under->mapFrom(&m_window, speaker);
+    // A wheel made here does not travel up from the icon as the window's
+    // own does: it goes to the control.
+    const QPoint onButton = button->mapFrom(&m_window, speaker);
+    QWheelEvent up(onButton, button->mapToGlobal(onButton), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(button, &up);
+    EXPECT_TRUE(volumeIs(45));
+
+    QTest::mouseClick(under, Qt::LeftButton, {}, local);
+    EXPECT_TRUE(volumeIs(0));
+    EXPECT_TRUE(button->isMuted());
+    QTest::mouseClick(under, Qt::LeftButton, {}, local);
+    EXPECT_TRUE(volumeIs(45));
 }
 
 TEST_F(TutorialPlayer, AnAddressItCannotOpenGivesAMessageAndNoCrash)

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -231,6 +232,33 @@ TEST_F(PhotoPage, AVideoOfTheVideosTabShowsItsStillAndCanBePlayed)
 
 // Delete and copy end by leaving the selection mode: one the user left while
 // its dialog was open does not come back with nothing selected.
+// The More menu fades in while it slides down into place under its button.
+TEST_F(PhotoPage, TheMoreMenuFadesAndSlidesIntoPlace)
+{
+    click(page->grid()->viewport(), page->grid()->rowRect(2).topLeft() + QPoint(22, 22));
+    ASSERT_EQ(page->repository().selectSet().size(), 1);
+    drainEvents(); // the selection row takes its place
+    auto *more = page->findChild<PhotoMoreButton *>();
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->isVisible());
+    const QPoint centre = more->mapTo(&window, more->rect().center());
+    QWidget *target = window.childAt(centre);
+    ASSERT_NE(target, nullptr);
+    click(target, target->mapFrom(&window, centre));
+    DialogHost *host = DialogHost::of(&window);
+    QWidget *menu = host->content(PhotoMoreButton::kTag);
+    ASSERT_NE(menu, nullptr);
+    QWidget *layer = menu->parentWidget();
+    const int placed = more->mapTo(&window, QPoint(0, more->height() - 1)).y() + 4; // 4 under its last row
+    const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(layer->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->opacity(), 0.5);
+    EXPECT_LT(menu->mapTo(&window, QPoint()).y(), placed);
+    EXPECT_TRUE(processEventsUntil([&] { return layer->graphicsEffect() == nullptr; }));
+    EXPECT_EQ(menu->mapTo(&window, QPoint()).y(), placed);
+    host->dismiss(PhotoMoreButton::kTag);
+}
+
 TEST_F(PhotoPage, DeleteAndCopyLeaveTheSelectionModeAtTheirEnd)
 {
     const struct

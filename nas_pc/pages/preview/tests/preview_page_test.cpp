@@ -3,6 +3,7 @@
 // report, the live photo's motion video, and memory over many openings.
 #include "file_test_support.h"
 #include "nas_core/image/image_cache.h"
+#include "nas_core/media/media_video_view.h"
 #include "nas_core/router/locator.h"
 #include "nas_pc/pages/preview/image_zoom.h"
 #include "nas_pc/pages/preview/livp_sdk.h"
@@ -372,9 +373,22 @@ TEST_F(PreviewPageTest, ALivePhotoPlaysItsMotionPartFromItsOwnersSpace)
     EXPECT_TRUE(badge->isHover());
     EXPECT_EQ(LivpSdk::livePlayers(), 1);
     ASSERT_TRUE(processEventsUntil([&] { return requests(u"/hollvue/media/play/U1000/Live/"_s) > 0; }));
+    // The motion plays under the still picture, which fades out over it.
+    PreviewPictureView *view = page->currentView();
+    MediaVideoView *motionView = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        motionView = view->findChild<MediaVideoView *>();
+        return motionView && motionView->isVisible();
+    }));
+    EXPECT_LT(view->children().indexOf(motionView), view->children().indexOf(view->image()));
+    EXPECT_GT(view->image()->opacity(), 0.5) << "the still fades, it is not cut";
+    EXPECT_TRUE(processEventsUntil([&] { return view->image()->opacity() == 0.0; }));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(badge, &leave);
     EXPECT_FALSE(badge->isHover());
+    EXPECT_TRUE(motionView->isVisible()) << "the still fades back in over the motion";
+    EXPECT_TRUE(processEventsUntil([&] { return !motionView->isVisible(); }));
+    EXPECT_EQ(view->image()->opacity(), 1.0);
     page.reset();
     locator.remove<LivpSdk>();
     EXPECT_EQ(LivpSdk::livePlayers(), 0);

@@ -11,11 +11,13 @@
 #include "nas_core/utils/sp_util.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/preview/player_sdk.h"
+#include "nas_pc/pages/video_player/episode_sheet.h"
 #include "nas_pc/pages/video_player/episode_thumbnail.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/video_player/spu_select.h"
 #include "nas_pc/pages/video_player/track_select.h"
+#include "nas_pc/pages/video_player/video_icons.h"
 #include "nas_pc/pages/video_player/video_player_open.h"
 #include "nas_pc/pages/video_player/video_progress_bar.h"
 #include "nas_pc/pages/video_player/volume_horizontal_button.h"
@@ -456,20 +458,21 @@ TEST_F(MediaKitPlayerPageTest, EpisodeRowsShowTheirPictureOrTheDefaultIcon)
     list.items.assign(items);
 
     page->episodesButton()->click();
-    auto *menu = page->findChild<QMenu *>();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 3);
-    const auto middle = [](const QAction *row) {
-        return row->icon().pixmap(kEpisodeThumbnailSize, kEpisodeThumbnailSize).toImage().scaled(6, 6).pixel(3, 3);
+    auto *sheet = page->findChild<EpisodeSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    QListWidget *rows = sheet->list();
+    ASSERT_EQ(rows->count(), 3);
+    const auto middle = [rows](int row) {
+        return rows->item(row)->icon().pixmap(kEpisodeThumbnailSize, kEpisodeThumbnailSize).toImage().scaled(6, 6).pixel(3, 3);
     };
-    const QRgb placeholder = middle(menu->actions()[1]);
-    EXPECT_TRUE(processEventsUntil([&] { return qRed(middle(menu->actions()[2])) > 200; }));
-    EXPECT_LT(qGreen(middle(menu->actions()[2])), 80);
-    EXPECT_TRUE(processEventsUntil([&] { return middle(menu->actions()[0]) != placeholder; }))
+    const QRgb placeholder = middle(1);
+    EXPECT_TRUE(processEventsUntil([&] { return qRed(middle(2)) > 200; }));
+    EXPECT_LT(qGreen(middle(2)), 80);
+    EXPECT_TRUE(processEventsUntil([&] { return middle(0) != placeholder; }))
         << "the clip's row shows the device's still of it";
     drainEvents();
-    EXPECT_EQ(middle(menu->actions()[1]), placeholder) << "no picture of the unreadable video: the default icon stays";
-    EXPECT_EQ(menu->actions()[2]->text(), u"Episode 2"_s);
+    EXPECT_EQ(middle(1), placeholder) << "no picture of the unreadable video: the default icon stays";
+    EXPECT_EQ(rows->item(2)->text(), u"Episode 2"_s);
 }
 
 TEST_F(MediaKitPlayerPageTest, TheFooterAndTheAudioPanelFollowALanguageSwitch)
@@ -484,7 +487,7 @@ TEST_F(MediaKitPlayerPageTest, TheFooterAndTheAudioPanelFollowALanguageSwitch)
 TEST_F(MediaKitPlayerPageTest, TheHorizontalVolumeButtonStepsByTheWheelAndMutesAndRestores)
 {
     waitPlaying();
-    VolumeHorizontalButton button(state(), page);
+    VolumeHorizontalButton button(state().player(), page);
     MediaPlayer &player = state().player();
     const auto volumeIs = [&](double volume) { return processEventsUntil([&] { return player.volume() == volume; }); };
     await(player.setVolume(40));
@@ -506,8 +509,18 @@ TEST_F(MediaKitPlayerPageTest, TheHorizontalVolumeButtonStepsByTheWheelAndMutesA
     wheel(QPoint(0, -120));
     ASSERT_TRUE(volumeIs(40));
 
+    // The speaker fades to the muted one as the engine reports the change.
+    bool fadingToMuted = false;
+    const QMetaObject::Connection watch = QObject::connect(&player.volume, &ObservableSignals::changed, &button, [&] {
+        if (player.volume() == 0)
+            fadingToMuted = button.isIconFading() && button.shownIcon() == VideoIcon::muted;
+    });
     button.pressIcon();
     EXPECT_TRUE(volumeIs(0));
+    QObject::disconnect(watch);
+    EXPECT_TRUE(fadingToMuted);
+    EXPECT_TRUE(processEventsUntil([&] { return !button.isIconFading(); }));
+    EXPECT_EQ(button.icon()->icon().pixmap(22, 22).toImage(), videoIcon(VideoIcon::muted, 22).pixmap(22, 22).toImage());
     EXPECT_TRUE(button.isMuted());
     EXPECT_EQ(button.volumeBeforeMute(), 40);
     button.pressIcon();
@@ -658,21 +671,13 @@ TEST_F(MediaKitPlayerPageTest, TheOpenEpisodeListMarksTheEpisodeThePlayerMovedOn
     reopenOver(episodes, true);
     waitPlaying();
     page->episodesButton()->click();
-    auto *menu = page->findChild<QMenu *>();
-    ASSERT_NE(menu, nullptr);
-    const auto marked = [menu] {
-        QStringList rows;
-        for (const QAction *row : menu->actions()) {
-            if (row->isChecked())
-                rows << row->text();
-        }
-        return rows;
-    };
-    ASSERT_EQ(marked(), QStringList{PlayerSdk::itemTitle(episodes[0])});
+    auto *sheet = page->findChild<EpisodeSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->markedRows(), QStringList{PlayerSdk::itemTitle(episodes[0])});
 
     QTest::keyClick(window.get(), Qt::Key_Right); // to the end
     ASSERT_TRUE(processEventsUntil([&] { return shownTitle() == PlayerSdk::itemTitle(episodes[1]).remove(QChar(0x200B)); }));
-    EXPECT_EQ(marked(), QStringList{PlayerSdk::itemTitle(episodes[1])});
+    EXPECT_EQ(sheet->markedRows(), QStringList{PlayerSdk::itemTitle(episodes[1])});
 }
 
 // The episodes of a series share its title: each is named by its number, in
@@ -695,13 +700,13 @@ TEST_F(MediaKitPlayerPageTest, EpisodesAreNamedByTheirNumberAndAClosedPlayerLeav
     waitPlaying();
     EXPECT_EQ(shownTitle(), named(1));
     page->episodesButton()->click();
-    auto *menu = page->findChild<QMenu *>();
-    ASSERT_NE(menu, nullptr);
+    auto *sheet = page->findChild<EpisodeSheet *>();
+    ASSERT_NE(sheet, nullptr);
     QStringList rows;
-    for (const QAction *row : menu->actions())
-        rows << row->text();
+    for (int row = 0; row < sheet->list()->count(); ++row)
+        rows << sheet->list()->item(row)->text();
     EXPECT_EQ(rows, (QStringList{named(1), named(2), named(3)}));
-    menu->close();
+    sheet->close();
 
     page->nextButton()->click();
     EXPECT_TRUE(processEventsUntil([&] { return shownTitle() == named(2); }))
@@ -710,6 +715,67 @@ TEST_F(MediaKitPlayerPageTest, EpisodesAreNamedByTheirNumberAndAClosedPlayerLeav
     // Closed after the step, started again at the third episode.
     reopenOver(episodes, true, 2);
     EXPECT_EQ(shownTitle(), named(3));
+}
+
+// The episode list is a sheet along the bottom of the player, its title and
+// close button over the rows. Its close button or a click above it closes it;
+// a row chosen with the mouse plays that item and the sheet closes.
+TEST_F(MediaKitPlayerPageTest, TheEpisodeListIsASheetAlongTheBottomThatPlaysTheChosenRow)
+{
+    const QString first = test_media::videoFolder + u'/' + test_media::clipName;
+    reopenOver({clipCopy(first), clipCopy(test_media::videoFolder + u"/Second clip.mkv"_s)});
+    waitPlaying();
+    const auto click = [this](QPoint at) {
+        QWidget *target = window->childAt(at);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), at));
+    };
+    const auto open = [this] {
+        page->episodesButton()->click();
+        const QList<EpisodeSheet *> sheets = page->findChildren<EpisodeSheet *>();
+        return QPointer<EpisodeSheet>(sheets.isEmpty() ? nullptr : sheets.back());
+    };
+    // Closed: gone, or hidden until the event loop deletes it.
+    const auto closed = [](const QPointer<EpisodeSheet> &sheet) { return sheet.isNull() || !sheet->isVisible(); };
+    const auto unmarked = [](QStringList titles) {
+        for (QString &title : titles)
+            title.remove(QChar(0x200B));
+        return titles;
+    };
+
+    QPointer<EpisodeSheet> sheet = open();
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_EQ(QRect(sheet->panel()->mapTo(window.get(), QPoint()), sheet->panel()->size()),
+              QRect(0, window->height() - 350, window->width(), 350));
+    QStringList labels;
+    for (const QLabel *label : sheet->panel()->findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_EQ(labels, QStringList{u"Playlist"_s});
+    EXPECT_EQ(sheet->closeButton()->toolTip(), u"Back"_s);
+    ASSERT_EQ(sheet->list()->count(), 2);
+    EXPECT_EQ(unmarked(sheet->markedRows()), QStringList{test_media::clipName});
+    EXPECT_FALSE(state().autoHideControlBar);
+    EXPECT_FALSE(page->footer()->isVisible()) << "the bottom bar would show through the sheet";
+    click(sheet->closeButton()->mapTo(window.get(), sheet->closeButton()->rect().center()));
+    ASSERT_TRUE(processEventsUntil([&] { return closed(sheet); }));
+    EXPECT_TRUE(state().autoHideControlBar);
+    EXPECT_TRUE(page->footer()->isVisible());
+
+    sheet = open();
+    ASSERT_FALSE(sheet.isNull());
+    click(QPoint(window->width() / 2, window->height() - 350 - 100));
+    ASSERT_TRUE(processEventsUntil([&] { return closed(sheet); }));
+    EXPECT_EQ(shownTitle(), test_media::clipName) << "the click above the sheet reaches nothing behind it";
+
+    sheet = open();
+    ASSERT_FALSE(sheet.isNull());
+    env.takeToasts();
+    QListWidget *rows = sheet->list();
+    click(rows->viewport()->mapTo(window.get(), rows->visualItemRect(rows->item(1)).center()));
+    ASSERT_TRUE(processEventsUntil([&] { return closed(sheet); }));
+    EXPECT_EQ(env.takeToasts(), QStringList{u"Switching ..."_s});
+    EXPECT_TRUE(processEventsUntil([&] { return shownTitle() == u"Second clip.mkv"_s; })) << shownTitle().toStdString();
+    EXPECT_TRUE(state().autoHideControlBar);
 }
 
 // A file the engine cannot read: the error shows, the transport offers to

@@ -21,7 +21,6 @@
 
 #include <QBuffer>
 #include <QLinearGradient>
-#include <QMenu>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,25 +71,6 @@ std::vector<PlayerItem> episodeList(const PlayerItem &clip)
     return items;
 }
 
-// The episode menu is a window of its own: shot beside the player at each size.
-bool shootEpisodes(MediaKitPlayerPage &page, QWidget &window, const QString &folder, const QString &language)
-{
-    bool saved = true;
-    for (const QSize &size : shotSizes()) {
-        window.resize(size);
-        settle(300);
-        page.episodesButton()->click();
-        settle(600);
-        QMenu *menu = page.findChild<QMenu *>();
-        const QString path = u"%1/video_episodes_%2x%3_%4.png"_s.arg(folder).arg(size.width()).arg(size.height()).arg(language);
-        saved = menu && save(*menu, path) && saved;
-        if (menu)
-            menu->close();
-        settle(100);
-    }
-    return saved;
-}
-
 bool shoot(Shot shot, const QString &folder, const QString &language)
 {
     const QString clip = fixture::test_media::videoFolder + u'/' + fixture::test_media::clipName;
@@ -114,7 +94,7 @@ bool shoot(Shot shot, const QString &folder, const QString &language)
     if (shot == Shot::streamLink)
         DialogPlayerStreamLinkWidget::show(page);
     if (shot == Shot::episodes)
-        return shootEpisodes(*page, window, folder, language);
+        page->episodesButton()->click();
     settle(600);
     static const char *const names[] = {"video_player",      "video_audio_tracks", "video_subtitle_files",
                                         "video_stream_link", "video_episodes",     "video_error"};
