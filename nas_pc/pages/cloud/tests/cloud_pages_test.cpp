@@ -5,6 +5,7 @@
 #include "cloud_test_support.h"
 #include "nas_cloud_drive/cloud_platform.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/image/avatar_image.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
@@ -474,6 +475,32 @@ TEST_F(CloudPagesTest, TheAccountPanelUnbindsOnlyAfterTheConfirmation)
     EXPECT_FALSE(page->findChild<CloudBreadcrumb *>()->isVisible());
     EXPECT_FALSE(SpUtil::getBool(u"isBaiduCheck"_s));
     EXPECT_FALSE(host->isLoading());
+}
+
+// The account panel shows the picture the drive gives for the account, from
+// its address, in place of the default one.
+TEST_F(CloudPagesTest, TheAccountPanelShowsTheDrivesPictureOfTheAccount)
+{
+    CloudEnvironment::bind("Baidu");
+    // A picture the drive serves: the small copy of a listed photo.
+    auto state = std::make_shared<BaiduState>(u"Baidu"_s, u"/Photos"_s);
+    env.run(state->reload(0));
+    ASSERT_FALSE(state->dataList.isEmpty());
+    const SdkPanListData photo = state->dataList.at(0);
+    ASSERT_FALSE(photo.getString("thumbnail").isEmpty());
+    CloudEnvironment::content().cloudAccounts[u"Baidu"_s]["avatar_url"] = photo.getString("thumbnail").toStdString();
+    ImageCache::instance().remove(u"cloud/Baidu/avatar/baidu-user"_s);
+
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    ASSERT_TRUE(processEventsUntil([page] { return page->sdk()->isBound.value(); }));
+    auto *avatar = page->findChild<AvatarImage *>();
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->size(), QSize(52, 52));
+    const QRgb drawn = QColor::fromHsv(int(photo.getString("fs_id").toLongLong() % 360), 160, 200).rgb();
+    ASSERT_TRUE(processEventsUntil([avatar] { return !avatar->picture().isNull(); }));
+    const QImage &picture = avatar->picture();
+    EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), drawn);
 }
 
 TEST_F(CloudPagesTest, NothingIsRequestedTwoMinutesAfterThePageCloses)
