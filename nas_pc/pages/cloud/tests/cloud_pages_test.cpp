@@ -40,6 +40,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -501,6 +502,43 @@ TEST_F(CloudPagesTest, TheAccountPanelShowsTheDrivesPictureOfTheAccount)
     ASSERT_TRUE(processEventsUntil([avatar] { return !avatar->picture().isNull(); }));
     const QImage &picture = avatar->picture();
     EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), drawn);
+}
+
+// The folder table's titles stand over their columns: the time centred over
+// the 200-px time column, the size at the right edge of the 100-px size column.
+TEST_F(CloudPagesTest, TheFolderTablesTitlesStandOverTheirColumns)
+{
+    CloudEnvironment::bind("Baidu");
+    env.window().resize(1080, 720);
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    ASSERT_TRUE(processEventsUntil([page] { return page->sdk()->isBound.value(); }));
+    CloudBodyWidget *body = shownBody(page);
+    ASSERT_NE(body, nullptr);
+    auto *table = qobject_cast<QTableView *>(shownView(body, true));
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->model()->rowCount(), 0);
+    ASSERT_FALSE(table->verticalScrollBar()->isVisible());
+    const auto title = [body](const QString &text) -> QLabel * {
+        for (QLabel *label : body->findChildren<QLabel *>()) {
+            if (label->text() == text && label->isVisible())
+                return label;
+        }
+        return nullptr;
+    };
+    const auto onScreen = [](const QWidget *widget, const QRect &rect) {
+        return QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
+    };
+    QLabel *timeTitle = title(nas_file_manager::i18n::t().file().lastModifiedTime());
+    QLabel *sizeTitle = title(nas_file_manager::i18n::t().file().sortSize());
+    ASSERT_NE(timeTitle, nullptr);
+    ASSERT_NE(sizeTitle, nullptr);
+    const QRect timeColumn = onScreen(table->viewport(), table->visualRect(table->model()->index(0, CloudEntryModel::timeColumn)));
+    const QRect sizeColumn = onScreen(table->viewport(), table->visualRect(table->model()->index(0, CloudEntryModel::sizeColumn)));
+    EXPECT_EQ(timeColumn.width(), 200);
+    EXPECT_EQ(sizeColumn.width(), 100);
+    EXPECT_EQ(onScreen(timeTitle, timeTitle->rect()).center().x(), timeColumn.center().x());
+    EXPECT_EQ(onScreen(sizeTitle, sizeTitle->rect()).right(), sizeColumn.right());
 }
 
 TEST_F(CloudPagesTest, NothingIsRequestedTwoMinutesAfterThePageCloses)
