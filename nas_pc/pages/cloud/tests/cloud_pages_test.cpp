@@ -703,6 +703,67 @@ TEST_F(CloudPagesTest, AnEmptyTaskTabRefreshesOnPullAndF5)
     EXPECT_TRUE(page->emptyText()->isVisible());
 }
 
+// A task row shows its name in dark text over its progress in small light
+// grey, and its sizes in light grey; a finished one its time beside a 15-px
+// icon, in light grey too.
+TEST_F(CloudPagesTest, ATaskRowsDetailsAreInLightGrey)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 1);
+    CloudEnvironment::addTask("Baidu", 15);
+    auto *sdk = Locator::instance().put(std::make_unique<BaiduSdk>());
+    env.run(sdk->getUserInfo());
+    env.window().resize(1280, 800);
+    auto *page = show(new BaiduTaskPage(sdk));
+    // The darkest grey of the cell's part that holds text (0 black, 255 white).
+    const auto darkest = [](const QImage &shot, const QRect &area) {
+        int value = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                value = std::min(value, qGray(shot.pixel(x, y)));
+        }
+        return value;
+    };
+    // The height of the cell's part that is not its ground.
+    const auto drawnHeight = [](const QImage &shot, const QRect &area) {
+        const QRgb ground = shot.pixel(area.left() + 1, area.top() + 1);
+        int top = area.bottom() + 1;
+        int bottom = area.top() - 1;
+        for (int y = area.top(); y < area.bottom() - 1; ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (shot.pixel(x, y) != ground) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return bottom - top + 1;
+    };
+    for (const int tab : {0, 3}) {
+        SCOPED_TRACE(tab);
+        sdk->chooseTab(tab);
+        env.advance(1s);
+        QTableView *table = page->table();
+        ASSERT_EQ(table->model()->rowCount(), 1);
+        const QImage shot = table->viewport()->grab().toImage();
+        const auto cell = [table](int column) { return table->visualRect(table->model()->index(0, column)); };
+        const QRect name = cell(CloudTaskModel::nameColumn);
+        const QRect text(name.left() + 60, name.top(), 200, name.height());
+        EXPECT_LT(darkest(shot, QRect(text.left(), text.top(), text.width(), text.height() / 2)), 0x60);
+        const int progressLine = darkest(shot, QRect(text.left(), text.center().y() + 2, text.width(), text.height() / 2 - 4));
+        EXPECT_GE(progressLine, 0x70);
+        EXPECT_LT(progressLine, 0xD0);
+        const int sizes = darkest(shot, cell(CloudTaskModel::sizeColumn).adjusted(0, 2, 0, -3));
+        EXPECT_GE(sizes, 0x70);
+        EXPECT_LT(sizes, 0xD0);
+        if (tab == 3) {
+            EXPECT_LT(drawnHeight(shot, cell(CloudTaskModel::statusColumn)), 40);
+            const QModelIndex status = table->model()->index(0, CloudTaskModel::statusColumn);
+            EXPECT_FALSE(qvariant_cast<QIcon>(status.data(Qt::DecorationRole)).pixmap(QSize(15, 15)).isNull());
+        }
+    }
+}
+
 // The shown tab's list follows its count: an import that finishes while
 // "Download complete" is shown appears in its list with its badge, not a poll
 // step of 60 s later, and one cleared elsewhere leaves it the same way.
