@@ -1,6 +1,7 @@
 #include "nas_core/widget/above_tool_tip.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QToolTip>
 
 #include <algorithm>
@@ -9,6 +10,8 @@ namespace {
 
 // Between the tip and its anchor.
 constexpr int kGap = 4;
+// Around the text, inside the tip.
+constexpr int kMargin = 6;
 
 } // namespace
 
@@ -20,13 +23,21 @@ AboveToolTip::AboveToolTip(QWidget *anchor, std::function<int(int)> width)
     setObjectName(QStringLiteral("aboveToolTip"));
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setMargin(6);
+    setMargin(kMargin);
     setPalette(QToolTip::palette());
     setFont(QToolTip::font());
     setForegroundRole(QPalette::ToolTipText);
     setBackgroundRole(QPalette::ToolTipBase);
     setAutoFillBackground(true);
     anchor->installEventFilter(this);
+}
+
+std::function<int(int)> AboveToolTip::oneLine(const QWidget *anchor)
+{
+    return [anchor](int windowWidth) {
+        const int text = QFontMetrics(QToolTip::font()).horizontalAdvance(anchor->toolTip());
+        return std::min(windowWidth, text + 2 * kMargin + 2);
+    };
 }
 
 bool AboveToolTip::eventFilter(QObject *watched, QEvent *event)

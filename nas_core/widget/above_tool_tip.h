@@ -15,6 +15,10 @@ class AboveToolTip : public QLabel
 public:
     AboveToolTip(QWidget *anchor, std::function<int(int windowWidth)> width);
 
+    // The width of a tip that holds the anchor's tooltip on one line, at most
+    // the window's.
+    static std::function<int(int windowWidth)> oneLine(const QWidget *anchor);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -33,6 +33,7 @@
 #include "nas_task/src/task_file_opt_sdk.h"
 #include "nas_task/src/task_sdk.h"
 #include "testing/test_main/flush_deletes.h"
+#include "testing/test_main/shown_tool_tip.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -249,16 +250,6 @@ TEST_F(AppShellTest, FootShowsTheStorageFiguresOfTheStoredUser)
         EXPECT_EQ(foot->userName()->text(), u"Alice"_s);
         EXPECT_TRUE(foot->helpIcon()->toolTip().contains(u"Personal used: "_s + session.currentUsedBytes()));
     }
-}
-
-// The tooltip of the foot's help icon, open while the pointer rests on it.
-QLabel *shownToolTip()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->windowType() == Qt::ToolTip && widget->isVisible())
-            return qobject_cast<QLabel *>(widget);
-    }
-    return nullptr;
 }
 
 TEST_F(AppShellTest, FootHelpTipOpensAboveItsIconAsWideAsTheWindowAllows)

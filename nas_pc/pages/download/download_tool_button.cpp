@@ -1,6 +1,7 @@
 #include "nas_pc/pages/download/download_tool_button.h"
 
 #include "nas_core/language/retranslate.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/load_asset_image.h"
 
 #include <QToolButton>
@@ -19,6 +20,7 @@ QToolButton *newDownloadToolButton(QWidget *parent, const QString &name, const Q
         button->setToolTip(tooltip());
         button->setAccessibleName(tooltip());
     });
+    new AboveToolTip(button, AboveToolTip::oneLine(button));
     QObject::connect(button, &QToolButton::clicked, button, std::move(onTap));
     return button;
 }

@@ -1,6 +1,7 @@
 #include "nas_pc/pages/file/file_menu_entry.h"
 
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -9,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +60,9 @@ QWidget *newFileMenuEntry(const QString &label, std::function<void()> onTap, QWi
 QWidget *newDualHelpIcon()
 {
     auto *help = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 16, 16);
+    help->setObjectName(QStringLiteral("dualBackupHelp"));
     help->setToolTip(nas_file_manager::i18n::t().file().dualBackupHelper());
+    // Above the icon, as wide as the window less 326, at most 300.
+    new AboveToolTip(help, [](int windowWidth) { return std::min(windowWidth - 326, 300); });
     return help;
 }

@@ -11,5 +11,5 @@ class QWidget;
 QWidget *newFileMenuEntry(const QString &label, std::function<void()> onTap, QWidget *trailing = nullptr);
 // Whether the file texts are shown in Chinese (the menus are narrower then).
 bool fileTextsInChinese();
-// The help icon after the dual-backup entry, explaining it in its tooltip.
+// The help icon after the dual-backup entry, explaining it in a tip above it.
 QWidget *newDualHelpIcon();

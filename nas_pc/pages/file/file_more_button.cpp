@@ -36,19 +36,21 @@ void clearSelection(QPointer<FileState> state)
 
 } // namespace
 
-void dressMoreButton(QPushButton *button)
+void dressMoreButton(QPushButton *button, const MoreButtonLook &look)
 {
-    button->setFixedSize(120, 44);
+    button->setFixedSize(look.width, look.height);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("#%1{border:1px solid #4887F8;border-radius:4px;background:white;}"
                                          "#%1:hover{background:#ECF3FF;}").arg(button->objectName()));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(14, 0, 14, 0);
-    row->setSpacing(6);
+    row->setSpacing(look.iconGap);
     auto *icon = new LoadAssetImage(QStringLiteral("photo/icon_photo_more_view"), 17, 17);
     auto *label = new QLabel;
     get4887f8Style(14).applyTo(label);
-    auto *arrow = new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10);
+    auto *arrow = new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), look.arrow.width(),
+                                     look.arrow.height(), ImageFormat::png, look.arrowTint);
+    arrow->setObjectName(QStringLiteral("moreArrow"));
     for (QWidget *part : {static_cast<QWidget *>(icon), static_cast<QWidget *>(label), static_cast<QWidget *>(arrow)}) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(part);

@@ -5,15 +5,26 @@
 // dual backup for one row, details for one row).
 #include "nas_core/utils/file_action.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QPushButton>
 
 class FileState;
 class SdkFileItem;
 
+// The sizes of a "More" button; the selection bar's by default.
+struct MoreButtonLook
+{
+    int width = 120;
+    int height = 44;
+    QSize arrow{10, 10};
+    QColor arrowTint; // none: the arrow's own colour
+    int iconGap = 6;
+};
+
 // The look of a "More" button: icon, label and arrow in a white outlined box,
 // light blue under the pointer.
-void dressMoreButton(QPushButton *button);
+void dressMoreButton(QPushButton *button, const MoreButtonLook &look = {});
 
 class FileMoreButton : public QPushButton
 {

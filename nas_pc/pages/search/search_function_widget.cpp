@@ -28,6 +28,7 @@ namespace {
 using nas_file_manager::i18n::t;
 
 constexpr int kButtonGap = 15;
+const QColor kAccent(0x48, 0x87, 0xF8);
 constexpr int kMoreMenuWidth = 110;
 
 QString nameOf(const QString &path)
@@ -63,13 +64,12 @@ ButtonLook lookOf(SearchButton button)
 MyButton *newSearchButton(SearchButton button, std::function<void()> onPressed)
 {
     const ButtonLook look = lookOf(button);
-    const QColor accent(0x48, 0x87, 0xF8);
-    MyButton::Style style = MyButton::outlined(accent, 14);
+    MyButton::Style style = MyButton::outlined(kAccent, 14);
     style.width = 100;
     style.height = 45;
     auto *widget = new MyButton(QString(), std::move(onPressed), style);
     widget->setObjectName(QString::fromLatin1(look.name));
-    widget->setIcon(assetIcon(look.icon, accent));
+    widget->setIcon(assetIcon(look.icon, kAccent));
     widget->setIconSize(QSize(16, 16));
     bindTexts(widget, [widget, label = look.label] {
         widget->setText(label());
@@ -165,7 +165,7 @@ void SearchFunctionWidget::rebuild()
         case SearchButton::more: {
             auto *more = new QPushButton;
             more->setObjectName(QStringLiteral("searchMore"));
-            dressMoreButton(more);
+            dressMoreButton(more, {.height = 37, .arrow = {20, 10}, .arrowTint = kAccent, .iconGap = 5});
             connect(more, &QPushButton::clicked, this, &SearchFunctionWidget::openMore);
             m_more = more;
             widget = more;

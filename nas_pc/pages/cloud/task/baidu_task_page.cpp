@@ -12,7 +12,10 @@
 #include "nas_pc/pages/cloud/task/cloud_task_actions.h"
 #include "nas_pc/pages/cloud/task/cloud_task_model.h"
 #include "nas_pc/pages/cloud/widget/cloud_table_view.h"
+#include "nas_pc/pages/task/task_images.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,36 +27,100 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using nas_file_manager::i18n::t;
 
 namespace {
 
-// The status cell: a progress bar over the speed, or the finish time.
-class CloudTaskStatusDelegate : public QStyledItemDelegate
+// The cells of a task row: the name over its progress text in light grey,
+// the sizes in light grey, and the status: a progress bar over the speed, or
+// the finish time beside its small icon.
+class CloudTaskCellDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QVariant progress = index.data(CloudTaskModel::progressRole);
-        if (!progress.isValid()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QStringList lines = index.data(Qt::DisplayRole).toString().split(u'\n');
+        const QIcon icon = cell.icon;
+        // The row's ground as the table's style sheet draws it, without content.
+        cell.text.clear();
+        cell.icon = QIcon();
+        cell.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget *widget = option.widget;
+        (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF bar(option.rect.left() + 20, option.rect.center().y() - 10, option.rect.width() - 40, 8);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0xE4, 0xE7, 0xED));
-        painter->drawRoundedRect(bar, 4, 4);
-        painter->setBrush(QColor(AppTheme::kPrimary));
-        painter->drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * progress.toInt() / 100.0, bar.height())), 4, 4);
-        painter->setPen(QColor(AppTheme::kPrimary));
-        painter->setFont(get4887f8Style(12).font(option.font));
-        painter->drawText(QRectF(bar.left(), bar.bottom() + 4, bar.width(), 18), Qt::AlignCenter,
-                          index.data(Qt::DisplayRole).toString());
+        switch (index.column()) {
+        case CloudTaskModel::nameColumn: paintName(*painter, option, icon, lines); break;
+        case CloudTaskModel::sizeColumn:
+            paintLine(*painter, option.rect, get909399Style(12), option.font, lines.value(0), Qt::AlignCenter);
+            break;
+        case CloudTaskModel::statusColumn: paintStatus(*painter, option, index, icon, lines); break;
+        default: break;
+        }
         painter->restore();
+    }
+
+private:
+    static void paintLine(QPainter &painter, const QRect &rect, const TextStyle &style, const QFont &base,
+                          const QString &text, Qt::Alignment alignment)
+    {
+        painter.setFont(style.font(base));
+        painter.setPen(style.color);
+        const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
+        painter.drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
+    }
+
+    static void paintName(QPainter &painter, const QStyleOptionViewItem &option, const QIcon &icon,
+                          const QStringList &lines)
+    {
+        const QRect rect = option.rect.adjusted(8, 0, -8, 0);
+        const QRect iconBox(rect.left(), rect.center().y() - 20, 40, 40);
+        icon.paint(&painter, iconBox);
+        const QRect text(iconBox.right() + 11, rect.top(), rect.right() - iconBox.right() - 10, rect.height());
+        const int middle = text.center().y();
+        paintLine(painter, QRect(text.left(), text.top(), text.width(), middle - text.top()).adjusted(0, 0, 0, -1),
+                  get2B2929Style(14), option.font, lines.value(0), Qt::AlignLeft | Qt::AlignBottom);
+        paintLine(painter, QRect(text.left(), middle + 2, text.width(), text.bottom() - middle - 2),
+                  get909399Style(12), option.font, lines.value(1), Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    static void paintStatus(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                            const QIcon &icon, const QStringList &lines)
+    {
+        const QVariant progress = index.data(CloudTaskModel::progressRole);
+        if (!progress.isValid()) {
+            // Finished: the day of the last update and "Downloaded" beside a 15-px icon.
+            const TextStyle style = get909399Style(13);
+            const QFontMetrics metrics(style.font(option.font));
+            int textWidth = 0;
+            for (const QString &line : lines)
+                textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+            const int width = std::min(option.rect.width(), 15 + 6 + textWidth);
+            const int left = option.rect.left() + (option.rect.width() - width) / 2;
+            const int lineHeight = metrics.height();
+            const int top = option.rect.center().y() - lineHeight * int(lines.size()) / 2;
+            icon.paint(&painter, QRect(left, option.rect.center().y() - 7, 15, 15));
+            for (int i = 0; i < lines.size(); ++i) {
+                paintLine(painter, QRect(left + 21, top + i * lineHeight, width - 21, lineHeight), style, option.font,
+                          lines.at(i), Qt::AlignLeft | Qt::AlignVCenter);
+            }
+            return;
+        }
+        const QRectF bar(option.rect.left() + 20, option.rect.center().y() - 10, option.rect.width() - 40, 8);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xE4, 0xE7, 0xED));
+        painter.drawRoundedRect(bar, 4, 4);
+        painter.setBrush(QColor(AppTheme::kPrimary));
+        painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * progress.toInt() / 100.0, bar.height())), 4, 4);
+        painter.setPen(QColor(AppTheme::kPrimary));
+        painter.setFont(get4887f8Style(12).font(option.font));
+        painter.drawText(QRectF(bar.left(), bar.bottom() + 4, bar.width(), 18), Qt::AlignCenter, lines.value(0));
     }
 };
 
@@ -98,6 +165,8 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, QWidget *parent)
     : QWidget(parent)
     , m_sdk(sdk)
 {
+    // The finished rows' icon is the transfer page's.
+    loadTaskImages();
     setObjectName(QStringLiteral("cloudTaskPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#cloudTaskPage{background:white;}"));
@@ -164,7 +233,7 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk *sdk, QWidget *parent)
                             {{CloudTaskModel::sizeColumn, 200}, {CloudTaskModel::statusColumn, 200},
                              {CloudTaskModel::operationColumn, 150}},
                             this);
-    m_table->setItemDelegateForColumn(CloudTaskModel::statusColumn, new CloudTaskStatusDelegate(m_table));
+    m_table->setItemDelegate(new CloudTaskCellDelegate(m_table));
     m_table->setStyleSheet(QStringLiteral("QTableView{border:none;background:white;}QTableView::item{background:#F5F9FF;"
                                           "border-bottom:1px solid #EBEEF5;color:#2B2929;}"));
     m_rows = new RefreshList(m_table, sdk->refreshController, this);

@@ -5,6 +5,7 @@
 #include "cloud_test_support.h"
 #include "nas_cloud_drive/cloud_platform.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/image/avatar_image.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
@@ -40,6 +41,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -503,6 +505,69 @@ TEST_F(CloudPagesTest, TheAccountPanelUnbindsOnlyAfterTheConfirmation)
     EXPECT_FALSE(host->isLoading());
 }
 
+// The account panel shows the picture the drive gives for the account, from
+// its address, in place of the default one.
+TEST_F(CloudPagesTest, TheAccountPanelShowsTheDrivesPictureOfTheAccount)
+{
+    CloudEnvironment::bind("Baidu");
+    // A picture the drive serves: the small copy of a listed photo.
+    auto state = std::make_shared<BaiduState>(u"Baidu"_s, u"/Photos"_s);
+    env.run(state->reload(0));
+    ASSERT_FALSE(state->dataList.isEmpty());
+    const SdkPanListData photo = state->dataList.at(0);
+    ASSERT_FALSE(photo.getString("thumbnail").isEmpty());
+    CloudEnvironment::content().cloudAccounts[u"Baidu"_s]["avatar_url"] = photo.getString("thumbnail").toStdString();
+    ImageCache::instance().remove(u"cloud/Baidu/avatar/baidu-user"_s);
+
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    ASSERT_TRUE(processEventsUntil([page] { return page->sdk()->isBound.value(); }));
+    auto *avatar = page->findChild<AvatarImage *>();
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->size(), QSize(52, 52));
+    const QRgb drawn = QColor::fromHsv(int(photo.getString("fs_id").toLongLong() % 360), 160, 200).rgb();
+    ASSERT_TRUE(processEventsUntil([avatar] { return !avatar->picture().isNull(); }));
+    const QImage &picture = avatar->picture();
+    EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), drawn);
+}
+
+// The folder table's titles stand over their columns: the time centred over
+// the 200-px time column, the size at the right edge of the 100-px size column.
+TEST_F(CloudPagesTest, TheFolderTablesTitlesStandOverTheirColumns)
+{
+    CloudEnvironment::bind("Baidu");
+    env.window().resize(1080, 720);
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    ASSERT_TRUE(processEventsUntil([page] { return page->sdk()->isBound.value(); }));
+    CloudBodyWidget *body = shownBody(page);
+    ASSERT_NE(body, nullptr);
+    auto *table = qobject_cast<QTableView *>(shownView(body, true));
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->model()->rowCount(), 0);
+    ASSERT_FALSE(table->verticalScrollBar()->isVisible());
+    const auto title = [body](const QString &text) -> QLabel * {
+        for (QLabel *label : body->findChildren<QLabel *>()) {
+            if (label->text() == text && label->isVisible())
+                return label;
+        }
+        return nullptr;
+    };
+    const auto onScreen = [](const QWidget *widget, const QRect &rect) {
+        return QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
+    };
+    QLabel *timeTitle = title(nas_file_manager::i18n::t().file().lastModifiedTime());
+    QLabel *sizeTitle = title(nas_file_manager::i18n::t().file().sortSize());
+    ASSERT_NE(timeTitle, nullptr);
+    ASSERT_NE(sizeTitle, nullptr);
+    const QRect timeColumn = onScreen(table->viewport(), table->visualRect(table->model()->index(0, CloudEntryModel::timeColumn)));
+    const QRect sizeColumn = onScreen(table->viewport(), table->visualRect(table->model()->index(0, CloudEntryModel::sizeColumn)));
+    EXPECT_EQ(timeColumn.width(), 200);
+    EXPECT_EQ(sizeColumn.width(), 100);
+    EXPECT_EQ(onScreen(timeTitle, timeTitle->rect()).center().x(), timeColumn.center().x());
+    EXPECT_EQ(onScreen(sizeTitle, sizeTitle->rect()).right(), sizeColumn.right());
+}
+
 TEST_F(CloudPagesTest, NothingIsRequestedTwoMinutesAfterThePageCloses)
 {
     CloudEnvironment::bind("Baidu");
@@ -663,6 +728,67 @@ TEST_F(CloudPagesTest, AnEmptyTaskTabRefreshesOnPullAndF5)
     processEventsUntil([sdk] { return !sdk->refreshController.isRefreshing(); });
     EXPECT_EQ(CloudEnvironment::requestsTo("pan/getTaskList"), 2);
     EXPECT_TRUE(page->emptyText()->isVisible());
+}
+
+// A task row shows its name in dark text over its progress in small light
+// grey, and its sizes in light grey; a finished one its time beside a 15-px
+// icon, in light grey too.
+TEST_F(CloudPagesTest, ATaskRowsDetailsAreInLightGrey)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::addTask("Baidu", 1);
+    CloudEnvironment::addTask("Baidu", 15);
+    auto *sdk = Locator::instance().put(std::make_unique<BaiduSdk>());
+    env.run(sdk->getUserInfo());
+    env.window().resize(1280, 800);
+    auto *page = show(new BaiduTaskPage(sdk));
+    // The darkest grey of the cell's part that holds text (0 black, 255 white).
+    const auto darkest = [](const QImage &shot, const QRect &area) {
+        int value = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                value = std::min(value, qGray(shot.pixel(x, y)));
+        }
+        return value;
+    };
+    // The height of the cell's part that is not its ground.
+    const auto drawnHeight = [](const QImage &shot, const QRect &area) {
+        const QRgb ground = shot.pixel(area.left() + 1, area.top() + 1);
+        int top = area.bottom() + 1;
+        int bottom = area.top() - 1;
+        for (int y = area.top(); y < area.bottom() - 1; ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (shot.pixel(x, y) != ground) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return bottom - top + 1;
+    };
+    for (const int tab : {0, 3}) {
+        SCOPED_TRACE(tab);
+        sdk->chooseTab(tab);
+        env.advance(1s);
+        QTableView *table = page->table();
+        ASSERT_EQ(table->model()->rowCount(), 1);
+        const QImage shot = table->viewport()->grab().toImage();
+        const auto cell = [table](int column) { return table->visualRect(table->model()->index(0, column)); };
+        const QRect name = cell(CloudTaskModel::nameColumn);
+        const QRect text(name.left() + 60, name.top(), 200, name.height());
+        EXPECT_LT(darkest(shot, QRect(text.left(), text.top(), text.width(), text.height() / 2)), 0x60);
+        const int progressLine = darkest(shot, QRect(text.left(), text.center().y() + 2, text.width(), text.height() / 2 - 4));
+        EXPECT_GE(progressLine, 0x70);
+        EXPECT_LT(progressLine, 0xD0);
+        const int sizes = darkest(shot, cell(CloudTaskModel::sizeColumn).adjusted(0, 2, 0, -3));
+        EXPECT_GE(sizes, 0x70);
+        EXPECT_LT(sizes, 0xD0);
+        if (tab == 3) {
+            EXPECT_LT(drawnHeight(shot, cell(CloudTaskModel::statusColumn)), 40);
+            const QModelIndex status = table->model()->index(0, CloudTaskModel::statusColumn);
+            EXPECT_FALSE(qvariant_cast<QIcon>(status.data(Qt::DecorationRole)).pixmap(QSize(15, 15)).isNull());
+        }
+    }
 }
 
 // The shown tab's list follows its count: an import that finishes while

@@ -72,7 +72,9 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
     header->setStyleSheet(QStringLiteral("#cloudTableHeader{border-top:1px solid #EBEEF5;border-bottom:1px solid #EBEEF5;}"));
     header->setFixedHeight(48);
     auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 36, 0);
+    // The titles stand over the table's columns, which reach its right edge.
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(0);
     m_allBox = new QCheckBox(header);
     m_allBox->setTristate(true);
     connect(m_allBox, &QCheckBox::clicked, this, [this] {
@@ -88,6 +90,7 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
         m_state->selection.set(all);
     });
     headerRow->addWidget(m_allBox);
+    headerRow->addSpacing(6);
     m_nameTitle = new QLabel;
     headerRow->addWidget(cloudBodyHeaderCell(header, m_nameTitle, 0, Qt::AlignLeft), 1);
     auto *timeTitle = new QLabel;
@@ -99,7 +102,7 @@ CloudBodyWidget::CloudBodyWidget(CloudSdk *sdk, QString routeName, std::function
     m_model = new CloudEntryModel(m_state, this);
     auto *viewArea = new QWidget(m_listFace);
     m_views = new QStackedLayout(viewArea);
-    m_table = newCloudTable(m_model, 60, {{CloudEntryModel::timeColumn, 200}, {CloudEntryModel::sizeColumn, 120}},
+    m_table = newCloudTable(m_model, 60, {{CloudEntryModel::timeColumn, 200}, {CloudEntryModel::sizeColumn, 100}},
                             viewArea);
     m_table->setStyleSheet(QStringLiteral("QTableView{border:none;}QTableView::item{border-bottom:1px solid #F2F3F5;"
                                           "color:#606266;}QTableView::item:hover{background:#F0F6FF;}"));

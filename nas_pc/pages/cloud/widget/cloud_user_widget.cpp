@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/dialog/loading_overlay.h"
+#include "nas_core/image/avatar_image.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
@@ -33,8 +34,9 @@ CloudUserWidget::CloudUserWidget(CloudSdk *sdk, std::function<void()> refresh, s
     row->setContentsMargins(26, 10, 26, 10);
     row->setSpacing(12);
 
-    // The account's picture address comes from the drive; the placeholder stands in for it.
-    row->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_mine_user_avatar"), 52, 52, ImageFormat::png, {}, this));
+    // The drive's picture of the account; the default picture while it loads or fails.
+    m_avatar = new AvatarImage(52, 26, this);
+    row->addWidget(m_avatar);
 
     auto *nameColumn = new QVBoxLayout;
     nameColumn->setSpacing(4);
@@ -83,7 +85,15 @@ CloudUserWidget::CloudUserWidget(CloudSdk *sdk, std::function<void()> refresh, s
     row->addWidget(tasks);
 
     sdk->userInfo.bind(this, [this](const SdkPanUserInfoData &info) {
-        m_name->setText(m_sdk && m_sdk->isBaidu() ? info.baiduName() : info.msisdn());
+        if (!m_sdk)
+            return;
+        const QString name = m_sdk->isBaidu() ? info.baiduName() : info.msisdn();
+        m_name->setText(name);
+        // Kept under the drive and the account, not the address, which may be signed.
+        const QString key = info.avatarUrl().isEmpty()
+                                ? QString()
+                                : QStringLiteral("cloud/%1/avatar/%2").arg(m_sdk->panType(), name);
+        m_avatar->load(QUrl(info.avatarUrl()), key);
     });
     sdk->activeCount.bind(this, [this](qint64 active) {
         m_idleIcon->setVisible(active < 1);

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class AvatarImage;
 class CloudSdk;
 class QLabel;
 class Spinner;
@@ -31,6 +32,7 @@ public:
 private:
     QPointer<CloudSdk> m_sdk;
     std::function<void()> m_refresh;
+    AvatarImage *m_avatar;
     QLabel *m_name;
     LoadAssetImage *m_idleIcon;
     Spinner *m_busy;

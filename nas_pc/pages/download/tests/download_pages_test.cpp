@@ -22,10 +22,13 @@
 #include "nas_pc/pages/download/m3u8/m3u8_list.h"
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
 #include "nas_pc/pages/file/local_pickers.h"
+#include "testing/test_main/shown_tool_tip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -234,6 +237,33 @@ TEST_F(DownloadPages, TheLinkDialogSendsTheTypedLink)
     ASSERT_TRUE(processEventsUntil([&host] { return host.openCount(Aria2TorrentInputDialog::kTag) == 0; }));
     ASSERT_EQ(DownloadEnvironment::content().aria2Tasks.size(), 1);
     EXPECT_EQ(DownloadEnvironment::content().aria2Tasks.first().value("source", ""), "https://example.com/iso/system.iso");
+}
+
+// Each button of the aria2 toolbar says what it does in a tip above it, on
+// one line.
+TEST_F(DownloadPages, TheToolbarsTipsOpenAboveTheirButtons)
+{
+    Aria2Page page;
+    page.resize(1080, 720);
+    page.show();
+    drainEvents();
+    for (const QString &name : {u"addLink"_s, u"addTorrent"_s, u"deleteCompleted"_s, u"pauseAll"_s, u"startAll"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        QToolButton *button = page.toolButton(name);
+        ASSERT_NE(button, nullptr);
+        const QPoint inside(button->width() / 2, button->height() / 2);
+        QHelpEvent rest(QEvent::ToolTip, inside, button->mapToGlobal(inside));
+        QCoreApplication::sendEvent(button, &rest);
+        QLabel *tip = shownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text(), button->toolTip());
+        EXPECT_LE(tip->geometry().bottom(), button->mapToGlobal(QPoint(0, 0)).y());
+        EXPECT_EQ(tip->height(), tip->heightForWidth(QFontMetrics(tip->font()).horizontalAdvance(tip->text()) * 4));
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_EQ(shownToolTip(), nullptr);
+    }
 }
 
 // The torrent picker opens where the other pickers do: in the last pick's

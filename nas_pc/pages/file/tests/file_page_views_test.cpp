@@ -7,6 +7,7 @@
 #include "nas_core/refresh/pull_gesture.h"
 #include "nas_core/refresh/refresh_controller.h"
 #include "nas_core/widget/refresh_button_widget.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_breadcrumb.h"
 #include "nas_pc/pages/file/file_download_io.h"
 #include "nas_pc/pages/file/file_events.h"
@@ -14,6 +15,7 @@
 #include "nas_pc/pages/file/file_items_view.h"
 #include "nas_pc/pages/file/file_list.h"
 #include "nas_pc/pages/file/file_list_model.h"
+#include "nas_pc/pages/file/file_menu_entry.h"
 #include "nas_pc/pages/file/file_more_button.h"
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_order.h"
@@ -25,11 +27,13 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/notification/notification.h"
 #include "testing/device/device_content.h"
+#include "testing/test_main/shown_tool_tip.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -37,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +282,44 @@ TEST_F(FilePageViews, ARowMenuGoesWithItsView)
         EXPECT_EQ(host->openCount(u"contextMenu"_s), 0);
         EXPECT_EQ(host->openCount(u"rename"_s), 0);
         EXPECT_EQ(host->openCount(u"fileDetail"_s), 0);
+    }
+}
+
+// The help icon of a folder's dual-backup menu entry explains it above the
+// icon, as wide as the window less 326, at most 300. (The fake device is a K7
+// with RAID1, whose menus leave the entry out, so the icon stands in a window
+// of its own.)
+TEST_F(FilePageViews, TheDualBackupHelpOpensAboveItsIcon)
+{
+    struct Case
+    {
+        int windowWidth;
+        int tipWidth;
+    };
+    const Case cases[] = {{1600, 300}, {560, 234}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.windowWidth);
+        QWidget menu;
+        auto *column = new QVBoxLayout(&menu);
+        column->addStretch(1);
+        QWidget *icon = newDualHelpIcon();
+        column->addWidget(icon);
+        menu.resize(c.windowWidth, 400);
+        menu.show();
+        drainEvents();
+
+        const QPoint inside(icon->width() / 2, icon->height() / 2);
+        QHelpEvent rest(QEvent::ToolTip, inside, icon->mapToGlobal(inside));
+        QApplication::sendEvent(icon, &rest);
+        QLabel *tip = shownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text(), nas_file_manager::i18n::t().file().dualBackupHelper());
+        EXPECT_EQ(tip->width(), c.tipWidth);
+        EXPECT_LE(tip->geometry().bottom(), icon->mapToGlobal(QPoint(0, 0)).y());
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(icon, &leave);
+        EXPECT_EQ(shownToolTip(), nullptr);
     }
 }
 

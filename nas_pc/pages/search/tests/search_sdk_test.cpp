@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTest>
@@ -222,6 +223,28 @@ TEST_F(SearchPageTest, TheEmptyLineSaysWhetherAnythingWasSearched)
     page.search().submit(u"nothing-like-this"_s);
     EXPECT_TRUE(processEventsUntil([&] { return page.results()->shown() == page.results()->emptyLine()->parentWidget(); }));
     EXPECT_EQ(page.results()->emptyLine()->text(), u"No results found~"_s);
+}
+
+// In a window of 1165 px or less the toolbar keeps Download and gathers the
+// rest under More, a 37-px button whose arrow box is 20 x 10.
+TEST_F(SearchPageTest, TheToolbarsMoreButtonHasItsOwnSize)
+{
+    SearchPage page;
+    page.resize(1100, 800);
+    page.show();
+    page.search().results.assign({SdkFileItem(nlohmann::ordered_json{{"absolute_path", "/a.txt"}, {"is_file", true}})});
+    page.search().selectOnly(u"/a.txt"_s);
+    drainEvents();
+    auto *more = page.findChild<QPushButton *>(u"searchMore"_s);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->height(), 37);
+    auto *arrow = more->findChild<QWidget *>(u"moreArrow"_s);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->size(), QSize(20, 10));
+    auto *label = more->findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), u"More"_s);
+    EXPECT_GE(label->width(), label->sizeHint().width());
 }
 
 // A folder opened from the hits forgets the search: the box empties with the
