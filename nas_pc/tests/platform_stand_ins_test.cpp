@@ -37,8 +37,12 @@ namespace {
 TEST(UrlScheme, DesktopEntryStartsTheProgramWithTheUrl)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"/opt/quelbar/nas_client"_s, u"Exec=\"/opt/quelbar/nas_client\" %u"_s},
+        // Quoted only when a character needs it: xdg-open's generic mode takes
+        // quotes for part of the program's name.
+        {u"/opt/quelbar/nas_client"_s, u"Exec=/opt/quelbar/nas_client %u"_s},
+        {u"/opt/100%/nas_client"_s, u"Exec=/opt/100%%/nas_client %u"_s},
         {u"/home/a b/nas client"_s, u"Exec=\"/home/a b/nas client\" %u"_s},
+        {u"/home/it's/nas_client"_s, u"Exec=\"/home/it's/nas_client\" %u"_s},
         // Quoted characters are escaped for the command line, then backslashes
         // again for the key's value; "%" is no field code.
         {u"/x/\"q\"$`\\%d"_s, u"Exec=\"/x/\\\\\"q\\\\\"\\\\$\\\\`\\\\\\\\%%d\" %u"_s},
