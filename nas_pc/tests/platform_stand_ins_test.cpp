@@ -392,6 +392,36 @@ TEST_F(SingleInstance, TheDataFolderIsMadeTheUsersAloneOrRefused)
     }
 }
 
+// A link at the data folder's path leads to the folder used: one that another
+// user owns (in a shared folder) could be pointed elsewhere once the folder
+// is checked, and is refused; one of the user's own is followed.
+TEST_F(SingleInstance, ALinkAtTheDataFolderIsFollowedOnlyWhenItIsTheUsersOwn)
+{
+    const QString target = folder.filePath(u"own"_s);
+    ASSERT_TRUE(QDir().mkdir(target));
+    ASSERT_TRUE(QFile::link(target, dataFolder));
+    for (const bool ofAnotherUser : {false, true}) {
+        SCOPED_TRACE(ofAnotherUser);
+        if (ofAnotherUser) {
+            if (!canGiveFilesAway())
+                continue;
+            ASSERT_EQ(::lchown(QFile::encodeName(dataFolder).constData(), kNobody, 0), 0);
+        }
+        told.clear();
+        const QString instance = folder.filePath(ofAnotherUser ? u"theirs"_s : u"ours"_s);
+        ProtocolHandler launch{u"quelbar"_s, instance};
+        DataFolderLock lock(database);
+        EXPECT_EQ(claim(launch, lock, {u"nas_client"_s}), ofAnotherUser ? Launch::Refused : Launch::Running);
+        if (!ofAnotherUser) {
+            EXPECT_TRUE(QFileInfo::exists(target + u"/db.sqlite.lock"_s));
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(dataFolder))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(u"a link to it"_s)) << told[0].toStdString();
+    }
+}
+
 TEST_F(SingleInstance, AClientThatCannotTakeItsSocketSaysSoAndGoesOn)
 {
     ProtocolHandler unreachable{u"quelbar"_s, folder.filePath(u"missing/folder/instance"_s)};

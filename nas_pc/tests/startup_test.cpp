@@ -286,6 +286,47 @@ TEST(ClientProgram, QtMessagesWhileTheApplicationIsBuiltShowNoSessionKey)
     EXPECT_FALSE(errors.contains("NAS0123456")) << errors.toStdString();
 }
 
+// A data folder the client cannot use stops it before anything else, saying
+// which folder, why, and where another is chosen, in the system's language
+// (the chosen one is kept in that folder).
+TEST(ClientProgram, ADataFolderItCannotUseIsNamedWithWhyInTheSystemsLanguage)
+{
+    const struct
+    {
+        const char *language;
+        QString why;
+    } cases[] = {{"C", u"is not a folder"_s}, {"zh_CN.UTF-8", u"不是文件夹"_s}};
+    for (const auto &tried : cases) {
+        SCOPED_TRACE(tried.language);
+        QTemporaryDir home;
+        QProcessEnvironment environment = clientEnvironment(home);
+        for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(variable));
+        environment.insert(u"LANG"_s, QString::fromLatin1(tried.language));
+        const QString notAFolder = home.filePath(u"data-file"_s);
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        environment.insert(u"NAS_SDK_DATA_DIR"_s, notAFolder);
+        QProcess client;
+        client.setProcessEnvironment(environment);
+        client.setWorkingDirectory(home.path());
+        client.setReadChannel(QProcess::StandardError);
+        client.start(QString::fromUtf8(NAS_CLIENT_PROGRAM));
+        const auto stopClient = qScopeGuard([&client] {
+            client.kill();
+            client.waitForFinished();
+        });
+        QByteArray errors;
+        ASSERT_TRUE(readUntil(client, "NAS_SDK_DATA_DIR", errors)) << errors.toStdString();
+        readUntil(client, "\n", errors);
+        const QString told = QString::fromUtf8(errors);
+        EXPECT_TRUE(told.contains(notAFolder)) << errors.toStdString();
+        EXPECT_TRUE(told.contains(tried.why)) << errors.toStdString();
+        EXPECT_TRUE(told.contains(u"dataFolder"_s)) << errors.toStdString();
+    }
+}
+
 // A desktop's tool that finds the link handler and opens links: the program
 // that names the scheme's default, the one that opens a link, and what its
 // environment needs.
