@@ -327,6 +327,26 @@ TEST(ClientProgram, ADataFolderItCannotUseIsNamedWithWhyInTheSystemsLanguage)
     }
 }
 
+// Without a display to open its window on, the client says so itself and
+// ends, before Qt gives up with its own advice to reinstall.
+TEST(ClientProgram, WithoutADisplayTheClientSaysItNeedsOne)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = clientEnvironment(home);
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(variable));
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setWorkingDirectory(home.path());
+    client.start(QString::fromUtf8(NAS_CLIENT_PROGRAM));
+    ASSERT_TRUE(client.waitForFinished(kClientWaitMs));
+    const QByteArray errors = client.readAllStandardError();
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(client.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("needs a display")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Reinstalling")) << errors.toStdString();
+}
+
 // A desktop's tool that finds the link handler and opens links: the program
 // that names the scheme's default, the one that opens a link, and what its
 // environment needs.
