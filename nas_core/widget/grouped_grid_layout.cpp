@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace device_cards {
@@ -74,17 +75,21 @@ QSize GroupedTileLayout::minimumSize() const
 
 int GroupedTileLayout::heightForWidth(int width) const
 {
+    const QMargins margins = contentsMargins();
     SliverGridDelegateWithGrouped delegate;
-    return int(std::ceil(delegate.getLayout(width).computeMaxScrollOffset(count())));
+    const double tiles = delegate.getLayout(std::max(0, width - margins.left() - margins.right())).computeMaxScrollOffset(count());
+    return int(std::ceil(tiles)) + margins.top() + margins.bottom();
 }
 
 void GroupedTileLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    const SliverGroupedGridLayout grid = m_delegate.getLayout(rect.width());
+    // The tiles keep the layout's margins from the sides.
+    const QRect area = contentsRect();
+    const SliverGroupedGridLayout grid = m_delegate.getLayout(std::max(0, area.width()));
     for (int i = 0; i < m_items.size(); ++i) {
         const auto tile = grid.getGeometryForChildIndex(i);
-        m_items[i]->setGeometry(QRect(rect.x() + int(tile.crossAxisOffset), rect.y() + int(tile.scrollOffset),
+        m_items[i]->setGeometry(QRect(area.x() + int(tile.crossAxisOffset), area.y() + int(tile.scrollOffset),
                                       int(tile.width), int(tile.height)));
     }
 }

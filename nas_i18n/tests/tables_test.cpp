@@ -33,7 +33,9 @@ const std::vector<ModuleShape> &shapes()
         // cloudDrive has one text of our own: the login address when no browser opens.
         {StringModule::cloudDrive, 68, 8,
          {{u""_s, 1}, {u"cloud"_s, 49}, {u"task"_s, 3}, {u"file"_s, 4}, {u"common"_s, 11}}},
-        {StringModule::core, 263, 11, {{u""_s, 6}, {u"common"_s, 38}, {u"login"_s, 196}, {u"errorCode"_s, 23}}},
+        // core has five texts of our own: why a data folder cannot be used and where another is chosen.
+        {StringModule::core, 268, 16,
+         {{u""_s, 6}, {u"common"_s, 38}, {u"login"_s, 196}, {u"errorCode"_s, 23}, {u"dataFolder"_s, 5}}},
         // fileManager has two texts of our own: a web address when no browser
         // opens, and where a document lies that nothing on this computer opens.
         {StringModule::fileManager, 1577, 58,
@@ -94,8 +96,8 @@ TEST(StringTables, CountsPerModuleAndNamespace)
         keys += shape.keys;
         parameterised += shape.parameterised;
     }
-    EXPECT_EQ(keys, 2945);
-    EXPECT_EQ(parameterised, 103);
+    EXPECT_EQ(keys, 2950);
+    EXPECT_EQ(parameterised, 108);
 }
 
 TEST(StringTables, BothLanguagesHaveTheSameKeysAndParameters)

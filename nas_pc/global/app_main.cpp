@@ -82,6 +82,9 @@ int runHost(QApplication &app)
     auto protocol = std::make_unique<ProtocolHandler>(kScheme, settings.instanceName);
     // Held while the client runs: no second client opens the same task database.
     DataFolderLock folder(DatabaseWorker::defaultPath());
+    // The chosen language is kept in the data folder: until it is read, what
+    // the user is told of that folder is in the system's.
+    nas::i18n::LocaleRuntime::instance().restore({});
     const auto tellUser = [](QString message) {
         QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), message);
     };

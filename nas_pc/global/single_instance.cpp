@@ -1,10 +1,12 @@
 #include "nas_pc/global/single_instance.h"
 
+#include "nas_core/i18n/strings.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_sdk/database/data_folder_lock.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/data_folder.h"
+#include "nas_sdk/util/sdk_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +37,32 @@ QString refusalText(const DataFolderLock &folder)
         .arg(dataFolder, process, holder->hostName, lockFile);
 }
 
+// Why the data folder cannot be used and where another is chosen, in the
+// interface's language.
+QString dataFolderRefusalText(DataFolderRefusal refusal, const QString &dataFolder)
+{
+    const auto &texts = nas_core::i18n::t().dataFolder();
+    const QString folder = QDir::toNativeSeparators(dataFolder);
+    QString why;
+    switch (refusal) {
+    case DataFolderRefusal::none:
+        return {};
+    case DataFolderRefusal::notAFolder:
+        why = texts.notAFolder(folder);
+        break;
+    case DataFolderRefusal::ofAnotherUser:
+        why = texts.ofAnotherUser(folder);
+        break;
+    case DataFolderRefusal::cannotBeMade:
+        why = texts.cannotBeMade(folder);
+        break;
+    case DataFolderRefusal::othersCanWrite:
+        why = texts.othersCanWrite(folder);
+        break;
+    }
+    return why + u' ' + texts.chooseAnother(QDir::toNativeSeparators(SdkSettings::configFilePath()));
+}
+
 // Before the window: the log, the terminal and a message box.
 void tellRefusal(const QString &message, const std::function<void(QString)> &tellUser)
 {
@@ -48,8 +76,8 @@ void tellRefusal(const QString &message, const std::function<void(QString)> &tel
 QCoro::Task<Launch> claimInstance(ProtocolHandler *protocol, DataFolderLock *folder, QString dataFolder,
                                   QStringList arguments, std::function<void(QString)> tellUser)
 {
-    if (const QString refusal = prepareDataFolder(dataFolder); !refusal.isEmpty()) {
-        tellRefusal(refusal, tellUser);
+    if (const DataFolderRefusal refusal = prepareDataFolder(dataFolder); refusal != DataFolderRefusal::none) {
+        tellRefusal(dataFolderRefusalText(refusal, dataFolder), tellUser);
         co_return Launch::Refused;
     }
     const Clock::TimePoint giveUp = Clock::current()->now() + kHandOverRetry;

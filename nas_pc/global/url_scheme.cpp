@@ -9,24 +9,32 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
-// The executable as one quoted argument of a desktop entry's Exec key: quoted
-// characters are escaped for the command line, then every backslash again for
-// the key's string value; "%" is doubled so that it is no field code.
-QString quotedExec(const QString &executable)
+// The characters that the desktop-entry rules reserve in an Exec argument.
+constexpr QStringView kReservedInExec = u" \t\n\"'\\><~|&;$*?#()`";
+
+// The executable as the first argument of a desktop entry's Exec key. It is
+// quoted only when it holds a reserved character: some openers (xdg-open in
+// its generic mode) take quotes for part of the program's name. Quoted
+// characters are escaped for the command line, then every backslash again
+// for the key's string value; "%" is doubled so that it is no field code.
+QString execArgument(const QString &executable)
 {
-    QString quoted;
+    QString argument;
     for (const QChar c : executable) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted += u'\\';
-        quoted += c;
+            argument += u'\\';
+        argument += c;
     }
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    quoted.replace(u'%', QStringLiteral("%%"));
-    return u'"' + quoted + u'"';
+    argument.replace(u'\\', QStringLiteral("\\\\"));
+    argument.replace(u'%', QStringLiteral("%%"));
+    const bool reserved =
+        std::any_of(executable.begin(), executable.end(), [](QChar c) { return kReservedInExec.contains(c); });
+    return reserved ? u'"' + argument + u'"' : argument;
 }
 
 constexpr char kDefaultsGroup[] = "[Default Applications]";
@@ -134,7 +142,7 @@ std::optional<QByteArray> urlSchemeDesktopEntry(const QString &scheme, const QSt
                                         "Terminal=false\n"
                                         "NoDisplay=true\n"
                                         "MimeType=x-scheme-handler/%2;\n")
-                             .arg(quotedExec(executable), scheme);
+                             .arg(execArgument(executable), scheme);
     return text.toUtf8();
 }
 

@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 
+#include <set>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -244,9 +246,12 @@ TEST_P(PageFitTest, TheDeviceGaugesStand108Apart)
 
 // The device cards stand out from the page by their shadow, and the grid fades
 // out at its top and bottom edges: a card's button scrolled to the list's top
-// edge is hardly seen there, and clearly seen in the middle.
-TEST_P(PageFitTest, TheDeviceCardsCastAShadowAndTheGridFadesAtItsEdges)
+// edge is hardly seen there, and clearly seen in the middle. The grid keeps
+// 120 px from each side of the list, centred, with as many 380-px columns 50
+// apart as fit between those margins.
+TEST_P(PageFitTest, TheDeviceGridKeepsItsMarginsFitsItsColumnsAndFadesAtItsEdges)
 {
+    constexpr int kSideMargin = 120;
     for (const QSize size : kSmallestAndLarge) {
         SCOPED_TRACE(QString::number(size.width()).toStdString());
         app.resize(size);
@@ -254,6 +259,24 @@ TEST_P(PageFitTest, TheDeviceCardsCastAShadowAndTheGridFadesAtItsEdges)
         settle();
         auto *list = qobject_cast<NasListPage *>(app.navigator().current()->page());
         ASSERT_EQ(list->cards().size(), 12);
+        const QWidget *body = list->cards().first()->parentWidget();
+        std::set<int> columns;
+        int left = body->width();
+        int right = 0;
+        for (const NasDeviceCard *card : list->cards()) {
+            columns.insert(card->x());
+            left = std::min(left, card->x());
+            right = std::max(right, card->geometry().right() + 1);
+        }
+        const int room = body->width() - 2 * kSideMargin;
+        EXPECT_EQ(int(columns.size()), std::max(1, (room + 50) / (380 + 50))) << "list " << body->width() << " wide";
+        EXPECT_GE(left, kSideMargin);
+        EXPECT_GE(body->width() - right, kSideMargin);
+        EXPECT_LE(std::abs(left - (body->width() - right)), 1) << "centred";
+        if (size == MyApp::kMinimumSize) {
+            EXPECT_EQ(columns.size(), 1u);
+        }
+
         auto *scroll = list->findChild<QScrollArea *>();
         const auto shown = [this](QWidget *widget, QPoint at) {
             return app.grab().toImage().pixelColor(widget->mapTo(&app, at));

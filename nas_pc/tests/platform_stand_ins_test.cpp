@@ -37,8 +37,12 @@ namespace {
 TEST(UrlScheme, DesktopEntryStartsTheProgramWithTheUrl)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"/opt/quelbar/nas_client"_s, u"Exec=\"/opt/quelbar/nas_client\" %u"_s},
+        // Quoted only when a character needs it: xdg-open's generic mode takes
+        // quotes for part of the program's name.
+        {u"/opt/quelbar/nas_client"_s, u"Exec=/opt/quelbar/nas_client %u"_s},
+        {u"/opt/100%/nas_client"_s, u"Exec=/opt/100%%/nas_client %u"_s},
         {u"/home/a b/nas client"_s, u"Exec=\"/home/a b/nas client\" %u"_s},
+        {u"/home/it's/nas_client"_s, u"Exec=\"/home/it's/nas_client\" %u"_s},
         // Quoted characters are escaped for the command line, then backslashes
         // again for the key's value; "%" is no field code.
         {u"/x/\"q\"$`\\%d"_s, u"Exec=\"/x/\\\\\"q\\\\\"\\\\$\\\\`\\\\\\\\%%d\" %u"_s},
@@ -385,6 +389,36 @@ TEST_F(SingleInstance, TheDataFolderIsMadeTheUsersAloneOrRefused)
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(dataFolder))) << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(u"belongs to another user"_s)) << told[0].toStdString();
+    }
+}
+
+// A link at the data folder's path leads to the folder used: one that another
+// user owns (in a shared folder) could be pointed elsewhere once the folder
+// is checked, and is refused; one of the user's own is followed.
+TEST_F(SingleInstance, ALinkAtTheDataFolderIsFollowedOnlyWhenItIsTheUsersOwn)
+{
+    const QString target = folder.filePath(u"own"_s);
+    ASSERT_TRUE(QDir().mkdir(target));
+    ASSERT_TRUE(QFile::link(target, dataFolder));
+    for (const bool ofAnotherUser : {false, true}) {
+        SCOPED_TRACE(ofAnotherUser);
+        if (ofAnotherUser) {
+            if (!canGiveFilesAway())
+                continue;
+            ASSERT_EQ(::lchown(QFile::encodeName(dataFolder).constData(), kNobody, 0), 0);
+        }
+        told.clear();
+        const QString instance = folder.filePath(ofAnotherUser ? u"theirs"_s : u"ours"_s);
+        ProtocolHandler launch{u"quelbar"_s, instance};
+        DataFolderLock lock(database);
+        EXPECT_EQ(claim(launch, lock, {u"nas_client"_s}), ofAnotherUser ? Launch::Refused : Launch::Running);
+        if (!ofAnotherUser) {
+            EXPECT_TRUE(QFileInfo::exists(target + u"/db.sqlite.lock"_s));
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(dataFolder))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(u"a link to it"_s)) << told[0].toStdString();
     }
 }
 

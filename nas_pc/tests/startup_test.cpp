@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -285,49 +286,173 @@ TEST(ClientProgram, QtMessagesWhileTheApplicationIsBuiltShowNoSessionKey)
     EXPECT_FALSE(errors.contains("NAS0123456")) << errors.toStdString();
 }
 
-// The link handler as the desktop sees it, with no session bus: after the
-// client's start-up the desktop's own tool (gio) names it as the default for
-// the scheme, the user's other defaults stay, and a link opened with the tool
-// goes to the running client through its single-instance hand-over.
-TEST(ClientProgram, TheDesktopsToolFindsTheLinkHandlerAndHandsTheLinkToTheRunningClient)
+// A data folder the client cannot use stops it before anything else, saying
+// which folder, why, and where another is chosen, in the system's language
+// (the chosen one is kept in that folder).
+TEST(ClientProgram, ADataFolderItCannotUseIsNamedWithWhyInTheSystemsLanguage)
 {
-    const QString gio = QStandardPaths::findExecutable(u"gio"_s);
-    if (gio.isEmpty())
-        GTEST_SKIP() << "gio is not installed (scripts/install-deps installs it)";
+    const struct
+    {
+        const char *language;
+        QString why;
+    } cases[] = {{"C", u"is not a folder"_s}, {"zh_CN.UTF-8", u"不是文件夹"_s}};
+    for (const auto &tried : cases) {
+        SCOPED_TRACE(tried.language);
+        QTemporaryDir home;
+        QProcessEnvironment environment = clientEnvironment(home);
+        for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(variable));
+        environment.insert(u"LANG"_s, QString::fromLatin1(tried.language));
+        const QString notAFolder = home.filePath(u"data-file"_s);
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        environment.insert(u"NAS_SDK_DATA_DIR"_s, notAFolder);
+        QProcess client;
+        client.setProcessEnvironment(environment);
+        client.setWorkingDirectory(home.path());
+        client.setReadChannel(QProcess::StandardError);
+        client.start(QString::fromUtf8(NAS_CLIENT_PROGRAM));
+        const auto stopClient = qScopeGuard([&client] {
+            client.kill();
+            client.waitForFinished();
+        });
+        QByteArray errors;
+        ASSERT_TRUE(readUntil(client, "NAS_SDK_DATA_DIR", errors)) << errors.toStdString();
+        readUntil(client, "\n", errors);
+        const QString told = QString::fromUtf8(errors);
+        EXPECT_TRUE(told.contains(notAFolder)) << errors.toStdString();
+        EXPECT_TRUE(told.contains(tried.why)) << errors.toStdString();
+        EXPECT_TRUE(told.contains(u"dataFolder"_s)) << errors.toStdString();
+    }
+}
+
+// Without a display to open its window on, the client says so itself and
+// ends, before Qt gives up with its own advice to reinstall.
+TEST(ClientProgram, WithoutADisplayTheClientSaysItNeedsOne)
+{
     QTemporaryDir home;
-    const QByteArray otherDefaults = "[Default Applications]\ntext/html=firefox-esr.desktop\n\n"
-                                     "[Added Associations]\nimage/png=gimp.desktop;\n";
-    ASSERT_TRUE(QDir().mkpath(home.filePath(u"config"_s)));
-    QFile list(home.filePath(u"config/mimeapps.list"_s));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(otherDefaults);
-    list.close();
-    const QProcessEnvironment environment = clientEnvironment(home);
+    QProcessEnvironment environment = clientEnvironment(home);
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(variable));
     QProcess client;
     client.setProcessEnvironment(environment);
     client.setWorkingDirectory(home.path());
     client.start(QString::fromUtf8(NAS_CLIENT_PROGRAM));
-    const auto stopClient = qScopeGuard([&client] {
-        client.kill();
-        client.waitForFinished();
-    });
-    QByteArray output;
-    ASSERT_TRUE(readUntil(client, "default for x-scheme-handler/quelbar", output)) << output.toStdString();
+    ASSERT_TRUE(client.waitForFinished(kClientWaitMs));
+    const QByteArray errors = client.readAllStandardError();
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(client.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("needs a display")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Reinstalling")) << errors.toStdString();
+}
 
-    int exitCode = -1;
-    const QByteArray found = runTool(environment, gio, {u"mime"_s, u"x-scheme-handler/quelbar"_s}, &exitCode);
-    EXPECT_EQ(exitCode, 0) << found.toStdString();
-    EXPECT_TRUE(found.contains("quelbar-url-handler.desktop")) << found.toStdString();
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    const QByteArray defaults = list.readAll();
-    EXPECT_TRUE(defaults.contains("text/html=firefox-esr.desktop\n")) << defaults.toStdString();
-    EXPECT_TRUE(defaults.contains("[Added Associations]\nimage/png=gimp.desktop;\n")) << defaults.toStdString();
+// A desktop's tool that finds the link handler and opens links: the program
+// that names the scheme's default, the one that opens a link, and what its
+// environment needs.
+struct LinkTool
+{
+    const char *name;
+    QStringList query;
+    QStringList open;
+    std::function<void(QProcessEnvironment &)> environment;
+};
 
-    const QByteArray opened =
-        runTool(environment, gio, {u"open"_s, u"quelbar://baidu#access_token=T0k3nOfTheDrive"_s}, &exitCode);
-    ASSERT_EQ(exitCode, 0) << opened.toStdString();
-    EXPECT_TRUE(readUntil(client, "handed over a link to quelbar://baidu", output)) << output.toStdString();
-    EXPECT_FALSE(output.contains("T0k3nOfTheDrive"));
+// The link handler as the desktop sees it, with no session bus, through the
+// desktop's own tools: gio, and xdg-open in its generic mode (no desktop
+// named, as under LXDE, LXQt or a plain window manager), which runs the
+// entry's command line itself. After the client's start-up the tool names it
+// as the default for the scheme, the user's other defaults stay, and a link
+// opened with the tool goes to the running client through its
+// single-instance hand-over.
+TEST(ClientProgram, TheDesktopsToolsFindTheLinkHandlerAndHandTheLinkToTheRunningClient)
+{
+    const LinkTool tools[] = {
+        {"gio", {u"gio"_s, u"mime"_s, u"x-scheme-handler/quelbar"_s}, {u"gio"_s, u"open"_s}, {}},
+        {"xdg-open",
+         {u"xdg-mime"_s, u"query"_s, u"default"_s, u"x-scheme-handler/quelbar"_s},
+         {u"xdg-open"_s},
+         [](QProcessEnvironment &environment) {
+             for (const char *variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                          "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "BROWSER"})
+                 environment.remove(QString::fromLatin1(variable));
+             // xdg-open hands links to entries only with a display named; none answers there.
+             environment.insert(u"DISPLAY"_s, u":249"_s);
+         }},
+    };
+    for (const LinkTool &tool : tools) {
+        SCOPED_TRACE(tool.name);
+        const QString query = QStandardPaths::findExecutable(tool.query.first());
+        const QString open = QStandardPaths::findExecutable(tool.open.first());
+        if (query.isEmpty() || open.isEmpty()) {
+            ADD_FAILURE() << tool.name << " is not installed (scripts/install-deps installs it)";
+            continue;
+        }
+        QTemporaryDir home;
+        const QByteArray otherDefaults = "[Default Applications]\ntext/html=firefox-esr.desktop\n\n"
+                                         "[Added Associations]\nimage/png=gimp.desktop;\n";
+        ASSERT_TRUE(QDir().mkpath(home.filePath(u"config"_s)));
+        QFile list(home.filePath(u"config/mimeapps.list"_s));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(otherDefaults);
+        list.close();
+        QProcessEnvironment environment = clientEnvironment(home);
+        if (tool.environment)
+            tool.environment(environment);
+        QProcess client;
+        client.setProcessEnvironment(environment);
+        client.setWorkingDirectory(home.path());
+        client.start(QString::fromUtf8(NAS_CLIENT_PROGRAM));
+        const auto stopClient = qScopeGuard([&client] {
+            client.kill();
+            client.waitForFinished();
+        });
+        QByteArray output;
+        ASSERT_TRUE(readUntil(client, "default for x-scheme-handler/quelbar", output)) << output.toStdString();
+
+        int exitCode = -1;
+        const QByteArray found = runTool(environment, query, tool.query.mid(1), &exitCode);
+        EXPECT_EQ(exitCode, 0) << found.toStdString();
+        EXPECT_TRUE(found.contains("quelbar-url-handler.desktop")) << found.toStdString();
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        const QByteArray defaults = list.readAll();
+        list.close();
+        EXPECT_TRUE(defaults.contains("text/html=firefox-esr.desktop\n")) << defaults.toStdString();
+        EXPECT_TRUE(defaults.contains("[Added Associations]\nimage/png=gimp.desktop;\n")) << defaults.toStdString();
+
+        const QByteArray opened = runTool(environment, open,
+                                          tool.open.mid(1) << u"quelbar://baidu#access_token=T0k3nOfTheDrive"_s,
+                                          &exitCode);
+        EXPECT_EQ(exitCode, 0) << opened.toStdString();
+        EXPECT_TRUE(readUntil(client, "handed over a link to quelbar://baidu", output)) << output.toStdString();
+        EXPECT_FALSE(output.contains("T0k3nOfTheDrive"));
+    }
+}
+
+// The installed desktop entry names the program where the install put it,
+// whatever prefix the install was given; the path is quoted only when it
+// needs quotes.
+TEST(ClientProgram, TheInstalledEntryNamesTheProgramUnderTheInstallsPrefix)
+{
+    QTemporaryDir folder;
+    const std::pair<QString, QString> cases[] = {
+        {folder.filePath(u"plain"_s), u"Exec=%1/bin/nas_client %u"_s},
+        {folder.filePath(u"with space"_s), u"Exec=\"%1/bin/nas_client\" %u"_s},
+    };
+    for (const auto &[prefix, exec] : cases) {
+        SCOPED_TRACE(prefix.toStdString());
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QString::fromUtf8(NAS_CMAKE_COMMAND),
+                      {u"--install"_s, QString::fromUtf8(NAS_BINARY_DIR), u"--prefix"_s, prefix, u"--component"_s,
+                       u"desktop_entry"_s});
+        ASSERT_TRUE(install.waitForFinished(kClientWaitMs));
+        ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+        QFile entry(prefix + u"/share/applications/com.quelbar.QuelbarVexor.desktop"_s);
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
+        EXPECT_TRUE(lines.contains(exec.arg(prefix))) << lines.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

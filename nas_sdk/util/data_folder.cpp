@@ -11,6 +11,9 @@
 
 namespace {
 
+// Links followed before giving up, as the system does.
+constexpr int kMaxLinks = 40;
+
 // What the path names, a link followed: the folder it leads to is the one used.
 std::optional<struct stat> folderStatus(const QString &path)
 {
@@ -20,38 +23,52 @@ std::optional<struct stat> folderStatus(const QString &path)
     return status;
 }
 
-// Why a folder as found cannot hold the data; empty when it can.
-QString whyRefused(const struct stat &status, const QString &shown)
+// Whether every link on the way from `path` to what it names is the user's
+// own: another user could point theirs elsewhere after the folder is checked.
+bool linksAreOwn(QString path)
+{
+    for (int followed = 0; followed < kMaxLinks; ++followed) {
+        struct stat status{};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return true;
+        if (status.st_uid != ::geteuid())
+            return false;
+        const QString target = QFile::symLinkTarget(path);
+        if (target.isEmpty())
+            return true;
+        path = target;
+    }
+    return true;
+}
+
+DataFolderRefusal whyRefused(const struct stat &status)
 {
     if (!S_ISDIR(status.st_mode))
-        return QStringLiteral("The data folder %1 is not a folder. Choose a folder of your own.").arg(shown);
-    if (status.st_uid != ::geteuid()) {
-        return QStringLiteral("The data folder %1 belongs to another user, who could read your session there. "
-                              "Choose a folder of your own.")
-            .arg(shown);
-    }
-    return {};
+        return DataFolderRefusal::notAFolder;
+    if (status.st_uid != ::geteuid())
+        return DataFolderRefusal::ofAnotherUser;
+    return DataFolderRefusal::none;
 }
 
 } // namespace
 
-QString prepareDataFolder(const QString &path)
+DataFolderRefusal prepareDataFolder(const QString &path)
 {
-    const QString shown = QDir::toNativeSeparators(path);
+    if (!linksAreOwn(path))
+        return DataFolderRefusal::ofAnotherUser;
     if (const std::optional<struct stat> found = folderStatus(path)) {
-        if (QString refusal = whyRefused(*found, shown); !refusal.isEmpty())
+        if (const DataFolderRefusal refusal = whyRefused(*found); refusal != DataFolderRefusal::none)
             return refusal;
     }
     const std::optional<struct stat> made = makeOwnerOnlyFolder(path) ? folderStatus(path) : std::nullopt;
     if (!made)
-        return QStringLiteral("The data folder %1 cannot be made: check the rights of the folders above it.")
-            .arg(shown);
-    if (QString refusal = whyRefused(*made, shown); !refusal.isEmpty())
+        return DataFolderRefusal::cannotBeMade;
+    // A link another user put at the path while the folder was being made.
+    if (!linksAreOwn(path))
+        return DataFolderRefusal::ofAnotherUser;
+    if (const DataFolderRefusal refusal = whyRefused(*made); refusal != DataFolderRefusal::none)
         return refusal;
-    if (made->st_mode & (S_IWGRP | S_IWOTH)) {
-        return QStringLiteral("Other users can write to the data folder %1 and its rights cannot be taken away. "
-                              "Choose a folder that only you can write to.")
-            .arg(shown);
-    }
-    return {};
+    if (made->st_mode & (S_IWGRP | S_IWOTH))
+        return DataFolderRefusal::othersCanWrite;
+    return DataFolderRefusal::none;
 }

@@ -30,13 +30,17 @@ const std::array<SettingSource, 8> settingSources{{
     {"dataFolder", "NAS_SDK_DATA_DIR", &SdkSettings::dataFolder},
 }};
 
-QString configFilePath()
+} // namespace
+
+QString SdkSettings::configFilePath()
 {
     const QString named = qEnvironmentVariable("NAS_SDK_CONFIG");
     if (!named.isEmpty())
         return named;
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/sdk.ini");
 }
+
+namespace {
 
 // "~" and a path that does not start at the root name folders of the home,
 // whatever folder the client was started in.

@@ -39,6 +39,8 @@ struct SdkSettings
 
     static SdkSettings defaults();
     static SdkSettings load();
+    // The INI file the values are read from.
+    static QString configFilePath();
 
     // The process-wide values, loaded on first use; safe from every worker.
     static SdkSettings current();

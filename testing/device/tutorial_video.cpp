@@ -2,6 +2,10 @@
 
 #include "testing/device/fake_device.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 namespace fixture {
 
 QByteArray tutorialVideo()
@@ -23,8 +27,27 @@ QByteArray tutorialVideo()
     return video;
 }
 
+QByteArray tutorialCover()
+{
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(QColor(40, 40, 40));
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 80, 180, QColor(200, 200, 200));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG");
+    return bytes;
+}
+
 void registerTutorialVideo(FakeDevice &device)
 {
+    device.server().route("GET", QStringLiteral("/extension/video_first.jpg"), [](const HttpRequest &) {
+        HttpResponse response;
+        response.body = tutorialCover();
+        return response.withHeader("Content-Type", "image/jpeg");
+    });
     device.server().route("GET", QStringLiteral("/extension/tutorial.y4m"), [](const HttpRequest &) {
         HttpResponse response;
         response.body = tutorialVideo();

@@ -70,13 +70,12 @@ bool isOpenableLoginUrl(const QUrl &url)
         && address.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
-QCoro::Task<std::optional<QUrl>> startCloudLogin(CloudSdk *sdk)
+QCoro::Task<> startCloudLogin(CloudSdk *sdk, const QObject *context, std::function<void(QUrl)> notOpened)
 {
     const QPointer<CloudSdk> self(sdk);
     const QString panType = sdk->panType();
     showCloudLoading();
     const auto reply = co_await NasCloud::getLoginUrl(panType);
-    std::optional<QUrl> notOpened;
     if (reply.status()) {
         const QUrl address(reply.data().loginUrl(), QUrl::StrictMode);
         Log::i(u"loginUrl :"_s + address.host());
@@ -88,16 +87,16 @@ QCoro::Task<std::optional<QUrl>> startCloudLogin(CloudSdk *sdk)
             Log::e(u"The device's login address is not https; not opened"_s);
         } else {
             CloudLoginGuard::instance().noteStarted(panType);
-            if (!openOnDesktop(address)) {
+            openOnDesktop(address, context, [address, notOpened = std::move(notOpened)] {
                 Log::e(u"Could not launch url"_s);
-                notOpened = address;
-            }
+                if (notOpened)
+                    notOpened(address);
+            });
         }
     } else {
         Log::i(u"获取百度登录url异常："_s + reply.msg());
     }
     closeCloudLoading();
-    co_return notOpened;
 }
 
 CloudLoginListener::CloudLoginListener(CloudSdk *sdk, ProtocolHandler *handler, QObject *parent)

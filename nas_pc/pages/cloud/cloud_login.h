@@ -44,9 +44,11 @@ private:
 bool isOpenableLoginUrl(const QUrl &url);
 
 // The login dialog's button: asks the device for the login address (China
-// Mobile 139 also keeps its uuid) and opens it in the system browser. The
-// address when no browser could be opened, for the user to open by hand.
-QCoro::Task<std::optional<QUrl>> startCloudLogin(CloudSdk *sdk);
+// Mobile 139 also keeps its uuid) and opens it in the system browser. When no
+// browser opens it, even after this ends, `notOpened` gets the address for
+// the user to open by hand, as long as `context` lives.
+QCoro::Task<> startCloudLogin(CloudSdk *sdk, const QObject *context = nullptr,
+                              std::function<void(QUrl)> notOpened = {});
 
 // Hands the callbacks of the URL scheme to a drive page's controller while
 // the listener lives.

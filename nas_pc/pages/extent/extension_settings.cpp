@@ -1,8 +1,9 @@
 #include "nas_pc/pages/extent/extension_settings.h"
 
+#include "nas_core/utils/desktop_open.h"
 #include "nas_sdk/log/log.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 
 namespace {
 
@@ -42,6 +43,5 @@ ExtensionSettings ExtensionSettings::load()
 
 void launchAddress(const QUrl &address)
 {
-    if (!QDesktopServices::openUrl(address))
-        Log::e(QStringLiteral("Could not launch url"));
+    openOnDesktop(address, QCoreApplication::instance(), [] { Log::e(QStringLiteral("Could not launch url")); });
 }

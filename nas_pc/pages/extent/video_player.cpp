@@ -1,10 +1,12 @@
 #include "nas_pc/pages/extent/video_player.h"
 
+#include "nas_core/image/image_cache.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/media/media_video_view.h"
 #include "nas_core/media/player_time_text.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/utils/desktop_open.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_i18n/locale_runtime.h"
@@ -14,7 +16,7 @@
 
 #include "nas_sdk/log/log.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,6 +82,11 @@ VideoPlayer::VideoPlayer(QWidget *parent)
     m_view = new MediaVideoView(&m_engine->player(), this);
     m_view->setGeometry(rect());
 
+    m_cover = new QLabel(this);
+    m_cover->setObjectName(u"tutorialCover"_s);
+    m_cover->setGeometry(rect());
+    m_cover->hide();
+
     m_message = new QLabel(this);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
@@ -132,14 +139,17 @@ VideoPlayer::VideoPlayer(QWidget *parent)
     engine.position.bind(this, showTime);
     engine.duration.bind(this, showTime);
     engine.failed.bind(this, [this](bool failed) { m_message->setVisible(failed); });
+    engine.buffering.bind(this, [this](bool) { showCover(); });
+    engine.playing.bind(this, [this](bool) { showCover(); });
     bindTexts(m_message, [this] { m_message->setText(nas_file_manager::i18n::t().common().videoLoadingFailed()); });
     engine.showControlBar.bind(this, [this](bool shown) { placeBar(shown); });
     connect(m_play, &QToolButton::clicked, &engine, &TutorialVideoEngine::playPause);
     connect(m_seek, &QSlider::sliderReleased, &engine, [this, &engine] { engine.seek(m_seek->value() / 10.0); });
     connect(m_fullScreen, &QToolButton::clicked, &engine, [&engine] {
         engine.playPause();
-        if (!QDesktopServices::openUrl(engine.address()))
-            Log::e(u"Could not launch "_s + engine.address().toString());
+        const QUrl address = engine.address();
+        openOnDesktop(address, QCoreApplication::instance(),
+                      [address] { Log::e(u"Could not launch "_s + address.toString()); });
     });
 
     engine.setNoAdvance(true);
@@ -167,6 +177,30 @@ void VideoPlayer::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
     if (m_engine)
         m_engine->showControlBar.set(false);
+}
+
+void VideoPlayer::showCover()
+{
+    const bool shown = m_engine && m_engine->buffering.value() && m_engine->playing.value();
+    m_cover->setVisible(shown);
+    if (!shown || m_coverRequested)
+        return;
+    m_coverRequested = true;
+    const QUrl address = ExtensionSettings::load().tutorialCover;
+    const QSize pixels = size() * devicePixelRatio();
+    ImageCache::instance().request({address, u"extension-tutorial-cover/"_s + address.toString(), pixels}, m_cover,
+                                   [this](const QImage &picture) {
+                                       if (picture.isNull())
+                                           return;
+                                       // Filling the box: scaled to cover it, the overflow cut evenly.
+                                       const QImage covering =
+                                           picture.scaled(size(), Qt::KeepAspectRatioByExpanding,
+                                                          Qt::SmoothTransformation);
+                                       const QRect middle(QPoint((covering.width() - width()) / 2,
+                                                                 (covering.height() - height()) / 2),
+                                                          size());
+                                       m_cover->setPixmap(QPixmap::fromImage(covering.copy(middle)));
+                                   });
 }
 
 void VideoPlayer::placeBar(bool shown)

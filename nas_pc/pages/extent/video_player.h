@@ -1,7 +1,7 @@
 #pragma once
 
-// The extension tutorial's player, 351 × 207: the video on black, and a
-// control bar (play/pause, position and length, volume, full screen, seek
+// The extension tutorial's player, 351 × 207: the video on black, its cover
+// picture over it while the engine buffers during playback, and a control bar (play/pause, position and length, volume, full screen, seek
 // bar) that slides in while the pointer is over it. Its engine is found in
 // the locator (an engine registered before is kept); when the player goes it
 // pauses the engine and clears its no-advance flag. The locator may destroy
@@ -35,6 +35,8 @@ public:
     QToolButton *playButton() const { return m_play; }
     QToolButton *fullScreenButton() const { return m_fullScreen; }
     VolumeHorizontalButton *volumeButton() const { return m_volume; }
+    // The cover picture, fetched when it is first to be shown.
+    QLabel *cover() const { return m_cover; }
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -42,9 +44,12 @@ protected:
 
 private:
     void placeBar(bool shown);
+    void showCover();
 
     QPointer<TutorialVideoEngine> m_engine;
     MediaVideoView *m_view;
+    QLabel *m_cover;
+    bool m_coverRequested = false;
     QWidget *m_bar;
     QToolButton *m_play;
     QToolButton *m_fullScreen;

@@ -9,6 +9,7 @@
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/shared_database.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
@@ -64,8 +65,12 @@ void openJobLocation(const JobDetail &job)
         }
         return;
     }
-    if (!QFileInfo::exists(location) || !openOnDesktop(QUrl::fromLocalFile(location)))
+    if (!QFileInfo::exists(location)) {
         showToast(t().file().checkLocalFileExists());
+        return;
+    }
+    openOnDesktop(QUrl::fromLocalFile(location), QCoreApplication::instance(),
+                  [] { showToast(t().file().checkLocalFileExists()); });
 }
 
 QCoro::Task<> pressRowButton(const JobDetail &job, TaskRowAction action, TaskRowKind kind)

@@ -41,10 +41,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -356,6 +359,57 @@ TEST_F(CloudPagesTest, TheNotBoundViewStandsAFixedGapBelowTheTop)
         }
         EXPECT_EQ(top, 162) << height;
         EXPECT_EQ(view->findChild<MyButton *>(u"cloudLoginButton"_s)->geometry().top(), bottom + 43) << height;
+    }
+}
+
+// The desktop's opener (xdg-open) starts whatever the desktop names; with no
+// browser it still starts, and says so only by its exit code: the address
+// shows whenever the opener fails, and only then.
+TEST_F(CloudPagesTest, TheLoginAddressShowsWhenTheDesktopsOpenerEndsInFailure)
+{
+    struct Case
+    {
+        const char *name;
+        int exitCode;
+        bool addressShown;
+    };
+    const Case cases[] = {{"a browser opened it", 0, false}, {"no browser", 3, true}};
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    for (const Case &tried : cases) {
+        SCOPED_TRACE(tried.name);
+        QTemporaryDir folder;
+        const QString opened = folder.filePath(u"opened"_s);
+        const QString program = folder.filePath(u"xdg-open"_s);
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                         .arg(opened)
+                         .arg(tried.exitCode)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setDesktopOpenerProgram(program);
+        const auto restore = qScopeGuard([] { setDesktopOpenerProgram({}); });
+
+        DialogBaiduLoginWidget::show(page->sdk());
+        auto *dialog =
+            qobject_cast<DialogBaiduLoginWidget *>(DialogHost::instance()->content(DialogBaiduLoginWidget::kTag));
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<MyButton *>()->click();
+        // The opener has run to its end once no process of it is left.
+        ASSERT_TRUE(processEventsUntil([&opened] {
+            return QFile::exists(opened) && qApp->findChildren<QProcess *>().isEmpty();
+        }));
+        drainEvents();
+        QFile handed(opened);
+        ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(handed.readAll().contains("/panlogin/baidu"));
+        EXPECT_EQ(dialog->noBrowserNotice()->isVisibleTo(dialog), tried.addressShown);
+        if (tried.addressShown) {
+            EXPECT_TRUE(dialog->noBrowserNotice()->text().contains(u"/panlogin/baidu"_s));
+        }
+        DialogHost::instance()->dismiss(DialogBaiduLoginWidget::kTag);
     }
 }
 

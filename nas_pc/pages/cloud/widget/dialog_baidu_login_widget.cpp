@@ -98,12 +98,13 @@ QCoro::Task<> DialogBaiduLoginWidget::login()
 {
     if (!m_sdk)
         co_return;
-    const QPointer<DialogBaiduLoginWidget> self(this);
-    const std::optional<QUrl> notOpened = co_await startCloudLogin(m_sdk);
-    if (!self)
-        co_return;
-    m_notOpened = notOpened;
+    m_notOpened.reset();
     showNoBrowserNotice();
+    std::function<void(QUrl)> notOpened = [this](const QUrl &address) {
+        m_notOpened = address;
+        showNoBrowserNotice();
+    };
+    co_await startCloudLogin(m_sdk, this, std::move(notOpened));
 }
 
 void DialogBaiduLoginWidget::showNoBrowserNotice()

@@ -48,6 +48,8 @@ int main(int argc, char **argv)
     const QByteArray tutorial = sdk.wiredUri().resolved(QUrl(u"/extension/tutorial.y4m"_s)).toEncoded();
     qputenv("NAS_EXTENSION_TUTORIAL_EN", tutorial);
     qputenv("NAS_EXTENSION_TUTORIAL", tutorial);
+    qputenv("NAS_EXTENSION_TUTORIAL_COVER",
+            sdk.wiredUri().resolved(QUrl(u"/extension/video_first.jpg"_s)).toEncoded());
     sdk.signIn();
     settle();
 

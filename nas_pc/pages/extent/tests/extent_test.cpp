@@ -60,6 +60,7 @@ protected:
         video.close();
         qputenv("NAS_EXTENSION_TUTORIAL_EN", QUrl::fromLocalFile(video.fileName()).toEncoded());
         qputenv("NAS_EXTENSION_TUTORIAL", "https://127.0.0.1:9/other.mp4");
+        qputenv("NAS_EXTENSION_TUTORIAL_COVER", "https://127.0.0.1:9/video_first.jpg");
         m_window.resize(1200, 900);
         new DialogHost(&m_window);
     }
@@ -67,6 +68,7 @@ protected:
     {
         qunsetenv("NAS_EXTENSION_TUTORIAL_EN");
         qunsetenv("NAS_EXTENSION_TUTORIAL");
+        qunsetenv("NAS_EXTENSION_TUTORIAL_COVER");
         Locator::instance().remove<TutorialVideoEngine>();
         setLanguage(u"en"_s);
     }
@@ -146,6 +148,46 @@ TEST_F(TutorialPlayer, PlaysTheTutorialTheDeviceServes)
     EXPECT_TRUE(processEventsUntil([&engine] { return engine.position.value() > 0.5; }));
     EXPECT_FALSE(player.videoView()->softwareFrame().isNull());
     EXPECT_FALSE(showsLoadingFailed(player));
+}
+
+// The cover picture from the download server fills the box while the engine
+// reports that it buffers during playback, and only then.
+TEST_F(TutorialPlayer, TheCoverShowsWhileThePlayingVideoBuffers)
+{
+    QString error;
+    const std::unique_ptr<fixture::FakeNas> nas = fixture::FakeNas::start({}, &error);
+    ASSERT_NE(nas, nullptr) << error.toStdString();
+    qputenv("NAS_EXTENSION_TUTORIAL_COVER",
+            "http://" + nas->wired().authority().toUtf8() + "/extension/video_first.jpg");
+    VideoPlayer player(&m_window);
+    m_window.show();
+    TutorialVideoEngine &engine = player.engine();
+    // Loaded and paused: the engine reports nothing more of its own.
+    ASSERT_TRUE(processEventsUntil([&] { return engine.duration.value() > 0 || engine.failed.value(); }));
+    drainEvents();
+    QLabel *cover = player.cover();
+    ASSERT_NE(cover, nullptr);
+    const struct
+    {
+        bool buffering;
+        bool playing;
+        bool shown;
+    } states[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
+    for (const auto &state : states) {
+        SCOPED_TRACE(testing::Message() << "buffering " << state.buffering << ", playing " << state.playing);
+        engine.buffering.set(state.buffering);
+        engine.playing.set(state.playing);
+        EXPECT_EQ(cover->isVisibleTo(&player), state.shown);
+    }
+    ASSERT_TRUE(processEventsUntil([cover] { return !cover->pixmap().isNull(); }));
+    EXPECT_EQ(cover->geometry(), player.rect());
+    EXPECT_EQ(cover->pixmap().size(), player.size());
+    // The picture's light bar on the left, its dark rest on the right.
+    const QImage shown = cover->pixmap().toImage();
+    EXPECT_GT(shown.pixelColor(10, 100).lightness(), 150);
+    EXPECT_LT(shown.pixelColor(300, 100).lightness(), 80);
+    // Above the video, under the control bar.
+    EXPECT_EQ(player.childAt(QPoint(5, 60)), cover);
 }
 
 // On the GPU the view can draw only once it is shown, after the video loaded:
