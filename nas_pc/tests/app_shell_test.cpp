@@ -5,6 +5,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/tests/system_mode_support.h"
+#include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/utils/desktop_open.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/back_arrow_button.h"
@@ -36,7 +37,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -252,15 +252,6 @@ TEST_F(AppShellTest, FootShowsTheStorageFiguresOfTheStoredUser)
 }
 
 // The tooltip of the foot's help icon, open while the pointer rests on it.
-QLabel *shownToolTip()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->windowType() == Qt::ToolTip && widget->isVisible())
-            return qobject_cast<QLabel *>(widget);
-    }
-    return nullptr;
-}
-
 TEST_F(AppShellTest, FootHelpTipOpensAboveItsIconAsWideAsTheWindowAllows)
 {
     struct Case
@@ -284,9 +275,7 @@ TEST_F(AppShellTest, FootHelpTipOpensAboveItsIconAsWideAsTheWindowAllows)
         drainEvents();
 
         QWidget *icon = foot->helpIcon();
-        const QPoint inside(icon->width() / 2, icon->height() / 2);
-        QHelpEvent rest(QEvent::ToolTip, inside, icon->mapToGlobal(inside));
-        QApplication::sendEvent(icon, &rest);
+        restPointerOn(icon);
         QLabel *tip = shownToolTip();
         ASSERT_NE(tip, nullptr);
         EXPECT_TRUE(tip->text().contains(u"Personal used: "_s + session.currentUsedBytes()));
