@@ -292,8 +292,8 @@ TEST_F(WidgetsTest, HeaderEntriesKeepTheirSizeAtTheRightWhenTheTitleIsHidden)
     Locator::instance().remove<HeaderServices>();
 }
 
-// A right click opens the menu transparent and at 80 % of its size; it is whole
-// 150 ms later. Once closed, its picture fades out where it was in 75 ms, letting
+// A right click opens the menu transparent and at 80 % of its size, over a
+// barrier that assistive tools call "Dismiss"; it is whole 150 ms later. Once closed, its picture fades out where it was in 75 ms, letting
 // clicks through to the page meanwhile.
 TEST_F(WidgetsTest, ContextMenuFadesInAndOut)
 {
@@ -308,6 +308,9 @@ TEST_F(WidgetsTest, ContextMenuFadesInAndOut)
 
     QWidget *menu = host->content(u"contextMenu"_s);
     ASSERT_NE(menu, nullptr);
+    QWidget *barrier = window.childAt(1000, 650);
+    ASSERT_NE(barrier, nullptr);
+    EXPECT_EQ(barrier->accessibleName(), u"Dismiss"_s);
     auto *reveal = qobject_cast<MenuRevealEffect *>(menu->graphicsEffect());
     ASSERT_NE(reveal, nullptr);
     QVariantAnimation *comingIn = reveal->animation();

@@ -61,10 +61,14 @@ void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder
     card->setGraphicsEffect(shadow);
     const QRect area = contextMenuGeometry(position, host->window()->size(), width, height + 2);
     card->setFixedSize(area.size());
-    host->showAt(area, card, {.tag = kContextMenu, .onDismiss = [shadow = QPointer<MenuRevealEffect>(shadow)] {
-                                  if (shadow)
-                                      shadow->fadeOut();
-                              }});
+    host->showAt(area, card,
+                 {.tag = kContextMenu,
+                  .onDismiss =
+                      [shadow = QPointer<MenuRevealEffect>(shadow)] {
+                          if (shadow)
+                              shadow->fadeOut();
+                      },
+                  .maskName = QStringLiteral("Dismiss")});
     // The entries call back into the view that opened the menu: the menu goes
     // with it, and none of its entries can be chosen any more.
     QObject::connect(context, &QObject::destroyed, card, [card] {
