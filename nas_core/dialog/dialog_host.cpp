@@ -310,6 +310,7 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
     dialog->previousFocus = QApplication::focusWidget();
 
     auto *layer = new Layer(m_window, options.maskColor);
+    layer->setAccessibleName(anchor.options.maskName);
     layer->setAlignment(options.alignment);
     if (anchor.area)
         layer->placeAt(*anchor.area);

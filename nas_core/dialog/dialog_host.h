@@ -50,6 +50,8 @@ struct AttachOptions
     bool fadeAndSlide = false;
     // Runs when the popup closes, for whatever reason.
     std::function<void()> onDismiss;
+    // What assistive tools call the transparent mask, a tap on which closes the popup.
+    QString maskName;
 };
 
 // The one overlay of a window for dialogs, the loading indicator and toasts.

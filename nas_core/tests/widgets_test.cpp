@@ -10,6 +10,7 @@
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_core/widget/grouped_grid_layout.h"
 #include "nas_core/widget/intl_phone_field.h"
+#include "nas_core/widget/menu_reveal_effect.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -288,6 +290,56 @@ TEST_F(WidgetsTest, HeaderEntriesKeepTheirSizeAtTheRightWhenTheTitleIsHidden)
         delete header;
     }
     Locator::instance().remove<HeaderServices>();
+}
+
+// A right click opens the menu transparent and at 80 % of its size, over a
+// barrier that assistive tools call "Dismiss"; it is whole 150 ms later. Once closed, its picture fades out where it was in 75 ms, letting
+// clicks through to the page meanwhile.
+TEST_F(WidgetsTest, ContextMenuFadesInAndOut)
+{
+    auto *layout = new QVBoxLayout(&window);
+    const ContextMenuBuilder entries = [] { return QList<QWidget *>{new QPushButton(u"Open"_s)}; };
+    layout->addWidget(new ContextMenuArea(new QLabel(u"item"_s), entries, 8, 160));
+    QCoreApplication::processEvents();
+    const QPoint at(100, 100);
+    QWidget *item = window.childAt(at);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(item, Qt::RightButton, {}, item->mapFrom(&window, at));
+
+    QWidget *menu = host->content(u"contextMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    QWidget *barrier = window.childAt(1000, 650);
+    ASSERT_NE(barrier, nullptr);
+    EXPECT_EQ(barrier->accessibleName(), u"Dismiss"_s);
+    auto *reveal = qobject_cast<MenuRevealEffect *>(menu->graphicsEffect());
+    ASSERT_NE(reveal, nullptr);
+    QVariantAnimation *comingIn = reveal->animation();
+    ASSERT_NE(comingIn, nullptr);
+    EXPECT_EQ(comingIn->duration(), 150);
+    const QPoint inMenu = menu->mapTo(&window, QPoint(menu->width() / 2, 4));
+    const QColor page = window.grab().toImage().pixelColor(1000, 650);
+    const auto shown = [&] { return window.grab().toImage().pixelColor(inMenu); };
+    comingIn->setCurrentTime(0);
+    EXPECT_EQ(shown(), page) << "the menu starts transparent";
+    comingIn->setCurrentTime(150);
+    EXPECT_EQ(reveal->animation(), nullptr);
+    const QColor whole = shown();
+    EXPECT_NE(whole, page);
+
+    host->dismiss(u"contextMenu"_s);
+    auto *fading = window.findChild<QWidget *>(u"contextMenuFadingOut"_s);
+    ASSERT_NE(fading, nullptr);
+    EXPECT_EQ(fading->geometry(), QRect(menu->mapTo(&window, QPoint(0, 0)), menu->size()));
+    EXPECT_EQ(window.childAt(inMenu), item) << "a click goes through the fading menu";
+    flushDeletes();
+    EXPECT_EQ(shown(), whole) << "the closed menu's picture is still there";
+    auto *goingOut = fading->findChild<QVariantAnimation *>();
+    ASSERT_NE(goingOut, nullptr);
+    EXPECT_EQ(goingOut->duration(), 75);
+    goingOut->setCurrentTime(75);
+    flushDeletes();
+    EXPECT_EQ(window.findChild<QWidget *>(u"contextMenuFadingOut"_s), nullptr);
+    EXPECT_EQ(shown(), page);
 }
 
 TEST(PageStateTest, ReloadFetchesEveryPageUpToTheRequestedOne)

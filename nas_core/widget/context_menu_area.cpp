@@ -1,10 +1,11 @@
 #include "nas_core/widget/context_menu_area.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/widget/menu_reveal_effect.h"
 #include "nas_sdk/util/clock.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -53,14 +54,21 @@ void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder
         height += entry->sizeHint().height();
     }
     card->setWidget(entries);
-    auto *shadow = new QGraphicsDropShadowEffect(card);
+    auto *shadow = new MenuRevealEffect(card);
     shadow->setBlurRadius(18);
     shadow->setOffset(0, 3);
     shadow->setColor(QColor(0, 0, 0, 45));
     card->setGraphicsEffect(shadow);
     const QRect area = contextMenuGeometry(position, host->window()->size(), width, height + 2);
     card->setFixedSize(area.size());
-    host->showAt(area, card, {.tag = kContextMenu});
+    host->showAt(area, card,
+                 {.tag = kContextMenu,
+                  .onDismiss =
+                      [shadow = QPointer<MenuRevealEffect>(shadow)] {
+                          if (shadow)
+                              shadow->fadeOut();
+                      },
+                  .maskName = QStringLiteral("Dismiss")});
     // The entries call back into the view that opened the menu: the menu goes
     // with it, and none of its entries can be chosen any more.
     QObject::connect(context, &QObject::destroyed, card, [card] {

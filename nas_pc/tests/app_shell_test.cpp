@@ -5,6 +5,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/tests/system_mode_support.h"
+#include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/utils/desktop_open.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/back_arrow_button.h"
@@ -37,7 +38,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -252,6 +252,7 @@ TEST_F(AppShellTest, FootShowsTheStorageFiguresOfTheStoredUser)
     }
 }
 
+// The tooltip of the foot's help icon, open while the pointer rests on it.
 TEST_F(AppShellTest, FootHelpTipOpensAboveItsIconAsWideAsTheWindowAllows)
 {
     struct Case
@@ -275,9 +276,7 @@ TEST_F(AppShellTest, FootHelpTipOpensAboveItsIconAsWideAsTheWindowAllows)
         drainEvents();
 
         QWidget *icon = foot->helpIcon();
-        const QPoint inside(icon->width() / 2, icon->height() / 2);
-        QHelpEvent rest(QEvent::ToolTip, inside, icon->mapToGlobal(inside));
-        QApplication::sendEvent(icon, &rest);
+        restPointerOn(icon);
         QLabel *tip = shownToolTip();
         ASSERT_NE(tip, nullptr);
         EXPECT_TRUE(tip->text().contains(u"Personal used: "_s + session.currentUsedBytes()));

@@ -7,6 +7,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/date_util.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/circular_percent_indicator.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/spinner.h"
@@ -38,6 +39,7 @@ const QColor kMemberColour(0xFF8FC3FF);
 const QColor kRemainingColour(0xFFFF9F43);
 // The gauges stand this far apart from the panel's left; a narrow panel scrolls them.
 constexpr int kGaugeGap = 108;
+constexpr int kPowerOffTipWidth = 400;
 
 // Whether the user confirmed the reminder dialog with `message`.
 QCoro::Task<bool> confirmed(QString message)
@@ -180,6 +182,8 @@ QWidget *DeviceInfoWidget::buildActions()
     m_clearCache = actionTile(QStringLiteral("mine/icon_clear_memory"), actions);
     for (QToolButton *tile : {m_powerOff, m_restart, m_clearCache})
         row->addWidget(tile);
+    // The warning about the power shows above the tile.
+    new AboveToolTip(m_powerOff, [](int) { return kPowerOffTipWidth; });
     row->addStretch(1);
     connect(m_powerOff, &QToolButton::clicked, this, [this] { powerOff(); });
     connect(m_restart, &QToolButton::clicked, this, [this] { restart(); });

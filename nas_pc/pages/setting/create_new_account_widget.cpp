@@ -8,6 +8,7 @@
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/phone_numbers.h"
 #include "nas_core/utils/regexp_util.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -36,6 +37,8 @@ using nas_file_manager::i18n::t;
 namespace {
 
 constexpr int kMaxLength = 16;
+// The note on the number of accounts, shown above its help icon.
+constexpr int kHelpTipWidth = 300;
 
 void closeDialog(const QString &tag)
 {
@@ -68,8 +71,9 @@ CreateNewAccountWidget::CreateNewAccountWidget(UserRepository &users, const Stra
     auto *title = plainLabel(QString(), content);
     getBlackStyle(16, 500).applyTo(title);
     titleRow->addWidget(title);
-    auto *help = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 14, 14, ImageFormat::png, {}, content);
-    titleRow->addWidget(help);
+    m_help = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 14, 14, ImageFormat::png, {}, content);
+    titleRow->addWidget(m_help);
+    new AboveToolTip(m_help, [](int) { return kHelpTipWidth; });
     titleRow->addStretch();
     titleRow->addWidget(newCloseIcon(content, 16, [] { closeDialog(kTag); }));
     column->addLayout(titleRow);
@@ -103,7 +107,7 @@ CreateNewAccountWidget::CreateNewAccountWidget(UserRepository &users, const Stra
 
     bindTexts(this, [=, this] {
         title->setText(t().mine().createNewAccount());
-        help->setToolTip(t().mine().deviceDoesNotLimitNumberOfAccounts());
+        m_help->setToolTip(t().mine().deviceDoesNotLimitNumberOfAccounts());
         m_phone->input()->setPlaceholderText(t().login().enterPhoneNumber());
         m_remark->setHintText(t().mine().enterRemark());
         m_password->setHintText(t().login().password());

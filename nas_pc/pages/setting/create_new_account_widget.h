@@ -39,12 +39,15 @@ public:
     MyTextField *passwordField() const { return m_password; }
     MyTextField *confirmationField() const { return m_confirmation; }
     MyButton *okButton() const { return m_ok; }
+    // The title's help icon, whose note opens above it.
+    QWidget *helpIcon() const { return m_help; }
 
 private:
     bool formIsValid() const;
 
     UserRepository &m_users;
     const StrategyModel *m_strategy;
+    QWidget *m_help;
     CommonIntlPhoneNumWidget *m_phone;
     MyTextField *m_remark;
     MyTextField *m_password;

@@ -6,6 +6,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/image/avatar_image.h"
 #include "nas_core/tests/picture_bytes.h"
+#include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/circular_percent_indicator.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -18,6 +19,7 @@
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -289,6 +291,26 @@ TEST_F(DeviceManagerPageTest, RefusedPowerOffIsReportedAndTheUserStaysSignedIn)
     host->dismiss(u"normalDialog"_s, QVariant(false));
     drainEvents();
     EXPECT_EQ(requestsOf(environment, "misc/nasReboot"), 0);
+}
+
+// The warning about the power opens above the power-off tile, 400 wide, and
+// goes when the pointer leaves the tile.
+TEST_F(DeviceManagerPageTest, PowerOffWarningOpensAboveItsTile)
+{
+    DeviceManagerPage &shown = openPage();
+    QWidget *tile = shownView<DeviceInfoWidget>(shown)->powerOffButton();
+    drainEvents();
+    restPointerOn(tile);
+    QLabel *tip = shownToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), u"【Important】 After shutdown, disconnect power and wait 1 minute before reconnecting to "
+                           "ensure proper startup"_s);
+    EXPECT_EQ(tip->width(), 400);
+    EXPECT_LE(tip->geometry().bottom(), tile->mapToGlobal(QPoint(0, 0)).y());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tile, &leave);
+    EXPECT_EQ(shownToolTip(), nullptr);
 }
 
 TEST_F(DeviceManagerPageTest, ClearCacheEmptiesTheImageCacheOnceConfirmed)

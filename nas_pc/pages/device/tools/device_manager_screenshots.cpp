@@ -53,8 +53,10 @@ int main(int argc, char **argv)
         hosted.deviceManager = [page] { return page; };
         auto *home = new SettingHomePage(sdk.repository(), hosted);
         stage.layout->addWidget(home);
-        home->select(kDeviceManagerEntry);
+        // Shown first, as in the client: the style sheets' repolish on the first
+        // showing puts back the colours the menu's entries had when first laid out.
         stage.window.show();
+        home->select(kDeviceManagerEntry);
         const auto shoot = [&](const char *name) {
             shots.shoot(stage.window, u"device_manager_"_s + QString::fromLatin1(name));
         };

@@ -4,6 +4,7 @@
 #include "connected_sdk_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/sp_util.h"
 #include "nas_core/widget/field_error.h"
@@ -455,6 +456,26 @@ TEST_F(UserManagement, AfterAPhoneCodeSignInChangesGoOutAtOnceWithoutPassword)
     ASSERT_TRUE(processEventsUntil([this] { return rowOf(newPhone) == nullptr; }));
     EXPECT_EQ(requests("removeUser")[0].body, R"({"phone_no":"13900000005"})");
     EXPECT_EQ(DialogHost::instance()->openCount(), 0);
+}
+
+// The note on the number of accounts opens above the help icon of the title.
+TEST_F(UserManagement, NewAccountHelpOpensAboveItsIcon)
+{
+    sdk.signIn();
+    openPage();
+    page->newUserButton()->click();
+    auto *form = dialog<CreateNewAccountWidget>(CreateNewAccountWidget::kTag);
+    ASSERT_NE(form, nullptr);
+    QWidget *help = form->helpIcon();
+    QCoreApplication::processEvents();
+    restPointerOn(help);
+    QLabel *tip = shownToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->text().startsWith(u"The device does not limit the number of accounts"_s));
+    EXPECT_LE(tip->geometry().bottom(), help->mapToGlobal(QPoint(0, 0)).y());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(help, &leave);
+    EXPECT_EQ(shownToolTip(), nullptr);
 }
 
 TEST_F(UserManagement, NewAccountIsCheckedBeforeItIsSent)
