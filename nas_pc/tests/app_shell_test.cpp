@@ -34,7 +34,6 @@
 #include "nas_task/src/task_file_opt_sdk.h"
 #include "nas_task/src/task_sdk.h"
 #include "testing/test_main/flush_deletes.h"
-#include "testing/test_main/shown_tool_tip.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -22,7 +22,7 @@
 #include "nas_pc/pages/download/m3u8/m3u8_list.h"
 #include "nas_pc/pages/download/m3u8/m3u8_page.h"
 #include "nas_pc/pages/file/local_pickers.h"
-#include "testing/test_main/shown_tool_tip.h"
+#include "nas_core/tests/tool_tip_support.h"
 
 #include <QDir>
 #include <QFile>

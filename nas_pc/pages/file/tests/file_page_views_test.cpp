@@ -27,7 +27,7 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/notification/notification.h"
 #include "testing/device/device_content.h"
-#include "testing/test_main/shown_tool_tip.h"
+#include "nas_core/tests/tool_tip_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
