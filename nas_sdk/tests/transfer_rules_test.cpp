@@ -22,15 +22,17 @@ void addLinksFolder(fixture::DeviceContent &content)
     content.addFile(owner, u"/links/Photos/2024/a.jpg"_s, "the device's picture");
 }
 
-// Each file job stopped with the access error, and there was one.
+// Each file job stopped with the access error, and so did each folder job
+// that did not complete (its local folder is made when it is listed), and
+// there was one.
 void expectEveryFileRefused(const QList<JobData> &jobs)
 {
     bool refused = false;
-    for (const JobData &file : jobs) {
-        if (!file.isFile)
+    for (const JobData &job : jobs) {
+        if (!job.isFile && job.rStatus == TaskletStatus::complete)
             continue;
-        EXPECT_EQ(file.rStatus, TaskletStatus::pause) << file.name.toStdString();
-        EXPECT_EQ(file.errMsg, u"sourceAccessError"_s) << file.name.toStdString();
+        EXPECT_EQ(job.rStatus, TaskletStatus::pause) << job.name.toStdString();
+        EXPECT_EQ(job.errMsg, u"sourceAccessError"_s) << job.name.toStdString();
         refused = true;
     }
     EXPECT_TRUE(refused);

@@ -28,6 +28,8 @@ QList<qint64> indexes(const QList<JobAction> &actions);
 std::optional<JobDetail> readJobDetail(const SqliteRow &row);
 // Every row of the query as JobDetails, skipping unreadable rows.
 QList<JobDetail> readJobDetails(SqliteQuery &query);
+// The same, each with its status read from the column after the job's.
+QList<JobDetail> readJobDetailsWithStatus(SqliteQuery &query);
 
 std::optional<qint64> currentUserId(SqliteDatabase &db);
 std::optional<JobDetail> jobById(SqliteDatabase &db, qint64 jobId);

@@ -454,6 +454,11 @@ LocalTarget localTarget(const QString &folder, const QString &relativeName, cons
     return {info.st_size, isWritersFile(info, made)};
 }
 
+void makeLocalFolder(const QString &folder, const QString &relativeName)
+{
+    ::close(openFolderBelow(folder, nativeNames(relativeName), MissingFolders::make));
+}
+
 QList<LocalEntry> listPickedFolder(const PickedFolder &picked, const QString &below)
 {
     const QString path = below.isEmpty() ? picked.path : picked.path + u'/' + below;

@@ -145,6 +145,10 @@ struct LocalTarget
 LocalTarget localTarget(const QString &folder, const QString &relativeName,
                         const std::optional<MadeFile> &made = std::nullopt);
 
+// Makes the folder `relativeName` below `folder` and the folders on its way,
+// following no link below `folder` (ELOOP). Throws FileSystemError.
+void makeLocalFolder(const QString &folder, const QString &relativeName);
+
 // One file or folder directly inside a local folder.
 struct LocalEntry
 {
