@@ -38,10 +38,20 @@ int stepFrom2(SqliteDatabase &db)
     return 3;
 }
 
-// The version a step or the creation produced, written in the same transaction.
-const char *userVersionStatement(int version)
+// Version 3 to 4: what identifies the files that download jobs made and the
+// folders picked for upload is kept with the jobs and tasks.
+int stepFrom3(SqliteDatabase &db)
 {
-    return version == 2 ? "PRAGMA user_version = 2" : "PRAGMA user_version = 3";
+    db.executeScript(TaskStoreSchema::Schema4::madeFile);
+    db.executeScript(TaskStoreSchema::Schema4::pickedFolder);
+    db.executeScript(TaskStoreSchema::Schema4::madeFileForgotten);
+    return 4;
+}
+
+// The version a step or the creation produced, written in the same transaction.
+std::string userVersionStatement(int version)
+{
+    return "PRAGMA user_version = " + std::to_string(version);
 }
 
 int runStep(SqliteDatabase &db, int from)
@@ -51,6 +61,8 @@ int runStep(SqliteDatabase &db, int from)
         return stepFrom1(db);
     case 2:
         return stepFrom2(db);
+    case 3:
+        return stepFrom3(db);
     }
     db.raise(SqliteError(SQLITE_ERROR, "Unknown migration from " + std::to_string(from)));
 }
@@ -84,13 +96,13 @@ void migrate(SqliteDatabase &db, int storedVersion)
     if (storedVersion == 0) {
         SqliteTransaction transaction(db, SqliteTransaction::Mode::Immediate);
         createAll(db);
-        db.executeScript(userVersionStatement(TaskStoreSchema::version));
+        db.executeScript(userVersionStatement(TaskStoreSchema::version).c_str());
         transaction.commit();
     }
     for (int version = storedVersion; version != 0 && version < TaskStoreSchema::version;) {
         SqliteTransaction transaction(db, SqliteTransaction::Mode::Immediate);
         const int next = runStep(db, version);
-        db.executeScript(userVersionStatement(next));
+        db.executeScript(userVersionStatement(next).c_str());
         transaction.commit();
         version = next;
     }

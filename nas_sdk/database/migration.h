@@ -1,5 +1,5 @@
 // Opening the task database: schema version check, creation of a new file,
-// step-by-step upgrade of files of versions 1 and 2, then foreign keys on.
+// step-by-step upgrade of files of versions 1 to 3, then foreign keys on.
 #pragma once
 
 #include "nas_sdk/database/sqlite_database.h"

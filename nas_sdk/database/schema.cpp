@@ -70,6 +70,34 @@ const char *const serverTable =
     "\"update_ts\" INTEGER NOT NULL DEFAULT 0, "
     "PRIMARY KEY(user_id, address))";
 
+// What identifies a local file that a download job made, on a file system that
+// reports it under another owner: its device and inode, the owner reported
+// then, and the size and times the writer left it with, which a file put at
+// the name later cannot match. Kept only while the job can still resume.
+const char *const madeFileTable =
+    "CREATE TABLE IF NOT EXISTS \"made_file\" ("
+    "\"job_id\" INTEGER NOT NULL PRIMARY KEY REFERENCES job (id) ON DELETE CASCADE, "
+    "\"device\" INTEGER NOT NULL, "
+    "\"inode\" INTEGER NOT NULL, "
+    "\"owner\" INTEGER NOT NULL, "
+    "\"size\" INTEGER NOT NULL, "
+    "\"modified_ns\" INTEGER NOT NULL, "
+    "\"changed_ns\" INTEGER NOT NULL)";
+
+// The device and inode of the folder that the user picked for a folder upload,
+// taken when it was picked.
+const char *const pickedFolderTable =
+    "CREATE TABLE IF NOT EXISTS \"picked_folder\" ("
+    "\"task_id\" INTEGER NOT NULL PRIMARY KEY REFERENCES task (id) ON DELETE CASCADE, "
+    "\"device\" INTEGER NOT NULL, "
+    "\"inode\" INTEGER NOT NULL)";
+
+// A job that ends (complete or cancelled) resumes no more: what identified its
+// file is forgotten.
+const char *const madeFileForgottenTrigger =
+    "CREATE TRIGGER made_file_forgotten AFTER UPDATE OF i_status, m_status ON job "
+    "WHEN NEW.r_status > 8 BEGIN DELETE FROM made_file WHERE job_id = NEW.id; END";
+
 const char *const actionIndex = "CREATE INDEX \"action\" ON task (\"action\")";
 const char *const isFileIndex = "CREATE INDEX is_file ON job (is_file)";
 const char *const statusIndex = "CREATE INDEX iStatus ON backup (status)";
@@ -86,10 +114,13 @@ const std::vector<Entity> &liveEntities()
         {"job_reference", jobReferenceTable},
         {"backup", backupTable},
         {"server", serverTable},
+        {"made_file", madeFileTable},
+        {"picked_folder", pickedFolderTable},
         {"action", actionIndex},
         {"is_file", isFileIndex},
         {"iStatus", statusIndex},
         {"serverUpdateTs", serverUpdateTsIndex},
+        {"made_file_forgotten", madeFileForgottenTrigger},
     };
     return entities;
 }
@@ -118,5 +149,11 @@ const char *const actionIndex = TaskStoreSchema::actionIndex;
 namespace Schema3 {
 const char *const statusIndex = TaskStoreSchema::statusIndex;
 } // namespace Schema3
+
+namespace Schema4 {
+const char *const madeFile = madeFileTable;
+const char *const pickedFolder = pickedFolderTable;
+const char *const madeFileForgotten = madeFileForgottenTrigger;
+} // namespace Schema4
 
 } // namespace TaskStoreSchema

@@ -1,12 +1,12 @@
-// The task database's schema: the statements of version 3 (the live schema) and the
-// fixed descriptions of versions 2 and 3 that the upgrade steps work against.
+// The task database's schema: the statements of version 4 (the live schema) and the
+// fixed descriptions of versions 2 to 4 that the upgrade steps work against.
 #pragma once
 
 #include <vector>
 
 namespace TaskStoreSchema {
 
-constexpr int version = 3;
+constexpr int version = 4;
 
 struct Entity
 {
@@ -14,7 +14,7 @@ struct Entity
     const char *createSql;
 };
 
-// Tables then indexes of version 3, in creation order.
+// Tables, indexes, then the trigger of version 4, in creation order.
 const std::vector<Entity> &liveEntities();
 
 // Indexes on the foreign-key columns, without which a cascade from one task or
@@ -35,5 +35,11 @@ extern const char *const actionIndex;
 namespace Schema3 {
 extern const char *const statusIndex;
 } // namespace Schema3
+
+namespace Schema4 {
+extern const char *const madeFile;
+extern const char *const pickedFolder;
+extern const char *const madeFileForgotten;
+} // namespace Schema4
 
 } // namespace TaskStoreSchema

@@ -64,13 +64,13 @@ void open(LocalTaskStore &store)
 
 } // namespace
 
-TEST(TaskStoreSchemaTest, NewFileHasTheSchemaOfVersion3)
+TEST(TaskStoreSchemaTest, NewFileHasTheSchemaOfVersion4)
 {
     LocalTaskStore store;
     open(store);
     const QString schema = store.sql([](SqliteDatabase &db) { return schemaText(db); });
-    EXPECT_EQ(schema, readResource(QStringLiteral(":/task_store/schema_v3.txt")));
-    EXPECT_EQ(store.scalar("PRAGMA user_version"), 3);
+    EXPECT_EQ(schema, readResource(QStringLiteral(":/task_store/schema_v4.txt")));
+    EXPECT_EQ(store.scalar("PRAGMA user_version"), 4);
     EXPECT_EQ(store.scalar("PRAGMA foreign_keys"), 1);
     EXPECT_EQ(store.scalar("SELECT count(*) FROM server"), 0);
     EXPECT_EQ(store.sql([](SqliteDatabase &db) {
@@ -109,7 +109,7 @@ class TaskStoreUpgradeTest : public ::testing::TestWithParam<UpgradeCase>
 {
 };
 
-TEST_P(TaskStoreUpgradeTest, EndsAtVersion3KeepingTheRowsItShould)
+TEST_P(TaskStoreUpgradeTest, EndsAtVersion4KeepingTheRowsItShould)
 {
     const UpgradeCase &c = GetParam();
     QTemporaryDir dir;
@@ -120,9 +120,9 @@ TEST_P(TaskStoreUpgradeTest, EndsAtVersion3KeepingTheRowsItShould)
     LocalTaskStore store(path);
     open(store);
     EXPECT_TRUE(store.errors.empty());
-    EXPECT_EQ(store.scalar("PRAGMA user_version"), 3);
+    EXPECT_EQ(store.scalar("PRAGMA user_version"), 4);
     EXPECT_EQ(store.sql([](SqliteDatabase &db) { return schemaText(db); }),
-              readResource(QStringLiteral(":/task_store/schema_v3.txt")));
+              readResource(QStringLiteral(":/task_store/schema_v4.txt")));
 
     // user and backup rows keep every value (backup loses only running).
     EXPECT_EQ(store.scalar("SELECT count(*) FROM user WHERE (id = 1 AND current = 0 AND config = 4) "
@@ -139,8 +139,20 @@ TEST_P(TaskStoreUpgradeTest, EndsAtVersion3KeepingTheRowsItShould)
 
     // The upgraded tables work: the generated status and the cascades.
     EXPECT_EQ(store.scalar("SELECT count(*) FROM job WHERE r_status = 8"), c.jobs == 0 ? 0 : 1);
+    // A made file and a picked folder are kept with their job and task, the
+    // file only while its job has not ended.
+    if (c.jobs != 0) {
+        store.sql([](SqliteDatabase &db) {
+            db.execute("INSERT INTO made_file VALUES (3, 1, 2, 65534, 20, 5, 6)");
+            db.execute("INSERT INTO picked_folder VALUES (1, 1, 7)");
+        });
+        EXPECT_EQ(store.scalar("SELECT count(*) FROM made_file"), 1);
+        store.sql([](SqliteDatabase &db) { db.execute("UPDATE job SET m_status = 10 WHERE id = 3"); });
+        EXPECT_EQ(store.scalar("SELECT count(*) FROM made_file"), 0);
+    }
     store.sql([](SqliteDatabase &db) { db.execute("DELETE FROM user WHERE id = 2"); });
     EXPECT_EQ(store.scalar("SELECT count(*) FROM job"), 0);
+    EXPECT_EQ(store.scalar("SELECT count(*) FROM picked_folder"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UpgradeCase{"version1", ":/task_store/v1.sqlite", nullptr, 0},
                       UpgradeCase{"version2", ":/task_store/v2.sqlite", nullptr, 3},
                       UpgradeCase{"version2WithoutBackupStatus", ":/task_store/v2.sqlite",
-                                  "DROP INDEX backupStatus", 3}),
+                                  "DROP INDEX backupStatus", 3},
+                      // A version-3 file as that version's step leaves a version-2 one.
+                      UpgradeCase{"version3", ":/task_store/v2.sqlite",
+                                  "DROP INDEX backupStatus; ALTER TABLE backup DROP COLUMN running; "
+                                  "CREATE INDEX iStatus ON backup (status); PRAGMA user_version = 3",
+                                  3}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TaskStoreSchemaTest, FailedUpgradeStepLeavesTheOldVersion)
@@ -173,7 +190,7 @@ TEST(TaskStoreSchemaTest, FailedUpgradeStepLeavesTheOldVersion)
     rawExecute(path, "DROP VIEW running_backups");
     LocalTaskStore again(path);
     open(again);
-    EXPECT_EQ(again.scalar("PRAGMA user_version"), 3);
+    EXPECT_EQ(again.scalar("PRAGMA user_version"), 4);
     EXPECT_EQ(again.scalar("SELECT count(*) FROM backup"), 2);
 }
 
@@ -197,7 +214,7 @@ TEST_P(TaskStoreVersionTest, IsRefusedAndLeftAsItIs)
     {
         SqliteDatabase raw(path);
         raw.executeScript("CREATE TABLE keep (x)");
-        raw.execute(c.userVersion > 0 ? "PRAGMA user_version = 4" : "PRAGMA user_version = -1");
+        raw.execute(c.userVersion > 0 ? "PRAGMA user_version = 5" : "PRAGMA user_version = -1");
     }
     LocalTaskStore store(path);
     try {
@@ -213,7 +230,7 @@ TEST_P(TaskStoreVersionTest, IsRefusedAndLeftAsItIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, TaskStoreVersionTest,
-                         ::testing::Values(UnusableCase{"newer", 4, "newer than version 3"},
+                         ::testing::Values(UnusableCase{"newer", 5, "newer than version 4"},
                                            UnusableCase{"negative", -1, "Unknown migration from -1"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -263,7 +280,7 @@ TEST(TaskStoreSchemaTest, UnusableFolderFailsUntilItIsFixed)
     // Opening is tried again by the next statement.
     QFile::remove(blocker);
     open(store);
-    EXPECT_EQ(store.scalar("PRAGMA user_version"), 3);
+    EXPECT_EQ(store.scalar("PRAGMA user_version"), 4);
 }
 
 // A link at the store's name, to a file or to none, is neither followed nor

@@ -572,7 +572,12 @@ TEST_F(TaskListTest, SubTasksListEveryDepthInListingOrder)
     EXPECT_EQ(runTask(dao.getSubTasksCountByJobId(root, {TaskletStatus::complete})), 2);
     EXPECT_EQ(runTask(dao.getSubTasksCountByJobId(f1)), 0);
     EXPECT_TRUE(runTask(dao.getSubTasksByJobId(f1, 10, 0)).isEmpty());
-}
+    // A folder shows as the smallest status in it: the expanded sub-folder
+    // waits for its file, then is complete with it.
+    EXPECT_EQ(page[2].rStatus(), TaskletStatus::waiting);
+    setStatus(deep, 15, 0);
+    EXPECT_EQ(runTask(dao.getSubTasksByJobId(root, 10, 0))[2].rStatus(), TaskletStatus::complete);
+    }
 
 TEST_F(TaskListTest, ManualControlOfOneJobAndItsSubtree)
 {

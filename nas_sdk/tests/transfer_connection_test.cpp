@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <typeinfo>
 #include <variant>
@@ -36,6 +37,12 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return file.fileName();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QByteArray pattern(qint64 size)
@@ -357,54 +364,81 @@ TEST(LocalFiles, AnotherUsersFileIsNeitherWrittenNorResumed)
 }
 
 // On a mount that reports its files under another owner, a file the writer
-// made is its own, to write and to resume; a file that stood at the name
-// before, or a made file given a second name since, is refused as it is.
+// made is its own, to write and to resume, as long as it is as the writer left
+// it (its record, which the job keeps): a file that stood at the name before,
+// a made file given a second name since, one written by another party since,
+// or one put at the name after the made one was removed (ext4 gives the inode
+// number again) is refused as it is.
 TEST(LocalFiles, UnderAnotherReportedOwnerTheWriterKeepsOnlyTheFilesItMade)
 {
     QTemporaryDir dir;
     const QString before = writeFile(dir, u"before.bin"_s, "the user's own file");
     const AnotherOwnerReported mount;
+    std::optional<MadeFile> made;
     {
         LocalFileWriter writer(dir.path(), u"Photos/made.bin"_s, 0);
         writer.write("abcdef");
+        made = writer.fileToRecord();
         writer.close();
     }
-    const LocalTarget made = localTarget(dir.path(), u"Photos/made.bin"_s);
-    EXPECT_EQ(made.length, 6);
-    EXPECT_TRUE(made.writable);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_FALSE(localTarget(dir.path(), u"Photos/made.bin"_s).writable);
+    const LocalTarget target = localTarget(dir.path(), u"Photos/made.bin"_s, made);
+    EXPECT_EQ(target.length, 6);
+    EXPECT_TRUE(target.writable);
     {
-        LocalFileWriter writer(dir.path(), u"Photos/made.bin"_s, 3);
+        LocalFileWriter writer(dir.path(), u"Photos/made.bin"_s, 3, made);
         writer.write("XY");
+        made = writer.fileToRecord();
         writer.close();
     }
-    QFile resumed(dir.filePath(u"Photos/made.bin"_s));
-    ASSERT_TRUE(resumed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(resumed.readAll(), "abcXY");
+    EXPECT_EQ(readFile(dir.filePath(u"Photos/made.bin"_s)), "abcXY");
 
-    ASSERT_EQ(::link(QFile::encodeName(dir.filePath(u"Photos/made.bin"_s)).constData(),
-                     QFile::encodeName(dir.filePath(u"secondName.bin"_s)).constData()),
-              0);
     struct Case
     {
         const char *name;
         QString at;
+        std::function<void()> change;
         QByteArray content;
     };
-    for (const Case &c : {Case{"a file that stood there before", u"before.bin"_s, "the user's own file"},
-                          Case{"a made file given a second name", u"Photos/made.bin"_s, "abcXY"}}) {
+    const QString madePath = dir.filePath(u"Photos/made.bin"_s);
+    const std::vector<Case> cases = {
+        {"a file that stood there before", u"before.bin"_s, [] {}, "the user's own file"},
+        {"a made file given a second name", u"Photos/made.bin"_s,
+         [&] {
+             ASSERT_EQ(::link(QFile::encodeName(madePath).constData(),
+                              QFile::encodeName(dir.filePath(u"secondName.bin"_s)).constData()),
+                       0);
+         },
+         "abcXY"},
+        {"a made file written by another party", u"Photos/made.bin"_s,
+         [&] {
+             ASSERT_TRUE(QFile::remove(dir.filePath(u"secondName.bin"_s)));
+             QFile file(madePath);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("theirs");
+         },
+         "abcXYtheirs"},
+        {"another party's file put at the name of the removed one", u"Photos/made.bin"_s,
+         [&] {
+             ASSERT_TRUE(QFile::remove(madePath));
+             writeFile(dir, u"Photos/made.bin"_s, "their file");
+         },
+         "their file"},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const LocalTarget target = localTarget(dir.path(), c.at);
-        EXPECT_EQ(target.length, c.content.size());
-        EXPECT_FALSE(target.writable);
+        c.change();
+        const LocalTarget found = localTarget(dir.path(), c.at, made);
+        EXPECT_EQ(found.length, c.content.size());
+        EXPECT_FALSE(found.writable);
         try {
-            LocalFileWriter writer(dir.path(), c.at, 0);
+            LocalFileWriter writer(dir.path(), c.at, 0, made);
             ADD_FAILURE() << "opened";
         } catch (const FileSystemError &error) {
             EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
         }
-        QFile kept(dir.filePath(c.at));
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), c.content);
+        EXPECT_EQ(readFile(dir.filePath(c.at)), c.content);
     }
 }
 
@@ -454,7 +488,8 @@ TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
          {Case{"reader", flagsWhileOpen([&] { return std::make_unique<LocalFileReader>(path); })},
           Case{"reader below a picked folder",
                flagsWhileOpen([&] {
-                   return std::make_unique<LocalFileReader>(PickedFolder{1, dir.path()}, u"Photos/a.jpg"_s);
+                   return std::make_unique<LocalFileReader>(PickedFolder{dir.path(), folderIdentityAt(dir.path())},
+                                                     u"Photos/a.jpg"_s);
                })},
           Case{"writer",
                flagsWhileOpen([&] { return std::make_unique<LocalFileWriter>(dir.path(), u"Photos/a.jpg"_s, 7); })}}) {
@@ -480,7 +515,7 @@ TEST(LocalFiles, TheListingAndTheReaderBelowAPickedFolderFollowNoLink)
 {
     QTemporaryDir root;
     QTemporaryDir elsewhere;
-    const PickedFolder picked{1, root.path()};
+    const PickedFolder picked{root.path(), folderIdentityAt(root.path())};
     writeFile(elsewhere, u"secret.txt"_s, "never picked");
     ASSERT_TRUE(QDir(root.path()).mkpath(u"2024"_s));
     writeFile(root, u"2024/a.jpg"_s, "picture");
@@ -518,9 +553,9 @@ TEST(LocalFiles, TheListingAndTheReaderBelowAPickedFolderFollowNoLink)
     }
 }
 
-// A picked folder swapped after its listing, for a link to another folder or
+// A picked folder swapped after it was picked, for a link to another folder or
 // for another folder moved to its path, is not the folder the user picked:
-// nothing in it is listed or read for the upload task that listed the first.
+// nothing in it is listed or read.
 TEST(LocalFiles, APickedFolderSwappedAfterItsListingIsNeitherListedNorRead)
 {
     struct Case
@@ -532,8 +567,8 @@ TEST(LocalFiles, APickedFolderSwappedAfterItsListingIsNeitherListedNorRead)
         SCOPED_TRACE(c.name);
         QTemporaryDir root;
         QTemporaryDir elsewhere;
-        const PickedFolder picked{7, root.filePath(u"Photos"_s)};
         ASSERT_TRUE(QDir(root.path()).mkpath(u"Photos/2024"_s));
+        const PickedFolder picked{root.filePath(u"Photos"_s), folderIdentityAt(root.filePath(u"Photos"_s))};
         writeFile(root, u"Photos/a.txt"_s, "picked");
         ASSERT_TRUE(QDir(elsewhere.path()).mkpath(u"other/2024"_s));
         writeFile(elsewhere, u"other/a.txt"_s, "never picked");
@@ -558,8 +593,9 @@ TEST(LocalFiles, APickedFolderSwappedAfterItsListingIsNeitherListedNorRead)
         } catch (const FileSystemError &error) {
             EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
         }
-        // Another task that picks the folder now at the path reads it.
-        EXPECT_EQ(listedNames({8, picked.path}, QString()), (QStringList{u"2024/"_s, u"a.txt 12"_s}));
+        // The folder now at the path, picked, is read.
+        const PickedFolder pickedNow{picked.path, folderIdentityAt(picked.path)};
+        EXPECT_EQ(listedNames(pickedNow, QString()), (QStringList{u"2024/"_s, u"a.txt 12"_s}));
     }
 }
 

@@ -5,11 +5,15 @@
 //     transfer_kill_helper upload|download <serial> <phone> <password> <local folder> <device folder> <name> <size>
 //
 // HOME, NAS_SDK_PORTAL_HOST and NAS_SDK_TRUSTED_CA_FILE point it at the fixture.
+// A later run resumes what an earlier one left paused, as the user would. With
+// ANOTHER_OWNER_REPORTED set, every local file is reported under another owner,
+// as on a share that maps owners.
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/download/service/download_manager.h"
+#include "nas_sdk/download/task/local_file.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/server/server_manager.h"
@@ -66,6 +70,9 @@ QCoro::Task<> run(Transfer transfer, std::shared_ptr<QueryWatch<qint64>> *unfini
                                                     .name = transfer.name, .size = transfer.size,
                                                     .src = upload ? transfer.localFolder : transfer.deviceFolder})};
         co_await db.taskDao().createTask(request);
+    } else {
+        const QList<JobAction> actions{transfer.action};
+        co_await db.taskDao().startAllJob(actions);
     }
     co_await DownloadManager::instance().ensureInitialized();
     *unfinished = db.taskDao().watchRunningJob();
@@ -80,6 +87,8 @@ QCoro::Task<> run(Transfer transfer, std::shared_ptr<QueryWatch<qint64>> *unfini
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ANOTHER_OWNER_REPORTED"))
+        reportedOwnerOf = [](const struct stat &) -> uid_t { return 65534; };
     const QStringList args = app.arguments();
     if (args.size() != 9) {
         std::fprintf(stderr, "usage: %s upload|download serial phone password local device name size\n", argv[0]);

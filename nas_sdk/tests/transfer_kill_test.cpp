@@ -1,6 +1,7 @@
 // Kill safety: a client process killed with SIGKILL half-way through a 64 MiB
 // transfer, then started again, ends with a byte-identical copy.
 #include "runtime_test_support.h"
+#include "testing/device/download_endpoint.h"
 #include "testing/portal/fake_nas.h"
 
 #include <QCryptographicHash>
@@ -54,17 +55,20 @@ protected:
     }
 
     // Starts the client process on the same task store as every earlier run.
-    std::unique_ptr<QProcess> startClient(const char *action, const QString &name)
+    std::unique_ptr<QProcess> startClient(const char *action, const QString &name, qint64 size = fileSize,
+                                          bool anotherOwnerReported = false)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (anotherOwnerReported)
+            environment.insert(u"ANOTHER_OWNER_REPORTED"_s, u"1"_s);
         environment.insert(u"HOME"_s, home.path());
         environment.insert(u"NAS_SDK_PORTAL_HOST"_s, nas->portalHost());
         environment.insert(u"NAS_SDK_TRUSTED_CA_FILE"_s, home.filePath(u"ca.pem"_s));
         process->setProcessEnvironment(environment);
         process->start(QString::fromUtf8(KILL_HELPER),
                        {QString::fromLatin1(action), nas->device().state().serial(), phone, password,
-                        home.filePath(u"files"_s), u"/kill"_s, name, QString::number(fileSize)});
+                        home.filePath(u"files"_s), u"/kill"_s, name, QString::number(size)});
         return process;
     }
 
@@ -131,6 +135,42 @@ TEST_F(KillSafety, ADownloadKilledHalfWayResumesToAByteIdenticalCopy)
     const QList<fixture::HttpRequest> requests = nas->device().server().log().withPath(u"/hollvue/fs/download/kill/down.bin"_s);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_GT(requests.first().queryValue(u"start"_s).value_or(u"0"_s).toLongLong(), 0);
+}
+
+// On a share that reports every file under another owner, a download cut off
+// is resumed by the next run of the client: the job's record of the file it
+// made outlives the process.
+TEST_F(KillSafety, ADownloadCutOffOnAShareReportingAnotherOwnerResumesAfterARestart)
+{
+    constexpr qint64 size = 600'000;
+    const QByteArray bytes = patternBytes(size);
+    nas->device().content().addFolder(owner, u"/kill"_s);
+    nas->device().content().addFile(owner, u"/kill/cut.bin"_s, bytes);
+    nas->device().server().faults().inject(QString::fromLatin1(fixture::DownloadEndpoint::downloadPattern),
+                                           fixture::Fault::truncatedBody().once());
+
+    std::unique_ptr<QProcess> first = startClient("download", u"cut.bin"_s, size, true);
+    ASSERT_TRUE(waitForExit(*first));
+    EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
+    QFile local(home.filePath(u"files/cut.bin"_s));
+    const qint64 partial = local.size();
+    ASSERT_GT(partial, 0);
+    ASSERT_LT(partial, size);
+
+    nas->device().server().log().clear();
+    std::unique_ptr<QProcess> second = startClient("download", u"cut.bin"_s, size, true);
+    ASSERT_TRUE(waitForExit(*second));
+    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sha256(local.readAll()), sha256(bytes));
+    // Resumed, from no further than the first run's bytes reached (its last
+    // progress may not have been stored before it ended).
+    const QList<fixture::HttpRequest> requests = nas->device().server().log().withPath(u"/hollvue/fs/download/kill/cut.bin"_s);
+    ASSERT_FALSE(requests.isEmpty());
+    for (const fixture::HttpRequest &request : requests) {
+        EXPECT_GT(request.queryValue(u"start"_s).value_or(u"0"_s).toLongLong(), 0);
+        EXPECT_LE(request.queryValue(u"start"_s).value_or(u"0"_s).toLongLong(), partial);
+    }
 }
 
 } // namespace

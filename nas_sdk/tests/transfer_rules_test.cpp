@@ -22,15 +22,17 @@ void addLinksFolder(fixture::DeviceContent &content)
     content.addFile(owner, u"/links/Photos/2024/a.jpg"_s, "the device's picture");
 }
 
-// Each file job stopped with the access error, and there was one.
+// Each file job stopped with the access error, and so did each folder job
+// that did not complete (its local folder is made when it is listed), and
+// there was one.
 void expectEveryFileRefused(const QList<JobData> &jobs)
 {
     bool refused = false;
-    for (const JobData &file : jobs) {
-        if (!file.isFile)
+    for (const JobData &job : jobs) {
+        if (!job.isFile && job.rStatus == TaskletStatus::complete)
             continue;
-        EXPECT_EQ(file.rStatus, TaskletStatus::pause) << file.name.toStdString();
-        EXPECT_EQ(file.errMsg, u"sourceAccessError"_s) << file.name.toStdString();
+        EXPECT_EQ(job.rStatus, TaskletStatus::pause) << job.name.toStdString();
+        EXPECT_EQ(job.errMsg, u"sourceAccessError"_s) << job.name.toStdString();
         refused = true;
     }
     EXPECT_TRUE(refused);
@@ -256,6 +258,97 @@ TEST_F(TransferWorkers, ADownloadIntoAFolderReportedUnderAnotherOwnerWritesTheFi
     }
 }
 
+// On such a mount, what the job made is its own only as the writer left it: a
+// file that another party wrote into since, or put at the name after the
+// job's file was removed (ext4 gives the inode number again, and the owner is
+// the same for every file), is not resumed, cut or appended to.
+TEST_F(TransferWorkers, UnderAnotherReportedOwnerADownloadResumesOnlyTheFileAsItLeftIt)
+{
+    const QByteArray bytes = patternBytes(600'000, 32);
+    device().addFolder(owner, u"/mount"_s);
+    device().addFile(owner, u"/mount/b.bin"_s, bytes);
+    const AnotherOwnerReported mount;
+    struct Case
+    {
+        const char *name;
+        std::function<QByteArray(const QString &path)> change; // gives what then stands at the name
+    };
+    const std::vector<Case> cases = {
+        {"written into by another party",
+         [](const QString &path) {
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::Append));
+             file.write("their bytes");
+             file.close();
+             return readLocal(path);
+         }},
+        {"put at the name after the job's file was removed",
+         [](const QString &path) {
+             EXPECT_TRUE(QFile::remove(path));
+             writeLocal(path, QByteArray(300'000, 't'));
+             return readLocal(path);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir chosen;
+        const QString path = chosen.filePath(u"b.bin"_s);
+        sdk.nas().device().server().faults().inject(QString::fromLatin1(fixture::DownloadEndpoint::downloadPattern),
+                                                    fixture::Fault::truncatedBody().once());
+        const qint64 id = createTask({.action = JobAction::download, .dst = chosen.path(),
+                                      .duplication = DuplicateOperation::override, .isFile = true,
+                                      .name = u"b.bin"_s, .size = bytes.size(), .src = u"/mount"_s});
+        ASSERT_TRUE(waitUntilSettled());
+        ASSERT_EQ(job(id).errMsg, u"networkError"_s);
+        const QByteArray theirs = c.change(path);
+
+        await(taskDao().startJob(id));
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(id).errMsg, u"sourceAccessError"_s);
+        EXPECT_TRUE(readLocal(path) == theirs);
+    }
+}
+
+// A download that fails after it made its file removes that file, but only
+// while the name still leads to it: another file moved onto the name
+// meanwhile stays.
+TEST_F(TransferWorkers, ADownloadThatFailsAfterMakingItsFileRemovesOnlyThatFile)
+{
+    device().addFolder(owner, u"/made"_s);
+    device().addFile(owner, u"/made/c.bin"_s, "the device's bytes");
+    struct Case
+    {
+        const char *name;
+        bool movedOnto;
+    };
+    for (const Case c : {Case{"nothing else at the name", false}, Case{"another file moved onto the name", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir chosen;
+        const QString path = chosen.filePath(u"c.bin"_s);
+        writeLocal(chosen.filePath(u"other.bin"_s), "another file");
+        // On the worker's thread, which waits for it.
+        LocalFileWriter::afterMaking = [&](const QString &made) {
+            if (c.movedOnto
+                && ::rename(QFile::encodeName(chosen.filePath(u"other.bin"_s)).constData(),
+                            QFile::encodeName(made).constData()) != 0)
+                ADD_FAILURE() << "not moved";
+            return EIO;
+        };
+        const qint64 id = createTask({.action = JobAction::download, .dst = chosen.path(),
+                                      .duplication = DuplicateOperation::override, .isFile = true,
+                                      .name = u"c.bin"_s, .size = 18, .src = u"/made"_s});
+        const bool settled = waitUntilSettled();
+        LocalFileWriter::afterMaking = nullptr;
+        ASSERT_TRUE(settled);
+        EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
+        EXPECT_EQ(job(id).errMsg, u"unknown"_s);
+        if (c.movedOnto)
+            EXPECT_EQ(readLocal(path), "another file");
+        else
+            EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
 // A folder upload lists the folder without following a link, then opens each
 // file later: what is swapped in between is refused, and its bytes never
 // leave: a file swapped for a link (to any file the user can read), or the
@@ -332,6 +425,32 @@ TEST_F(TransferWorkers, AFolderUploadNeverReadsWhatIsSwappedInAfterTheListing)
             EXPECT_NE(part.fullPath, dst + u"/Photos/b.txt"_s);
         EXPECT_FALSE(device().space(owner).contains(dst + u"/Photos/b.txt"_s));
     }
+}
+
+// The folder picked for upload is the one the user picked, not the one found
+// at its path when the task is first listed: another folder moved to the path
+// in between is neither listed nor read, and nothing of it reaches the device.
+TEST_F(TransferWorkers, AFolderUploadSendsNothingOfAFolderSwappedInAfterThePick)
+{
+    QTemporaryDir chosen;
+    QTemporaryDir elsewhere;
+    writeLocal(chosen.filePath(u"Photos/a.txt"_s), "the picked file");
+    writeLocal(elsewhere.filePath(u"other/b.txt"_s), "never picked");
+    const std::optional<FolderIdentity> picked = folderIdentityAt(chosen.filePath(u"Photos"_s));
+    ASSERT_TRUE(picked.has_value());
+    ASSERT_TRUE(QDir(chosen.path()).rename(u"Photos"_s, u"Photos.old"_s));
+    ASSERT_TRUE(QDir().rename(elsewhere.filePath(u"other"_s), chosen.filePath(u"Photos"_s)));
+    device().addFolder(owner, u"/picked"_s);
+
+    const qint64 root = createTask({.action = JobAction::upload, .dst = u"/picked"_s,
+                                    .duplication = DuplicateOperation::override, .isFile = false,
+                                    .name = u"Photos"_s, .size = 0, .src = chosen.path(), .uname = std::nullopt,
+                                    .pickedFolder = picked});
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(job(root).rStatus, TaskletStatus::pause);
+    EXPECT_EQ(job(root).errMsg, u"sourceAccessError"_s);
+    EXPECT_EQ(jobTree(root).size(), 1);
+    EXPECT_TRUE(deviceTree(device(), u"/picked"_s).empty());
 }
 
 TEST_F(TransferWorkers, ALocalNameWithALineBreakNeverReachesAPartHead)

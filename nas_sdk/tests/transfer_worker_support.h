@@ -13,6 +13,7 @@
 #include "testing/test_main/real_time_guard.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 inline const QString owner = QStringLiteral("U1000");
 // The fake device's upload path and download URL pattern, as fault rules name them.
@@ -66,6 +68,27 @@ inline std::map<QString, QByteArray> localTree(const QString &root)
         }
     }
     return files;
+}
+
+// The relative paths of every folder under a local folder.
+inline std::set<QString> localFolders(const QString &root)
+{
+    std::set<QString> folders;
+    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.insert(it.next().sliced(root.size() + 1));
+    return folders;
+}
+
+// The relative paths of every folder under a device folder of the owner.
+inline std::set<QString> deviceFolders(fixture::DeviceContent &content, const QString &root)
+{
+    std::set<QString> folders;
+    for (const fixture::DeviceFile &file : content.space(owner)) {
+        if (file.isDir && file.path.startsWith(root + u'/'))
+            folders.insert(file.path.sliced(root.size() + 1));
+    }
+    return folders;
 }
 
 // Relative path -> content of every file under a device folder of the owner.

@@ -71,6 +71,8 @@ TEST_F(TransferWorkers, FolderDownloadLeavesTheLocalTreeIdenticalToTheDeviceOne)
     device().addFolder(owner, u"/dl/tree"_s);
     device().addFolder(owner, u"/dl/tree/sub"_s);
     device().addFolder(owner, u"/dl/tree/sub/deep"_s);
+    device().addFolder(owner, u"/dl/tree/empty"_s);
+    device().addFolder(owner, u"/dl/tree/sub/empty too"_s);
     device().addFile(owner, u"/dl/tree/x.txt"_s, "x content");
     device().addFile(owner, u"/dl/tree/sub/y.bin"_s, patternBytes(400'000, 4));
     device().addFile(owner, u"/dl/tree/sub/deep/z.txt"_s, patternBytes(1'000, 5));
@@ -81,8 +83,12 @@ TEST_F(TransferWorkers, FolderDownloadLeavesTheLocalTreeIdenticalToTheDeviceOne)
     ASSERT_TRUE(waitUntilSettled());
 
     EXPECT_EQ(localTree(local.filePath(u"tree"_s)), deviceTree(device(), u"/dl/tree"_s));
+    EXPECT_EQ(localFolders(local.filePath(u"tree"_s)), deviceFolders(device(), u"/dl/tree"_s));
     for (const JobData &job : jobTree(id))
         EXPECT_EQ(job.rStatus, TaskletStatus::complete) << job.name.toStdString() << ' ' << job.errMsg.toStdString();
+    // As the sub-task list shows them: every file and folder complete, the empty ones too.
+    for (const JobDetail &row : await(taskDao().getSubTasksByJobId(id, 100, 0)))
+        EXPECT_EQ(row.rStatus(), TaskletStatus::complete) << row.job.name.toStdString();
 }
 
 } // namespace

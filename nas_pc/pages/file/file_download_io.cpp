@@ -10,6 +10,7 @@
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/dao/user_dao.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/task/local_file.h"
 #include "nas_sdk/download/task/task_exception.h"
 #include "nas_sdk/log/log.h"
 #include "nas_task/src/task_error_description.h"
@@ -132,7 +133,8 @@ QCoro::Task<std::optional<QList<DownloadItem>>> selectionDownloadItems(FileState
     co_return items;
 }
 
-TaskCreate uploadTask(const QFileInfo &local, const QString &target, DuplicateOperation duplication)
+TaskCreate uploadTask(const QFileInfo &local, const QString &target, DuplicateOperation duplication,
+                      std::optional<FolderIdentity> pickedFolder)
 {
     const bool isFile = local.isFile();
     return TaskCreate({.action = JobAction::upload,
@@ -142,7 +144,8 @@ TaskCreate uploadTask(const QFileInfo &local, const QString &target, DuplicateOp
                        .name = local.fileName(),
                        .size = isFile ? local.size() : 0,
                        .src = QDir::toNativeSeparators(local.absolutePath()),
-                       .uname = QString()});
+                       .uname = QString(),
+                       .pickedFolder = pickedFolder});
 }
 
 QCoro::Task<> upload(QStringList localPaths, QString target)
@@ -150,19 +153,24 @@ QCoro::Task<> upload(QStringList localPaths, QString target)
     FileSdk *fileSdk = Locator::instance().find<FileSdk>();
     if (!fileSdk)
         co_return;
+    // The folders as they are when picked: another folder put at a path while
+    // the user answers is not the one picked.
+    QList<std::optional<FolderIdentity>> pickedFolders;
     QStringList names;
-    for (const QString &path : localPaths)
+    for (const QString &path : localPaths) {
+        pickedFolders.append(folderIdentityAt(path));
         names.append(QFileInfo(path).fileName());
+    }
     const std::optional<DuplicateOperation> duplication = co_await fileSdk->duplicationFor(names, target);
     if (!duplication)
         co_return;
-    for (const QString &path : localPaths) {
-        const QFileInfo local(path);
+    for (qsizetype i = 0; i < localPaths.size(); ++i) {
+        const QFileInfo local(localPaths[i]);
         if (!local.isFile() && !local.isDir()) {
             showToast(t().file().unsupportedFileType());
             continue;
         }
-        const QList<TaskCreate> tasks{uploadTask(local, target, *duplication)};
+        const QList<TaskCreate> tasks{uploadTask(local, target, *duplication, pickedFolders[i])};
         if (!co_await createTasks(tasks))
             co_return;
         showToast(t().common().uploadTaskCreatedSuccess());

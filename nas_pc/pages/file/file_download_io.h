@@ -34,7 +34,9 @@ QCoro::Task<> downloadBatch(QList<DownloadItem> items);
 // included; when a page cannot be loaded, nothing is downloaded and the
 // number of entries loaded is said.
 QCoro::Task<std::optional<QList<DownloadItem>>> selectionDownloadItems(FileState &state);
-// The upload task of one local file or folder into the device folder `target`.
-TaskCreate uploadTask(const QFileInfo &local, const QString &target, DuplicateOperation duplication);
+// The upload task of one local file or folder into the device folder `target`;
+// a folder's identity is the one it had when the user picked it.
+TaskCreate uploadTask(const QFileInfo &local, const QString &target, DuplicateOperation duplication,
+                      std::optional<FolderIdentity> pickedFolder);
 // Creates upload tasks for local files and folders dropped on the folder `target`.
 QCoro::Task<> upload(QStringList localPaths, QString target);

@@ -8,6 +8,7 @@
 #include "nas_pc/pages/file/local_pickers.h"
 #include "nas_pc/pages/file/usb_model.h"
 #include "nas_sdk/api/fs.h"
+#include "nas_sdk/download/task/local_file.h"
 #include "nas_sdk/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/struct/strategy_model.h"
@@ -61,7 +62,7 @@ QCoro::Task<> FileSdk::uploadFile(QString path)
         co_return;
     QList<TaskCreate> tasks;
     for (const QString &file : files)
-        tasks.append(uploadTask(QFileInfo(file), path, *duplication));
+        tasks.append(uploadTask(QFileInfo(file), path, *duplication, std::nullopt));
     if (co_await createTasks(tasks))
         showToast(t().common().uploadTaskCreatedSuccess());
 }
@@ -73,11 +74,13 @@ QCoro::Task<> FileSdk::uploadFolder(QString path)
     const std::optional<QString> folder = co_await LocalPickers::instance().folder();
     if (!folder)
         co_return;
+    // As picked: another folder put at the path while the user answers is not it.
+    const std::optional<FolderIdentity> picked = folderIdentityAt(*folder);
     const QStringList names{QFileInfo(*folder).fileName()};
     const std::optional<DuplicateOperation> duplication = co_await duplicationFor(names, path);
     if (!duplication)
         co_return;
-    const QList<TaskCreate> tasks{uploadTask(QFileInfo(*folder), path, *duplication)};
+    const QList<TaskCreate> tasks{uploadTask(QFileInfo(*folder), path, *duplication, picked)};
     if (co_await createTasks(tasks))
         showToast(t().common().uploadTaskCreatedSuccess());
 }

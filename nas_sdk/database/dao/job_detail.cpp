@@ -26,7 +26,8 @@ TaskCreate::TaskCreate(Fields fields)
                                           fields.action, 0, fields.uname.value_or(QString()), fields.duplication)),
       name(std::move(fields.name)),
       isFile(fields.isFile),
-      size(fields.size)
+      size(fields.size),
+      pickedFolder(fields.pickedFolder)
 {
 }
 

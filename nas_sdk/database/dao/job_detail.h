@@ -3,6 +3,7 @@
 #pragma once
 
 #include "nas_sdk/database/table/task_table.h"
+#include "nas_sdk/download/task/local_identity.h"
 #include "nas_sdk/download/task/task_error.h"
 
 #include <optional>
@@ -21,6 +22,8 @@ public:
         qint64 size;
         QString src;
         std::optional<QString> uname;
+        // The identity of the folder the user picked, taken when it was picked.
+        std::optional<FolderIdentity> pickedFolder = std::nullopt;
     };
     // TaskCreate({.action = JobAction::upload, .dst = ..., ...})
     explicit TaskCreate(Fields fields);
@@ -31,6 +34,7 @@ public:
     QString name;
     bool isFile;
     qint64 size;
+    std::optional<FolderIdentity> pickedFolder;
 };
 
 // A job row with its task row; `status` is the task's aggregated status where a

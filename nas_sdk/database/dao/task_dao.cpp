@@ -110,6 +110,8 @@ QCoro::Task<> TaskDao::createTask(QList<TaskCreate> requests)
             }
             db.execute(insertJob, taskId, request.name, request.isFile, duplication, now, qint64(0), qint64(0),
                        request.size, qint64(0), QString());
+            if (request.pickedFolder)
+                keepPickedFolder(db, taskId, *request.pickedFolder);
         }
     });
 }

@@ -6,6 +6,7 @@
 
 #include "nas_sdk/database/dao/job_detail.h"
 #include "nas_sdk/database/query_watch.h"
+#include "nas_sdk/download/task/local_identity.h"
 #include "nas_sdk/download/task/send_progress_message.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/executor.h"
@@ -89,6 +90,17 @@ public:
     // its partial file on record as its own before the first bytes land there.
     // A merged report of the job not yet written is raised to it.
     QCoro::Task<int> recordJobDone(qint64 jobId, qint64 done);
+
+    // --- What identifies the local files and folders of the transfers ---
+
+    // The file that the download job's writer made and last left, where the
+    // file system reports it under another owner; absent once the job ended.
+    QCoro::Task<std::optional<MadeFile>> madeFile(qint64 jobId);
+    // Replaces it; nothing is kept for a job that is gone or ended.
+    QCoro::Task<> recordMadeFile(qint64 jobId, MadeFile file);
+    // The folder that the upload task's user picked: the one kept with the task,
+    // or else `found` (a task stored without one), which is kept from then on.
+    QCoro::Task<std::optional<FolderIdentity>> pickedFolder(qint64 taskId, std::optional<FolderIdentity> found);
 
     // --- Transfer list ---
 

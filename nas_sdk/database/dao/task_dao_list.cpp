@@ -38,8 +38,13 @@ constexpr const char *taskListCount = "SELECT count(*) FROM (" NAS_TASKS_WITH_ST
     "INNER JOIN job AS c ON c.id = job_reference.child "                                                \
     "WHERE job.id = ?1 AND (?2 IS NULL OR c.r_status IN (SELECT value FROM json_each(?2)))"
 
-constexpr const char *subTasksPage = "SELECT " NAS_TASK_COLUMNS("task") ", " NAS_JOB_COLUMNS(
-    "c") NAS_SUB_TASKS_FROM " ORDER BY job_reference.rowid LIMIT ?3 OFFSET ?4";
+// Each with its status as a task's: the smallest effective status of the job
+// and its descendants, so that a folder is complete once everything in it is,
+// and an empty one once listed.
+constexpr const char *subTasksPage =
+    "SELECT " NAS_TASK_COLUMNS("task") ", " NAS_JOB_COLUMNS("c") ", (SELECT min(d.r_status) FROM job AS d "
+    "WHERE d.id = c.id OR d.id IN (SELECT child FROM job_reference AS r WHERE r.parent = c.id))"
+    NAS_SUB_TASKS_FROM " ORDER BY job_reference.rowid LIMIT ?3 OFFSET ?4";
 constexpr const char *subTasksCount = "SELECT count(c.id)" NAS_SUB_TASKS_FROM;
 
 // Tasks without jobs have no status and are left out.
@@ -84,21 +89,13 @@ QCoro::Task<QList<JobDetail>> TaskDao::getTaskList(QList<JobAction> actions, QLi
     const qint64 pageLimit = paged ? *limit : -1;
     const qint64 pageOffset = paged ? *offset : 0;
     return m_db.connection().transaction(
-        [statusFilter, actionFilter, pageLimit, pageOffset](SqliteDatabase &db) {
-            QList<JobDetail> tasks;
+        [statusFilter, actionFilter, pageLimit, pageOffset](SqliteDatabase &db) -> QList<JobDetail> {
             const std::optional<qint64> userId = currentUserId(db);
             if (!userId)
-                return tasks;
+                return {};
             SqliteQuery q = db.query(taskListPage);
             q.bind(1, *userId).bind(2, statusFilter).bind(3, actionFilter).bind(4, pageLimit).bind(5, pageOffset);
-            constexpr int statusColumn = TaskData::columnCount + JobData::columnCount;
-            while (q.next()) {
-                if (auto detail = readJobDetail(q.row())) {
-                    detail->status = q.row().int64(statusColumn);
-                    tasks << std::move(*detail);
-                }
-            }
-            return tasks;
+            return readJobDetailsWithStatus(q);
         });
 }
 
@@ -123,7 +120,7 @@ QCoro::Task<QList<JobDetail>> TaskDao::getSubTasksByJobId(qint64 jobId, qint64 l
     return m_db.connection().transaction([jobId, limit, offset, statusFilter](SqliteDatabase &db) {
         SqliteQuery q = db.query(subTasksPage);
         q.bind(1, jobId).bind(2, statusFilter).bind(3, limit).bind(4, offset);
-        return readJobDetails(q);
+        return readJobDetailsWithStatus(q);
     });
 }
 

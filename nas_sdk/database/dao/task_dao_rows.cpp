@@ -61,6 +61,19 @@ QList<JobDetail> readJobDetails(SqliteQuery &query)
     return details;
 }
 
+QList<JobDetail> readJobDetailsWithStatus(SqliteQuery &query)
+{
+    constexpr int statusColumn = TaskData::columnCount + JobData::columnCount;
+    QList<JobDetail> details;
+    while (query.next()) {
+        if (auto detail = readJobDetail(query.row())) {
+            detail->status = query.row().int64(statusColumn);
+            details << std::move(*detail);
+        }
+    }
+    return details;
+}
+
 std::optional<qint64> currentUserId(SqliteDatabase &db)
 {
     SqliteQuery q = db.query("SELECT id FROM user WHERE current = 1 LIMIT 1");

@@ -4,6 +4,7 @@
 
 #include "nas_sdk/database/dao/job_detail.h"
 #include "nas_sdk/database/sqlite_database.h"
+#include "nas_sdk/download/task/local_identity.h"
 #include "nas_sdk/util/clock.h"
 
 #include <QList>
@@ -27,6 +28,8 @@ QList<qint64> indexes(const QList<JobAction> &actions);
 std::optional<JobDetail> readJobDetail(const SqliteRow &row);
 // Every row of the query as JobDetails, skipping unreadable rows.
 QList<JobDetail> readJobDetails(SqliteQuery &query);
+// The same, each with its status read from the column after the job's.
+QList<JobDetail> readJobDetailsWithStatus(SqliteQuery &query);
 
 std::optional<qint64> currentUserId(SqliteDatabase &db);
 std::optional<JobDetail> jobById(SqliteDatabase &db, qint64 jobId);
@@ -34,5 +37,8 @@ std::optional<JobDetail> jobById(SqliteDatabase &db, qint64 jobId);
 QList<JobReferenceData> parentReferences(SqliteDatabase &db, qint64 jobId);
 
 qint64 secondsSinceEpoch(Clock::TimePoint time);
+
+// Keeps `folder` as the picked folder of the task, unless one is kept already.
+void keepPickedFolder(SqliteDatabase &db, qint64 taskId, const FolderIdentity &folder);
 
 } // namespace TaskDaoRows

@@ -103,6 +103,8 @@ QCoro::Task<> DownloadFolderServiceIsolate::expansionStep()
             const qint64 size = item.isFile() ? std::max<qint64>(item.getInt("file_size"), 0) : 0;
             children.append(JobCompanion::insert(item.isFile(), *name, size));
         }
+        // The folder is made here: an empty one gets no file that would make it.
+        makeLocalFolder(folder->task.dst, folder->job.name);
         co_await taskDao.appendTask(id, children);
     } catch (const TaskException &error) {
         if (error.error() == TaskError::taskCancel)

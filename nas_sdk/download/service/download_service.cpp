@@ -48,7 +48,9 @@ QCoro::Task<> DownloadTask::transform()
     // that exists, for the job's duplicate rule. A file the writer may not
     // touch is left untouched when the rule skips, else the writer refuses it.
     qint64 start = 0;
-    const LocalTarget target = localTarget(m_job.task.dst, m_job.job.name);
+    QCoro::Task<std::optional<MadeFile>> madeQuery = m_taskDao.madeFile(m_job.id());
+    const std::optional<MadeFile> made = co_await madeQuery;
+    const LocalTarget target = localTarget(m_job.task.dst, m_job.job.name, made);
     const auto received = m_received.find(m_job.id());
     const bool hasOwnData = m_job.job.done > 0 || received != m_received.end();
     if (target.length >= 0) {
@@ -66,12 +68,36 @@ QCoro::Task<> DownloadTask::transform()
             throw TaskException(TaskError::targetExists);
         }
     }
-    // Whether the store already says that the local file holds this job's data.
-    bool onRecord = hasOwnData;
     if (betweenCheckAndOpen)
         betweenCheckAndOpen(m_job.dst());
-    LocalFileWriter writer(m_job.task.dst, m_job.job.name, start);
+    LocalFileWriter writer(m_job.task.dst, m_job.job.name, start, made);
+    // The file is kept on record as the writer leaves it, before the first
+    // bytes and after the last, whatever ends the transfer.
+    co_await recordFile(writer);
+    std::exception_ptr failure;
+    try {
+        co_await receive(writer, source, owner, start);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await recordFile(writer);
+    if (failure)
+        std::rethrow_exception(failure);
+    writer.close();
+}
 
+QCoro::Task<> DownloadTask::recordFile(const LocalFileWriter &writer)
+{
+    if (const std::optional<MadeFile> file = writer.fileToRecord())
+        co_await m_taskDao.recordMadeFile(m_job.id(), *file);
+}
+
+QCoro::Task<> DownloadTask::receive(LocalFileWriter &writer, QString source, std::optional<QString> owner,
+                                    qint64 start)
+{
+    const qint64 size = m_job.job.size;
+    // Whether the store already says that the local file holds this job's data.
+    bool onRecord = m_job.job.done > 0 || m_received.contains(m_job.id());
     m_cancelToken = CancelToken();
     if (m_cancelled)
         throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("cancelled"), std::nullopt});
@@ -104,7 +130,6 @@ QCoro::Task<> DownloadTask::transform()
         report(chunk.size(), start);
         writer.write(chunk);
     }
-    writer.close();
     report(0, start);
     Log::i(QStringLiteral("任务数据接收完成：已接收") + QString::number(start) + QStringLiteral("，总大小")
            + QString::number(size));

@@ -13,6 +13,8 @@
 
 #include <QObject>
 
+class LocalFileWriter;
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +45,11 @@ protected:
 
 private:
     void report(qint64 bytes, qint64 done);
+    // Keeps the file on record with the job where only that record can show it
+    // to be the job's own (see LocalFileWriter::fileToRecord).
+    QCoro::Task<> recordFile(const LocalFileWriter &writer);
+    // Fetches the file from `start` on and appends it to the writer's file.
+    QCoro::Task<> receive(LocalFileWriter &writer, QString source, std::optional<QString> owner, qint64 start);
 
     ReceivedBytes &m_received;
     bool m_cancelled = false;

@@ -29,8 +29,12 @@ QCoro::Task<> UploadFolderServiceIsolate::expansionStep()
     std::optional<TaskError> failure;
     try {
         const PickedPlace place = pickedPlaceOf(folder->task.src, folder->job.name);
+        QCoro::Task<std::optional<FolderIdentity>> identity =
+            taskDao.pickedFolder(folder->task.id, folderIdentityAt(place.folder));
+        const std::optional<FolderIdentity> kept = co_await identity;
+        const PickedFolder picked{place.folder, kept};
         QList<JobCompanion> children;
-        for (const LocalEntry &entry : listPickedFolder({folder->task.id, place.folder}, place.below))
+        for (const LocalEntry &entry : listPickedFolder(picked, place.below))
             children.append(JobCompanion::insert(entry.isFile, folder->job.name + u'/' + entry.name, entry.size));
         co_await taskDao.appendTask(folder->id(), children);
     } catch (const SqliteError &error) {

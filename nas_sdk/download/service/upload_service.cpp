@@ -24,20 +24,23 @@ using namespace std::chrono;
 
 namespace {
 
+} // namespace
+
 // The upload of a job's file. The job of a file in a folder the user picked is
 // named below the task's source by that folder first ("Photos/2024/a.jpg").
-UploadMessage uploadMessageOf(const JobDetail &job, qint64 start)
+QCoro::Task<UploadMessage> UploadServiceIsolate::uploadMessageOf(JobDetail job, qint64 start)
 {
     UploadMessage message{job.id(), job.dst(), start, job.src()};
     const PickedPlace place = pickedPlaceOf(job.task.src, job.job.name);
     if (!place.below.isEmpty()) {
-        message.pickedFolder = {job.task.id, place.folder};
+        QCoro::Task<std::optional<FolderIdentity>> identity =
+            m_taskDao.pickedFolder(job.task.id, folderIdentityAt(place.folder));
+        const std::optional<FolderIdentity> kept = co_await identity;
+        message.pickedFolder = {place.folder, kept};
         message.belowPicked = place.below;
     }
-    return message;
+    co_return message;
 }
-
-} // namespace
 
 UploadServiceIsolate::UploadServiceIsolate(const WorkerSendPort &workerSendPort)
     : WorkerIsolate(workerSendPort)
@@ -287,7 +290,9 @@ QCoro::Task<> UploadServiceIsolate::uploadStep()
     m_preparedStart.erase(id);
     try {
         Log::i(QStringLiteral("开始上传") + QString::number(id) + u' ' + job.src() + QStringLiteral(",dst:") + job.dst());
-        const Cancelable<void> upload = m_manager.upload(uploadMessageOf(job, start),
+        QCoro::Task<UploadMessage> messageOf = uploadMessageOf(job, start);
+        const UploadMessage message = co_await messageOf;
+        const Cancelable<void> upload = m_manager.upload(message,
                                                          [this, id](const SendProgressMessage &report) {
                                                              m_sentUpTo[id] = report.done;
                                                              m_taskDao.updateJobProgress(report);

@@ -58,6 +58,7 @@ private:
     QCoro::Task<> prepare(JobDetail job, std::optional<qint64> ownData);
     QCoro::Task<qint64> dstFileSizeCheck(QString dst);
     QCoro::Task<> uploadStep();
+    QCoro::Task<UploadMessage> uploadMessageOf(JobDetail job, qint64 start);
     void onUploadError(qint64 jobId, std::exception_ptr error);
     QCoro::Task<> pauseStep();
 

@@ -9,10 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
-#include <mutex>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -128,48 +125,13 @@ int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingF
     return openFolderThrough(current, folder, names, missing);
 }
 
-// Identities (device, inode...) of files met before, by key, for the workers
-// of every thread.
-template<class Key, class Identity>
-class IdentityRecord
+FolderIdentity folderIdentityOf(const struct stat &info)
 {
-public:
-    void remember(const Key &key, const Identity &identity)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_identities.insert_or_assign(key, identity);
-    }
-
-    bool holds(const Key &key, const Identity &identity) const
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto held = m_identities.find(key);
-        return held != m_identities.end() && held->second == identity;
-    }
-
-    // Whether `identity` is the one held for `key`; the first one met is held.
-    bool holdsFirst(const Key &key, const Identity &identity)
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_identities.try_emplace(key, identity).first->second == identity;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::map<Key, Identity> m_identities;
-};
-
-// The folders picked for upload, by task and path: the device and inode first
-// found there. A folder swapped in at the path later (a link to another
-// folder, or another folder moved there) is not the one the user picked.
-IdentityRecord<std::pair<qint64, QString>, std::pair<dev_t, ino_t>> &pickedFolders()
-{
-    static IdentityRecord<std::pair<qint64, QString>, std::pair<dev_t, ino_t>> folders;
-    return folders;
+    return {quint64(info.st_dev), quint64(info.st_ino)};
 }
 
 // Opens the picked folder itself, the user's own choice (a link to it is
-// followed), when it is still the one its task first found there; else EPERM.
+// followed), when it is still the one the user picked; else EPERM.
 int openPickedFolder(const PickedFolder &picked)
 {
     const int folder = ::open(nativePath(picked.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -177,7 +139,7 @@ int openPickedFolder(const PickedFolder &picked)
         throw FileSystemError(errno, QStringLiteral("open"), picked.path);
     struct stat info;
     int error = ::fstat(folder, &info) != 0 ? errno : 0;
-    if (error == 0 && !pickedFolders().holdsFirst({picked.task, picked.path}, {info.st_dev, info.st_ino}))
+    if (error == 0 && folderIdentityOf(info) != picked.identity)
         error = EPERM;
     if (error != 0) {
         ::close(folder);
@@ -195,29 +157,25 @@ int waitingOn(int fd)
     return flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
 }
 
-// The files this process's writer made, by path, with their device, inode and
-// the owner the file system reported then: on a mount that reports every file
-// under another owner, a partial download it made is still its own to resume.
-// By path too: an inode number is given again to a later file.
-using MadeFile = std::tuple<dev_t, ino_t, uid_t>;
-
-IdentityRecord<QString, MadeFile> &madeFiles()
+qint64 nanoseconds(const struct timespec &time)
 {
-    static IdentityRecord<QString, MadeFile> files;
-    return files;
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
 MadeFile madeFileOf(const struct stat &info)
 {
-    return {info.st_dev, info.st_ino, reportedOwnerOf(info)};
+    return {quint64(info.st_dev), quint64(info.st_ino), reportedOwnerOf(info), qint64(info.st_size),
+            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
 
-// A file the writer may write at `path`: the user's own, or the one it made
-// there, still a regular file of one name.
-bool isWritersFile(const QString &path, const struct stat &info)
+// A file the writer may write: the user's own, or the one the job's writer
+// made and left as `made`, still a regular file of one name. On a mount that
+// reports every file under another owner, that record is what shows a partial
+// download to be the job's own.
+bool isWritersFile(const struct stat &info, const std::optional<MadeFile> &made)
 {
     return isOwnLoneFile(info, ::geteuid())
-           || (S_ISREG(info.st_mode) && info.st_nlink == 1 && madeFiles().holds(path, madeFileOf(info)));
+           || (S_ISREG(info.st_mode) && info.st_nlink == 1 && made && *made == madeFileOf(info));
 }
 
 constexpr int writeFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
@@ -225,7 +183,7 @@ constexpr int writeFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 // Opens the file `name` that already stands in `folder` (at `path`), only when
 // it is a file of the writer's; else the answer is -1 and `error` says why. Without
 // blocking: a FIFO opens at once (or fails) instead of waiting for a reader.
-int openTakenNameAt(int folder, const QByteArray &name, const QString &path, int &error)
+int openTakenNameAt(int folder, const QByteArray &name, const std::optional<MadeFile> &made, int &error)
 {
     const int fd = ::openat(folder, name.constData(), writeFlags);
     struct stat info;
@@ -237,7 +195,7 @@ int openTakenNameAt(int folder, const QByteArray &name, const QString &path, int
             error = refusalOf(info);
         return -1;
     }
-    error = ::fstat(fd, &info) != 0 ? errno : isWritersFile(path, info) ? waitingOn(fd) : refusalOf(info);
+    error = ::fstat(fd, &info) != 0 ? errno : isWritersFile(info, made) ? waitingOn(fd) : refusalOf(info);
     if (error == 0)
         return fd;
     ::close(fd);
@@ -394,7 +352,16 @@ QByteArray LocalFileReader::read(qint64 maxBytes, QByteArray storage)
     return bytes;
 }
 
-LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes)
+std::optional<FolderIdentity> folderIdentityAt(const QString &path)
+{
+    struct stat info;
+    if (path.contains(QChar(0)) || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return folderIdentityOf(info);
+}
+
+LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes,
+                                 const std::optional<MadeFile> &made)
     : m_path(folder + u'/' + relativeName)
 {
     QByteArrayList names = nativeNames(relativeName);
@@ -403,16 +370,15 @@ LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeN
     // A new name only: the file made is the writer's own, whatever owner the
     // file system reports for it.
     m_fd = ::openat(parent, fileName.constData(), writeFlags | O_CREAT | O_EXCL, 0666);
-    const bool made = m_fd >= 0;
-    int error = made ? 0 : errno;
+    const bool isNew = m_fd >= 0;
+    int error = isNew ? 0 : errno;
     if (error == EEXIST)
-        m_fd = openTakenNameAt(parent, fileName, m_path, error);
+        m_fd = openTakenNameAt(parent, fileName, made, error);
     QString operation = QStringLiteral("open");
-    struct stat info;
-    if (made) {
+    if (isNew) {
         error = waitingOn(m_fd);
-        if (error == 0 && ::fstat(m_fd, &info) != 0)
-            error = errno;
+        if (error == 0 && afterMaking)
+            error = afterMaking(m_path);
     }
     if (error == 0 && ::ftruncate(m_fd, off_t(keepBytes)) != 0 && errno != EINVAL) {
         error = errno;
@@ -422,10 +388,8 @@ LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeN
         error = errno;
         operation = QStringLiteral("seek");
     }
-    if (error == 0 && made)
-        madeFiles().remember(m_path, madeFileOf(info));
     if (error != 0 && m_fd >= 0) {
-        if (made)
+        if (isNew)
             removeMadeFile(parent, fileName, m_fd);
         ::close(std::exchange(m_fd, -1));
     }
@@ -455,6 +419,14 @@ void LocalFileWriter::write(const QByteArray &bytes)
     }
 }
 
+std::optional<MadeFile> LocalFileWriter::fileToRecord() const
+{
+    struct stat info;
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || isOwnLoneFile(info, ::geteuid()))
+        return std::nullopt;
+    return madeFileOf(info);
+}
+
 void LocalFileWriter::close()
 {
     const int fd = std::exchange(m_fd, -1);
@@ -462,7 +434,7 @@ void LocalFileWriter::close()
         throw FileSystemError(errno, QStringLiteral("close"), m_path);
 }
 
-LocalTarget localTarget(const QString &folder, const QString &relativeName)
+LocalTarget localTarget(const QString &folder, const QString &relativeName, const std::optional<MadeFile> &made)
 {
     const QString path = folder + u'/' + relativeName;
     QByteArrayList names = nativeNames(relativeName);
@@ -479,7 +451,12 @@ LocalTarget localTarget(const QString &folder, const QString &relativeName)
         throw FileSystemError(error, QStringLiteral("stat"), path);
     if (!S_ISREG(info.st_mode))
         throw FileSystemError(refusalOf(info), QStringLiteral("open"), path);
-    return {info.st_size, isWritersFile(path, info)};
+    return {info.st_size, isWritersFile(info, made)};
+}
+
+void makeLocalFolder(const QString &folder, const QString &relativeName)
+{
+    ::close(openFolderBelow(folder, nativeNames(relativeName), MissingFolders::make));
 }
 
 QList<LocalEntry> listPickedFolder(const PickedFolder &picked, const QString &below)

@@ -2,12 +2,15 @@
 
 // Local files of the transfers, read and written through the system calls so
 // that every failure keeps its cause (not found, access denied, disk full...).
+#include "nas_sdk/download/task/local_identity.h"
 #include "nas_sdk/download/task/task_error.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -44,16 +47,18 @@ extern uid_t (*reportedOwnerOf)(const struct stat &info);
 // too, and another user's file (in a shared folder) is one that user reads.
 bool isOwnLoneFile(const struct stat &info, uid_t user);
 
-// A folder that the user picked for upload, as its upload task names it. The
-// first listing of it or reading below it for the task holds its identity
-// (device and inode) while the process lives; a later one that finds another
-// folder at the path (a link to another folder, or another folder moved
-// there) fails with EPERM.
+// A folder that the user picked for upload, with the identity it had when
+// picked: a listing or reading below it that finds another folder at the path
+// (a link to another folder, or another folder moved there) fails with EPERM.
 struct PickedFolder
 {
-    qint64 task = 0;
     QString path;
+    std::optional<FolderIdentity> identity; // absent: none was found, every folder is another
 };
+
+// The identity of the folder at `path` now, absent when there is none; a link
+// to it is followed, as the user's own choice.
+std::optional<FolderIdentity> folderIdentityAt(const QString &path);
 
 // Reads one local file from a position on, at most up to a length.
 class LocalFileReader
@@ -96,21 +101,30 @@ public:
     // `folder` is followed: a folder or file that is a link fails with ELOOP.
     // A free name gets a new file, the writer's own whatever owner the file
     // system reports. A name already taken is written only when it holds a
-    // file of the writer's own (isOwnLoneFile, or the one this process's
-    // writer made at that name, still of one name): anything else (a FIFO, a
-    // device, a folder, a hard-linked file, another user's file) fails with
-    // EPERM, without waiting for a FIFO's reader. A failure leaves no new
+    // file of the writer's own (isOwnLoneFile, or the file `made` that the
+    // job's writer made and left there, still of one name): anything else (a
+    // FIFO, a device, a folder, a hard-linked file, another user's file) fails
+    // with EPERM, without waiting for a FIFO's reader. A failure leaves no new
     // file behind.
     // Throws FileSystemError.
-    LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes);
+    LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes,
+                    const std::optional<MadeFile> &made = std::nullopt);
     ~LocalFileWriter();
     LocalFileWriter(const LocalFileWriter &) = delete;
     LocalFileWriter &operator=(const LocalFileWriter &) = delete;
 
     // Writes every byte, in calls of at most 32 KiB, or throws FileSystemError.
     void write(const QByteArray &bytes);
+    // The file as it stands now, when only the job's record can show it to be
+    // the writer's: the file system reports it under another owner. Absent
+    // for a file of the user's own, or once closed.
+    std::optional<MadeFile> fileToRecord() const;
     // Closes the file; throws FileSystemError when that fails.
     void close();
+
+    // Called with the path right after the writer made a new file; an error
+    // number it gives fails the steps that follow: tests force a failure there.
+    static inline std::function<int(const QString &)> afterMaking;
 
 private:
     QString m_path;
@@ -124,10 +138,16 @@ struct LocalTarget
     bool writable = false; // a file the writer would write (see LocalFileWriter)
 };
 
-// The file `relativeName` below `folder`. A link on the way or at the name,
-// and a name that holds no regular file, are refused: throws FileSystemError
-// (ELOOP for a link, else EPERM).
-LocalTarget localTarget(const QString &folder, const QString &relativeName);
+// The file `relativeName` below `folder`, where the job's writer may have left
+// the file `made`. A link on the way or at the name, and a name that holds no
+// regular file, are refused: throws FileSystemError (ELOOP for a link, else
+// EPERM).
+LocalTarget localTarget(const QString &folder, const QString &relativeName,
+                        const std::optional<MadeFile> &made = std::nullopt);
+
+// Makes the folder `relativeName` below `folder` and the folders on its way,
+// following no link below `folder` (ELOOP). Throws FileSystemError.
+void makeLocalFolder(const QString &folder, const QString &relativeName);
 
 // One file or folder directly inside a local folder.
 struct LocalEntry

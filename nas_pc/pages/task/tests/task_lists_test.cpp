@@ -14,6 +14,7 @@
 #include "nas_pc/pages/task/task_navigator.h"
 #include "nas_pc/pages/task/task_page.h"
 #include "nas_pc/pages/task/task_pager.h"
+#include "nas_pc/pages/task/task_row_values.h"
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_task/src/task_sdk.h"
@@ -153,6 +154,37 @@ TEST_F(TransferPage, FolderJobOpensItsPagedSubTasks)
     page.selectTab(2);
     EXPECT_EQ(page.navigator()->currentName(), u"/"_s);
     ASSERT_TRUE(env.waitFor([&] { return page.locationText() == u"Current location：Finished"_s; }));
+}
+
+// A downloaded folder with an empty sub-folder: in the finished tab, the
+// sub-folder's row is finished like the file's, with no pause or cancel button.
+TEST_F(TransferPage, AnEmptySubFolderOfAFinishedDownloadShowsFinished)
+{
+    const qint64 folder = env.seed(JobAction::download, u"Large folder"_s, false, TaskletStatus::waiting);
+    await(database().taskDao().appendTask(folder, {JobCompanion::insert(false, u"Large folder/Folder 01"_s, 0),
+                                                   JobCompanion::insert(true, u"Large folder/Entry.txt"_s, 10)}));
+    const QList<JobDetail> children = await(database().taskDao().getSubTasksByJobId(folder, 10, 0));
+    ASSERT_EQ(children.size(), 2);
+    await(database().taskDao().appendTask(children[0].id(), {}));
+    await(database().taskDao().completeJob(children[1].id()));
+    TaskPage &page = env.page();
+    page.selectTab(2);
+    ASSERT_TRUE(env.waitFor([&] { return names(list(2)) == QStringList{u"Large folder"_s}; }));
+
+    QTest::mouseClick(list(2)->view()->viewport(), Qt::LeftButton, {},
+                      list(2)->view()->visualRect(list(2)->view()->rows()->index(0)).topLeft() + QPoint(30, 30));
+    TaskPagedList *subTasks = openList();
+    ASSERT_TRUE(env.waitFor([&] { return subTasks->view()->rows()->rowCount() == 2; }));
+    TaskListModel *rows = subTasks->view()->rows();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const JobDetail &job = rows->job(row);
+        SCOPED_TRACE(job.job.name.toStdString());
+        const TaskRowValues values = taskRowValues(job, TaskRowKind::subTask);
+        EXPECT_TRUE(values.finished);
+        EXPECT_EQ(values.speedLine, QString());
+        EXPECT_EQ(values.buttons[0].action, TaskRowAction::none);
+        EXPECT_EQ(values.buttons[1].action, TaskRowAction::remove);
+    }
 }
 
 TEST_F(TransferPage, BulkButtonsChangeTheTabsJobs)
