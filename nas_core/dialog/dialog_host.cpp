@@ -153,6 +153,14 @@ protected:
 
     void resizeEvent(QResizeEvent *) override { place(); }
 
+    // Tab and Shift+Tab go round the dialog, never to the page under it.
+    bool focusNextPrevChild(bool next) override
+    {
+        if (m_content)
+            moveFocusWithin(m_content, next);
+        return true;
+    }
+
     // The content asks for another size: a line that appears in a dialog.
     bool event(QEvent *event) override
     {

@@ -199,6 +199,34 @@ TEST_P(ReturnConfirmsTest, ReturnConfirmsWhereTheDialogOpens)
     EXPECT_EQ(host->openCount(), 0);
 }
 
+// Tab and Shift+Tab go round the dialog's own widgets, never to the page's
+// menu under it; Return then answers the dialog, not the menu.
+TEST_P(ReturnConfirmsTest, TabKeepsTheFocusInTheDialog)
+{
+    int menuOpened = 0;
+    auto *menu = new MyButton(u"History"_s, [&menuOpened] { ++menuOpened; }, MyButton::filled(), &window);
+    menu->show();
+    GetParam().open();
+    ASSERT_EQ(host->openCount(), 1);
+    // The dialog's layer: the focused widget's ancestor that lies on the window.
+    QWidget *layer = QApplication::focusWidget();
+    ASSERT_NE(layer, nullptr);
+    while (layer->parentWidget() != &window)
+        layer = layer->parentWidget();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        for (int step = 0; step < 6; ++step) {
+            press(key);
+            ASSERT_TRUE(layer->isAncestorOf(QApplication::focusWidget())) << "key " << key << " step " << step;
+        }
+    }
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menuOpened, 0);
+    EXPECT_EQ(host->openCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     KitConfirmations, ReturnConfirmsTest,
     ::testing::Values(

@@ -10,10 +10,15 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBottomGap = 64;
 constexpr int kMaxCardWidth = 480;
+// Between a toast and a bar it keeps clear of.
+constexpr int kBarGap = 16;
+constexpr const char *kKeepClearProperty = "toastsKeepClear";
 
 void fade(QWidget *card, qreal from, qreal to)
 {
@@ -91,12 +96,28 @@ void ToastLayer::removeCard(QWidget *card)
         hide();
 }
 
+void ToastLayer::keepClearOf(QWidget *bar)
+{
+    bar->setProperty(kKeepClearProperty, true);
+}
+
 void ToastLayer::place(QWidget *card)
 {
     card->adjustSize();
     const QSize size = card->sizeHint();
-    card->setGeometry((width() - size.width()) / 2, height() - kBottomGap - size.height(), size.width(),
-                      size.height());
+    const int left = (width() - size.width()) / 2;
+    int bottom = height() - kBottomGap;
+    for (const QWidget *bar : parentWidget()->findChildren<QWidget *>()) {
+        if (!bar->property(kKeepClearProperty).toBool() || !bar->isVisible())
+            continue;
+        const QRect area(bar->mapTo(parentWidget(), QPoint(0, 0)), bar->size());
+        // A bar across the toast's column, from its top down.
+        const bool under = area.left() < left + size.width() && area.right() >= left && area.top() < bottom
+                        && area.bottom() >= bottom - size.height();
+        if (under)
+            bottom = std::max(size.height(), area.top() - kBarGap);
+    }
+    card->setGeometry(left, bottom - size.height(), size.width(), size.height());
 }
 
 bool ToastLayer::eventFilter(QObject *watched, QEvent *event)

@@ -5,8 +5,9 @@
 #include <chrono>
 #include <vector>
 
-// The top layer of a window's overlay: toast cards at its bottom centre. It
-// lets every click through to what lies below.
+// The top layer of a window's overlay: toast cards at its bottom centre, or
+// above a bar there that toasts keep clear of. It lets every click through to
+// what lies below.
 class ToastLayer : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,10 @@ public:
     void removeCard(QWidget *card);
 
     static constexpr std::chrono::milliseconds kFade{200};
+
+    // Toasts show above `bar` while it is shown: a bar of controls at the
+    // bottom of a page (the picture viewer's), which a toast would cover.
+    static void keepClearOf(QWidget *bar);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

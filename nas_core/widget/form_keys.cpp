@@ -137,6 +137,27 @@ void focusFirstField(QWidget *form)
         new FocusOnShow(form);
 }
 
+void moveFocusWithin(QWidget *form, bool next)
+{
+    QList<QWidget *> chain;
+    for (QWidget *widget = form->nextInFocusChain(); widget && widget != form; widget = widget->nextInFocusChain()) {
+        if (takesFocus(widget, form))
+            chain.append(widget);
+    }
+    if (chain.isEmpty())
+        return;
+    // The focused widget may be a part of one in the chain (a spin box's field).
+    const QWidget *focused = form->window()->focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < chain.size() && at < 0; ++i) {
+        if (chain[i] == focused || chain[i]->isAncestorOf(focused))
+            at = i;
+    }
+    const qsizetype count = chain.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 void submitOnReturn(QWidget *form, QAbstractButton *submit)
 {
     new ReturnSubmits(form, submit);

@@ -12,6 +12,11 @@ class QWidget;
 // a form not shown yet gets it when it shows.
 void focusFirstField(QWidget *form);
 
+// Tab and Shift+Tab inside `form`: moves the focus to the next (or, with
+// `next` false, the previous) widget of `form` that takes it, from the last
+// to the first and back, as a modal dialog's focus chain does.
+void moveFocusWithin(QWidget *form, bool next);
+
 // Return and Enter in `form` press `submit`, when it can be pressed; with a
 // button of the form focused, they press that button instead (a box that
 // ticks excepted).

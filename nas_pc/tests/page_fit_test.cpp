@@ -3,6 +3,7 @@
 // where the page does not scroll by design, no widget outside the window or
 // cut by its parent, no text cut without "…".
 #include "page_fit_support.h"
+#include "nas_core/tests/bold_text_support.h"
 
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/circular_percent_indicator.h"
@@ -317,21 +318,7 @@ TEST_P(PageFitTest, TheSettingsTitleIsBold)
         if (label->isVisible() && label->text() == nas_file_manager::i18n::t().mine().systemSetting())
             title = label;
     ASSERT_NE(title, nullptr);
-    QLabel regular(title->text());
-    QFont font = title->font();
-    font.setWeight(QFont::Normal);
-    regular.setFont(font);
-    regular.resize(title->size());
-    regular.setAlignment(title->alignment());
-    const auto ink = [](QWidget *label) {
-        const QImage image = label->grab().toImage();
-        int dark = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
-        return dark;
-    };
-    EXPECT_GT(ink(title), ink(&regular) * 6 / 5);
+    EXPECT_TRUE(drawsBold(title));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PageFitTest, pageFitLanguages(), pageFitLanguageName);

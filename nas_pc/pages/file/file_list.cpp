@@ -65,6 +65,7 @@ FileList::FileList(FileSdk &fileSdk, QString path, FolderRouteArgs args, QWidget
     m_state = &state;
     state.isUsb = args.isUsb;
     state.hasCorvelM3u8File = args.hasCorvelM3u8File;
+    state.isShowing = [view = QPointer<FileList>(this)] { return view && view->isVisible(); };
     Log::i(QStringLiteral("state.isUsb : %1").arg(state.isUsb));
 
     m_spinner = newCentred(new Spinner(32, QColor::fromRgb(AppTheme::kPrimary)));

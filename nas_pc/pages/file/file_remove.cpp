@@ -6,6 +6,8 @@
 #include "nas_pc/pages/file/device_operation.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_sdk/api/fs.h"
+#include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_task/src/task_file_opt_sdk.h"
 
@@ -16,22 +18,35 @@ using nas_file_manager::i18n::t;
 
 namespace {
 
+// The device and session a request goes to; empty when signed out.
+QString deviceSession()
+{
+    const UserRepository *users = NasSdk::userRepository();
+    return users ? users->sn() + u'/' + users->sid() : QString();
+}
+
 // A delete sent to the background goes on on the device after the pages
 // reloaded: they hear of it again when it has ended, so that they show what
-// is left. Quiet, and only while the operations controller lives.
+// is left. Quiet, whatever page shows then, and only while the operations
+// controller lives, the same device and session last and the limit allows.
 QCoro::Task<> announceWhenEnded(QString taskId, QStringList paths)
 {
     const QPointer<TaskFileOptSdk> controller = fileOptController();
-    const auto gone = [controller] { return !controller; };
+    const QString session = deviceSession();
+    const Clock::TimePoint deadline = Clock::current()->now() + kBackgroundDeleteFollowLimit;
+    const auto letGo = [controller, session, deadline] {
+        return !controller || deviceSession() != session || Clock::current()->now() >= deadline;
+    };
     // The progress dialog's loop has just asked.
     co_await Clock::sleep(kTempTaskPollInterval);
-    if (gone())
+    if (letGo())
         co_return;
     TempTaskPoll poll{.taskId = std::move(taskId),
                       .onRecord = {},
-                      .stopRequested = gone,
+                      .stopRequested = letGo,
                       .finishedDelay = {},
-                      .timeLimit = std::nullopt};
+                      .timeLimit = std::nullopt,
+                      .quiet = true};
     if (co_await pollTempTask(std::move(poll)) == TempTaskOutcome::finished)
         NasEventBus::fire(FileRemoveEvent(paths));
 }

@@ -139,7 +139,8 @@ QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::fetchPage(int pa
         co_return std::nullopt;
     if (!reply.status()) {
         failure = reply.msg();
-        showToast(failureText(failure), kListingToastTime);
+        if (!isShowing || isShowing())
+            showToast(failureText(failure), kListingToastTime);
         co_return std::nullopt;
     }
     failure.clear();

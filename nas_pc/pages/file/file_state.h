@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,10 @@ public:
     // The pull-to-refresh and load-more of the folder's list; its view
     // does the loading and ends both.
     RefreshController *const refreshController;
+    // Whether the folder's view is on screen, when it has one: a refusal
+    // while it is not (a page under another, refreshed by a deletion made
+    // there) is kept for the view to show, not toasted.
+    std::function<bool()> isShowing;
 
 protected:
     std::vector<FileSortKeys> keysOf(const std::vector<SdkFileItem> &items) const override;

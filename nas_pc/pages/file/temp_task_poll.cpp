@@ -11,17 +11,21 @@ using nas_file_manager::i18n::t;
 
 QCoro::Task<TempTaskOutcome> pollTempTask(TempTaskPoll poll)
 {
+    const auto tell = [quiet = poll.quiet](const QString &message) {
+        if (!quiet)
+            showToast(message);
+    };
     const auto clock = Clock::current();
     const auto started = clock->now();
     while (true) {
         const auto reply = co_await NasTask::getTempTaskDetail(poll.taskId);
         if (!reply.status()) {
-            showToast(nas_core::ErrorExtension::getErrorCode(reply.msg()));
+            tell(nas_core::ErrorExtension::getErrorCode(reply.msg()));
             co_return TempTaskOutcome::failed;
         }
         const SdkFormattingInfo &record = reply.data();
         if (!record.getBool("status")) {
-            showToast(record.getString("msg_label"));
+            tell(record.getString("msg_label"));
             co_return TempTaskOutcome::failed;
         }
         if (record.getBool("bNeedCancel"))
@@ -37,7 +41,7 @@ QCoro::Task<TempTaskOutcome> pollTempTask(TempTaskPoll poll)
         if (poll.stopRequested && poll.stopRequested())
             co_return TempTaskOutcome::stopped;
         if (poll.timeLimit && clock->now() - started >= *poll.timeLimit) {
-            showToast(t().file().operationTimedOut());
+            tell(t().file().operationTimedOut());
             co_return TempTaskOutcome::timedOut;
         }
     }

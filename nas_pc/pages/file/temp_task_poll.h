@@ -13,10 +13,10 @@
 
 enum class TempTaskOutcome {
     finished,  // the task reported "Finished"
-    failed,    // the reply or the task record failed (toasted)
+    failed,    // the reply or the task record failed (toasted unless quiet)
     cancelled, // the task was cancelled on the device
     stopped,   // the caller asked to stop following
-    timedOut,  // no "Finished" within the time allowed (toasted)
+    timedOut,  // no "Finished" within the time allowed (toasted unless quiet)
 };
 
 struct TempTaskPoll
@@ -30,6 +30,8 @@ struct TempTaskPoll
     std::chrono::milliseconds finishedDelay{0};
     // The loop gives up after this time without "Finished"; none: never.
     std::optional<std::chrono::milliseconds> timeLimit;
+    // No toast at any end: a task the user left running, followed unseen.
+    bool quiet = false;
 };
 
 inline constexpr std::chrono::seconds kTempTaskPollInterval{1};

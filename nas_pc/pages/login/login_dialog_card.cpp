@@ -15,7 +15,9 @@ DialogCard *newLoginDialogCard(int width, int height, const QString &title, cons
     card->setFixedHeight(height);
     auto *header = new QHBoxLayout;
     QLabel *titleLabel = plainLabel(title, card);
-    titleLabel->setStyleSheet(QStringLiteral("font-size:18px;font-weight:600;color:#2D2B2B;"));
+    titleLabel->setObjectName(QStringLiteral("loginDialogTitle"));
+    // Bold rather than semi-bold: the Chinese face has no semi-bold and would show regular.
+    titleLabel->setStyleSheet(QStringLiteral("font-size:18px;font-weight:700;color:#2D2B2B;"));
     header->addWidget(titleLabel, 1);
     auto *close = new QToolButton(card);
     close->setObjectName(QStringLiteral("closeDialog"));

@@ -133,7 +133,7 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr &device, const QString &statusT
         // A state in the place of the button: the same height, nothing to press.
         m_badge = plainLabel(buttonText, this);
         m_badge->setObjectName(QStringLiteral("deviceState"));
-        m_badge->setStyleSheet(QStringLiteral("#deviceState{font-size:14px;font-weight:600;color:%1;"
+        m_badge->setStyleSheet(QStringLiteral("#deviceState{font-size:14px;font-weight:700;color:%1;"
                                               "background:rgba(67,207,124,0.12);border:1px solid rgba(67,207,124,0.4);"
                                               "border-radius:13px;padding:5px 18px;}")
                                    .arg(kOnline.name()));
@@ -159,7 +159,9 @@ NasListPage::NasListPage(NasListViewModel &viewModel, const QVariant &arguments,
 
     auto *header = new QHBoxLayout;
     QLabel *title = plainLabel(QString(), background);
-    title->setStyleSheet(QStringLiteral("font-size:24px;font-weight:600;color:#2D2B2B;"));
+    title->setObjectName(QStringLiteral("deviceListTitle"));
+    // Bold rather than semi-bold: the Chinese face has no semi-bold and would show regular.
+    title->setStyleSheet(QStringLiteral("font-size:24px;font-weight:700;color:#2D2B2B;"));
     header->addWidget(title, 1);
     m_refresh = new QStackedWidget(background);
     m_refresh->setFixedSize(24, 24);

@@ -4,6 +4,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/toast/toast_layer.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/data_utils.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -86,6 +87,8 @@ PreviewPage::PreviewPage(std::vector<PlayerItem> items, int index, PreviewFrom f
     m_close->setObjectName(QStringLiteral("previewClose"));
     m_previous->setObjectName(QStringLiteral("previewPrevious"));
     m_next->setObjectName(QStringLiteral("previewNext"));
+    // "On the last one" and the other toasts show above the actions.
+    ToastLayer::keepClearOf(m_bar);
     connect(m_close, &QPushButton::clicked, this, &PreviewPage::closeViewer);
     connect(m_previous, &QPushButton::clicked, this, &PreviewPage::showPrevious);
     connect(m_next, &QPushButton::clicked, this, &PreviewPage::showNext);

@@ -384,6 +384,8 @@ QWidget *SyncDataTableWidget::newRow(int index)
     const bool scanning = folder.state() == u"scanning";
     auto *icon = new LoadAssetImage(scanning ? u"sync/icon_sync_download"_s : u"file/icon_file_normal"_s,
                                     scanning ? 40 : 36, scanning ? 40 : 36);
+    // A picture lets clicks through to what lies under it; this one opens the folder.
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     icon->setCursor(Qt::PointingHandCursor);
     nameLayout->addWidget(icon);
     auto *nameLabel = new ElidedLabel(name);

@@ -145,7 +145,8 @@ TaskPage::TaskPage(QWidget *parent)
     auto *title = new QLabel(content);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setTextFormat(Qt::PlainText);
-    get2B2929Style(20, 600).applyTo(title);
+    // Bold rather than semi-bold: the Chinese face has no semi-bold and would show regular.
+    get2B2929Style(20, 700).applyTo(title);
     column->addWidget(new TopHeaderWidget({.title = title}, content));
     column->addWidget(newTabBar());
     column->addWidget(new NetConnectionWidget);

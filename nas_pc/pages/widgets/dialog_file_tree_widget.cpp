@@ -3,7 +3,6 @@
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
-#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/folder_new_dialog.h"
@@ -59,11 +58,12 @@ DialogFileTreeWidget::DialogFileTreeWidget(const QString &title, Finish finish, 
         m_controller->currentPath.set(QStringLiteral("/"));
         m_finish(std::nullopt);
     }, greyButtonStyle(130, 48), this);
+    // Return chooses the folder shown.
+    m_ok->setDefault(true);
     buttons->addWidget(m_newFolder);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     column->addLayout(buttons);
-    submitOnReturn(this, m_ok);
 
     connect(m_levels, &FileChooseListWidget::folderTapped, this, [this](const SdkFileItem &folder) {
         m_controller->currentPath.set(folder.absolutePath());

@@ -134,6 +134,39 @@ TEST_F(CloudPagesTest, TheFirstVisitShowsTheTermsTickedAndStoresTheAgreement)
     EXPECT_FALSE(SpUtil::getBool(u"isBaiduCheck"_s));
 }
 
+// Return in the terms answers "Open", with the focus on the agreement box
+// the user just clicked: unticked, it asks for the agreement; ticked, it opens.
+TEST_F(CloudPagesTest, ReturnInTheTermsActsAsOpen)
+{
+    env.run(SpUtil::getInstance());
+    for (const char *key : {"isBaiduCheck", "isBaiduFirst", "isMobileCheck", "isMobileFirst"})
+        env.run(SpUtil::putBool(QString::fromLatin1(key), false));
+    CloudPage *page = show(new CloudPage);
+    env.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&env.window()));
+    page->openBaidu();
+    env.advance(1s);
+    auto *dialog = qobject_cast<DialogCloudHelpWidget *>(DialogHost::instance()->content(DialogCloudHelpWidget::kTag));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->agreement()->isChecked());
+
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked);
+        QCheckBox *box = dialog->agreement();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), ticked);
+        env.advance(1s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        env.advance(500ms);
+        if (ticked) {
+            EXPECT_EQ(DialogHost::instance()->openCount(DialogCloudHelpWidget::kTag), 0);
+        } else {
+            EXPECT_EQ(env.takeToasts(), QStringList{u"Agree to the user terms"_s});
+            EXPECT_EQ(DialogHost::instance()->openCount(DialogCloudHelpWidget::kTag), 1);
+        }
+    }
+}
+
 TEST_F(CloudPagesTest, TheTermsTitleAndOpenButtonReadAsEachLanguageWritesThem)
 {
     struct Case

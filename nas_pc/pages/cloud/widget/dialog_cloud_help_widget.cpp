@@ -112,6 +112,8 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
         openDrive();
     }, openStyle, this);
     open->setObjectName(QStringLiteral("cloudHelpOpen"));
+    // Return answers "Open", as the host's dialogs answer their default button.
+    open->setDefault(true);
     buttons->addWidget(open);
     column->addLayout(buttons);
     bindTexts(this, [this, baidu, title, intro, aware, content, cancel, open] {

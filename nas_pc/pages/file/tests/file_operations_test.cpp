@@ -90,6 +90,22 @@ class FileOperations : public ::testing::Test
 protected:
     static bool has(const QString &path) { return FileBrowserEnvironment::files().contains(path); }
 
+    // Runs `operation`, pressing its progress dialog's background button once
+    // the dialog shows; true when it was pressed.
+    bool runSentToTheBackground(QCoro::Task<> operation)
+    {
+        bool pressed = false;
+        env.run(std::move(operation), [&] {
+            auto *progress = qobject_cast<DialogFileOptWidget *>(DialogHost::instance()->content(u"copy"_s));
+            if (pressed || !progress)
+                return false;
+            QTest::mouseClick(progress->backgroundButton(), Qt::LeftButton);
+            pressed = true;
+            return true;
+        });
+        return pressed;
+    }
+
     FileBrowserEnvironment env;
 };
 
@@ -135,16 +151,7 @@ TEST_F(FileOperations, SentToTheBackgroundAnOperationStillAnnouncesItsEnd)
           Case{"remove", [] { return fileRemove({u"/Movies"_s}); }, u"remove /Movies"_s}}) {
         SCOPED_TRACE(c.name);
         FileBrowserEnvironment::device().server().log().clear();
-        bool pressed = false;
-        env.run(c.operation(), [&] {
-            auto *progress = qobject_cast<DialogFileOptWidget *>(DialogHost::instance()->content(u"copy"_s));
-            if (pressed || !progress)
-                return false;
-            QTest::mouseClick(progress->backgroundButton(), Qt::LeftButton);
-            pressed = true;
-            return true;
-        });
-        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(runSentToTheBackground(c.operation()));
         EXPECT_EQ(env.takeEvents(), (QStringList{u"operation"_s, c.closing}));
         EXPECT_EQ(env.takeToasts(), QStringList{}) << "the task has not finished";
         // The pass under way when the button was pressed is the last.
@@ -153,6 +160,81 @@ TEST_F(FileOperations, SentToTheBackgroundAnOperationStillAnnouncesItsEnd)
         env.operations().stop = false;
     }
 }
+
+// What happens while a delete sent to the background runs on.
+struct MeanwhileCase
+{
+    const char *name;
+    std::function<void(FileBrowserEnvironment &)> happen;
+    // How long the following may go on after that.
+    std::chrono::seconds lasts;
+};
+
+class BackgroundDelete : public FileOperations, public ::testing::WithParamInterface<MeanwhileCase>
+{
+protected:
+    static qsizetype polls()
+    {
+        return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/task/getTempTaskDetail"_s).size();
+    }
+
+    // Moves time on by a second and lets what the following asks then reach
+    // the device; in a second it sends nothing, gives up after `patience`.
+    static void aSecondLater(std::chrono::milliseconds patience)
+    {
+        const qsizetype asked = polls();
+        FileBrowserEnvironment::clock().advance(1s);
+        processEventsUntil([asked] { return polls() > asked; }, patience);
+    }
+};
+
+// A delete sent to the background is followed quietly and not for ever: a
+// sign-out ends the following, a request that fails ends it without a word,
+// and a task that never ends is let go after the time limit, whatever page
+// shows meanwhile.
+TEST_P(BackgroundDelete, IsFollowedQuietlyAndNotForEver)
+{
+    installFileDialogViews();
+    FileBrowserEnvironment::device().tempTasks().inject({std::nullopt, false, true, 1});
+    ASSERT_TRUE(runSentToTheBackground(fileRemove({u"/Movies"_s}, {.needConfirm = false})));
+    env.takeToasts();
+    env.takeEvents();
+
+    GetParam().happen(env);
+    // A toast lasts a moment: each second's are read before time moves on.
+    QStringList toasts;
+    for (auto second = 0s; second < GetParam().lasts + 3s; second += 1s) {
+        aSecondLater(20ms);
+        toasts += env.takeToasts();
+    }
+    const qsizetype asked = polls();
+    for (int second = 0; second < 3; ++second) {
+        aSecondLater(300ms);
+        toasts += env.takeToasts();
+    }
+    EXPECT_EQ(polls(), asked) << "the following has ended";
+    EXPECT_EQ(toasts, QStringList{});
+    EXPECT_EQ(env.takeEvents(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meanwhile, BackgroundDelete,
+    ::testing::Values(
+        MeanwhileCase{"SignedOut",
+                      [](FileBrowserEnvironment &env) {
+                          env.run(ConnectedSdk::instance().repository().logout());
+                          ASSERT_TRUE(
+                              processEventsUntil([] { return ConnectedSdk::instance().repository().sid().isEmpty(); }));
+                      },
+                      0s},
+        MeanwhileCase{"NetworkDrop",
+                      [](FileBrowserEnvironment &) {
+                          FileBrowserEnvironment::device().server().faults().inject(
+                              u"/hollvue/task/getTempTaskDetail"_s, fixture::Fault::refuse());
+                      },
+                      0s},
+        MeanwhileCase{"NeverEnds", [](FileBrowserEnvironment &) {}, kBackgroundDeleteFollowLimit}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A device that accepts a copy but names no task: the progress dialog opens,
 // nothing is polled and nothing announced.

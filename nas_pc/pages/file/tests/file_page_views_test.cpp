@@ -36,6 +36,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPromise>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -44,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorofuture.h>
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +149,20 @@ protected:
         }
         QObject::disconnect(watch);
         return found;
+    }
+
+    // Ctrl+A and Delete in `table`, then Return in the confirmation, which
+    // opens on the application window's host.
+    static void deleteAllByKeys(FileTable *table)
+    {
+        QTest::keyClick(table->view(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(table->view(), Qt::Key_Delete);
+        DialogHost *host = DialogHost::instance();
+        ASSERT_TRUE(processEventsUntil([host] { return host->openCount(u"normalDialog"_s) == 1; }));
+        host->window()->show();
+        host->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host->window()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
     FileBrowserEnvironment env;
@@ -536,20 +552,57 @@ TEST_F(FilePageViews, DeleteThenReturnRemovesTheSelectedRows)
     FileList *docs = open(u"/Docs"_s);
     auto *table = qobject_cast<FileTable *>(docs->shown());
     ASSERT_NE(table, nullptr);
-    QTest::keyClick(table->view(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(table->view(), Qt::Key_Delete);
-    // The confirmation opens on the application window's host.
+    deleteAllByKeys(table);
     DialogHost *host = DialogHost::instance();
-    ASSERT_TRUE(processEventsUntil([host] { return host->openCount(u"normalDialog"_s) == 1; }));
-    host->window()->show();
-    host->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(host->window()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(processEventsUntil([] {
         const auto &files = FileBrowserEnvironment::files();
         return !files.contains(u"/Docs/a.txt"_s) && !files.contains(u"/Docs/b.txt"_s) && !files.contains(u"/Docs/Work"_s);
     }));
     EXPECT_EQ(host->openCount(u"normalDialog"_s), 0);
+}
+
+// A main page under another one says nothing of a folder deleted from the one
+// on top: the deletion refreshes its folder quietly, and its error shows when
+// it shows again, without a toast.
+TEST_F(FilePageViews, APageUnderAnotherKeepsQuietWhenItsFolderIsDeleted)
+{
+    FileList *work = open(u"/Docs/Work"_s);
+    auto *top = new FilePage(QString(), [] { return true; }, &window);
+    top->resize(window.size());
+    page->hide();
+    top->show();
+    ASSERT_TRUE(processEventsUntil([top] {
+        const auto *list = qobject_cast<FileList *>(top->folders()->currentWidget());
+        return list && !list->isLoading() && !fetching(list->state());
+    }));
+    top->folders()->push(u"/Docs"_s);
+    auto *docs = qobject_cast<FileList *>(top->folders()->currentWidget());
+    ASSERT_TRUE(processEventsUntil([docs] { return !docs->isLoading() && !fetching(docs->state()); }));
+    auto *table = qobject_cast<FileTable *>(docs->shown());
+    ASSERT_NE(table, nullptr);
+    env.takeToasts();
+
+    QPromise<void> removal;
+    removal.start();
+    const EventSubscription heard
+        = NasEventBus::on<FileRemoveEvent>([&removal](const FileRemoveEvent &) { removal.finish(); });
+    deleteAllByKeys(table);
+    env.run([](QFuture<void> removed) -> QCoro::Task<> { co_await removed; }(removal.future()));
+    ASSERT_TRUE(processEventsUntil([work] { return !fetching(work->state()); }));
+    drainEvents();
+
+    EXPECT_FALSE(env.takeToasts().contains(u"File does not exist"_s));
+    EXPECT_FALSE(work->isVisible());
+
+    top->hide();
+    page->show();
+    drainEvents();
+    const auto *error = work->findChild<QLabel *>(u"fileError"_s);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), u"File does not exist"_s);
+    EXPECT_EQ(env.takeToasts(), QStringList{});
+    delete top;
 }
 
 // A folder ticked by a right click stays the selection the page's header acts

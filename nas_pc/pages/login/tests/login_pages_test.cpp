@@ -8,6 +8,7 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/login/dialog_reset_pwd_widget.h"
 #include "nas_pc/pages/login/login_captcha_view.h"
 #include "nas_pc/pages/login/login_forgot_pwd_widget.h"
@@ -18,6 +19,7 @@
 #include "nas_pc/pages/login/login_sdk.h"
 #include "nas_pc/pages/login/nas_list_page.h"
 #include "nas_pc/pages/login/nas_list_view_model.h"
+#include "nas_core/tests/bold_text_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_sdk/tests/log_capture.h"
@@ -365,6 +367,43 @@ TEST_F(LoginPagesTest, ResetDialogChecksItsFieldsBeforeSendingAndResetsWithTheDe
     QTest::mouseClick(dialog->resetButton(), Qt::LeftButton);
     ASSERT_TRUE(rig.waitFor([this] { return rig.host().openCount(DialogResetPwdWidget::kTag) == 0; }));
     EXPECT_EQ(rig.takeToasts(), QStringList{t().login().resetPasswordSuccess()});
+}
+
+// The device list's title and the forgot-password dialog's are bold in both
+// languages: the Chinese face has no semi-bold, which would show regular.
+TEST_F(LoginPagesTest, TheDeviceListAndForgotPasswordTitlesAreBoldInBothLanguages)
+{
+    Login *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    QTest::mouseClick(login->form()->tab(LoginSdk::kAccountTab), Qt::LeftButton);
+    auto *accountPanel = qobject_cast<LoginFormPassword *>(login->form()->currentWidget());
+    ASSERT_NE(accountPanel, nullptr);
+    auto &language = nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    for (const QString &tag : {u"en"_s, u"zh_CN"_s}) {
+        SCOPED_TRACE(tag.toStdString());
+        language.setLocaleRaw(tag);
+        accountPanel->forgotPasswordLink()->click();
+        QWidget *forgot = rig.host().content(LoginForgotPwdWidget::kTag);
+        ASSERT_NE(forgot, nullptr);
+        auto *title = forgot->findChild<QLabel *>(u"loginDialogTitle"_s);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), t().login().forgotPassword());
+        EXPECT_TRUE(drawsBold(title));
+        rig.host().dismiss(LoginForgotPwdWidget::kTag);
+    }
+    language.setLocaleRaw(u"en"_s);
+
+    NasListPage *list = openListByPassword(login);
+    ASSERT_NE(list, nullptr);
+    for (const QString &tag : {u"en"_s, u"zh_CN"_s}) {
+        SCOPED_TRACE(tag.toStdString());
+        language.setLocaleRaw(tag);
+        auto *title = list->findChild<QLabel *>(u"deviceListTitle"_s);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), t().login().myDevices());
+        EXPECT_TRUE(drawsBold(title));
+    }
+    language.setLocaleRaw(u"en"_s);
 }
 
 } // namespace

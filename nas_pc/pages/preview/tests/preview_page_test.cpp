@@ -14,6 +14,7 @@
 #include "nas_pc/pages/preview/preview_page.h"
 #include "nas_pc/pages/preview/preview_picture_view.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/toast/toast_layer.h"
 #include "nas_pc/pages/file/file_rename.h"
 #include "nas_pc/pages/widgets/file_detail_item.h"
 #include "nas_pc/pages/widgets/file_detail_widget.h"
@@ -21,7 +22,10 @@
 #include "nas_sdk/api/fs.h"
 #include "testing/device/test_media.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
+#include <QFrame>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -278,6 +282,49 @@ TEST_F(PreviewPageTest, ArrowKeysStepThroughTheListAndStopAtItsEnds)
     EXPECT_EQ(page->player().previewIndex(), 2);
     EXPECT_EQ(page->currentView()->item().absolutePath(), u"/Trip/3.jpg"_s);
     EXPECT_EQ(env.takeToasts(), QStringList{u"On the last one"_s});
+}
+
+// The toast at an end of the list covers none of the viewer's controls, in
+// the smallest window and in a large one: it shows above the action bar.
+TEST_F(PreviewPageTest, TheEndOfListToastCoversNoControl)
+{
+    const QStringList paths{u"/Ends/1.jpg"_s, u"/Ends/2.jpg"_s};
+    for (const QString &path : paths)
+        env.content().addFile(kOwner, path, jpeg(Qt::gray));
+    QWidget *window = DialogHost::instance()->window();
+    auto *page = new PreviewPage(listed(paths), 0, PreviewFrom::fileList, locator, window);
+    window->show();
+    ASSERT_TRUE(shown(*page));
+    const auto *toasts = window->findChild<ToastLayer *>();
+    ASSERT_NE(toasts, nullptr);
+    for (const QSize size : {QSize(1080, 720), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        page->resize(size);
+        QApplication::processEvents();
+        env.takeToasts();
+        QTest::keyClick(page, Qt::Key_Left);
+        const QFrame *card = nullptr;
+        for (const QFrame *shownCard : toasts->findChildren<QFrame *>(Qt::FindDirectChildrenOnly)) {
+            if (shownCard->isVisible())
+                card = shownCard;
+        }
+        ASSERT_NE(card, nullptr);
+        const QRect toast(card->mapTo(window, QPoint(0, 0)), card->size());
+        EXPECT_TRUE(window->rect().contains(toast));
+        int controls = 0;
+        for (const QAbstractButton *control : page->findChildren<QAbstractButton *>()) {
+            if (!control->isVisible())
+                continue;
+            ++controls;
+            const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
+            EXPECT_FALSE(area.intersects(toast)) << control->objectName().toStdString() << " "
+                                                 << control->accessibleName().toStdString();
+        }
+        EXPECT_GE(controls, 5);
+        EXPECT_EQ(env.takeToasts(), QStringList{u"On the first one"_s});
+    }
+    delete page;
 }
 
 // Previous and next stand out over every item of a list of several, a video

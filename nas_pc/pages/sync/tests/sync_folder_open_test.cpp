@@ -45,12 +45,17 @@ TEST(SyncFolderOpen, OnlyALeftClickOnTheNameOrIconOpensTheFolder)
                             static_cast<QWidget *>(row->findChild<LoadAssetImage *>())}) {
         ASSERT_NE(opener, nullptr);
         const int before = navigator->count();
+        // A click goes to the widget under the pointer there.
+        const QPoint at = opener->mapTo(&window, opener->rect().center());
+        QWidget *under = window.childAt(at);
+        ASSERT_NE(under, nullptr);
+        const QPoint inside = under->mapFrom(&window, at);
         for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
-            QTest::mouseClick(opener, button);
+            QTest::mouseClick(under, button, {}, inside);
             QApplication::processEvents();
             EXPECT_EQ(navigator->count(), before) << "button " << button;
         }
-        QTest::mouseClick(opener, Qt::LeftButton);
+        QTest::mouseClick(under, Qt::LeftButton, {}, inside);
         QApplication::processEvents();
         EXPECT_EQ(navigator->count(), before + 1) << "a left click";
     }

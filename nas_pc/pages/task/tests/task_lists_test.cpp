@@ -3,9 +3,11 @@
 #include "task_test_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/tests/bold_text_support.h"
 #include "nas_core/utils/desktop_open.h"
 #include "nas_core/widget/list_states.h"
 #include "nas_file_manager/i18n/strings.h"
+#include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/task/task_container.h"
 #include "nas_pc/pages/task/task_delete.h"
 #include "nas_pc/pages/task/task_list.h"
@@ -83,6 +85,23 @@ protected:
 
     TaskPageEnvironment env;
 };
+
+// The page's title is bold in both languages: the Chinese face has no
+// semi-bold, which would show regular.
+TEST_F(TransferPage, TheTitleIsBoldInBothLanguages)
+{
+    TaskPage &page = env.page();
+    auto &language = nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    for (const QString &tag : {u"en"_s, u"zh_CN"_s}) {
+        SCOPED_TRACE(tag.toStdString());
+        language.setLocaleRaw(tag);
+        auto *title = page.findChild<QLabel *>(u"pageTitle"_s);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), nas_file_manager::i18n::t().menu().task());
+        EXPECT_TRUE(drawsBold(title));
+    }
+    language.setLocaleRaw(u"en"_s);
+}
 
 TEST_F(TransferPage, TabsListTheStoreAndBadgesCountIt)
 {

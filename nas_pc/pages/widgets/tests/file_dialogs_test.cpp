@@ -293,6 +293,34 @@ TEST_F(FileDialogs, ChooserWalksIntoFoldersAndBackAndReturnsTheCurrentFolder)
     EXPECT_EQ(second.result(), std::nullopt);
 }
 
+// Return in a folder chooser chooses the folder shown, as OK does: at once,
+// and after walking into a folder.
+TEST_F(FileDialogs, ReturnInTheChooserChoosesTheFolderShown)
+{
+    content().addFolder(owner, u"/Keys"_s);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const QString &title : {u"Restore files"_s, u"Copy to"_s, u"Move to"_s}) {
+        SCOPED_TRACE(title.toStdString());
+        QFuture<std::optional<QString>> chosen = DialogUtil::showFileTreeDialog(title);
+        auto *chooser = dialog<DialogFileTreeWidget>(u"fileTreeDialog"_s);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_TRUE(listedNames(chooser->levels()->top()).contains(u"Keys"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&chosen] { return chosen.isFinished(); }));
+        EXPECT_EQ(chosen.result(), u"/"_s);
+    }
+
+    QFuture<std::optional<QString>> chosen = DialogUtil::showFileTreeDialog(u"Move to"_s);
+    auto *chooser = dialog<DialogFileTreeWidget>(u"fileTreeDialog"_s);
+    ASSERT_NE(chooser, nullptr);
+    tapRow(chooser->levels()->top(), u"Keys"_s);
+    listedNames(chooser->levels()->top());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&chosen] { return chosen.isFinished(); }));
+    EXPECT_EQ(chosen.result(), u"/Keys"_s);
+}
+
 TEST_F(FileDialogs, NewFolderDropsRefusedCharactersCreatesTheFolderAndTheChooserListsIt)
 {
     content().addFolder(owner, u"/Fresh"_s);
