@@ -7,7 +7,9 @@
 #include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_pc/pages/sync/sync_data_table.h"
+#include "nas_pc/pages/sync/sync_empty_widget.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
 
 #include <QApplication>
@@ -198,4 +200,24 @@ TEST(SyncTableLayout, TipsOpenAboveTheirCell)
         EXPECT_EQ(shownTip(), nullptr);
     }
     EXPECT_GE(tipped, 5);
+}
+
+// The empty state's two scenario cards stand out from the page in the
+// application's own colours, not a grey the page already has.
+TEST(SyncEmptyState, TheScenarioCardsStandOutFromThePage)
+{
+    AppTheme::apply(*qApp, false);
+    SyncEmptyWidget empty;
+    empty.resize(1080 - 240 - 8, 700);
+    empty.show();
+    QApplication::processEvents();
+    const QImage shown = empty.grab().toImage();
+    const QList<QFrame *> cards = empty.findChildren<QFrame *>(u"syncScenario"_s);
+    ASSERT_EQ(cards.size(), 2);
+    for (const QFrame *card : cards) {
+        const QPoint inside = card->mapTo(&empty, QPoint(card->width() / 2, card->height() - 8));
+        const QPoint beside = card->mapTo(&empty, QPoint(card->width() / 2, -8));
+        EXPECT_NE(shown.pixelColor(inside), shown.pixelColor(beside))
+            << shown.pixelColor(inside).name().toStdString();
+    }
 }
