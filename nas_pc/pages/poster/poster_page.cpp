@@ -35,7 +35,7 @@ constexpr int kPageMargin = 46;
 // The episode watched of the tile at `position`; -1 when there is none.
 qint64 watchedEpisode(const PosterWallSdk &sdk, int position)
 {
-    return position < int(sdk.watchingFileList.size()) ? sdk.watchingFileList[std::size_t(position)].getInt("episode") : -1;
+    return position < int(sdk.watchingRecordFiles.size()) ? sdk.watchingRecordFiles[std::size_t(position)].getInt("episode") : -1;
 }
 
 FilmRowStyle watchingStyle(PosterWallSdk &sdk)
@@ -167,7 +167,7 @@ void PosterPage::showEvent(QShowEvent *event)
         return;
     m_sdk.watchingRecordList.clear();
     m_sdk.recentAddFilmList.clear();
-    m_sdk.watchingFileList.clear();
+    m_sdk.watchingRecordFiles.clear();
     m_sdk.contentTagList.clear();
     m_sdk.favoriteList.clear();
     loadData();

@@ -82,9 +82,9 @@ std::optional<PlayList> watchingPlayList(const PosterWallSdk &sdk, int position)
         return std::nullopt;
     const SdkFilmsDetailList &record = watched[std::size_t(position)];
     if (record.ftype() == 10) {
-        if (position >= int(sdk.watchingFileList.size()))
+        if (position >= int(sdk.watchingRecordFiles.size()))
             return std::nullopt;
-        const qint64 episode = sdk.watchingFileList[std::size_t(position)].getInt("episode");
+        const qint64 episode = sdk.watchingRecordFiles[std::size_t(position)].getInt("episode");
         const auto &episodes = sdk.packInfoList.items();
         const auto found = std::find_if(episodes.begin(), episodes.end(),
                                         [episode](const auto &e) { return e.episode() == episode; });

@@ -107,8 +107,8 @@ QCoro::Task<> PosterWallSdk::getWatchingRecordList()
     const auto files = co_await std::move(listing);
     if (!self || !files)
         co_return;
-    watchingFileList = poster::newestFilePerSeries(*files);
-    auto fill = fillRow(poster::watchingDetailIds(watchingFileList), &watchingRecordList, false,
+    watchingRecordFiles = poster::newestFilePerSeries(*files);
+    auto fill = fillRow(poster::watchingDetailIds(watchingRecordFiles), &watchingRecordList, false,
                         QStringLiteral("watching records"));
     co_await std::move(fill);
 }
@@ -240,7 +240,7 @@ QCoro::Task<bool> PosterWallSdk::getPackInfoList(qint64 packId, QString oriUrl)
     if (!episodes || episodes->isEmpty())
         co_return false;
     packInfoList.assign(poster::episodesOf(*episodes, oriUrl));
-    packList = poster::seriesEntriesOf(*episodes);
+    packFilmList = poster::seriesEntriesOf(*episodes);
     co_return true;
 }
 
@@ -290,8 +290,8 @@ QCoro::Task<> PosterWallSdk::getScrapeList()
 
 void PosterWallSdk::startLoopScrape()
 {
-    loopTimer = std::make_unique<QObject>();
-    Clock::current()->repeat(kScrapePollInterval, loopTimer.get(), [this] {
+    scrapeTimer = std::make_unique<QObject>();
+    Clock::current()->repeat(kScrapePollInterval, scrapeTimer.get(), [this] {
         loopScrapeList();
         Log::i(QStringLiteral("scrape poll at ") + QDateTime::currentDateTime().toString(Qt::ISODate));
     });
@@ -315,5 +315,5 @@ QCoro::Task<> PosterWallSdk::loopScrapeList()
 
 void PosterWallSdk::stopLoopScrape()
 {
-    loopTimer.reset();
+    scrapeTimer.reset();
 }

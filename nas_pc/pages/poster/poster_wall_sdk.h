@@ -60,7 +60,7 @@ public:
     void startLoopScrape();
     QCoro::Task<> loopScrapeList();
     void stopLoopScrape();
-    bool isPolling() const { return loopTimer != nullptr; }
+    bool isPolling() const { return scrapeTimer != nullptr; }
 
     UserRepository *userRepository = nullptr;
     // The player the film pages start films with, registered beside this one.
@@ -72,19 +72,19 @@ public:
     ObservableList<SdkFilmsDetailList> allList;
     ObservableList<SdkScrapeListData> scrapeList;
     std::vector<SdkScrapeListData> scrapingList;
-    std::unique_ptr<QObject> loopTimer;
+    std::unique_ptr<QObject> scrapeTimer;
     ObservableList<SdkContentTagListData> contentTagList;
     ObservableList<SdkContentTagListData> imageQualityList;
     Observable<bool> isLoading{false};
     ObservableList<SdkFilmsDetailList> unknownFilmList;
     ObservableList<SdkFilmsDetailList> recentAddFilmList;
     ObservableList<SdkFilmsDetailList> watchingRecordList;
-    std::vector<SdkFilmFilesItem> watchingFileList;
+    std::vector<SdkFilmFilesItem> watchingRecordFiles;
     ObservableList<SdkFilmsDetailList> favoriteList;
     ObservableList<SdkFilmsDetailList> recommendList;
     ObservableList<SdkFilmsDetailList> videoClips;
     ObservableList<SdkFilmsDetailList> packInfoList;
-    std::vector<SdkFilmsDetailList> packList;
+    std::vector<SdkFilmsDetailList> packFilmList;
     Observable<SdkMetaFormat> metaFormat;
     ObservableList<SdkMetaSteamsItem> videoStreams;
     ObservableList<SdkMetaSteamsItem> audioStreams;

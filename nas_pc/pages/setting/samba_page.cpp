@@ -189,7 +189,10 @@ QWidget *SambaPage::buildAccountCopy()
     column->setSpacing(0);
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(textLine([] { return t().mine().sambaSetting(); }, getBlackStyle(16, 700), content));
+    QLabel *title = textLine([] { return t().mine().sambaSetting(); }, getBlackStyle(16, 700), content);
+    // A heading stays on one line: a wrapping label in a row is given only its narrow hint.
+    title->setWordWrap(false);
+    titleRow->addWidget(title);
     titleRow->addSpacing(100);
     auto *password = new MyButton(QString(), [this] { onPasswordButton(); },
                                   {.fontSize = 14, .textColor = Qt::white, .backgroundColor = QColor(0x48, 0x87, 0xF8),

@@ -6,6 +6,7 @@
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_core/utils/filesize.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/max_lines_label.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -193,6 +195,26 @@ QWidget *rateCell(const std::optional<QString> &rate, bool receiving)
     return box;
 }
 
+// The table's tips open above their cell, as wide as their text, rather than
+// under the pointer where they would hide the rows below. A cut text gets its
+// tip only once it is cut, so texts that may be cut take one too.
+void tipsAbove(QWidget *table)
+{
+    static const char *const kTipAbove = "syncTipAbove";
+    for (QWidget *widget : table->findChildren<QWidget *>()) {
+        const bool mayBeCut = qobject_cast<ElidedLabel *>(widget) || qobject_cast<MaxLinesLabel *>(widget);
+        if (widget->property(kTipAbove).toBool() || (widget->toolTip().isEmpty() && !mayBeCut))
+            continue;
+        widget->setProperty(kTipAbove, true);
+        new AboveToolTip(widget, [widget](int windowWidth) {
+            // The tip's margins and a little room, so that one line stays one line.
+            constexpr int kTipPadding = 16;
+            const int textWidth = QFontMetrics(QToolTip::font()).horizontalAdvance(widget->toolTip());
+            return std::min(textWidth + kTipPadding, windowWidth / 2);
+        });
+    }
+}
+
 QToolButton *actionIcon(const QString &asset, int size, const QString &tooltip, std::function<void()> onTap)
 {
     auto *button = new QToolButton;
@@ -290,6 +312,7 @@ void SyncDataTableWidget::rebuild()
         m_rows->insertWidget(m_rows->count() - 1, tableLine(1, "#EBEEF5"));
     }
     measureColumns();
+    tipsAbove(this);
 }
 
 int SyncDataTableWidget::widestCell(const QString &columnName) const

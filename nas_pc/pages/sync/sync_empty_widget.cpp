@@ -43,7 +43,8 @@ QFrame *scenarioCard(const QString &title, const QString &picture, QList<QWidget
 {
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("syncScenario"));
-    card->setStyleSheet(QStringLiteral("#syncScenario{background:#F7F8FA;border-radius:20px;}"));
+    // A grey a step darker than the page's own, so that the card shows on it.
+    card->setStyleSheet(QStringLiteral("#syncScenario{background:#F0F1F5;border-radius:20px;}"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);

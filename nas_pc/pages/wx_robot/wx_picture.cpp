@@ -7,6 +7,25 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+// How soft the picture is under a caption band, as the blur of a back layer.
+constexpr int kFrostedBandBlur = 3;
+
+// A small copy drawn large is soft enough to stand for a blur. It shrinks by
+// halves, each step averaging two by two pixels, so that fine detail melts
+// rather than leaving a pattern of its own.
+QImage softCopy(const QImage &image, int blur)
+{
+    const QSize small(std::max(1, image.width() / (blur * 2)), std::max(1, image.height() / (blur * 2)));
+    QImage soft = image;
+    while (soft.width() / 2 >= small.width() && soft.height() / 2 >= small.height())
+        soft = soft.scaled(soft.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return soft.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
 WxPicture::WxPicture(std::optional<ImageRequest> request, Look look, QWidget *parent)
     : QWidget(parent)
     , m_look(look)
@@ -57,15 +76,16 @@ void WxPicture::paintEvent(QPaintEvent *)
     QRect target(QPoint(0, 0), drawn);
     target.moveCenter(rect().center());
     if (m_look.blur > 0) {
-        // A small copy drawn large is soft enough for a back layer.
-        const QImage small = m_image.scaled(std::max(1, m_image.width() / (m_look.blur * 2)),
-                                            std::max(1, m_image.height() / (m_look.blur * 2)), Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation);
-        painter.drawImage(target, small);
+        painter.drawImage(target, softCopy(m_image, m_look.blur));
         painter.fillRect(rect(), QColor(0xEE, 0xEE, 0xEE, m_look.veilAlpha));
         return;
     }
     painter.drawImage(target, m_image);
+    if (m_look.frostedBandHeight > 0) {
+        const QRect band(0, height() - m_look.frostedBandHeight, width(), m_look.frostedBandHeight);
+        painter.setClipRect(band, Qt::IntersectClip);
+        painter.drawImage(target, softCopy(m_image, kFrostedBandBlur));
+    }
 }
 
 ImageRequest devicePicture(const QString &path, const QString &uname, DevicePictureKind kind, QSize size)

@@ -24,6 +24,9 @@ public:
         qreal radius = 8;
         int blur = 0;        // a soft copy behind a veil, for back layers
         int veilAlpha = 0;   // 0..255 of light grey over the blur
+        // A band of this height along the bottom where the picture is blurred,
+        // for a caption written over it.
+        int frostedBandHeight = 0;
         OnFailure onFailure = OnFailure::icon;
     };
 

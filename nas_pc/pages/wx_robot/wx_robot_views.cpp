@@ -24,6 +24,8 @@
 namespace {
 
 const QString kLightBox = QStringLiteral("#F5F6FA");
+// The location card's address band.
+constexpr int kAddressBandHeight = 38;
 
 QString signedInName()
 {
@@ -199,10 +201,11 @@ QWidget *locationView(const SdkWxMsgData &payload, WxRobotSdk &sdk, QWidget *par
         // The key stays out of the cache key.
         map = ImageRequest{QUrl(sdk.getAmapUrl(location)), QStringLiteral("map:") + location, {400, 300}};
     }
-    grid->addWidget(new WxPicture(map, {}, card), 0, 0);
+    // The address band along the bottom tints the map, which is blurred under it.
+    grid->addWidget(new WxPicture(map, {.frostedBandHeight = kAddressBandHeight}, card), 0, 0);
     auto *band = new QLabel(card);
     band->setObjectName(QStringLiteral("wxAddress"));
-    band->setFixedHeight(38);
+    band->setFixedHeight(kAddressBandHeight);
     band->setTextFormat(Qt::PlainText);
     band->setContentsMargins(10, 0, 10, 0);
     band->setStyleSheet(QStringLiteral("#wxAddress{background:rgba(255,255,255,120);border-bottom-left-radius:8px;"

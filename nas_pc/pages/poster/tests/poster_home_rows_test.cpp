@@ -143,7 +143,7 @@ TEST_F(PosterHomeRows, AWatchingCaptionScrollsOnlyForALongTitleWithItsEpisode)
         entries.emplace_back(Json{{"file_id", 2000 + i}, {"episode", cases[i].episode}});
         watched.push_back(film(2000 + i, cases[i].title, cases[i].name));
     }
-    sdk->watchingFileList = entries;
+    sdk->watchingRecordFiles = entries;
     sdk->watchingRecordList.assign(watched);
     ASSERT_EQ(page->watchingRow()->tileCount(), int(std::size(cases)));
     for (int i = 0; i < int(std::size(cases)); ++i)

@@ -257,7 +257,7 @@ TEST_F(PosterPages, TheWatchedEpisodesCaptionFollowsALanguageSwitch)
     int watched = -1;
     qint64 episode = 0;
     for (int i = 0; i < row->tileCount() && watched < 0; ++i) {
-        episode = sdk->watchingFileList[std::size_t(i)].getInt("episode");
+        episode = sdk->watchingRecordFiles[std::size_t(i)].getInt("episode");
         if (episode > 0)
             watched = i;
     }
@@ -463,12 +463,12 @@ TEST_P(PosterWatchedSeries, ATapPlaysTheSeriesOwnEpisodeOrNothing)
     processEventsUntil([&] { return !sdk->isLoading.value() && !sdk->recommendList.isEmpty(); });
     int watched = -1;
     for (int i = 0; i < sdk->watchingRecordList.size() && watched < 0; ++i)
-        if (sdk->watchingRecordList.at(i).ftype() == 10 && sdk->watchingFileList[std::size_t(i)].getInt("episode") >= 1)
+        if (sdk->watchingRecordList.at(i).ftype() == 10 && sdk->watchingRecordFiles[std::size_t(i)].getInt("episode") >= 1)
             watched = i;
     ASSERT_GE(watched, 0);
     const SdkFilmsDetailList series = sdk->watchingRecordList.at(watched);
     const qint64 seriesId = series.pack_id() > 0 ? series.pack_id() : series.file_id();
-    const qint64 episode = sdk->watchingFileList[std::size_t(watched)].getInt("episode");
+    const qint64 episode = sdk->watchingRecordFiles[std::size_t(watched)].getInt("episode");
 
     // Another series' episodes, among them one with the watched number, loaded before.
     const auto &records = FileBrowserEnvironment::content().filmLibrary.records;

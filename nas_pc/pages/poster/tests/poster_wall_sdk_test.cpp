@@ -96,9 +96,9 @@ TEST_F(PosterWall, TheWatchingRecordsNameASeriesOnce)
     QList<qint64> ids = idsOf(sdk.watchingRecordList);
     ASSERT_FALSE(ids.isEmpty());
     EXPECT_EQ(ids.size(), QSet<qint64>(ids.begin(), ids.end()).size());
-    ASSERT_EQ(sdk.watchingFileList.size(), std::size_t(ids.size()));
-    for (std::size_t i = 0; i < sdk.watchingFileList.size(); ++i) {
-        const SdkFilmFilesItem &file = sdk.watchingFileList[i];
+    ASSERT_EQ(sdk.watchingRecordFiles.size(), std::size_t(ids.size()));
+    for (std::size_t i = 0; i < sdk.watchingRecordFiles.size(); ++i) {
+        const SdkFilmFilesItem &file = sdk.watchingRecordFiles[i];
         const qint64 packId = file.getInt("pack_id");
         EXPECT_EQ(ids[qsizetype(i)], packId > 0 ? packId : file.fileId());
     }
@@ -187,8 +187,8 @@ TEST_F(PosterWall, EpisodesOfASeriesInOrder)
     ASSERT_GE(sdk.packInfoList.size(), 4);
     for (int i = 0; i < sdk.packInfoList.size(); ++i)
         EXPECT_EQ(sdk.packInfoList.at(i).episode(), i + 1);
-    ASSERT_EQ(sdk.packList.size(), 1u);
-    EXPECT_EQ(sdk.packList.front().ftype(), 10);
+    ASSERT_EQ(sdk.packFilmList.size(), 1u);
+    EXPECT_EQ(sdk.packFilmList.front().ftype(), 10);
 }
 
 TEST_F(PosterWall, RelatedFilmsAtRandomHaveNoStandIn)

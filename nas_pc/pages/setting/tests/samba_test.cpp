@@ -208,7 +208,7 @@ TEST(SambaPage, EachCopyKeepsItsOwnControllerWhileTheOtherIsRegistered)
     }
 }
 
-// Both copies head the page with the service's settings, in each language.
+// Both copies head the page with the service's settings, in each language, on one line.
 TEST(SambaPage, BothCopiesNameTheServiceInTheirHeading)
 {
     ServicePagesEnvironment environment(true);
@@ -226,6 +226,11 @@ TEST(SambaPage, BothCopiesNameTheServiceInTheirHeading)
             for (const QToolButton *button : page.findChildren<QToolButton *>())
                 texts << button->text();
             EXPECT_TRUE(texts.contains(heading)) << texts.join(u" | "_s).toStdString();
+            for (const QLabel *label : page.findChildren<QLabel *>()) {
+                if (label->text() == heading)
+                    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(heading))
+                        << "the heading on one line";
+            }
         }
     }
     locale.setLocaleRaw(u"en"_s);

@@ -7,10 +7,14 @@
 #include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_i18n/locale_runtime.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_pc/pages/sync/sync_data_table.h"
+#include "nas_pc/pages/sync/sync_empty_widget.h"
 #include "nas_pc/pages/sync/sync_sdk.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -55,6 +59,26 @@ std::vector<SdkVerySyncListItem> foldersOfEveryStatus()
     return folders;
 }
 
+// The table of foldersOfEveryStatus() alone in a window of this size, shown.
+struct ShownTable
+{
+    ShownTable(int width, int height)
+    {
+        sdk.folderList.assign(foldersOfEveryStatus());
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        table = new SyncDataTableWidget(sdk);
+        column->addWidget(table);
+        window.resize(width, height);
+        window.show();
+        QApplication::processEvents();
+    }
+
+    SyncSdk sdk;
+    QWidget window;
+    SyncDataTableWidget *table = nullptr;
+};
+
 QRect inTable(const QWidget *widget, const QWidget *table)
 {
     return QRect(widget->mapTo(table, QPoint(0, 0)), widget->size());
@@ -76,16 +100,9 @@ TEST(SyncTableLayout, StatusTextsStayWholeInTheirColumnInLineWithTheHeader)
         nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(language);
         for (const int width : {kSmallestSectionWidth, 1280 - 240 - 8, 1600}) {
             SCOPED_TRACE((language + u' ' + QString::number(width)).toStdString());
-            SyncSdk sdk;
-            sdk.folderList.assign(foldersOfEveryStatus());
-            QWidget window;
-            auto *column = new QVBoxLayout(&window);
-            column->setContentsMargins(0, 0, 0, 0);
-            auto *table = new SyncDataTableWidget(sdk);
-            column->addWidget(table);
-            window.resize(width, 1000);
-            window.show();
-            QApplication::processEvents();
+            ShownTable shown(width, 1000);
+            const SyncSdk &sdk = shown.sdk;
+            const SyncDataTableWidget *table = shown.table;
 
             const QList<QWidget *> statusColumn = table->findChildren<QWidget *>(QLatin1String(SyncDataTableWidget::kStatusColumn));
             ASSERT_EQ(statusColumn.size(), sdk.folderList.size() + 1) << "the header and each row";
@@ -144,4 +161,63 @@ TEST(SyncTableLayout, StatusTextsStayWholeInTheirColumnInLineWithTheHeader)
         }
     }
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
+}
+
+// Every tip of a row (its name, its status, its three actions) opens above the
+// widget it tells of, with that widget's text on one line, and closes when the
+// pointer leaves.
+TEST(SyncTableLayout, TipsOpenAboveTheirCell)
+{
+    nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
+    ShownTable shown(1280, 800);
+    const SyncDataTableWidget *table = shown.table;
+
+    const auto shownTip = [] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == u"aboveToolTip" && top->isVisible())
+                return qobject_cast<QLabel *>(top);
+        }
+        return static_cast<QLabel *>(nullptr);
+    };
+    QWidget *row = table->rowAt(0);
+    ASSERT_NE(row, nullptr);
+    int tipped = 0;
+    for (QWidget *widget : row->findChildren<QWidget *>()) {
+        if (widget->toolTip().isEmpty() || !widget->isVisible())
+            continue;
+        SCOPED_TRACE(widget->toolTip().toStdString());
+        ++tipped;
+        const QPoint inside(widget->width() / 2, widget->height() / 2);
+        QHelpEvent rest(QEvent::ToolTip, inside, widget->mapToGlobal(inside));
+        QApplication::sendEvent(widget, &rest);
+        const QLabel *tip = shownTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text(), widget->toolTip());
+        EXPECT_LT(tip->height(), 2 * tip->fontMetrics().lineSpacing()) << "one line";
+        EXPECT_LE(tip->geometry().bottom(), widget->mapToGlobal(QPoint(0, 0)).y());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(widget, &leave);
+        EXPECT_EQ(shownTip(), nullptr);
+    }
+    EXPECT_GE(tipped, 5);
+}
+
+// The empty state's two scenario cards stand out from the page in the
+// application's own colours, not a grey the page already has.
+TEST(SyncEmptyState, TheScenarioCardsStandOutFromThePage)
+{
+    AppTheme::apply(*qApp, false);
+    SyncEmptyWidget empty;
+    empty.resize(1080 - 240 - 8, 700);
+    empty.show();
+    QApplication::processEvents();
+    const QImage shown = empty.grab().toImage();
+    const QList<QFrame *> cards = empty.findChildren<QFrame *>(u"syncScenario"_s);
+    ASSERT_EQ(cards.size(), 2);
+    for (const QFrame *card : cards) {
+        const QPoint inside = card->mapTo(&empty, QPoint(card->width() / 2, card->height() - 8));
+        const QPoint beside = card->mapTo(&empty, QPoint(card->width() / 2, -8));
+        EXPECT_NE(shown.pixelColor(inside), shown.pixelColor(beside))
+            << shown.pixelColor(inside).name().toStdString();
+    }
 }

@@ -11,6 +11,8 @@
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/wx_robot/wx_robot_views.h"
+#include "nas_pc/pages/wx_robot/wx_picture.h"
+#include "nas_core/image/image_cache.h"
 #include "nas_sdk/api/fs.h"
 #include "nas_core/media/audio_kit_sdk.h"
 #include "nas_core/media/media_player.h"
@@ -25,6 +27,8 @@
 #include "testing/test_main/route_end.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -256,6 +260,45 @@ TEST_F(WxRobot, AHostileFileNameStaysInTheDownloadFolder)
         ASSERT_FALSE(local.isEmpty());
         EXPECT_TRUE(QDir::cleanPath(local).startsWith(root + u'/')) << local.toStdString();
     }
+}
+
+// The location card's address band sits on the map blurred under it: black and
+// white stripes stay sharp above the band and melt together inside it.
+TEST_F(WxRobot, TheCaptionBandBlursThePictureUnderIt)
+{
+    await(ImageCache::instance().clear());
+    QImage stripes(300, 180, QImage::Format_RGB32);
+    QPainter painter(&stripes);
+    for (int x = 0; x < stripes.width(); x += 2)
+        painter.fillRect(x, 0, 2, stripes.height(), (x / 2) % 2 ? Qt::white : Qt::black);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    stripes.save(&buffer, "PNG");
+    FileBrowserEnvironment::content().addFile(u"U1000"_s, u"/weixin/map.png"_s, bytes);
+
+    const ImageRequest map = devicePicture(u"/weixin/map.png"_s, u"U1000"_s, DevicePictureKind::thumbnail, {300, 180});
+    WxPicture picture(map, {.frostedBandHeight = 38});
+    picture.resize(300, 180);
+    picture.show();
+    ASSERT_TRUE(processEventsUntil([&] { return picture.hasImage(); }));
+    const QImage shown = picture.grab().toImage();
+    // The spread of grey along a short run of one line of the picture.
+    const auto spread = [&shown](int y) {
+        int darkest = 255;
+        int lightest = 0;
+        for (int x = 120; x < 180; ++x) {
+            const int grey = qGray(shown.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+        return lightest - darkest;
+    };
+    EXPECT_GT(spread(60), 200);
+    EXPECT_LT(spread(180 - 19), 128);
+    picture.hide();
+    await(ImageCache::instance().clear());
 }
 
 TEST(WxRobotViews, ALongLinkTitleAndDescriptionEndInAnEllipsis)
