@@ -22,7 +22,7 @@ void DatabaseErrorHook::onError(const SqliteError &error)
         return;
     }
     const auto &mine = nas_file_manager::i18n::t().mine();
-    auto *card = new DialogCard(400);
+    auto *card = new DialogCard(kCardWidth);
     card->addTitle(mine.databaseReadWriteFailed(), Qt::AlignCenter);
     card->addText(mine.diskSpaceIsLow());
     host->show(card, {.tag = QString::fromLatin1(kTag), .keepSingle = true});

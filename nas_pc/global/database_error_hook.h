@@ -10,6 +10,7 @@ class DatabaseErrorHook
 public:
     static constexpr auto kTag = "databaseError";
     static constexpr int kSqliteFull = 13;
+    static constexpr int kCardWidth = 368;
 
     // Installs onError on the main thread's task database.
     static void install();

@@ -26,6 +26,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
@@ -159,6 +160,11 @@ TEST(GlobalInit, TwoDiskFullErrorsLeaveOneDialogAndOtherErrorsNone)
     database().errorHook(full);
     EXPECT_EQ(window.dialogHost().openCount(), 1);
     EXPECT_EQ(window.dialogHost().openCount(tag), 1);
+    // The notice is a narrow card, at most 368 wide.
+    QList<QFrame *> shown = window.findChildren<QFrame *>(u"dialogCard"_s);
+    shown.removeIf([](const QFrame *card) { return !card->isVisible(); });
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_LE(shown.front()->width(), 368);
 
     window.dialogHost().back(); // a tap outside or Escape closes it
     EXPECT_EQ(window.dialogHost().openCount(tag), 0);
