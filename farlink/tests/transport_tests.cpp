@@ -690,6 +690,47 @@ TEST(Receiver, RoundTripTakesOnlyStampsOfThisRoute)
     EXPECT_EQ(rig.session->roundTrip, 1u);
 }
 
+// What a channel hands a sender that takes nothing yet: its open chunk, then
+// the stream cut into bodies of DATA_SIZE - 8 bytes, numbered from 100.
+TEST(Session, AChannelNumbersItsChunksAndCutsItsStreamByThePacketSize)
+{
+    Rig rig;
+    rig.global.tokenBucket->configure(1, 1.01f);
+    StreamChannel *channel = rig.session->openChannel("tcp://127.0.0.1:80");
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(rig.session->DATA_SIZE, 1328);
+    const std::vector<uint8_t> body(2641, 7);
+    channel->sendStreamData(body.data(), static_cast<int32_t>(body.size()));
+    struct Expected { uint8_t type; uint16_t length; int32_t payloadLength; uint16_t number; };
+    const Expected expected[] = {
+        {wire::kChunkOpen, 23, 27, 100},
+        {wire::kChunkData, 1324, 1328, 101},
+        {wire::kChunkData, 1324, 1328, 102},
+        {wire::kChunkData, 5, 9, 103},
+    };
+    const std::deque<TunPacket *> &pending = channel->entry->pending;
+    ASSERT_EQ(pending.size(), std::size(expected));
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const ChunkView chunk = readChunk(pending[i]->payload);
+        EXPECT_EQ(chunk.type, expected[i].type) << i;
+        EXPECT_EQ(chunk.length, expected[i].length) << i;
+        EXPECT_EQ(pending[i]->payloadLength, expected[i].payloadLength) << i;
+        EXPECT_EQ(chunk.number, expected[i].number) << i;
+        EXPECT_EQ(chunk.channel, channel->channel) << i;
+    }
+    EXPECT_STREQ(reinterpret_cast<const char *>(pending[0]->payload + 8), "tcp://127.0.0.1:80");
+
+    // The local side is read while fewer than window - 72 chunks are in flight, counted modulo 2^16.
+    ASSERT_EQ(channel->window, 256);
+    struct Flight { uint16_t next; uint16_t peerExpected; bool reads; };
+    const Flight flights[] = {{1184, 1000, false}, {1183, 1000, true}, {5, 65530, true}, {178, 65530, false}};
+    for (const Flight &f : flights) {
+        channel->nextChunkNumber = f.next;
+        channel->peerExpected = f.peerExpected;
+        EXPECT_EQ(channel->isPeerCanRecv(), f.reads) << f.next << " against " << f.peerExpected;
+    }
+}
+
 TEST(Session, APeerThatClaimsEverythingCannotGrowTheSendersQueue)
 {
     Rig rig;
