@@ -2,21 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <qcoro/qcorotask.h>
 
 namespace {
 
-QCoro::Task<> waitForRename(QObject *sender)
+QCoro::Task<> waitForClose(QBuffer *sender)
 {
-    co_await NextSignal(sender, &QObject::objectNameChanged);
+    co_await NextSignal(sender, &QIODevice::aboutToClose);
 }
 
 // As a caller does: the wait's frame is freed as soon as it has resumed.
-QCoro::Task<> countRenames(QObject *sender, int *resumed)
+QCoro::Task<> countCloses(QBuffer *sender, int *resumed)
 {
-    co_await waitForRename(sender);
+    co_await waitForClose(sender);
     ++*resumed;
+}
+
+// Emits the buffer's aboutToClose once.
+void openAndClose(QBuffer &buffer)
+{
+    buffer.open(QIODevice::ReadOnly);
+    buffer.close();
 }
 
 // Delivers the wake-ups that the sender's signals queued.
@@ -27,11 +35,11 @@ void deliverWakeUps(QObject *sender)
 
 TEST(NextSignal, ASignalEmittedTwiceInOneTurnResumesTheWaitOnce)
 {
-    QObject sender;
+    QBuffer sender;
     int resumed = 0;
-    QCoro::Task<> counting = countRenames(&sender, &resumed);
-    sender.setObjectName(QStringLiteral("first"));
-    sender.setObjectName(QStringLiteral("second"));
+    QCoro::Task<> counting = countCloses(&sender, &resumed);
+    openAndClose(sender);
+    openAndClose(sender);
     EXPECT_EQ(resumed, 0) << "the wait resumed inside the emitter";
 
     // The second wake-up arrives after the wait has ended and its frame is freed.
@@ -42,14 +50,14 @@ TEST(NextSignal, ASignalEmittedTwiceInOneTurnResumesTheWaitOnce)
 
 TEST(NextSignal, AWaitStartedAfterAnEmissionWaitsForTheNextOne)
 {
-    QObject sender;
+    QBuffer sender;
     int resumed = 0;
-    sender.setObjectName(QStringLiteral("before"));
-    QCoro::Task<> counting = countRenames(&sender, &resumed);
+    openAndClose(sender);
+    QCoro::Task<> counting = countCloses(&sender, &resumed);
     deliverWakeUps(&sender);
     EXPECT_EQ(resumed, 0);
 
-    sender.setObjectName(QStringLiteral("after"));
+    openAndClose(sender);
     deliverWakeUps(&sender);
     EXPECT_EQ(resumed, 1);
 }
