@@ -5,7 +5,7 @@
 // (resident set and heap in use) and the number of widgets, to see whether
 // they level off. It reports figures and asserts none of them.
 //
-//   LONG_SESSION_MINUTES=60 build-bench/bench/long_session
+//   QT_QPA_PLATFORM=offscreen LONG_SESSION_MINUTES=60 build-bench/bench/long_session
 //
 // The minutes are of the session's virtual time (60 by default). The fake
 // device lives in the same process: its request logs, recycle bin and
