@@ -46,7 +46,14 @@ function(nas_add_test name)
 endfunction()
 
 # GCC 12 destroys an aggregate built inside a co_await operand twice: the
-# sources must build such values as named variables first.
+# sources must build such values as named variables first. QCoro's wait for a
+# signal resumes a wait that has ended: the sources use NextSignal.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME coawait_temporaries
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-coawait-temporaries ${PROJECT_SOURCE_DIR})
+# The same check refuses QCoro's wait for a signal, and only it, in a sample.
+add_test(NAME coawait_check_refuses_signal_waits
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-coawait-temporaries
+          ${PROJECT_SOURCE_DIR}/scripts/check-coawait-samples/signal_wait.txt)
+set_tests_properties(coawait_check_refuses_signal_waits PROPERTIES
+  PASS_REGULAR_EXPRESSION "^signal_wait.txt:5: qCoro waits for a signal: use NextSignal\nsignal_wait.txt:6: [^\n]*\n$")

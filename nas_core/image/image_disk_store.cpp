@@ -1,5 +1,7 @@
 #include "nas_core/image/image_disk_store.h"
 
+#include "nas_sdk/util/owner_only.h"
+
 #include <QIODevice>
 #include <QNetworkCacheMetaData>
 #include <QNetworkDiskCache>
@@ -24,6 +26,10 @@ ImageDiskStore::ImageDiskStore(const QString &folder, qint64 maximumBytes)
 {
     m_queue.setMaxThreadCount(1);
     m_queue.setExpiryTimeout(-1);
+    // The pictures are the user's: the folder is theirs alone, also when an
+    // earlier version left it readable. A folder that cannot be made leaves
+    // the pictures uncached, as a full disk does.
+    makeOwnerOnlyFolder(folder);
     m_cache->setCacheDirectory(folder);
     m_cache->setMaximumCacheSize(maximumBytes);
 }

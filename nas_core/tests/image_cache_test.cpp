@@ -3,6 +3,7 @@
 // clearing and expiry.
 #include "nas_core/image/image_cache.h"
 #include "nas_core/tests/picture_bytes.h"
+#include "nas_sdk/tests/file_mode.h"
 #include "nas_sdk/tests/runtime_test_support.h"
 #include "testing/device/fake_device.h"
 
@@ -54,10 +55,12 @@ protected:
 
     int deviceRequests() { return int(device.server().log().withPath(kThumbnailPath).size()); }
 
-    QStringList folderFiles() const
+    QStringList folderFiles() const { return filesUnder(folder.path()); }
+
+    static QStringList filesUnder(const QString &path)
     {
         QStringList files;
-        QDirIterator entries(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator entries(path, QDir::Files, QDirIterator::Subdirectories);
         while (entries.hasNext())
             files.append(entries.next());
         return files;
@@ -288,6 +291,28 @@ TEST_F(ImageCacheTest, WhatIsNoPictureComesAsANullImageAndIsNotKept)
     EXPECT_FALSE(load(thumbnail()).isNull());
     ASSERT_TRUE(processEventsUntil([&] { return !folderFiles().isEmpty(); }));
     EXPECT_EQ(folderFiles().size(), 1);
+}
+
+// The pictures on disk are the user's alone, also in a folder an earlier
+// version left readable by others.
+TEST_F(ImageCacheTest, TheDiskFolderIsTheUsersAlone)
+{
+    for (const bool leftReadable : {false, true}) {
+        SCOPED_TRACE(leftReadable ? "left readable" : "fresh");
+        const QString images = folder.filePath(leftReadable ? u"old/images"_s : u"new/images"_s);
+        if (leftReadable) {
+            ASSERT_TRUE(QDir().mkpath(images));
+            QFile::setPermissions(images, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        }
+        cache = std::make_unique<ImageCache>(images);
+        load(thumbnail());
+        ASSERT_TRUE(processEventsUntil([&] { return !filesUnder(images).isEmpty(); }));
+
+        EXPECT_EQ(modeOf(images), 0700);
+        for (const QString &file : filesUnder(images))
+            EXPECT_EQ(modeOf(file), 0600) << file.toStdString();
+    }
 }
 
 } // namespace

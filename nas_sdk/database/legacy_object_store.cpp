@@ -2,6 +2,7 @@
 
 #include "nas_sdk/database/objectbox_g.h"
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/util/thread_context.h"
 
 #include <qcoro/qcorofuture.h>
@@ -39,7 +40,7 @@ OpenStores &openStores()
 void writeWhole(const QString &path, const std::string &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+    if (!file.open(QIODevice::WriteOnly, ownerOnlyFile) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
 }
 
@@ -85,7 +86,7 @@ std::shared_ptr<LegacyObjectStore> LegacyObjectStore::attachOrOpen(const QString
     if (auto open = stores.byDirectory[directory].lock())
         return open;
     const QDir folder(directory);
-    if (!QDir().mkpath(directory))
+    if (!makeOwnerOnlyFolder(directory))
         throw std::runtime_error("cannot create the store folder " + directory.toStdString());
     // Another running instance may hold the store: it is then neither written
     // nor made again. Only a lock of a process that is gone is stale.
@@ -93,6 +94,9 @@ std::shared_ptr<LegacyObjectStore> LegacyObjectStore::attachOrOpen(const QString
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
         lock.reset();
+    // Files an earlier version left readable by others become the user's alone.
+    for (const QString &name : {lockFileName, markerFileName, modelFileName})
+        takeAwayOthersRights(folder.filePath(name), ownerOnlyFile);
     try {
         openModel(folder, lock != nullptr);
     } catch (...) {

@@ -2,6 +2,7 @@
 #include "nas_sdk/log/log_io.h"
 #include "nas_sdk/log/log_file_output.h"
 #include "nas_sdk/log/log_line.h"
+#include "nas_sdk/tests/file_mode.h"
 #include "nas_sdk/tests/runtime_test_support.h"
 #include "nas_sdk/worker/worker_thread.h"
 
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -27,13 +26,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The permission bits of a file or folder, as stat(2) gives them.
-int modeOf(const QString &path)
-{
-    struct stat status{};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified = QDateTime())

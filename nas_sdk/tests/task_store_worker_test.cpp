@@ -8,6 +8,7 @@
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/legacy_object_store.h"
 #include "nas_sdk/database/migration.h"
+#include "nas_sdk/tests/file_mode.h"
 #include "nas_sdk/util/thread_context.h"
 #include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/worker_thread.h"
@@ -370,6 +371,33 @@ TEST(LegacyObjectStoreTest, OpensAttachesAndHoldsTheLock)
     });
     ASSERT_TRUE(inbox.waitFor<std::shared_ptr<LegacyObjectStore>>());
     EXPECT_EQ(inbox.all<std::shared_ptr<LegacyObjectStore>>()[0], store);
+}
+
+// The store folder and its files are the user's alone, also when an earlier
+// version left them readable by others.
+TEST(LegacyObjectStoreTest, TheStoreIsTheUsersAlone)
+{
+    for (const bool leftReadable : {false, true}) {
+        SCOPED_TRACE(leftReadable ? "left readable" : "fresh");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Documents/objectbox"));
+        if (leftReadable) {
+            LegacyObjectStore::attachOrOpen(folder);
+            for (const QString &file : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                QFile::setPermissions(QDir(folder).filePath(file), QFile::ReadOwner | QFile::WriteOwner
+                                                                       | QFile::ReadGroup | QFile::ReadOther);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            ASSERT_EQ(modeOf(folder), 0755);
+        }
+        const std::shared_ptr<LegacyObjectStore> store = LegacyObjectStore::attachOrOpen(folder);
+
+        EXPECT_EQ(modeOf(folder), 0700);
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(files.size(), 3) << files.join(u' ').toStdString();
+        for (const QString &file : files)
+            EXPECT_EQ(modeOf(QDir(folder).filePath(file)), 0600) << file.toStdString();
+    }
 }
 
 // Only a store that this client made, and that no other instance holds, is made

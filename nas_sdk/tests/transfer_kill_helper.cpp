@@ -18,10 +18,10 @@
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/util/next_signal.h"
 
 #include <QCoreApplication>
 
-#include <qcoro/qcorosignal.h>
 
 #include <cstdio>
 #include <memory>
@@ -57,7 +57,7 @@ QCoro::Task<> run(Transfer transfer, std::shared_ptr<QueryWatch<qint64>> *unfini
     }
     // The workers connect to the current server: wait until it is the device's own address.
     while (server.connectivity() != ServerConnectivity::lan)
-        co_await qCoro(&server, &ServerManager::serverStatus);
+        co_await NextSignal(&server, &ServerManager::serverStatus);
 
     const QList<JobAction> anyAction;
     const QList<TaskletStatus> anyStatus;

@@ -1,10 +1,10 @@
 #include "nas_sdk/util/secure_store.h"
 
 #include "nas_sdk/struct/json.h"
+#include "nas_sdk/util/next_signal.h"
 #include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/util/sdk_settings.h"
 
-#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -52,7 +52,7 @@ QCoro::Task<std::unique_ptr<JobType, DeleteLater>> runJob(std::unique_ptr<JobTyp
 {
     job->setAutoDelete(false);
     QTimer::singleShot(0, job.get(), [raw = job.get()] { raw->start(); });
-    co_await qCoro(static_cast<QKeychain::Job *>(job.get()), &QKeychain::Job::finished);
+    co_await NextSignal(job.get(), &QKeychain::Job::finished);
     co_return job;
 }
 

@@ -3,9 +3,9 @@
 #include "nas_core/utils/data_utils.h"
 #include "nas_sdk/api/dcim.h"
 #include "nas_sdk/api/user.h"
+#include "nas_sdk/util/next_signal.h"
 
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 RemoteRepository::RemoteRepository(QObject *parent)
     : QObject(parent)
@@ -34,7 +34,7 @@ QCoro::Task<bool> RemoteRepository::reloadData()
     const quint64 wanted = ++m_reloadsAsked;
     if (m_reloading) {
         while (self && m_reloadsDone < wanted)
-            co_await qCoro(this, &RemoteRepository::reloadFinished);
+            co_await NextSignal(this, &RemoteRepository::reloadFinished);
         co_return true;
     }
     m_reloading = true;

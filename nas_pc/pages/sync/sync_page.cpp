@@ -19,6 +19,7 @@
 #include "nas_pc/pages/sync/sync_sdk.h"
 #include "nas_sdk/api/sync.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/util/next_signal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +27,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 using nas_file_manager::i18n::t;
@@ -141,7 +141,7 @@ QCoro::Task<> Sync::loadData()
     isLoading.set(true);
     if (m_sdk->isRequesting) {
         // Back during a poll of the last visit: its answer is the first poll.
-        co_await qCoro(m_sdk.data(), &SyncSdk::pollEnded);
+        co_await NextSignal(m_sdk.data(), &SyncSdk::pollEnded);
     } else {
         auto poll = m_sdk->getVerySync();
         co_await std::move(poll);

@@ -8,6 +8,7 @@
 #include "nas_sdk/network/http_transport.h"
 #include "nas_sdk/struct/object.h"
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/util/next_signal.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -15,7 +16,6 @@
 #include <QTcpSocket>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 #include <coroutine>
 #include <memory>
@@ -28,43 +28,6 @@
 using namespace std::chrono;
 
 namespace {
-
-// Waits for the socket's next `writable`. qCoro(signal) is not used here: the
-// signal can fire several times before a queued wake-up is delivered, and
-// each later wake-up would reach an awaiter that no longer exists. Here every
-// wake-up holds the wait's own state, and only the first one resumes.
-class NextWritable
-{
-public:
-    explicit NextWritable(NasSocket *socket) : m_socket(socket) {}
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        m_state->waiting = waiting;
-        m_state->connection = QObject::connect(
-            m_socket, &NasSocket::writable, m_socket,
-            [state = m_state] {
-                if (state->resumed)
-                    return;
-                state->resumed = true;
-                QObject::disconnect(state->connection);
-                state->waiting.resume();
-            },
-            Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept {}
-
-private:
-    struct State
-    {
-        std::coroutine_handle<> waiting;
-        QMetaObject::Connection connection;
-        bool resumed = false;
-    };
-    NasSocket *m_socket;
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
 
 // Bytes handed to the socket that have not gone out yet. Over TLS the encrypted
 // ones count too: bytesToWrite() counts only those not yet encrypted, so a
@@ -182,7 +145,7 @@ QCoro::Task<> NasSocket::connectSocket()
 QCoro::Task<> NasSocket::waitConnected()
 {
     if (m_state == State::connecting)
-        co_await qCoro(this, &NasSocket::settled);
+        co_await NextSignal(this, &NasSocket::settled);
     if (m_state == State::failed)
         std::rethrow_exception(m_failure);
 }
@@ -201,8 +164,7 @@ QCoro::Task<bool> NasSocket::addStream(ChunkSource source)
     co_await waitConnected();
     while (true) {
         while (m_socket && unsentBytes(m_socket) > queueLimitBytes) {
-            NextWritable writable(this);
-            co_await writable;
+            co_await NextSignal(this, &NasSocket::writable);
         }
         if (!m_socket)
             co_return false;
@@ -227,7 +189,7 @@ QCoro::Task<> NasSocket::destroy()
 {
     const std::shared_ptr<NasSocket> self = shared_from_this();
     if (m_state == State::connecting)
-        co_await qCoro(this, &NasSocket::settled);
+        co_await NextSignal(this, &NasSocket::settled);
     dropSocket();
 }
 
