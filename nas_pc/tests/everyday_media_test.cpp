@@ -16,6 +16,7 @@
 #include "nas_pc/pages/poster/film_pages.h"
 #include "nas_pc/pages/poster/poster_routes.h"
 #include "nas_pc/pages/preview/preview_page.h"
+#include "nas_pc/pages/video_player/episode_sheet.h"
 #include "nas_pc/pages/video_player/media_kit_player_page.h"
 #include "nas_pc/pages/video_player/player_kit_state.h"
 #include "nas_pc/pages/wx_robot/wx_robot_audio_widget.h"
@@ -28,7 +29,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMenu>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -209,13 +210,16 @@ TEST_P(EverydayMedia, AnEpisodePlaysUnderItsOwnNameAndTheNextOneFollows)
 
     // The episode list names each episode.
     QTest::mouseClick(player->episodesButton(), Qt::LeftButton);
-    QMenu *list = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (list = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }));
+    EpisodeSheet *list = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        list = player->findChild<EpisodeSheet *>();
+        return list && list->isVisible();
+    }));
     QStringList names;
-    for (const QAction *row : list->actions())
-        names << row->text();
+    for (int row = 0; row < list->list()->count(); ++row)
+        names << list->list()->item(row)->text();
     EXPECT_EQ(names, (QStringList{episodeTitle(1), episodeTitle(2), episodeTitle(3)}));
-    list->close();
+    QTest::mouseClick(list->closeButton(), Qt::LeftButton);
 
     // The end of the first: the second plays under its own name.
     typeKey(Qt::Key_Right);

@@ -5,6 +5,7 @@
 #include "nas_core/refresh/load_footer.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/hover_fill_button.h"
@@ -234,7 +235,9 @@ QString tooltipAt(QWidget *target, const QPoint &at)
     QToolTip::hideText();
     QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
     QApplication::sendEvent(target, &help);
-    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    // Qt's own tip or the kit's tip above its target.
+    const QLabel *shown = shownToolTip();
+    const QString tip = shown ? shown->text() : QString();
     // Gone at once, not after the tip's fading delay, so that it is not taken for part of the page.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->windowType() == Qt::ToolTip)
