@@ -376,9 +376,12 @@ TEST_F(CloudPagesTest, TheNotBoundViewStandsAFixedGapBelowTheTop)
 {
     auto *page = show(new BaiduCloudPage);
     env.advance(2s);
-    auto *view = page->findChild<NotBoundAccountWidget *>();
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->isVisible());
+    // Once the device has said that no account is bound.
+    NotBoundAccountWidget *view = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        view = page->findChild<NotBoundAccountWidget *>();
+        return view && view->isVisible();
+    }));
     for (const int height : {1000, 720}) {
         env.window().resize(1600, height);
         drainEvents();
