@@ -144,10 +144,13 @@ protected:
     }
 
     // Once the upload's `attempt`-th connection has ended unconfirmed and the job
-    // waits again, lets the pause before the next attempt pass.
+    // waits again, lets the pause before the next attempt pass. The worker's
+    // thread stores the job's status and tells this one nothing: looked at
+    // again every few milliseconds. Call it inside ASSERT_NO_FATAL_FAILURE: a
+    // missed attempt leaves each later wait to run to its guard.
     void passRetryPause(qint64 id, int attempt)
     {
-        ASSERT_TRUE(processEventsUntil([&] {
+        ASSERT_TRUE(pollUntil([&] {
             return sdk.nas().device().uploads().connectionCount() == attempt && storedInternalStatus(id) == 0;
         })) << "attempt " << attempt;
         sdk.clock().advance(UploadServiceIsolate::retryPause(attempt));
@@ -171,7 +174,7 @@ protected:
         const fixture::UploadEndpoint &uploads = sdk.nas().device().uploads();
         for (int attempt = 0; attempt < UploadServiceIsolate::maxUnconfirmedAttempts; ++attempt) {
             const int opened = uploads.connectionCount();
-            const bool ended = processEventsUntil(
+            const bool ended = pollUntil(
                 [&] {
                     return active->value() == 0
                         || (uploads.connectionCount() > opened && storedInternalStatus(id) == 0);
