@@ -38,6 +38,17 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return file.fileName();
 }
 
+// A file as a download leaves it: made by the writer, which takes it for its
+// own again even where the file system reports every file under another owner
+// (a share that maps owners), as it does not a file made otherwise.
+QString writeThroughWriter(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    LocalFileWriter writer(dir.path(), name, 0);
+    writer.write(bytes);
+    writer.close();
+    return dir.filePath(name);
+}
+
 QByteArray pattern(qint64 size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -270,14 +281,20 @@ TEST(LocalFiles, ALargeChunkReachesTheFileInWritesOfAtMost32KiB)
 
 TEST(LocalFiles, TheWriterAppendsToARegularFileAfterTheBytesKept)
 {
-    QTemporaryDir dir;
-    const QString path = writeFile(dir, u"partial"_s, "abcdef");
-    LocalFileWriter writer(dir.path(), u"partial"_s, 3);
-    writer.write("XY");
-    writer.close();
-    QFile written(path);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), "abcXY");
+    for (const bool ownersMapped : {false, true}) {
+        SCOPED_TRACE(ownersMapped ? "on a share that maps owners" : "on an ordinary file system");
+        std::optional<AnotherOwnerReported> mapped;
+        if (ownersMapped)
+            mapped.emplace();
+        QTemporaryDir dir;
+        const QString path = writeThroughWriter(dir, u"partial"_s, "abcdef");
+        LocalFileWriter writer(dir.path(), u"partial"_s, 3);
+        writer.write("XY");
+        writer.close();
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), "abcXY");
+    }
 }
 
 // A download writes only a regular file of one name that the user owns.
@@ -439,8 +456,7 @@ TEST(LocalFiles, TheReaderRefusesWhatIsNoRegularFileWithoutWaiting)
 TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(u"Photos"_s));
-    const QString path = writeFile(dir, u"Photos/a.jpg"_s, "picture");
+    const QString path = writeThroughWriter(dir, u"Photos/a.jpg"_s, "picture");
     const auto flagsWhileOpen = [&path](auto open) {
         const auto opened = open(); // held while the flags are read
         return descriptorFlagsOf(path);
