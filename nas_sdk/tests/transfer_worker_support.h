@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 inline const QString owner = QStringLiteral("U1000");
@@ -243,9 +245,18 @@ protected:
         ASSERT_TRUE(waitUntilSettled());
         EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
         EXPECT_TRUE(readLocal(localPath) == bytes);
-        const QList<fixture::HttpRequest> requests = sdk.nas().device().server().log().withPath(bodyPath);
-        // Qt sends a GET again by itself when the kept-alive connection it picked
-        // turns out closed, so the device may see the one request twice.
+        // Qt sends a GET again by itself on a new connection when the one it
+        // used is closed under it, so the device may see one request twice:
+        // the broken attempt's too, and that copy may reach it after the log
+        // was cleared. The resumed attempt's own requests follow its length
+        // query (a HEAD), which it sends only once the user has resumed it.
+        const QList<fixture::HttpRequest> logged = sdk.nas().device().server().log().entries();
+        const auto resumed = std::find_if(logged.cbegin(), logged.cend(),
+                                          [](const fixture::HttpRequest &request) { return request.method == "HEAD"; });
+        ASSERT_NE(resumed, logged.cend()) << "the resumed attempt asked for no length";
+        QList<fixture::HttpRequest> requests;
+        std::copy_if(resumed, logged.cend(), std::back_inserter(requests),
+                     [&bodyPath](const fixture::HttpRequest &request) { return request.path == bodyPath; });
         ASSERT_FALSE(requests.isEmpty());
         EXPECT_LE(requests.size(), 2);
         for (const fixture::HttpRequest &request : requests)
