@@ -96,14 +96,26 @@ void goodput(double loss, uint64_t bytes)
                 kcptunColumns(loss, rig.deviceWeb.port(), bytes, ours).c_str(),
                 ours > 0 ? "" : " (download incomplete)");
 
+    // A request left unanswered counts apart: at high loss on a loaded machine the
+    // route's heartbeat can time out ("session hb overtime"), and until the route
+    // is built again new connections go to the portal's proxy, which the rig has not.
+    constexpr int requests = 40;
     std::vector<double> samples;
-    for (int i = 0; i < 40; ++i)
-        samples.push_back(firstByteMs(port));
+    for (int i = 0; i < requests; ++i) {
+        if (const double ms = firstByteMs(port); ms >= 0)
+            samples.push_back(ms);
+    }
+    const int unanswered = requests - int(samples.size());
+    if (samples.empty()) {
+        std::printf("e2e_latency loss=%.2f unanswered=%d of %d\n", loss, unanswered, requests);
+        return;
+    }
     std::sort(samples.begin(), samples.end());
     const double median = samples[samples.size() / 2];
     std::printf("e2e_latency loss=%.2f first_byte_ms_median=%.1f (%.2f round trips) p90=%.1f max=%.1f "
-                "(new channel, %u ms round trip)\n",
-                loss, median, median / kRoundTripMs, samples[samples.size() * 9 / 10], samples.back(), kRoundTripMs);
+                "unanswered=%d of %d (new channel, %u ms round trip)\n",
+                loss, median, median / kRoundTripMs, samples[samples.size() * 9 / 10], samples.back(), unanswered,
+                requests, kRoundTripMs);
 }
 
 void routeSetup()

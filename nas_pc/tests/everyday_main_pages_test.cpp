@@ -105,9 +105,14 @@ TEST_P(EverydayMainPages, MusicPlayingGoesOnWhenAMainPageOpenedOverTheWindowClos
 {
     if (!fixture::test_media::available())
         GTEST_SKIP() << fixture::test_media::missingReason().toStdString();
-    fixture::test_media::addTo(content(), kOwner);
-    FilePage *files = openFolder(fixture::test_media::musicFolder);
+    // The song alone in its folder: the looping playlist goes on with that one
+    // song however long a loaded machine takes here, where the next song of
+    // the music folder would follow it after a few seconds.
     const QString song = fixture::test_media::songNames().first();
+    const QString folder = u"/One song"_s;
+    content().addFolder(kOwner, folder);
+    content().addFile(kOwner, folder + u'/' + song, fixture::test_media::songBytes(song));
+    FilePage *files = openFolder(folder);
     QAbstractItemView *view = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (view = folderView(files)) && findRow(view, song).isValid(); }));
     ASSERT_TRUE(doubleClickRow(view, song));

@@ -45,6 +45,18 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// A file as a download leaves it: made by the writer, with what its job keeps
+// of it to know it again where the file system reports every file under another
+// owner (a share that maps owners).
+std::optional<MadeFile> writeThroughWriter(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    LocalFileWriter writer(dir.path(), name, 0);
+    writer.write(bytes);
+    const std::optional<MadeFile> made = writer.fileToRecord();
+    writer.close();
+    return made;
+}
+
 QByteArray pattern(qint64 size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -277,14 +289,20 @@ TEST(LocalFiles, ALargeChunkReachesTheFileInWritesOfAtMost32KiB)
 
 TEST(LocalFiles, TheWriterAppendsToARegularFileAfterTheBytesKept)
 {
-    QTemporaryDir dir;
-    const QString path = writeFile(dir, u"partial"_s, "abcdef");
-    LocalFileWriter writer(dir.path(), u"partial"_s, 3);
-    writer.write("XY");
-    writer.close();
-    QFile written(path);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), "abcXY");
+    for (const bool ownersMapped : {false, true}) {
+        SCOPED_TRACE(ownersMapped ? "on a share that maps owners" : "on an ordinary file system");
+        std::optional<AnotherOwnerReported> mapped;
+        if (ownersMapped)
+            mapped.emplace();
+        QTemporaryDir dir;
+        const std::optional<MadeFile> made = writeThroughWriter(dir, u"partial"_s, "abcdef");
+        LocalFileWriter writer(dir.path(), u"partial"_s, 3, made);
+        writer.write("XY");
+        writer.close();
+        QFile written(dir.filePath(u"partial"_s));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), "abcXY");
+    }
 }
 
 // A download writes only a regular file of one name that the user owns.
@@ -473,8 +491,8 @@ TEST(LocalFiles, TheReaderRefusesWhatIsNoRegularFileWithoutWaiting)
 TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(u"Photos"_s));
-    const QString path = writeFile(dir, u"Photos/a.jpg"_s, "picture");
+    writeThroughWriter(dir, u"Photos/a.jpg"_s, "picture");
+    const QString path = dir.filePath(u"Photos/a.jpg"_s);
     const auto flagsWhileOpen = [&path](auto open) {
         const auto opened = open(); // held while the flags are read
         return descriptorFlagsOf(path);

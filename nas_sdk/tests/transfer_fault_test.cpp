@@ -48,7 +48,7 @@ TEST_F(TransferWorkers, UploadFaults)
                                       .duplication = DuplicateOperation::none, .isFile = true, .name = name,
                                       .size = bytes.size(), .src = local.path()});
         for (int attempt = 1; attempt <= row.unconfirmed; ++attempt)
-            passRetryPause(id, attempt);
+            ASSERT_NO_FATAL_FAILURE(passRetryPause(id, attempt));
         ASSERT_TRUE(waitUntilSettled());
         EXPECT_EQ(job(id).rStatus, row.status);
         EXPECT_EQ(job(id).errMsg, row.error);
@@ -114,7 +114,7 @@ TEST_F(TransferWorkers, AStalledUploadEndsAfterTheWatchdogAndIsSentAgain)
         sdk.clock().advance(std::chrono::seconds(1));
         drainEvents();
     }
-    passRetryPause(id, 1);
+    ASSERT_NO_FATAL_FAILURE(passRetryPause(id, 1));
     ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
     EXPECT_EQ(fake.uploads().connectionCount(), 2);
@@ -146,17 +146,19 @@ TEST_F(TransferWorkers, UnconfirmedUploadsGoAgainAfterAGrowingPauseThenStop)
         fake.server().log().clear();
         row.inject(fake);
         QList<Clock::TimePoint> opened;
-        const QMetaObject::Connection watch = QObject::connect(
-            &fake.uploads(), &fixture::UploadEndpoint::connectionOpened, [&] { opened.append(sdk.clock().now()); });
+        // Ends the watch with this pass, an assertion's early return included:
+        // a later test's uploads must not reach this list.
+        const QObject watching;
+        QObject::connect(&fake.uploads(), &fixture::UploadEndpoint::connectionOpened, &watching,
+                         [&] { opened.append(sdk.clock().now()); });
         const QString name = u"unconfirmed"_s + QString::number(++n) + u".bin"_s;
         writeLocal(local.filePath(name), bytes);
         const qint64 id = createTask({.action = JobAction::upload, .dst = u"/faults"_s,
                                       .duplication = DuplicateOperation::none, .isFile = true, .name = name,
                                       .size = bytes.size(), .src = local.path()});
         for (int attempt = 1; attempt < attempts; ++attempt)
-            passRetryPause(id, attempt);
+            ASSERT_NO_FATAL_FAILURE(passRetryPause(id, attempt));
         ASSERT_TRUE(processEventsUntil([&] { return job(id).errMsg == u"networkError"_s; }));
-        QObject::disconnect(watch);
 
         EXPECT_EQ(job(id).rStatus, TaskletStatus::pause);
         // Each attempt went only once its pause had passed on the clock.

@@ -119,7 +119,7 @@ TEST_F(RelayOnlyTransfers, AnUploadCutInTheRelayResumesFromWhatTheDeviceHolds)
     const qint64 id = createTask({.action = JobAction::upload, .dst = u"/relayed"_s,
                                   .duplication = DuplicateOperation::none, .isFile = true, .name = u"cut.bin"_s,
                                   .size = bytes.size(), .src = local.path()});
-    passRetryPause(id, 1);
+    ASSERT_NO_FATAL_FAILURE(passRetryPause(id, 1));
     ASSERT_TRUE(waitUntilSettled());
 
     EXPECT_EQ(job(id).rStatus, TaskletStatus::complete) << job(id).errMsg.toStdString();

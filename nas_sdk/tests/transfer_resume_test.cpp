@@ -34,7 +34,7 @@ TEST_F(TransferWorkers, OnlyLargeFilesResumeFromWhatTheDeviceHolds)
         const qint64 id = createTask({.action = JobAction::upload, .dst = u"/resume"_s,
                                       .duplication = DuplicateOperation::none, .isFile = true, .name = name,
                                       .size = bytes.size(), .src = local.path()});
-        passRetryPause(id, 1);
+        ASSERT_NO_FATAL_FAILURE(passRetryPause(id, 1));
         ASSERT_TRUE(waitUntilSettled());
         EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
         EXPECT_EQ(device().space(owner).value(u"/resume/"_s + name).content, bytes);
@@ -82,7 +82,7 @@ TEST_F(TransferWorkers, AServerChangeMidUploadSendsTheRestOnTheNewConnection)
     sdk.front().didChangeAppLifecycleState(Qt::ApplicationActive);
     ASSERT_TRUE(sdk.waitForStatus(sdk.wirelessUri(), ServerConnectivity::lan));
 
-    passRetryPause(id, 1);
+    ASSERT_NO_FATAL_FAILURE(passRetryPause(id, 1));
     ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(job(id).rStatus, TaskletStatus::complete) << job(id).errMsg.toStdString();
     EXPECT_EQ(device().space(owner).value(u"/resume/moving.bin"_s).content, bytes);

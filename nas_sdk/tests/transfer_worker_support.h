@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -167,10 +169,13 @@ protected:
     }
 
     // Once the upload's `attempt`-th connection has ended unconfirmed and the job
-    // waits again, lets the pause before the next attempt pass.
+    // waits again, lets the pause before the next attempt pass. The worker's
+    // thread stores the job's status and tells this one nothing: looked at
+    // again every few milliseconds. Call it inside ASSERT_NO_FATAL_FAILURE: a
+    // missed attempt leaves each later wait to run to its guard.
     void passRetryPause(qint64 id, int attempt)
     {
-        ASSERT_TRUE(processEventsUntil([&] {
+        ASSERT_TRUE(pollUntil([&] {
             return sdk.nas().device().uploads().connectionCount() == attempt && storedInternalStatus(id) == 0;
         })) << "attempt " << attempt;
         sdk.clock().advance(UploadServiceIsolate::retryPause(attempt));
@@ -194,7 +199,7 @@ protected:
         const fixture::UploadEndpoint &uploads = sdk.nas().device().uploads();
         for (int attempt = 0; attempt < UploadServiceIsolate::maxUnconfirmedAttempts; ++attempt) {
             const int opened = uploads.connectionCount();
-            const bool ended = processEventsUntil(
+            const bool ended = pollUntil(
                 [&] {
                     return active->value() == 0
                         || (uploads.connectionCount() > opened && storedInternalStatus(id) == 0);
@@ -263,9 +268,18 @@ protected:
         ASSERT_TRUE(waitUntilSettled());
         EXPECT_EQ(job(id).rStatus, TaskletStatus::complete);
         EXPECT_TRUE(readLocal(localPath) == bytes);
-        const QList<fixture::HttpRequest> requests = sdk.nas().device().server().log().withPath(bodyPath);
-        // Qt sends a GET again by itself when the kept-alive connection it picked
-        // turns out closed, so the device may see the one request twice.
+        // Qt sends a GET again by itself on a new connection when the one it
+        // used is closed under it, so the device may see one request twice:
+        // the broken attempt's too, and that copy may reach it after the log
+        // was cleared. The resumed attempt's own requests follow its length
+        // query (a HEAD), which it sends only once the user has resumed it.
+        const QList<fixture::HttpRequest> logged = sdk.nas().device().server().log().entries();
+        const auto resumed = std::find_if(logged.cbegin(), logged.cend(),
+                                          [](const fixture::HttpRequest &request) { return request.method == "HEAD"; });
+        ASSERT_NE(resumed, logged.cend()) << "the resumed attempt asked for no length";
+        QList<fixture::HttpRequest> requests;
+        std::copy_if(resumed, logged.cend(), std::back_inserter(requests),
+                     [&bodyPath](const fixture::HttpRequest &request) { return request.path == bodyPath; });
         ASSERT_FALSE(requests.isEmpty());
         EXPECT_LE(requests.size(), 2);
         for (const fixture::HttpRequest &request : requests)

@@ -3,8 +3,9 @@
 # client and demo device in a fresh home: with nothing configured the demo,
 # the client's session, task store and preferences in a folder of that run
 # only and its link handler where the desktop looks for it; beside a client
-# that already runs, the demo's own client; the run's folder gone whether the
-# client or the demo stops first; with a portal host in sdk.ini no demo, and
+# that already runs or is starting, the demo's own client; the run's folder
+# gone whether the client or the demo stops first, and only after the client
+# when the script alone is ended; with a portal host in sdk.ini no demo, and
 # the client's data in its usual folder.
 # Usage: start_client_test.sh SCRIPT BUILD_FOLDER
 set -uo pipefail
@@ -40,11 +41,22 @@ until_gone() {
   fail "process $1 did not end"
 }
 
+# answers SOCKET: whether a client listens on its single-instance socket (a
+# file that a client which died left takes no connection).
+answers() {
+  python3 -c '
+import socket, sys
+with socket.socket(socket.AF_UNIX) as probe:
+    probe.connect(sys.argv[1])
+' "$1" 2>/dev/null
+}
+
 # start NAME [VARIABLE=VALUE...]: runs the script in a session of its own until
-# the client has registered its link handler and opened its task store; then,
-# with $demo_stops set, stops the demo device first (the console's "quit" or
-# killed) and closes the client, else ends the session as a desktop's logout
-# would. Its output goes to $work/NAME.out.
+# the client has registered its link handler and opened its task store; then
+# ends it as $ending says: "logout" (the default) ends the session as a
+# desktop's logout would, "script-killed" ends the script alone, "demo-quit"
+# and "demo-killed" stop the demo device first (the console's "quit" or
+# killed) and then close the client. Its output goes to $work/NAME.out.
 start() {
   local name=$1
   shift
@@ -62,25 +74,37 @@ start() {
   # What the client holds while it runs.
   find "$work/$name/tmp" -path '*/zantrix/db.sqlite' > "$work/$name.run-data" 2>/dev/null
   find "$home/.local/share" -path '*/zantrix/db.sqlite' > "$work/$name.home-data" 2>/dev/null
+  find "$work/$name/tmp" -name instance -type s > "$work/$name.run-socket" 2>/dev/null
   [ -e "$home/.local/share/applications/quelbar-url-handler.desktop" ] || fail "$name: no link handler in the desktop's folder"
-  if [ -z "${demo_stops:-}" ]; then
-    kill -TERM -- "-$session" 2>/dev/null
-  else
-    local demo client
-    demo=$(child "$session" nas_demo_device)
-    client=$(child "$session" nas_client)
-    if [ -z "$demo" ] || [ -z "$client" ]; then
-      fail "$name: the demo device or its client does not run"
+  local demo client
+  demo=$(child "$session" nas_demo_device)
+  client=$(child "$session" nas_client)
+  case ${ending:-logout} in
+    logout)
       kill -TERM -- "-$session" 2>/dev/null
-    else
-      case $demo_stops in
-        quit) echo quit > "$(find "$work/$name/tmp" -name console -type p)" ;;
-        killed) kill -KILL "$demo" ;;
-      esac
-      until_gone "$demo"
-      kill -TERM "$client"
-    fi
-  fi
+      ;;
+    script-killed)
+      kill -TERM "$session"
+      wait "$session" 2>/dev/null
+      if [ -n "$client" ] && kill -0 "$client" 2>/dev/null; then
+        fail "$name: the client outlived its script"
+        kill -KILL "$client"
+      fi
+      ;;
+    demo-*)
+      if [ -z "$demo" ] || [ -z "$client" ]; then
+        fail "$name: the demo device or its client does not run"
+        kill -TERM -- "-$session" 2>/dev/null
+      else
+        case $ending in
+          demo-quit) echo quit > "$(find "$work/$name/tmp" -name console -type p)" ;;
+          demo-killed) kill -KILL "$demo" ;;
+        esac
+        until_gone "$demo"
+        kill -TERM "$client"
+      fi
+      ;;
+  esac
   wait "$session" 2>/dev/null
 }
 
@@ -99,28 +123,53 @@ expect_demo first-demo
 start second-demo
 expect_demo second-demo
 
-# The demo device stops before its client: the run's folder goes all the same.
-for demo_stops in quit killed; do
-  start "demo-$demo_stops-first"
-  expect_demo "demo-$demo_stops-first"
+# The demo device stops before its client, or the script alone is ended (a
+# kill of it): the client ends first, and the run's folder goes all the same.
+for ending in demo-quit demo-killed script-killed; do
+  start "$ending"
+  expect_demo "$ending"
 done
-demo_stops=
+ending=
+
+# expect_own_socket NAME: the demo's client listened in the run's folder, not
+# on the usual socket that another client holds or is about to take.
+expect_own_socket() {
+  [ -s "$work/$1.run-socket" ] || fail "$1: the demo's client did not take a socket of its own in the run's folder"
+}
 
 # Beside a client that already runs, the demo's client opens its own window
-# instead of handing over to that client, which goes on.
+# instead of handing over to that client, which goes on. The earlier cases'
+# clients left their socket file behind: the running client is up only once
+# it answers there.
 setsid "${fresh_env[@]}" TMPDIR="$work" NAS_SDK_PORTAL_HOST=127.0.0.1:9 NAS_SDK_DATA_DIR="$work/running-data" \
   "$build/nas_pc/nas_client" \
   > "$work/running-client.out" 2>&1 < /dev/null &
 running=$!
-for _ in $(seq 600); do
-  [ -S "$work/runtime/quelbar-instance" ] && break
+for _ in $(seq 1200); do
+  answers "$work/runtime/quelbar-instance" && break
+  kill -0 "$running" 2>/dev/null || break
   sleep 0.1
 done
+answers "$work/runtime/quelbar-instance" || fail "beside-a-running-client: the running client does not answer"
 start beside-a-running-client
 expect_demo beside-a-running-client
+expect_own_socket beside-a-running-client
 kill -0 "$running" 2>/dev/null || fail "beside-a-running-client: the running client ended"
 kill -TERM "$running"
 wait "$running" 2>/dev/null
+
+# Beside a client that is still starting (a program of that name that has not
+# opened its socket yet), the same: by the time the demo's client starts, that
+# one would answer on the usual socket and take its launch.
+mkdir -p "$work/starting"
+ln -s "$(command -v sleep)" "$work/starting/nas_client"
+"${fresh_env[@]}" TMPDIR="$work" "$work/starting/nas_client" 600 &
+starting=$!
+start beside-a-starting-client
+expect_demo beside-a-starting-client
+expect_own_socket beside-a-starting-client
+kill -TERM "$starting"
+wait "$starting" 2>/dev/null
 
 mkdir -p "$home/.config/nas_client"
 printf 'portalHost=127.0.0.1:9\n' > "$home/.config/nas_client/sdk.ini"
