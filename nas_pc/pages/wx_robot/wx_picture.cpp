@@ -1,5 +1,6 @@
 #include "nas_pc/pages/wx_robot/wx_picture.h"
 
+#include "nas_core/image/blurred_copy.h"
 #include "nas_core/utils/file_type_utils.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_sdk/struct/string_extension.h"
@@ -11,18 +12,6 @@ namespace {
 
 // How soft the picture is under a caption band, as the blur of a back layer.
 constexpr int kFrostedBandBlur = 3;
-
-// A small copy drawn large is soft enough to stand for a blur. It shrinks by
-// halves, each step averaging two by two pixels, so that fine detail melts
-// rather than leaving a pattern of its own.
-QImage softCopy(const QImage &image, int blur)
-{
-    const QSize small(std::max(1, image.width() / (blur * 2)), std::max(1, image.height() / (blur * 2)));
-    QImage soft = image;
-    while (soft.width() / 2 >= small.width() && soft.height() / 2 >= small.height())
-        soft = soft.scaled(soft.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return soft.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
 
 } // namespace
 
@@ -76,7 +65,7 @@ void WxPicture::paintEvent(QPaintEvent *)
     QRect target(QPoint(0, 0), drawn);
     target.moveCenter(rect().center());
     if (m_look.blur > 0) {
-        painter.drawImage(target, softCopy(m_image, m_look.blur));
+        painter.drawImage(target, blurredCopy(m_image, m_look.blur));
         painter.fillRect(rect(), QColor(0xEE, 0xEE, 0xEE, m_look.veilAlpha));
         return;
     }
@@ -84,7 +73,7 @@ void WxPicture::paintEvent(QPaintEvent *)
     if (m_look.frostedBandHeight > 0) {
         const QRect band(0, height() - m_look.frostedBandHeight, width(), m_look.frostedBandHeight);
         painter.setClipRect(band, Qt::IntersectClip);
-        painter.drawImage(target, softCopy(m_image, kFrostedBandBlur));
+        painter.drawImage(target, blurredCopy(m_image, kFrostedBandBlur));
     }
 }
 
