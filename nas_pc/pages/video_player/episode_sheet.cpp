@@ -1,5 +1,6 @@
 #include "nas_pc/pages/video_player/episode_sheet.h"
 
+#include "nas_core/image/blurred_copy.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int kMarkedRole = Qt::UserRole + 1;
 constexpr int kRowPadding = 8;
 constexpr int kPictureToTitle = 14;
+constexpr int kBehindBlur = 7;
 
 // A row: the picture, 14 px, the title in white; the row playing on a
 // translucent grey.
@@ -112,6 +114,7 @@ EpisodeSheet::EpisodeSheet(PlayerKitState &state, std::function<void(int, const 
     fill();
     page->installEventFilter(this);
     place();
+    blurBehind();
     show();
     raise();
     m_list->setFocus();
@@ -161,6 +164,43 @@ void EpisodeSheet::place()
     m_panel->setGeometry(0, height() - kHeight, width(), kHeight);
 }
 
+// What the page shows under the panel, the sheet left out: the page's own
+// background, then the views below the sheet, bottom first.
+void EpisodeSheet::blurBehind()
+{
+    QWidget *page = parentWidget();
+    const QRect behind = m_panel->geometry();
+    if (behind.isEmpty()) {
+        m_blurredBehind = QImage();
+        return;
+    }
+    QImage picture(behind.size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(devicePixelRatio());
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    page->render(&painter, QPoint(), QRegion(behind), QWidget::DrawWindowBackground);
+    for (QObject *child : page->children()) {
+        if (child == this)
+            break;
+        auto *view = qobject_cast<QWidget *>(child);
+        if (!view || view->isWindow() || !view->isVisible())
+            continue;
+        const QRect shown = view->geometry() & behind;
+        if (!shown.isEmpty())
+            view->render(&painter, shown.topLeft() - behind.topLeft(), QRegion(shown.translated(-view->pos())));
+    }
+    painter.end();
+    m_blurredBehind = blurredCopy(picture, kBehindBlur);
+    update();
+}
+
+void EpisodeSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(m_panel->geometry(), m_blurredBehind);
+}
+
 void EpisodeSheet::mousePressEvent(QMouseEvent *event)
 {
     // Above the sheet: the page behind is not reached, the sheet closes.
@@ -187,7 +227,9 @@ void EpisodeSheet::closeEvent(QCloseEvent *event)
 
 bool EpisodeSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
+        blurBehind();
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -4,9 +4,12 @@
 // with its title and close button over one row per video of the list (its
 // picture and its title), the row playing marked. A click above the sheet,
 // Escape or the close button closes it; a chosen row is handed to the page,
-// and the sheet closes. (The page behind is dimmed, not blurred.)
+// and the sheet closes. The page behind the sheet is blurred and dimmed: a
+// picture taken when the sheet opens and when the page changes size (the video
+// goes on playing under it, not followed).
 #include "nas_pc/pages/preview/player_item.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -40,12 +43,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fill();
     void markPlaying();
     void place();
+    void blurBehind();
 
     PlayerKitState &m_state;
     std::function<void(int, const PlayerItem &)> m_onChoose;
@@ -53,4 +58,5 @@ private:
     QFrame *m_panel;
     QListWidget *m_list;
     QToolButton *m_close;
+    QImage m_blurredBehind;
 };

@@ -469,9 +469,10 @@ void MediaKitPlayerPage::switchItem(bool next)
 void MediaKitPlayerPage::showEpisodes()
 {
     m_state->autoHideControlBar = false;
-    auto *sheet = new EpisodeSheet(*m_state, [this](int index, const PlayerItem &video) { playEpisode(index, video); }, this);
-    // The sheet stands over the bottom bar, which would show through it.
+    // The sheet stands over the bottom bar, which would show through it (and
+    // through its blur of the page).
     m_footer->hide();
+    auto *sheet = new EpisodeSheet(*m_state, [this](int index, const PlayerItem &video) { playEpisode(index, video); }, this);
     connect(sheet, &EpisodeSheet::closed, m_footer, &QWidget::show);
 }
 

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QFile>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QSlider>
 #include <QWheelEvent>
@@ -795,6 +796,47 @@ TEST_F(MediaKitPlayerPageTest, AFileTheEngineCannotReadShowsTheErrorState)
     FileBrowserEnvironment::clock().advance(std::chrono::seconds(1));
     drainEvents();
     EXPECT_TRUE(page->errorLabel()->isVisible());
+}
+
+// The sheet blurs the page behind it: black and white stripes over the whole
+// page stay sharp above the sheet and melt together under it, also after the
+// page grew while the sheet was open.
+TEST_F(MediaKitPlayerPageTest, TheEpisodeSheetBlursThePageBehindIt)
+{
+    QImage stripes(1400, 800, QImage::Format_RGB32);
+    QPainter painter(&stripes);
+    for (int x = 0; x < stripes.width(); x += 2)
+        painter.fillRect(x, 0, 2, stripes.height(), (x / 2) % 2 ? Qt::white : Qt::black);
+    painter.end();
+    auto *background = new QLabel(page);
+    background->setPixmap(QPixmap::fromImage(stripes));
+    background->setGeometry(page->rect());
+    background->show();
+    page->episodesButton()->click();
+    auto *sheet = page->findChild<EpisodeSheet *>();
+    ASSERT_NE(sheet, nullptr);
+
+    // The spread of grey along a run of one line of the window, at its right
+    // end, where no row of the sheet is drawn.
+    const auto spread = [this](int y) {
+        const QImage shown = window->grab().toImage();
+        int darkest = 255;
+        int lightest = 0;
+        for (int x = window->width() - 180; x < window->width() - 120; ++x) {
+            const int grey = qGray(shown.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+        return lightest - darkest;
+    };
+    for (const QSize size : {QSize(1080, 720), QSize(1280, 760)}) {
+        window->resize(size);
+        background->resize(size);
+        page->resize(size);
+        SCOPED_TRACE(size.width());
+        EXPECT_GT(spread(size.height() - 350 - 50), 200) << "above the sheet";
+        EXPECT_LT(spread(size.height() - 30), 24) << "under the sheet";
+    }
 }
 
 TEST_F(MediaKitPlayerPageTest, TheSubtitleListsFirstRowOpensThePicker)
