@@ -208,11 +208,12 @@ QLabel *SambaPage::textLine(std::function<QString()> text, const TextStyle &styl
     return label;
 }
 
-QLabel *SambaPage::addressLine(std::function<QString()> label, std::function<QString()> value, QVBoxLayout *column)
+QLabel *SambaPage::addressLine(std::function<QString()> label, std::function<QString()> value, QVBoxLayout *column,
+                               std::optional<TextStyle> fixedStyle)
 {
     auto *line = new AddressLine;
     const bool account = m_sdk->copy() == SambaCopy::account;
-    const TextStyle grey{kAccountGrey, 14};
+    const TextStyle grey = fixedStyle.value_or(TextStyle{kAccountGrey, 14});
     // Wraps only where the page is narrower than the line (see fitLineWidths).
     QLabel *text = sambaLabel(QString(), grey, line);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -221,7 +222,7 @@ QLabel *SambaPage::addressLine(std::function<QString()> label, std::function<QSt
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lines.append({text, std::move(label)});
     m_lines.append({shown, value});
-    if (!account)
+    if (!account && !fixedStyle)
         m_greyWhenStopped << text << shown;
     QPushButton *link = copyLink(account ? kGreen : kLinkBlue, std::move(value), line);
     m_links.append(link);
@@ -336,15 +337,9 @@ QWidget *SambaPage::buildSettingsCopy()
     addressLine([] { return t().mine().windowsFileExplorer(); }, [sdk = m_sdk] { return sdk->windowsSambaUrl(); }, details);
     addressLine(macFinderLabel, [sdk = m_sdk] { return sdk->macSambaUrl(); }, details);
     details->addSpacing(10);
-    auto *noteRow = new QHBoxLayout;
-    noteRow->setSpacing(0);
-    QLabel *note = textLine([sdk = m_sdk] { return t().mine().sambaNote() + t().mine().sambaCommandCache() + sdk->clearCacheCommand(); },
-                            TextStyle{kSettingsGrey, 13}, panel);
-    noteRow->addWidget(note, 1);
-    QPushButton *commandLink = copyLink(kLinkBlue, [sdk = m_sdk] { return sdk->clearCacheCommand(); }, panel);
-    m_links.append(commandLink);
-    noteRow->addWidget(commandLink, 0, Qt::AlignBottom);
-    details->addLayout(noteRow);
+    // The note keeps its grey whether the service runs or not.
+    addressLine([] { return t().mine().sambaNote() + t().mine().sambaCommandCache(); },
+                [sdk = m_sdk] { return sdk->clearCacheCommand(); }, details, TextStyle{kSettingsGrey, 13});
     body->addLayout(details);
     column->addWidget(panel);
     column->addStretch();
