@@ -4,6 +4,8 @@
 #include "nas_core/widget/marquee_text.h"
 #include "nas_pc/pages/poster/poster_style.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/struct/json.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -89,6 +91,8 @@ void FilmTile::paintEvent(QPaintEvent *)
     if (!m_loader.started()) {
         // Decoded at the drawn size: a third of the window for posters.
         const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize();
+        if (m_picture == Picture::posterOnly)
+            Log::d(QStringLiteral("widget.item.poster :") + jsonTextForm(m_film.getList("poster")));
         m_loader.load(pictureChain(m_picture, m_film, size));
     }
     if (m_preloadsBackdrop && !m_backdropPreloaded && !m_backdropTicket)

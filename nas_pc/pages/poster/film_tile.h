@@ -19,7 +19,8 @@ class FilmTile : public HoverTile
 
 public:
     // poster: the film's poster, else its file's thumbnail; posterOnly: the
-    // poster, else the default icon; backdrop: the backdrop, else the thumbnail.
+    // poster, else the default icon, its poster list logged; backdrop: the
+    // backdrop, else the thumbnail.
     enum class Picture { poster, posterOnly, backdrop };
 
     FilmTile(SdkFilmsDetailList film, QString caption, Picture picture, bool showMark, QWidget *parent = nullptr);

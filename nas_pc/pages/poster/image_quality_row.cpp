@@ -5,6 +5,7 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/poster/poster_tag_images.h"
 #include "nas_pc/pages/poster/poster_wall_sdk.h"
+#include "nas_sdk/log/log.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,7 @@ void ImageQualityWidget::rebuild()
     const auto &qualities = m_sdk.imageQualityList.items();
     for (int i = 0; i < int(qualities.size()); ++i) {
         const QString name = qualities[std::size_t(i)].name();
+        Log::d(QStringLiteral("widget.item.name :") + name);
         auto *tile = new TagTile(poster::qualityImage(name), [name] { return name; }, TagTile::Shape::circle);
         const QVariantMap arguments{{QStringLiteral("pageType"), 1}, {QStringLiteral("focusIndex"), i},
                                     {QStringLiteral("tagName"), name}};

@@ -204,7 +204,7 @@ QCoro::Task<> PosterPage::loadStrategyData()
         try {
             co_await strategy->loadData();
         } catch (const std::exception &error) {
-            Log::e(QStringLiteral("feature switches not loaded: ") + QString::fromUtf8(error.what()));
+            Log::e(QStringLiteral("获取当前设置刮削的语言异常:") + QString::fromUtf8(error.what()));
         }
     }
 }

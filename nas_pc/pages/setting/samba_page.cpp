@@ -5,6 +5,7 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/widget/back_arrow_button.h"
+#include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/min_size.h"
 #include "nas_core/widget/my_button.h"
@@ -99,6 +100,57 @@ QPushButton *copyLink(QColor colour, std::function<QString()> text, QWidget *par
     return link;
 }
 
+// The label of an address, then the address with its copy link. The address
+// and its link are never parted: when the row cannot hold all three, they go
+// together onto the line below the label.
+class AddressLine : public QWidget
+{
+public:
+    void setParts(QLabel *label, QLabel *value, QPushButton *link)
+    {
+        m_label = label;
+        auto *tail = new QWidget(this);
+        auto *tailRow = new QHBoxLayout(tail);
+        tailRow->setContentsMargins(0, 0, 0, 0);
+        tailRow->setSpacing(0);
+        tailRow->addWidget(value);
+        tailRow->addWidget(link);
+        tailRow->addStretch();
+        m_tail = tail;
+        m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(0);
+        m_layout->addWidget(label);
+        m_layout->addWidget(tail);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // A new text or a new width may move the address below its label or back.
+        if (m_layout && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            fit();
+        return QWidget::event(event);
+    }
+
+private:
+    void fit()
+    {
+        const QMargins margins = m_label->contentsMargins();
+        const int oneLine = m_label->fontMetrics().horizontalAdvance(m_label->text()) + margins.left() + margins.right() + 1;
+        const auto direction = oneLine + m_tail->sizeHint().width() <= width() ? QBoxLayout::LeftToRight
+                                                                               : QBoxLayout::TopToBottom;
+        // Beside the address the label holds its one line; above it, it wraps.
+        m_label->setWordWrap(direction == QBoxLayout::TopToBottom);
+        if (direction != m_layout->direction())
+            m_layout->setDirection(direction);
+    }
+
+    QLabel *m_label = nullptr;
+    QWidget *m_tail = nullptr;
+    QBoxLayout *m_layout = nullptr;
+};
+
 // The registered controller of `copy`. While the other copy's controller is
 // still registered (its page is on its way out), the page keeps one of its own:
 // each copy reads its own members and rules.
@@ -156,24 +208,25 @@ QLabel *SambaPage::textLine(std::function<QString()> text, const TextStyle &styl
     return label;
 }
 
-QLabel *SambaPage::addressLine(std::function<QString()> label, std::function<QString()> value, QVBoxLayout *column)
+QLabel *SambaPage::addressLine(std::function<QString()> label, std::function<QString()> value, QVBoxLayout *column,
+                               std::optional<TextStyle> fixedStyle)
 {
-    auto *line = new QWidget;
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *line = new AddressLine;
     const bool account = m_sdk->copy() == SambaCopy::account;
+    const TextStyle grey = fixedStyle.value_or(TextStyle{kAccountGrey, 14});
     // Wraps only where the page is narrower than the line (see fitLineWidths).
-    QLabel *text = sambaLabel(QString(), TextStyle{kAccountGrey, 14}, line);
+    QLabel *text = sambaLabel(QString(), grey, line);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_lines.append({text, [label, value] { return label() + value(); }});
-    if (!account)
-        m_greyWhenStopped.append(text);
-    row->addWidget(text, 1);
-    QPushButton *link = copyLink(account ? kGreen : kLinkBlue, value, line);
+    auto *shown = new ElidedLabel(line);
+    grey.applyTo(shown);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lines.append({text, std::move(label)});
+    m_lines.append({shown, value});
+    if (!account && !fixedStyle)
+        m_greyWhenStopped << text << shown;
+    QPushButton *link = copyLink(account ? kGreen : kLinkBlue, std::move(value), line);
     m_links.append(link);
-    row->addWidget(link, 0, Qt::AlignBottom);
-    row->addStretch();
+    line->setParts(text, shown, link);
     column->addWidget(line);
     return text;
 }
@@ -284,15 +337,9 @@ QWidget *SambaPage::buildSettingsCopy()
     addressLine([] { return t().mine().windowsFileExplorer(); }, [sdk = m_sdk] { return sdk->windowsSambaUrl(); }, details);
     addressLine(macFinderLabel, [sdk = m_sdk] { return sdk->macSambaUrl(); }, details);
     details->addSpacing(10);
-    auto *noteRow = new QHBoxLayout;
-    noteRow->setSpacing(0);
-    QLabel *note = textLine([sdk = m_sdk] { return t().mine().sambaNote() + t().mine().sambaCommandCache() + sdk->clearCacheCommand(); },
-                            TextStyle{kSettingsGrey, 13}, panel);
-    noteRow->addWidget(note, 1);
-    QPushButton *commandLink = copyLink(kLinkBlue, [sdk = m_sdk] { return sdk->clearCacheCommand(); }, panel);
-    m_links.append(commandLink);
-    noteRow->addWidget(commandLink, 0, Qt::AlignBottom);
-    details->addLayout(noteRow);
+    // The note keeps its grey whether the service runs or not.
+    addressLine([] { return t().mine().sambaNote() + t().mine().sambaCommandCache(); },
+                [sdk = m_sdk] { return sdk->clearCacheCommand(); }, details, TextStyle{kSettingsGrey, 13});
     body->addLayout(details);
     column->addWidget(panel);
     column->addStretch();

@@ -2,7 +2,11 @@
 
 #include "nas_pc/pages/setting/samba_sdk.h"
 
+#include "nas_core/style/text_styles.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class QAbstractButton;
 class QLabel;
@@ -10,7 +14,6 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class UserRepository;
-struct TextStyle;
 
 // The Samba page: the service switch, the password button and the addresses
 // to connect to, each with a link that copies it. The account copy is a
@@ -35,7 +38,10 @@ private:
     QWidget *buildSettingsCopy();
     // A label whose `text` is read again at each refresh and language switch.
     QLabel *textLine(std::function<QString()> text, const TextStyle &style, QWidget *parent);
-    QLabel *addressLine(std::function<QString()> label, std::function<QString()> value, QVBoxLayout *column);
+    // A label, then a value that is never broken with its copy link; texts
+    // without `fixedStyle` follow the service's state in the settings copy.
+    QLabel *addressLine(std::function<QString()> label, std::function<QString()> value, QVBoxLayout *column,
+                        std::optional<TextStyle> fixedStyle = std::nullopt);
     void refresh();
     // Caps each address line at its one-line width.
     void fitLineWidths();

@@ -3,6 +3,7 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/utils/doc_file_download.h"
 #include "nas_core/utils/file_type_utils.h"
+#include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_core/widget/spinner.h"
@@ -155,12 +156,8 @@ QWidget *fileView(const WxMessage &message, QWidget *parent)
     row->setContentsMargins(10, 12, 12, 12);
     row->setSpacing(10);
     row->addWidget(new LoadAssetImage(FileTypeUtils::getFileType(payload.file_ext_name()), 36, 36, ImageFormat::png, {}, box));
-    auto *name = new QLabel(box);
-    name->setTextFormat(Qt::PlainText);
+    auto *name = new ElidedLabel(payload.getString("file_name"), box);
     getBlackStyle(14, 700).applyTo(name);
-    const QString fileName = payload.getString("file_name");
-    name->setText(QFontMetrics(name->font()).elidedText(fileName, Qt::ElideRight, 180));
-    name->setToolTip(fileName);
     row->addWidget(name, 1);
     if (message->downloadStatus() == 2)
         row->addWidget(new Spinner(20, QColor(0x48, 0x87, 0xF8), box));
@@ -203,15 +200,12 @@ QWidget *locationView(const SdkWxMsgData &payload, WxRobotSdk &sdk, QWidget *par
     }
     // The address band along the bottom tints the map, which is blurred under it.
     grid->addWidget(new WxPicture(map, {.frostedBandHeight = kAddressBandHeight}, card), 0, 0);
-    auto *band = new QLabel(card);
+    auto *band = new ElidedLabel(payload.getString("address"), card);
     band->setObjectName(QStringLiteral("wxAddress"));
     band->setFixedHeight(kAddressBandHeight);
-    band->setTextFormat(Qt::PlainText);
     band->setContentsMargins(10, 0, 10, 0);
     band->setStyleSheet(QStringLiteral("#wxAddress{background:rgba(255,255,255,120);border-bottom-left-radius:8px;"
                                        "border-bottom-right-radius:8px;}"));
-    band->setText(QFontMetrics(band->font()).elidedText(payload.getString("address"), Qt::ElideRight, 240));
-    band->setToolTip(payload.getString("address"));
     grid->addWidget(band, 0, 0, Qt::AlignBottom);
     return card;
 }

@@ -18,6 +18,8 @@
 #include "nas_pc/pages/poster/help_page.h"
 #include "nas_pc/pages/poster/poster_page.h"
 #include "nas_pc/pages/poster/poster_routes.h"
+#include "nas_sdk/struct/json.h"
+#include "nas_sdk/tests/log_capture.h"
 #include "testing/device/film_library.h"
 
 #include <QAbstractButton>
@@ -176,6 +178,23 @@ TEST_F(PosterHomeRows, ATileWithoutItsPictureShowsItsRowsFallback)
     FilmTile *tile = page->recentRow()->tile(0);
     tile->repaint();
     EXPECT_TRUE(tile->pictureFailed());
+}
+
+// A quality tile logs its tag's name and a recently added tile its poster list
+// as they are built.
+TEST_F(PosterHomeRows, QualityAndRecentlyAddedTilesLogWhatTheyShow)
+{
+    CapturedLog log;
+    PosterPage *page = loadedPage();
+    sdk->imageQualityList.assign({SdkContentTagListData(Json{{"name", "HDR"}, {"type", 2}, {"count", 3}})});
+    Json record = film(4100, u"Posted"_s).toJson();
+    record["poster"] = Json::array({Json{{"file", "/.moviewall/poster/4100.jpg"}, {"oriUrl", "https://images.example/4100.jpg"}}});
+    sdk->recentAddFilmList.assign({SdkFilmsDetailList(record)});
+    page->recentRow()->tile(0)->repaint();
+    drainEvents();
+    const QString lines = log.text();
+    EXPECT_TRUE(lines.contains(u"widget.item.name :HDR"_s)) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(u"widget.item.poster :"_s + jsonTextForm(record["poster"]))) << lines.toStdString();
 }
 
 // The cards that fetch their film's backdrop ahead of the film page.

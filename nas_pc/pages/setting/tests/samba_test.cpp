@@ -236,4 +236,46 @@ TEST(SambaPage, BothCopiesNameTheServiceInTheirHeading)
     locale.setLocaleRaw(u"en"_s);
 }
 
+// The cache command is never broken and its copy link follows it on its line,
+// in both copies, narrow and wide, in each language.
+TEST(SambaPage, TheCacheCommandStaysWholeWithItsCopyLinkRightAfterIt)
+{
+    ServicePagesEnvironment environment(true);
+    environment.device().services().samba.serviceStarted = true;
+    auto &locale = nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager);
+    const std::pair<SambaCopy, int> copies[] = {{SambaCopy::account, 1080}, {SambaCopy::settings, 880}};
+    for (const QString &language : {u"en"_s, u"zh_CN"_s}) {
+        locale.setLocaleRaw(language);
+        for (const auto &[copy, narrowest] : copies) {
+            const int asked = environment.requests(u"filesvr/getSambaStatus"_s);
+            SambaPage page(*NasSdk::userRepository(), copy, environment.window.get());
+            page.show();
+            ASSERT_TRUE(processEventsUntil([&] { return environment.requests(u"filesvr/getSambaStatus"_s) > asked; }));
+            drainEvents();
+            page.sharingServiceSdk().isAccountStart.set(true); // the settings copy's links need the account
+            const QString command = page.sharingServiceSdk().clearCacheCommand();
+            QPushButton *link = page.copyLinks().last();
+            for (const int width : {narrowest, 1600}) {
+                SCOPED_TRACE((language + (copy == SambaCopy::account ? u" account copy at "_s : u" settings copy at "_s) +
+                              QString::number(width)).toStdString());
+                page.resize(width, 720);
+                drainEvents();
+                const QLabel *shown = nullptr;
+                for (const QLabel *label : page.findChildren<QLabel *>())
+                    if (label->text() == command)
+                        shown = label;
+                ASSERT_NE(shown, nullptr) << "the command in a line of its own making";
+                EXPECT_GE(shown->contentsRect().width(), shown->fontMetrics().horizontalAdvance(command)) << "the command whole";
+                const QRect commandBox(shown->mapTo(&page, QPoint()), shown->size());
+                const QRect linkBox(link->mapTo(&page, QPoint()), link->size());
+                EXPECT_FALSE(link->isHidden());
+                EXPECT_NEAR(linkBox.left(), commandBox.right() + 1, 2) << "the link right after the command";
+                EXPECT_NEAR(linkBox.center().y(), commandBox.center().y(), 3) << "on the command's line";
+                EXPECT_LE(linkBox.right(), page.width());
+            }
+        }
+    }
+    locale.setLocaleRaw(u"en"_s);
+}
+
 } // namespace

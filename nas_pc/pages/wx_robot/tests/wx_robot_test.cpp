@@ -8,6 +8,7 @@
 #include "nas_pc/pages/wx_robot/wx_robot_page.h"
 #include "nas_pc/pages/wx_robot/wx_robot_sdk.h"
 #include "nas_pc/pages/wx_robot/wx_robot_view_model.h"
+#include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/max_lines_label.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/wx_robot/wx_robot_views.h"
@@ -330,6 +331,46 @@ TEST(WxRobotViews, ALongLinkTitleAndDescriptionEndInAnEllipsis)
         EXPECT_EQ(lines.size(), expected[i].second);
         EXPECT_TRUE(lines.last().endsWith(u'…')) << lines.last().toStdString();
         EXPECT_EQ(texts[i]->height(), int(lines.size()) * texts[i]->fontMetrics().lineSpacing());
+    }
+}
+
+// The file name and the location's address are cut where their row ends, so a
+// wide window shows them whole.
+TEST(WxRobotViews, FileNamesAndAddressesAreCutAtTheirRowsOwnWidth)
+{
+    const std::string name = "Quarterly report of the storage team, final version.pdf";
+    const std::string address = "No. 18 Zhongguancun Street, Haidian District, Beijing";
+    const Json messages[] = {
+        {{"itemid", 1}, {"msgtype", "file"},
+         {"image", {{"absolute_path", "/weixin/" + name}, {"file_name", name}, {"file_size", 10}, {"file_ext_name", "pdf"}}}},
+        {{"itemid", 2}, {"msgtype", "location"},
+         {"image", {{"longitude", 116.3}, {"latitude", 39.98}, {"address", address}}}}};
+    for (const Json &json : messages) {
+        const QString text = QString::fromStdString(json["image"].contains("address") ? address : name);
+        SCOPED_TRACE(text.toStdString());
+        WxRobotSdk sdk;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(newWxMessageView(std::make_shared<SdkWxMsgListItem>(json), 0, sdk, &window));
+        column->addStretch();
+        window.show();
+        QLabel *label = nullptr;
+        for (QLabel *candidate : window.findChildren<QLabel *>())
+            if (candidate->text() == text || candidate->toolTip() == text)
+                label = candidate;
+        ASSERT_NE(label, nullptr);
+        const auto shownText = [label] {
+            auto *elided = qobject_cast<ElidedLabel *>(label);
+            return elided ? elided->shownText() : label->text();
+        };
+        window.resize(800, 300);
+        QApplication::processEvents();
+        EXPECT_EQ(shownText(), text);
+        window.resize(300, 300);
+        QApplication::processEvents();
+        const int room = label->contentsRect().width();
+        EXPECT_TRUE(shownText().endsWith(u'…'));
+        EXPECT_EQ(shownText(), label->fontMetrics().elidedText(text, Qt::ElideRight, room));
     }
 }
 
