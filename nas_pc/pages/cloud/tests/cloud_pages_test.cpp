@@ -9,6 +9,7 @@
 #include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/utils/desktop_open.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_core/utils/sp_util.h"
@@ -945,8 +946,8 @@ TEST_F(CloudPagesTest, TheShownTabsListFollowsItsBadge)
 }
 
 // A failed task offers retry, with the downloads' blue refresh picture, and
-// delete; no folder to open.
-TEST_F(CloudPagesTest, AFailedTaskRowOffersRetryAndDelete)
+// delete; no folder to open. Each button's tip opens above it.
+TEST_F(CloudPagesTest, AFailedTaskRowOffersRetryAndDeleteEachTippedAbove)
 {
     CloudEnvironment::bind("Baidu");
     CloudEnvironment::addTask("Baidu", 13);
@@ -967,6 +968,19 @@ TEST_F(CloudPagesTest, AFailedTaskRowOffersRetryAndDelete)
     const QImage refresh = QIcon(assetResourcePath(u"download/icon_download_refresh"_s)).pixmap(QSize(23, 23)).toImage();
     ASSERT_FALSE(refresh.isNull());
     EXPECT_EQ(shown, refresh);
+
+    for (QAbstractButton *button : cell->findChildren<QAbstractButton *>()) {
+        SCOPED_TRACE(button->toolTip().toStdString());
+        restPointerOn(button);
+        const QLabel *tip = shownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->objectName(), u"aboveToolTip"_s);
+        EXPECT_EQ(tip->text(), button->toolTip());
+        EXPECT_LE(tip->geometry().bottom(), button->mapToGlobal(QPoint(0, 0)).y());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_EQ(shownToolTip(), nullptr);
+    }
 }
 
 TEST_F(CloudPagesTest, ATabsBadgeShowsItsCountUpTo999ThenReads999Plus)
