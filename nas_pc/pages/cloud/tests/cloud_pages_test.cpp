@@ -42,6 +42,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -647,6 +648,35 @@ TEST_F(CloudPagesTest, TheAccountPanelShowsTheDrivesPictureOfTheAccount)
     ASSERT_TRUE(processEventsUntil([avatar] { return !avatar->picture().isNull(); }));
     const QImage &picture = avatar->picture();
     EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), drawn);
+}
+
+// With no picture of the account, the default picture sits in a light grey
+// circle on the avatar backdrop, which shows around it.
+TEST_F(CloudPagesTest, TheAccountPanelShowsTheAvatarBackdropAroundTheDefaultPicture)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::content().cloudAccounts[u"Baidu"_s]["avatar_url"] = "";
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    ASSERT_TRUE(processEventsUntil([page] { return page->sdk()->isBound.value(); }));
+    auto *avatar = page->findChild<AvatarImage *>();
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_TRUE(avatar->picture().isNull());
+
+    const QString backdropAsset = u"cloud/icon_avatar_bg"_s;
+    ASSERT_FALSE(assetIcon(backdropAsset).isNull());
+    QImage backdrop(avatar->size(), QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(Qt::white);
+    {
+        QPainter painter(&backdrop);
+        drawAsset(painter, backdrop.rect(), backdropAsset);
+    }
+    const QImage shown = avatar->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Between the 42-px circle and the edge: the backdrop.
+    for (const QPoint ring : {QPoint(26, 2), QPoint(2, 26), QPoint(49, 26)})
+        EXPECT_EQ(QColor(shown.pixel(ring)), QColor(backdrop.pixel(ring))) << ring.x() << "," << ring.y();
+    // The middle: the default picture, not the backdrop.
+    EXPECT_NE(QColor(shown.pixel(26, 26)), QColor(backdrop.pixel(26, 26)));
 }
 
 // The folder table's titles stand over their columns: the time centred over
