@@ -19,12 +19,22 @@ public:
     // the window's.
     static std::function<int(int windowWidth)> oneLine(const QWidget *anchor);
 
+    // For an anchor that paints parts with tips of their own, such as an item
+    // view's viewport: its tooltip events go on to its own handler, which
+    // shows the tip of the part under the pointer with showAbove(). One line
+    // wide, at most the window's.
+    static AboveToolTip *forParts(QWidget *anchor);
+
+    // Shows `text` above `part`, a rectangle of the anchor, until the pointer
+    // leaves that part.
+    void showAbove(const QRect &part, const QString &text);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showAbove();
-
     QWidget *m_anchor;
     std::function<int(int)> m_width;
+    bool m_forParts = false;
+    QRect m_part;
 };

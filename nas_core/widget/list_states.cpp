@@ -31,6 +31,27 @@ QWidget *newCentredColumn(std::initializer_list<QWidget *> children)
     return box;
 }
 
+QWidget *newEmptyFace(const ListStates::Empty &empty, QLabel *text)
+{
+    QWidget *face = nullptr;
+    if (empty.picture.isEmpty()) {
+        face = newCentredColumn({text});
+    } else {
+        auto *picture = new LoadAssetImage(empty.picture, empty.pictureSize.width(), empty.pictureSize.height());
+        picture->allowShrinking(empty.pictureSize / 3);
+        face = newCentredColumn({picture, text});
+    }
+    if (empty.boxHeight <= 0)
+        return face;
+    face->setFixedHeight(empty.boxHeight);
+    auto *top = new QWidget;
+    auto *column = new QVBoxLayout(top);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(face);
+    column->addStretch(1);
+    return top;
+}
+
 } // namespace
 
 ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retry, QWidget *parent)
@@ -43,8 +64,6 @@ ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retr
     m_retry = new MyButton(QString(), std::move(retry), MyButton::filled(14));
     m_retry->setObjectName(QStringLiteral("listRetry"));
 
-    auto *picture = new LoadAssetImage(empty.picture, empty.pictureSize.width(), empty.pictureSize.height());
-    picture->allowShrinking(empty.pictureSize / 3);
     m_emptyText = new QLabel;
     m_emptyText->setObjectName(QStringLiteral("listEmptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
@@ -54,7 +73,7 @@ ListStates::ListStates(QWidget *content, Empty empty, std::function<void()> retr
 
     m_pages[int(State::loading)] = newCentredColumn({new Spinner(32, QColor::fromRgb(AppTheme::kPrimary))});
     m_pages[int(State::error)] = newCentredColumn({errorText, m_retry});
-    m_pages[int(State::empty)] = newCentredColumn({picture, m_emptyText});
+    m_pages[int(State::empty)] = newEmptyFace(empty, m_emptyText);
     m_pages[int(State::content)] = content;
     for (QWidget *page : m_pages)
         m_stack->addWidget(page);

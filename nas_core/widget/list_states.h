@@ -2,7 +2,7 @@
 
 // The four faces of a page's list: a spinner while the first page loads,
 // the error with a retry when it failed, a centred picture over one line
-// when it is empty, and the list itself.
+// (or the line alone) when it is empty, and the list itself.
 #include "nas_core/observable/observable_signals.h"
 #include "nas_core/refresh/refresh_controller.h"
 
@@ -26,9 +26,12 @@ public:
 
     struct Empty
     {
+        // None: the line alone.
         QString picture;
         QSize pictureSize;
         std::function<QString()> text;
+        // The line is centred in a box this high at the top of the list; 0: in the whole list.
+        int boxHeight = 0;
     };
 
     ListStates(QWidget *content, Empty empty, std::function<void()> retry, QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/list_row_size.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/max_lines_label.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -77,10 +77,11 @@ void drawProgress(QPainter &painter, const QRect &cell, const TaskRowCell &conte
 class TaskRowDelegate : public QStyledItemDelegate
 {
 public:
-    TaskRowDelegate(TaskTable &table, std::vector<TaskTableColumn> columns)
+    TaskRowDelegate(TaskTable &table, std::vector<TaskTableColumn> columns, QWidget *viewport)
         : QStyledItemDelegate(&table)
         , m_table(table)
         , m_columns(std::move(columns))
+        , m_tip(AboveToolTip::forParts(viewport))
     {
     }
 
@@ -139,17 +140,23 @@ public:
         if (!index.isValid())
             return QStyledItemDelegate::helpEvent(event, view, option, index);
         const TaskRow &row = m_table.model().row(index.row());
+        // The tip opens above the button or the cell the pointer rests on.
         QString tip;
-        if (const auto hit = buttonAt(option.rect, index, event->pos()))
-            tip = row.buttons[*hit].tooltip;
+        QRect part;
         const std::vector<QRect> cells = m_table.columnRects(option.rect);
+        if (const auto hit = buttonAt(option.rect, index, event->pos())) {
+            tip = row.buttons[*hit].tooltip;
+            part = m_table.buttonRects(row, cells.back())[*hit];
+        }
         for (std::size_t i = 0; tip.isEmpty() && i < row.cells.size() && i < cells.size(); ++i) {
-            if (cells[i].contains(event->pos()))
+            if (cells[i].contains(event->pos())) {
                 tip = row.cells[i].tooltip;
+                part = cells[i];
+            }
         }
         if (tip.isEmpty())
             return QStyledItemDelegate::helpEvent(event, view, option, index);
-        QToolTip::showText(event->globalPos(), tip, view);
+        m_tip->showAbove(part, tip);
         return true;
     }
 
@@ -167,6 +174,7 @@ private:
 
     TaskTable &m_table;
     std::vector<TaskTableColumn> m_columns;
+    AboveToolTip *m_tip;
 };
 
 class TaskTableHeader : public QWidget
@@ -231,7 +239,7 @@ TaskTable::TaskTable(std::vector<TaskTableColumn> columns, QWidget *parent)
     column->setSpacing(0);
     column->addWidget(m_header);
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new TaskRowDelegate(*this, std::move(columns)));
+    m_view->setItemDelegate(new TaskRowDelegate(*this, std::move(columns), m_view->viewport()));
     m_view->setUniformItemSizes(true);
     m_view->setMouseTracking(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);

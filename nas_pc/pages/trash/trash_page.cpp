@@ -79,8 +79,7 @@ TrashPage::TrashPage(QWidget *parent)
 
     m_list = new TrashList(*m_model);
     m_states = new ListStates(new RefreshList(m_list, m_model->refresh),
-                              {QStringLiteral("file/icon_file_empty"), {120, 96},
-                               [] { return t().mine().noDeletedContentAvailable(); }},
+                              {.text = [] { return t().mine().noDeletedContentAvailable(); }, .boxHeight = 400},
                               [this] { m_model->refresh.refresh(); });
     bodyColumn->addWidget(m_states, 1);
     column->addWidget(body, 1);

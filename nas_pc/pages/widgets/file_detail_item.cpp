@@ -2,6 +2,7 @@
 
 #include "nas_core/dialog/dialog_card.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/load_asset_image.h"
 
@@ -37,6 +38,12 @@ void FileDetailItem::setTitle(const QString &title)
 void FileDetailItem::setValue(const QString &value, const QString &tooltip)
 {
     m_value->setText(value);
-    if (!tooltip.isEmpty())
-        setToolTip(tooltip);
+    if (tooltip.isEmpty())
+        return;
+    if (toolTip().isEmpty()) {
+        // The cell's tip shows the whole value above the cell; the cut value's own tip under the pointer stays closed.
+        m_value->setAttribute(Qt::WA_TransparentForMouseEvents);
+        new AboveToolTip(this, AboveToolTip::oneLine(this));
+    }
+    setToolTip(tooltip);
 }

@@ -5,6 +5,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -344,6 +345,7 @@ QWidget *BaiduTaskPage::rowButtons(int row)
         button->setIcon(QIcon(assetResourcePath(QString::fromLatin1(icon))));
         button->setIconSize({size, size});
         button->setToolTip(tip);
+        new AboveToolTip(button, AboveToolTip::oneLine(button));
         QObject::connect(button, &QToolButton::clicked, cell, std::move(action));
         buttons->addWidget(button);
     };

@@ -9,6 +9,7 @@
 #include "nas_core/image/image_cache.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
+#include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/utils/desktop_open.h"
 #include "nas_core/utils/protocol_handler.h"
 #include "nas_core/utils/sp_util.h"
@@ -41,6 +42,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -49,6 +51,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -192,6 +196,31 @@ TEST_F(CloudPagesTest, TheTermsTitleAndOpenButtonReadAsEachLanguageWritesThem)
     }
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
     CloudPlatform::platform = selected;
+}
+
+// The introduction reads with double line height; the numbered notes are justified.
+TEST_F(CloudPagesTest, TheTermsIntroductionHasDoubleLinesAndTheNotesAreJustified)
+{
+    HelpSdk help;
+    DialogCloudHelpWidget dialog(&help, [] {});
+    dialog.QWidget::show();
+    auto *intro = dialog.findChild<QLabel *>(u"cloudHelpIntro"_s);
+    auto *content = dialog.findChild<QLabel *>(u"cloudHelpContent"_s);
+    ASSERT_TRUE(intro && content);
+
+    QLabel plain;
+    plain.setFont(intro->font());
+    plain.setWordWrap(true);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setText(nas_file_manager::i18n::t().cloud().baiduTitle());
+    const int width = intro->width();
+    EXPECT_GE(intro->heightForWidth(width), plain.heightForWidth(width) * 17 / 10);
+
+    QTextDocument notes;
+    notes.setHtml(content->text());
+    EXPECT_EQ(notes.toPlainText().replace(QChar::LineSeparator, u'\n'), nas_file_manager::i18n::t().cloud().baiduContent());
+    for (QTextBlock block = notes.begin(); block.isValid(); block = block.next())
+        EXPECT_TRUE(block.blockFormat().alignment() & Qt::AlignJustify) << block.text().toStdString();
 }
 
 // The task page is a route over the drive: every way back returns to the drive.
@@ -621,6 +650,35 @@ TEST_F(CloudPagesTest, TheAccountPanelShowsTheDrivesPictureOfTheAccount)
     EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), drawn);
 }
 
+// With no picture of the account, the default picture sits in a light grey
+// circle on the avatar backdrop, which shows around it.
+TEST_F(CloudPagesTest, TheAccountPanelShowsTheAvatarBackdropAroundTheDefaultPicture)
+{
+    CloudEnvironment::bind("Baidu");
+    CloudEnvironment::content().cloudAccounts[u"Baidu"_s]["avatar_url"] = "";
+    auto *page = show(new BaiduCloudPage);
+    env.advance(2s);
+    ASSERT_TRUE(processEventsUntil([page] { return page->sdk()->isBound.value(); }));
+    auto *avatar = page->findChild<AvatarImage *>();
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_TRUE(avatar->picture().isNull());
+
+    const QString backdropAsset = u"cloud/icon_avatar_bg"_s;
+    ASSERT_FALSE(assetIcon(backdropAsset).isNull());
+    QImage backdrop(avatar->size(), QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(Qt::white);
+    {
+        QPainter painter(&backdrop);
+        drawAsset(painter, backdrop.rect(), backdropAsset);
+    }
+    const QImage shown = avatar->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Between the 42-px circle and the edge: the backdrop.
+    for (const QPoint ring : {QPoint(26, 2), QPoint(2, 26), QPoint(49, 26)})
+        EXPECT_EQ(QColor(shown.pixel(ring)), QColor(backdrop.pixel(ring))) << ring.x() << "," << ring.y();
+    // The middle: the default picture, not the backdrop.
+    EXPECT_NE(QColor(shown.pixel(26, 26)), QColor(backdrop.pixel(26, 26)));
+}
+
 // The folder table's titles stand over their columns: the time centred over
 // the 200-px time column, the size at the right edge of the 100-px size column.
 TEST_F(CloudPagesTest, TheFolderTablesTitlesStandOverTheirColumns)
@@ -918,8 +976,8 @@ TEST_F(CloudPagesTest, TheShownTabsListFollowsItsBadge)
 }
 
 // A failed task offers retry, with the downloads' blue refresh picture, and
-// delete; no folder to open.
-TEST_F(CloudPagesTest, AFailedTaskRowOffersRetryAndDelete)
+// delete; no folder to open. Each button's tip opens above it.
+TEST_F(CloudPagesTest, AFailedTaskRowOffersRetryAndDeleteEachTippedAbove)
 {
     CloudEnvironment::bind("Baidu");
     CloudEnvironment::addTask("Baidu", 13);
@@ -940,6 +998,19 @@ TEST_F(CloudPagesTest, AFailedTaskRowOffersRetryAndDelete)
     const QImage refresh = QIcon(assetResourcePath(u"download/icon_download_refresh"_s)).pixmap(QSize(23, 23)).toImage();
     ASSERT_FALSE(refresh.isNull());
     EXPECT_EQ(shown, refresh);
+
+    for (QAbstractButton *button : cell->findChildren<QAbstractButton *>()) {
+        SCOPED_TRACE(button->toolTip().toStdString());
+        restPointerOn(button);
+        const QLabel *tip = shownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->objectName(), u"aboveToolTip"_s);
+        EXPECT_EQ(tip->text(), button->toolTip());
+        EXPECT_LE(tip->geometry().bottom(), button->mapToGlobal(QPoint(0, 0)).y());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_EQ(shownToolTip(), nullptr);
+    }
 }
 
 TEST_F(CloudPagesTest, ATabsBadgeShowsItsCountUpTo999ThenReads999Plus)

@@ -2,7 +2,6 @@
 
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/dialog/loading_overlay.h"
-#include "nas_core/image/avatar_image.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
@@ -10,6 +9,7 @@
 #include "nas_core/widget/spinner.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/cloud/cloud_sdk.h"
+#include "nas_pc/pages/cloud/widget/cloud_avatar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,8 +34,7 @@ CloudUserWidget::CloudUserWidget(CloudSdk *sdk, std::function<void()> refresh, s
     row->setContentsMargins(26, 10, 26, 10);
     row->setSpacing(12);
 
-    // The drive's picture of the account; the default picture while it loads or fails.
-    m_avatar = new AvatarImage(52, 26, this);
+    m_avatar = new CloudAvatar(this);
     row->addWidget(m_avatar);
 
     auto *nameColumn = new QVBoxLayout;

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class AvatarImage;
+class CloudAvatar;
 class CloudSdk;
 class QLabel;
 class Spinner;
@@ -32,7 +32,7 @@ public:
 private:
     QPointer<CloudSdk> m_sdk;
     std::function<void()> m_refresh;
-    AvatarImage *m_avatar;
+    CloudAvatar *m_avatar;
     QLabel *m_name;
     LoadAssetImage *m_idleIcon;
     Spinner *m_busy;

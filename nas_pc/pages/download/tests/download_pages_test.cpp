@@ -192,6 +192,50 @@ TEST_F(DownloadPages, AToolTipUnderTheRowsShowsNothing)
     EXPECT_FALSE(tip.isAccepted());
 }
 
+// A row's name and buttons say what they hold in a tip above the cell or the
+// button the pointer rests on, which closes when the pointer moves off it.
+TEST_F(DownloadPages, ARowsTipsOpenAboveThePartThePointerRestsOn)
+{
+    DownloadEnvironment::addTask(seedOf("g1", "active"));
+    std::unique_ptr<Aria2Table> table = pollingTable(Aria2TableKind::downloading);
+    // The tips keep inside the window: one wider than the table leaves them centred.
+    env.window().resize(1100, 500);
+    table->resize(1000, 400);
+    table->show();
+    drainEvents();
+    QListView *view = table->table()->view();
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    const TaskRow &row = table->table()->model().row(0);
+    const std::vector<QRect> cells = table->table()->columnRects(view->visualRect(view->model()->index(0, 0)));
+    std::vector<std::pair<QRect, QString>> parts{{cells.front(), row.cells.front().tooltip}};
+    const std::vector<QRect> buttons = table->table()->buttonRects(row, cells.back());
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        parts.emplace_back(buttons[i], row.buttons[i].tooltip);
+    ASSERT_GE(parts.size(), 3u);
+    for (const auto &[part, text] : parts) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_FALSE(text.isEmpty());
+        const QPoint inView = view->viewport()->mapTo(table.get(), part.center());
+        QWidget *under = table->childAt(inView);
+        ASSERT_EQ(under, view->viewport());
+        QHelpEvent rest(QEvent::ToolTip, part.center(), under->mapToGlobal(part.center()));
+        QCoreApplication::sendEvent(under, &rest);
+        QLabel *tip = shownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->objectName(), u"aboveToolTip"_s);
+        EXPECT_EQ(tip->text(), text);
+        const QRect partOnScreen(under->mapToGlobal(part.topLeft()), part.size());
+        EXPECT_LE(tip->geometry().bottom(), partOnScreen.top());
+        EXPECT_LE(tip->geometry().left(), partOnScreen.center().x());
+        EXPECT_GE(tip->geometry().right(), partOnScreen.center().x());
+
+        const QPoint away = part.topLeft() - QPoint(2, 2);
+        QMouseEvent move(QEvent::MouseMove, away, under->mapToGlobal(away), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(under, &move);
+        EXPECT_EQ(shownToolTip(), nullptr);
+    }
+}
+
 TEST_F(DownloadPages, DeletingARowAsksAndTakesTheTaskAway)
 {
     DownloadEnvironment::addTask(seedOf("g1", "active"));

@@ -6,7 +6,9 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/widget/hover_fill_button.h"
 #include "nas_core/widget/list_states.h"
+#include "nas_core/widget/load_asset_image.h"
 #include "nas_core/widget/refresh_button_widget.h"
+#include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_remove.h"
 #include "nas_pc/pages/trash/trash_actions.h"
 #include "nas_pc/pages/trash/trash_list.h"
@@ -302,6 +304,27 @@ TEST_F(RecycleBin, AnEmptyBinRefreshesOnPullAndF5)
     // The pointer finds the rows; the pull and F5 ask for one list each.
     EXPECT_EQ(pullAndPressF5(page->list(), requests, settled), (PullAndF5{true, 1, 1}));
     EXPECT_EQ(page->states()->state(), ListStates::State::empty);
+}
+
+// An empty bin says so in one line, centred in a box of the list's width and
+// 400 high at its top, with no picture.
+TEST_F(RecycleBin, AnEmptyBinShowsItsLineAloneInA400HighBox)
+{
+    FileBrowserEnvironment::content().recycleBin.clear();
+    window.show();
+    model().refresh.refresh();
+    ASSERT_TRUE(processEventsUntil([this] { return !model().refresh.isRefreshing(); }));
+    ASSERT_EQ(page->states()->state(), ListStates::State::empty);
+    drainEvents();
+    QLabel *line = page->states()->emptyText();
+    ASSERT_TRUE(line && line->isVisible());
+    EXPECT_EQ(line->text(), nas_file_manager::i18n::t().mine().noDeletedContentAvailable());
+    QWidget *face = line->parentWidget();
+    EXPECT_TRUE(face->findChildren<LoadAssetImage *>().isEmpty());
+    const QWidget *list = page->list();
+    const QRect lineInList(line->mapTo(page, QPoint(0, 0)) - list->mapTo(page, QPoint(0, 0)), line->size());
+    EXPECT_NEAR(lineInList.center().y(), 200, 2);
+    EXPECT_NEAR(lineInList.center().x(), list->width() / 2, 2);
 }
 
 // With an entry ticked the three buttons and Refresh share the header row,

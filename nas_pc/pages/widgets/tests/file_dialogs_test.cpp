@@ -5,6 +5,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/filesize.h"
 #include "nas_core/widget/elided_label.h"
@@ -593,6 +594,38 @@ TEST_F(FileDialogs, DetailDialogShowsTheDevicesFacts)
     EXPECT_EQ(sharedDetail->createTime(), u"Searching"_s);
     ASSERT_TRUE(processEventsUntil([sharedDetail] { return sharedDetail->size() == 2048; }));
     EXPECT_EQ(sharedDetail->createTime(), u"1970-01-01 08:00:00"_s); // as the device says
+}
+
+// The location cell shows the whole path in a tip above the cell, wherever
+// on the cell the pointer rests, the cut value included.
+TEST_F(FileDialogs, DetailDialogTipsTheWholeLocationAboveItsCell)
+{
+    const QString folder = u"/Detail/"_s + QString(u"a rather long folder name "_s).repeated(4).trimmed();
+    content().addFolder(owner, folder);
+    content().addFile(owner, folder + u"/photo.jpg"_s, QByteArray(16, 'p'));
+    FileDetailWidget::show(entryOf(folder + u"/photo.jpg"_s));
+    auto *detail = dialog<FileDetailWidget>(FileDetailWidget::kTag);
+    ASSERT_NE(detail, nullptr);
+    FileDetailItem *location = detail->items()[2];
+    ASSERT_TRUE(processEventsUntil([location] { return location->isVisible() && location->valueLabel()->isElided(); }));
+    QWidget *window = location->window();
+    for (QWidget *part : {static_cast<QWidget *>(location->titleLabel()), static_cast<QWidget *>(location->valueLabel())}) {
+        SCOPED_TRACE(part == location->titleLabel() ? "title" : "value");
+        const QPoint inWindow = part->mapTo(window, part->rect().center());
+        QWidget *under = window->childAt(inWindow);
+        ASSERT_NE(under, nullptr);
+        const QPoint inside = under->mapFrom(window, inWindow);
+        QHelpEvent rest(QEvent::ToolTip, inside, under->mapToGlobal(inside));
+        QApplication::sendEvent(under, &rest);
+        const QLabel *tip = shownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->objectName(), u"aboveToolTip"_s);
+        EXPECT_EQ(tip->text(), folder + u"/photo.jpg"_s);
+        EXPECT_LE(tip->geometry().bottom(), location->mapToGlobal(QPoint(0, 0)).y());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(location, &leave);
+        EXPECT_EQ(shownToolTip(), nullptr);
+    }
 }
 
 } // namespace file_dialogs_test
