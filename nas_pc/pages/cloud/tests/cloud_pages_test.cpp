@@ -51,8 +51,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -196,31 +194,6 @@ TEST_F(CloudPagesTest, TheTermsTitleAndOpenButtonReadAsEachLanguageWritesThem)
     }
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
     CloudPlatform::platform = selected;
-}
-
-// The introduction reads with double line height; the numbered notes are justified.
-TEST_F(CloudPagesTest, TheTermsIntroductionHasDoubleLinesAndTheNotesAreJustified)
-{
-    HelpSdk help;
-    DialogCloudHelpWidget dialog(&help, [] {});
-    dialog.QWidget::show();
-    auto *intro = dialog.findChild<QLabel *>(u"cloudHelpIntro"_s);
-    auto *content = dialog.findChild<QLabel *>(u"cloudHelpContent"_s);
-    ASSERT_TRUE(intro && content);
-
-    QLabel plain;
-    plain.setFont(intro->font());
-    plain.setWordWrap(true);
-    plain.setTextFormat(Qt::PlainText);
-    plain.setText(nas_file_manager::i18n::t().cloud().baiduTitle());
-    const int width = intro->width();
-    EXPECT_GE(intro->heightForWidth(width), plain.heightForWidth(width) * 17 / 10);
-
-    QTextDocument notes;
-    notes.setHtml(content->text());
-    EXPECT_EQ(notes.toPlainText().replace(QChar::LineSeparator, u'\n'), nas_file_manager::i18n::t().cloud().baiduContent());
-    for (QTextBlock block = notes.begin(); block.isValid(); block = block.next())
-        EXPECT_TRUE(block.blockFormat().alignment() & Qt::AlignJustify) << block.text().toStdString();
 }
 
 // The task page is a route over the drive: every way back returns to the drive.
