@@ -130,36 +130,49 @@ TEST_F(FileOperations, ExistingNamesAreSkippedWhenTheUserSaysSo)
     EXPECT_EQ(env.takeToasts(), QStringList{u"Copy successfully"_s});
 }
 
+// An operation of the file page and what its listeners hear when it closes.
+struct BackgroundCase
+{
+    const char *name;
+    std::function<QCoro::Task<>()> operation;
+    QString closing;
+};
+
+// One operation per case: the operations sent to the background before keep their
+// polls going, and their requests would let time run on past the connection
+// time-out of the next operation's request still on its way on a loaded machine.
+class SentToTheBackground : public FileOperations, public ::testing::WithParamInterface<BackgroundCase>
+{
+};
+
 // The progress dialog's background button: the dialog tells the listeners at
 // once, the poll ends after its pass, and the operation still announces its end.
-TEST_F(FileOperations, SentToTheBackgroundAnOperationStillAnnouncesItsEnd)
+TEST_P(SentToTheBackground, AnOperationStillAnnouncesItsEnd)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<QCoro::Task<>()> operation;
-        QString closing;
-    };
+    const BackgroundCase &c = GetParam();
     // The application's progress dialog, with its background button.
     installFileDialogViews();
     for (const char *type : {"COPY", "MOVE", "RM"})
         FileBrowserEnvironment::device().tempTasks().setDuration(QString::fromLatin1(type), 30s);
-    for (const Case &c :
-         {Case{"copy", [] { return fileCopy({u"/Photos/a.jpg"_s}, {.target = u"/Documents"_s}); }, u"copy /Documents"_s},
-          Case{"move", [] { return fileMove({u"/Photos/b.jpg"_s}, {.target = u"/Documents"_s}); },
-               u"move /Photos/b.jpg > /Documents"_s},
-          Case{"remove", [] { return fileRemove({u"/Movies"_s}); }, u"remove /Movies"_s}}) {
-        SCOPED_TRACE(c.name);
-        FileBrowserEnvironment::device().server().log().clear();
-        EXPECT_TRUE(runSentToTheBackground(c.operation()));
-        EXPECT_EQ(env.takeEvents(), (QStringList{u"operation"_s, c.closing}));
-        EXPECT_EQ(env.takeToasts(), QStringList{}) << "the task has not finished";
-        // The pass under way when the button was pressed is the last.
-        EXPECT_LE(FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/task/getTempTaskDetail"_s).size(), 2);
-        EXPECT_EQ(DialogHost::instance()->openCount(u"copy"_s), 0);
-        env.operations().stop = false;
-    }
+    FileBrowserEnvironment::device().server().log().clear();
+    EXPECT_TRUE(runSentToTheBackground(c.operation()));
+    EXPECT_EQ(env.takeEvents(), (QStringList{u"operation"_s, c.closing}));
+    EXPECT_EQ(env.takeToasts(), QStringList{}) << "the task has not finished";
+    // The pass under way when the button was pressed is the last.
+    EXPECT_LE(FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/task/getTempTaskDetail"_s).size(), 2);
+    EXPECT_EQ(DialogHost::instance()->openCount(u"copy"_s), 0);
+    env.operations().stop = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FileOperations, SentToTheBackground,
+    ::testing::Values(
+        BackgroundCase{"copy", [] { return fileCopy({u"/Photos/a.jpg"_s}, {.target = u"/Documents"_s}); },
+                       u"copy /Documents"_s},
+        BackgroundCase{"move", [] { return fileMove({u"/Photos/b.jpg"_s}, {.target = u"/Documents"_s}); },
+                       u"move /Photos/b.jpg > /Documents"_s},
+        BackgroundCase{"remove", [] { return fileRemove({u"/Movies"_s}); }, u"remove /Movies"_s}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // What happens while a delete sent to the background runs on.
 struct MeanwhileCase
