@@ -370,6 +370,9 @@ std::vector<View> cloudViews()
         // No taller than its texts: no empty band under the notes in a large window
         // (a line's room at most, where they wrap wider than measured).
         terms.sizes = kSmallestAndLarge;
+        // The dialog scrolls by design: with its introduction at double line height, China Mobile's
+        // English texts run a line past three quarters of the smallest window.
+        terms.verticalScroll = drive.platform == EnumCloudPlatform::mobile139;
         terms.settled = [](PageFitTest &) {
             QWidget *dialog = DialogHost::instance()->content(DialogCloudHelpWidget::kTag);
             ASSERT_NE(dialog, nullptr);

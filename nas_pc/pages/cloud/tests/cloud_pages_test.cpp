@@ -51,9 +51,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,40 @@ TEST_F(CloudPagesTest, TheTermsTitleAndOpenButtonReadAsEachLanguageWritesThem)
         EXPECT_EQ(dialog.findChild<QAbstractButton *>(u"cloudHelpOpen"_s)->text(), c.open);
     }
     nas::i18n::LocaleRuntime::instance().settings(nas::i18n::StringModule::fileManager).setLocaleRaw(u"en"_s);
+    CloudPlatform::platform = selected;
+}
+
+// The introduction reads with double line height; the numbered notes are justified.
+TEST_F(CloudPagesTest, TheTermsIntroductionHasDoubleLinesAndTheNotesAreJustified)
+{
+    const EnumCloudPlatform selected = CloudPlatform::platform;
+    HelpSdk help;
+    const auto &texts = nas_file_manager::i18n::t().cloud();
+    for (const auto &[platform, introText, notesText] :
+         {std::tuple{EnumCloudPlatform::baiduCloud, texts.baiduTitle(), texts.baiduContent()},
+          std::tuple{EnumCloudPlatform::mobile139, texts.mobileTitle(), texts.mobileContent()}}) {
+        SCOPED_TRACE(introText.left(20).toStdString());
+        CloudPlatform::platform = platform;
+        DialogCloudHelpWidget dialog(&help, [] {});
+        dialog.QWidget::show();
+        auto *intro = dialog.findChild<QLabel *>(u"cloudHelpIntro"_s);
+        auto *content = dialog.findChild<QLabel *>(u"cloudHelpContent"_s);
+        ASSERT_TRUE(intro && content);
+
+        QLabel plain;
+        plain.setFont(intro->font());
+        plain.setWordWrap(true);
+        plain.setTextFormat(Qt::PlainText);
+        plain.setText(introText);
+        const int width = intro->width();
+        EXPECT_GE(intro->heightForWidth(width), plain.heightForWidth(width) * 17 / 10);
+
+        QTextDocument notes;
+        notes.setHtml(content->text());
+        EXPECT_EQ(notes.toPlainText().replace(QChar::LineSeparator, u'\n'), notesText);
+        for (QTextBlock block = notes.begin(); block.isValid(); block = block.next())
+            EXPECT_TRUE(block.blockFormat().alignment() & Qt::AlignJustify) << block.text().toStdString();
+    }
     CloudPlatform::platform = selected;
 }
 

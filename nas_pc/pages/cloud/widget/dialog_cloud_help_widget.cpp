@@ -20,6 +20,16 @@
 
 using nas_file_manager::i18n::t;
 
+namespace {
+
+// A label's own text leaves no room for line height or justified lines: the texts go in as a paragraph.
+QString paragraph(const QString &text, const QString &attributes)
+{
+    return QStringLiteral("<p %1>%2</p>").arg(attributes, text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+}
+
+} // namespace
+
 DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()> openDrive, QWidget *parent)
     : QWidget(parent)
     , m_help(help)
@@ -59,6 +69,8 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     bodyColumn->setContentsMargins(0, 0, 8, 0);
     bodyColumn->setSpacing(14);
     auto *intro = new QLabel(body);
+    intro->setObjectName(QStringLiteral("cloudHelpIntro"));
+    intro->setTextFormat(Qt::RichText);
     intro->setWordWrap(true);
     get606266Style(14).applyTo(intro);
     bodyColumn->addWidget(intro);
@@ -73,6 +85,8 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
     get2B2929Style(14, 700).applyTo(aware);
     notesColumn->addWidget(aware);
     auto *content = new QLabel(notes);
+    content->setObjectName(QStringLiteral("cloudHelpContent"));
+    content->setTextFormat(Qt::RichText);
     content->setWordWrap(true);
     get606266Style(14).applyTo(content);
     notesColumn->addWidget(content);
@@ -120,9 +134,9 @@ DialogCloudHelpWidget::DialogCloudHelpWidget(HelpSdk *help, std::function<void()
         const QString driveName = baidu ? t().cloud().baiduCloud() : t().cloud().mobileCloud();
         // English puts a blank between the two texts, Chinese runs them together.
         title->setText(nas::i18n::joinWords({driveName, t().cloud().features()}));
-        intro->setText(baidu ? t().cloud().baiduTitle() : t().cloud().mobileTitle());
+        intro->setText(paragraph(baidu ? t().cloud().baiduTitle() : t().cloud().mobileTitle(), QStringLiteral("style=\"line-height:200%\"")));
         aware->setText(t().cloud().youNeedAware());
-        content->setText(baidu ? t().cloud().baiduContent() : t().cloud().mobileContent());
+        content->setText(paragraph(baidu ? t().cloud().baiduContent() : t().cloud().mobileContent(), QStringLiteral("align=\"justify\"")));
         m_agreement->setText(t().cloud().noNeedMindMe());
         cancel->setText(t().cloud().cancel());
         open->setText(nas::i18n::joinWords({t().cloud().open(), driveName}));
