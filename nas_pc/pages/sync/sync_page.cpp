@@ -189,7 +189,8 @@ QCoro::Task<> Sync::clearAll()
     const std::optional<bool> confirmed = co_await std::move(question);
     if (!self || confirmed != true)
         co_return;
-    DialogHost *host = DialogHost::of(this);
+    // Held weakly: the window may close while a removal is on its way.
+    const QPointer<DialogHost> host = DialogHost::of(this);
     if (host)
         host->showLoading(t().mine().deletingSyncFiles() + u"..."_s);
     while (self && !m_sdk->folderList.isEmpty()) {
