@@ -16,10 +16,12 @@
 #include "nas_i18n/locale_runtime.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -277,6 +279,39 @@ TEST_F(KeyboardTest, ReturnDeletesWithTheBoxFocusedAndCancelsOnCancel)
     EXPECT_FALSE(deletedOnDevice.has_value());
     EXPECT_EQ(host->openCount(), 0);
     deleteNas().set(false);
+}
+
+// A dialog whose texts scroll: Tab goes from the scroll area to the box inside
+// it and on to the buttons, each once a round, and Shift+Tab goes back the same way.
+TEST_F(KeyboardTest, TabGoesRoundADialogThroughTheBoxInItsScrollArea)
+{
+    auto *dialog = new QWidget;
+    auto *column = new QVBoxLayout(dialog);
+    auto *scroll = new QScrollArea(dialog);
+    auto *body = new QWidget;
+    auto *box = new QCheckBox(u"I agree"_s, body);
+    (new QVBoxLayout(body))->addWidget(box);
+    scroll->setWidget(body);
+    column->addWidget(scroll);
+    auto *cancel = new MyButton(u"Cancel"_s, [] {}, MyButton::outlined(Qt::gray), dialog);
+    auto *open = new MyButton(u"Open"_s, [] {}, MyButton::filled(), dialog);
+    column->addWidget(cancel);
+    column->addWidget(open);
+    host->show(dialog, {.tag = u"scrolling"_s});
+    scroll->setFocus();
+
+    const QList<QWidget *> round{box, cancel, open, scroll};
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(int(key));
+        scroll->setFocus();
+        const qsizetype n = round.size();
+        for (qsizetype step = 0; step < 2 * n; ++step) {
+            press(key);
+            // Forward from the scroll area starts at the box; backward at the button before it.
+            const qsizetype at = key == Qt::Key_Tab ? step % n : ((n - 2 - step) % n + n) % n;
+            EXPECT_EQ(QApplication::focusWidget(), round[at]) << "step " << step;
+        }
+    }
 }
 
 TEST_F(KeyboardTest, TextFieldFrameTurnsToTheAccentWhileFocused)

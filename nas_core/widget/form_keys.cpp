@@ -146,13 +146,13 @@ void moveFocusWithin(QWidget *form, bool next)
     }
     if (chain.isEmpty())
         return;
-    // The focused widget may be a part of one in the chain (a spin box's field).
-    const QWidget *focused = form->window()->focusWidget();
+    // The focused widget may be a part of one in the chain (a spin box's field): its nearest
+    // container in the chain counts, never an outer one that takes the focus too (a scroll
+    // area), or Tab would come back to the same box for ever.
     qsizetype at = -1;
-    for (qsizetype i = 0; i < chain.size() && at < 0; ++i) {
-        if (chain[i] == focused || chain[i]->isAncestorOf(focused))
-            at = i;
-    }
+    for (QWidget *widget = form->window()->focusWidget(); widget && widget != form && at < 0;
+         widget = widget->parentWidget())
+        at = chain.indexOf(widget);
     const qsizetype count = chain.size();
     const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
     chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -202,12 +202,14 @@ TEST_F(TransferWorkers, ADownloadRefusesWhatStandsAtItsNameAndIsNoFileOfItsOwn)
         } else {
             expectEveryFileRefused(jobTree(id));
         }
-        if (c.kind)
+        if (c.kind) {
             ASSERT_TRUE(foreign.has_value()) << "nothing was put at the name";
-        if (foreign)
+        }
+        if (foreign) {
             EXPECT_TRUE(foreign->leftAsItWas());
-        else
+        } else {
             EXPECT_EQ(readLocal(elsewhere.filePath(u"a.jpg"_s)), "the user's own file");
+        }
     }
 }
 
