@@ -307,7 +307,7 @@ TEST_F(ImageCacheTest, TheDiskFolderIsTheUsersAlone)
         }
         cache = std::make_unique<ImageCache>(images);
         load(thumbnail());
-        ASSERT_TRUE(processEventsUntil([&] { return !filesUnder(images).isEmpty(); }));
+        ASSERT_TRUE(pollUntil([&] { return !filesUnder(images).isEmpty(); }));
 
         EXPECT_EQ(modeOf(images), 0700);
         for (const QString &file : filesUnder(images))
