@@ -112,7 +112,7 @@ TEST_F(ImageCacheTest, KeysHoldNoSessionSoANewSignInFindsThePicture)
 {
     load(thumbnail());
     // The bytes go to disk after the picture was handed over.
-    ASSERT_TRUE(processEventsUntil([&] { return !folderBytes().isEmpty(); }));
+    ASSERT_TRUE(pollUntil([&] { return !folderBytes().isEmpty(); }));
     EXPECT_FALSE(folderBytes().contains(sid.toLatin1())) << "the disk level holds the session id";
 
     cache->clearMemory();
@@ -125,7 +125,7 @@ TEST_F(ImageCacheTest, PicturesAreKeptPerAccountAndDeviceAndMemoryGoesWithTheAcc
 {
     cache->setAccount(u"FAKENAS0001/U1000"_s);
     load(thumbnail());
-    ASSERT_TRUE(processEventsUntil([&] { return !folderBytes().isEmpty(); }));
+    ASSERT_TRUE(pollUntil([&] { return !folderBytes().isEmpty(); }));
     EXPECT_EQ(deviceRequests(), 1);
 
     // The same key for another device's account: never the first one's picture.
@@ -148,7 +148,7 @@ TEST_F(ImageCacheTest, PicturesAreKeptPerAccountAndDeviceAndMemoryGoesWithTheAcc
 TEST_F(ImageCacheTest, APictureNotInMemoryComesAfterTheRequestReturned)
 {
     load(thumbnail());
-    ASSERT_TRUE(processEventsUntil([&] { return !folderBytes().isEmpty(); }));
+    ASSERT_TRUE(pollUntil([&] { return !folderBytes().isEmpty(); }));
     // Each size is a load of its own, from the bytes on disk.
     for (int side = 10; side < 30; ++side) {
         SCOPED_TRACE(side);
@@ -256,7 +256,7 @@ TEST_F(ImageCacheTest, AViewLetsGoOfItsPictureInMemoryButTheDiskKeepsIt)
 {
     load(thumbnail());
     load(thumbnail(QSize(50, 50)));
-    ASSERT_TRUE(processEventsUntil([&] { return !folderBytes().isEmpty(); }));
+    ASSERT_TRUE(pollUntil([&] { return !folderBytes().isEmpty(); }));
     ASSERT_TRUE(cache->holdsInMemory(kKey));
     cache->dropFromMemory(kKey);
     EXPECT_FALSE(cache->holdsInMemory(kKey)) << "every size goes";
@@ -289,7 +289,7 @@ TEST_F(ImageCacheTest, WhatIsNoPictureComesAsANullImageAndIsNotKept)
     // Disk writes keep their order: once the good picture is on disk, a failed
     // one would have been too.
     EXPECT_FALSE(load(thumbnail()).isNull());
-    ASSERT_TRUE(processEventsUntil([&] { return !folderFiles().isEmpty(); }));
+    ASSERT_TRUE(pollUntil([&] { return !folderFiles().isEmpty(); }));
     EXPECT_EQ(folderFiles().size(), 1);
 }
 
