@@ -82,8 +82,9 @@ TEST_P(EverydayFiles, AnArchiveExtractedFromItsMenuShowsItsFolder)
 {
     QAbstractItemView *view = openEverydayFolder();
     ASSERT_TRUE(chooseFromRowMenu(view, u"pack.zip"_s, t().mine().decompression()));
-    if (waitUntil([] { return dialogTexts().contains(t().file().whetherExtractCurrentDirectory()); }, std::chrono::seconds(1)))
+    if (waitUntil([] { return dialogTexts().contains(t().file().whetherExtractCurrentDirectory()); }, std::chrono::seconds(1))) {
         ASSERT_TRUE(clickButton(t().common().confirm()) || clickButton(t().common().ok()));
+    }
     EXPECT_TRUE(waitUntil([] { return toastShown() == t().mine().decompressionSuccess(); }));
     EXPECT_TRUE(waitUntil([&] { return (view = folderView(page)) && findRow(view, u"pack"_s).isValid(); }));
     EXPECT_EQ(content().space(kOwner).value(kFolder + u"/pack/inside.txt"_s).content, QByteArray("packed"));

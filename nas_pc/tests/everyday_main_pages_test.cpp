@@ -86,7 +86,7 @@ TEST_P(EverydayMainPages, AnImportEndingUnderASecondMainPageAppearsInItsFolder)
 // Every route that opens a main page over the window, closed again.
 TEST_P(EverydayMainPages, EachMainPageOpenedOverTheWindowLeavesItWhole)
 {
-    for (const QString route : {u"/file?path=/Everyday"_s, u"/aria2"_s, u"/onlinedown"_s}) {
+    for (const QString &route : {u"/file?path=/Everyday"_s, u"/aria2"_s, u"/onlinedown"_s}) {
         SCOPED_TRACE(route.toStdString());
         app.navigator().clearAndPush(u"/home"_s);
         settle();

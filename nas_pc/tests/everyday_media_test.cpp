@@ -144,8 +144,9 @@ protected:
         const QVariant arguments = QVariant::fromValue(FilmRouteArgs{SdkFilmsDetailList(series), 0, FilmStatus::recent});
         auto *page = open<PackInfoListPage>(PosterRoutes::packListPage, arguments);
         EXPECT_NE(page, nullptr);
-        if (page)
+        if (page) {
             EXPECT_TRUE(processEventsUntil([page] { return page->tileCount() == 3; }));
+        }
         return page;
     }
 };

@@ -284,8 +284,9 @@ TEST_F(SingleInstance, ALaunchDuringAnotherClientsStartOrEndIsNotLost)
         DataFolderLock second(database);
         EXPECT_EQ(claim(later, second, arguments,
                         [&](std::chrono::milliseconds waited) {
-                            if (waited == 1500ms)
+                            if (waited == 1500ms) {
                                 ASSERT_TRUE(running.listen({u"nas_client"_s}));
+                            }
                         }),
                   Launch::HandedOver);
         ASSERT_TRUE(processEventsUntil([&] { return urls.size() == 1; }));

@@ -309,8 +309,9 @@ TEST(TaskStoreSchemaTest, ALinkAtTheStoresNameIsNotFollowed)
         }
         EXPECT_FALSE(QFileInfo::exists(missing));
         EXPECT_TRUE(QFileInfo(path).isSymLink());
-        if (link)
+        if (link) {
             EXPECT_TRUE(link->leftAsItWas());
+        }
     }
 }
 

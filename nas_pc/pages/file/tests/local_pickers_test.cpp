@@ -91,8 +91,9 @@ TEST_F(LocalPickersTest, APickerOpensInTheLastPicksFolderElseInTheHome)
         if (step.before)
             step.before();
         EXPECT_EQ(openAndPick(step.open, step.pick), step.opensIn);
-        if (step.picked && !step.pick.isEmpty())
+        if (step.picked && !step.pick.isEmpty()) {
             EXPECT_EQ(*step.picked, step.pick);
+        }
     }
 }
 

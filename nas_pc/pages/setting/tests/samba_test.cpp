@@ -227,9 +227,10 @@ TEST(SambaPage, BothCopiesNameTheServiceInTheirHeading)
                 texts << button->text();
             EXPECT_TRUE(texts.contains(heading)) << texts.join(u" | "_s).toStdString();
             for (const QLabel *label : page.findChildren<QLabel *>()) {
-                if (label->text() == heading)
+                if (label->text() == heading) {
                     EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(heading))
                         << "the heading on one line";
+                }
             }
         }
     }

@@ -309,8 +309,9 @@ TEST_F(TransferPage, OpeningADownloadsFolderThatNothingOpensSaysSo)
         drainEvents();
         setDesktopOpener({});
         EXPECT_EQ(env.takeToasts(), c.toasts);
-        if (c.exists)
+        if (c.exists) {
             EXPECT_EQ(asked, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+        }
         await(database().taskDao().deleteJob({id}));
         ASSERT_TRUE(env.waitFor([&] { return !names(list(2)).contains(u"report.pdf"_s); }));
     }
