@@ -177,6 +177,14 @@ TEST(TypedAccess, GivesTheSameTextsAsTheFlatLookup)
     EXPECT_EQ(en.mine().recycleBin90Days() + en.mine().permanentlyDeleted(),
               u"It can be retained in the recycle bin for up to 90 days, after which the files will be Permanently deleted!"_s);
 
+    // The account explanation: English answers after the first start on a new
+    // line after one space, Chinese answers stand apart by an empty line.
+    for (const QString &number : {u"2"_s, u"3"_s, u"4"_s, u"5"_s}) {
+        EXPECT_TRUE(en.mine().accountExplainContent().contains(u"\n "_s + number + u". "_s)) << number.toStdString();
+        EXPECT_TRUE(zh.mine().accountExplainContent().contains(u"\n\n"_s + number + u". "_s)) << number.toStdString();
+    }
+    EXPECT_FALSE(en.mine().accountExplainContent().contains(u"\n\n"_s));
+
     const nas::i18n::TranslationsBase &asBase = zh;
     EXPECT_EQ(static_cast<const nas_file_manager::i18n::Translations &>(asBase).menu().recent(), u"最近"_s);
 
