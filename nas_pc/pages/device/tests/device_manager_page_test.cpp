@@ -20,6 +20,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -291,6 +293,45 @@ TEST_F(DeviceManagerPageTest, RefusedPowerOffIsReportedAndTheUserStaysSignedIn)
     host->dismiss(u"normalDialog"_s, QVariant(false));
     drainEvents();
     EXPECT_EQ(requestsOf(environment, "misc/nasReboot"), 0);
+}
+
+// An address row copies its value only by its "Copy" link, and only the link
+// shows the pointing hand.
+TEST_F(DeviceManagerPageTest, AddressRowsCopyByTheirLinkOnly)
+{
+    DeviceManagerPage &shown = openPage();
+    tapTab(shown, DeviceManagerPage::kHardwareNetworkTab);
+    auto *hardware = shownView<HardwareNetworkWidget>(shown);
+    ASSERT_NE(hardware, nullptr);
+    QWidget *wired = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        wired = hardware->networkRow()->findChild<QWidget *>(u"wiredNetwork"_s);
+        return wired && wired->findChildren<QLabel *>().size() == 5;
+    }));
+    drainEvents();
+    QLabel *ipv4 = wired->findChildren<QLabel *>()[1];
+    ASSERT_TRUE(ipv4->text().contains(u"127.0.0.2"_s));
+    QWidget *window = ipv4->window();
+    const auto pointAt = [&](int x) { return ipv4->mapTo(window, QPoint(x, ipv4->height() / 2)); };
+    const auto cursorAt = [&](int x) {
+        QTest::mouseMove(window, pointAt(x));
+        return window->childAt(pointAt(x))->cursor().shape();
+    };
+    QGuiApplication::clipboard()->clear();
+
+    // Over the label and its value: a plain pointer, and a click copies nothing.
+    EXPECT_NE(cursorAt(2), Qt::PointingHandCursor);
+    QTest::mouseClick(window->childAt(pointAt(2)), Qt::LeftButton, {}, ipv4->mapFrom(window, pointAt(2)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+
+    // The link at the end of the line: the pointing hand, and a click copies the value.
+    int link = ipv4->width() - 1;
+    while (link > 0 && cursorAt(link) != Qt::PointingHandCursor)
+        --link;
+    ASSERT_GT(link, 2);
+    QTest::mouseClick(window->childAt(pointAt(link)), Qt::LeftButton, {}, ipv4->mapFrom(window, pointAt(link)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"127.0.0.2"_s);
+    EXPECT_EQ(environment.takeToasts(), QStringList{u"Copy successfully"_s});
 }
 
 // The warning about the power opens above the power-off tile, 400 wide, and
