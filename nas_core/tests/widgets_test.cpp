@@ -489,6 +489,23 @@ TEST(LayoutTest, PercentOutsideTheRangeIsClamped)
     EXPECT_DOUBLE_EQ(gauge.percent(), 0.0);
 }
 
+// The ring is a 60 square with the value in its middle; the label sits right under it.
+TEST(LayoutTest, GaugeFooterSitsRightUnderTheRing)
+{
+    auto *value = new QLabel(QStringLiteral("12.5%"));
+    auto *footer = new QLabel(QStringLiteral("Hard disk temperature"));
+    CircularPercentIndicator gauge(0.125, value, footer);
+    gauge.adjustSize();
+    gauge.show();
+    QWidget *ring = value->parentWidget();
+    EXPECT_EQ(ring->size(), QSize(60, 60));
+    EXPECT_EQ(ring->y(), 0);
+    EXPECT_EQ(footer->y(), ring->geometry().bottom() + 1);
+    EXPECT_EQ(gauge.height(), 60 + footer->height());
+    EXPECT_NEAR(footer->geometry().center().x(), ring->geometry().center().x(), 1);
+    EXPECT_NEAR(value->geometry().center().y(), 30, 1);
+}
+
 TEST(ActionListTest, ListsAreFreshAndFollowTheOptions)
 {
     // Each call builds its list anew: an earlier call, with other options, leaves nothing in the next.

@@ -33,7 +33,7 @@ CircularPercentIndicator::CircularPercentIndicator(double percent, QWidget *cent
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(0); // the footer sits right under the ring
     column->addWidget(m_ring, 0, Qt::AlignHCenter);
     if (center) {
         auto *middle = new QVBoxLayout(m_ring);

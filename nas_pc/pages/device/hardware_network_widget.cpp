@@ -33,8 +33,8 @@ QLabel *addressRow(const QString &line, const QString &value, QWidget *parent)
     row->setText(QStringLiteral("<span style=\"color:#2B2929;font-size:12px;\">%1</span>&nbsp;&nbsp;"
                                 "<a href=\"copy\" style=\"color:#4887F8;text-decoration:none;font-size:12px;\">%2</a>")
                      .arg(line.toHtmlEscaped(), t().common().copy().toHtmlEscaped()));
+    // Only the link clicks, so only the link shows the pointing hand (the label does that itself).
     row->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    row->setCursor(Qt::PointingHandCursor);
     QObject::connect(row, &QLabel::linkActivated, row, [value] {
         QGuiApplication::clipboard()->setText(value);
         showToast(t().file().copySuccess());

@@ -16,16 +16,21 @@
 #include "nas_pc/pages/device/hardware_network_widget.h"
 #include "nas_pc/pages/device/hardware_setting_widget.h"
 #include "nas_pc/pages/device/storage_manager_widget.h"
+#include "nas_core/notification/eventbus.h"
+#include "nas_sdk/notification/notification.h"
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -291,6 +296,129 @@ TEST_F(DeviceManagerPageTest, RefusedPowerOffIsReportedAndTheUserStaysSignedIn)
     host->dismiss(u"normalDialog"_s, QVariant(false));
     drainEvents();
     EXPECT_EQ(requestsOf(environment, "misc/nasReboot"), 0);
+}
+
+// What a text of rich-text labels reads as, blanks run together.
+QString plainText(const QLabel *label)
+{
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText().simplified();
+}
+
+// The texts of each interface block and disk cell, in order.
+QList<QStringList> blockTexts(const QWidget *parent, const QString &name)
+{
+    QList<QStringList> blocks;
+    for (const QWidget *block : parent->findChildren<QWidget *>(name)) {
+        QStringList texts;
+        for (const QLabel *label : block->findChildren<QLabel *>())
+            texts.append(plainText(label));
+        blocks.append(texts);
+    }
+    return blocks;
+}
+
+// The interfaces as the device reports them, each network-mode switch
+// reloading them; the disks with the internal storage and a warning.
+TEST_F(DeviceManagerPageTest, InterfacesAndDisksShowAsTheDeviceReportsThem)
+{
+    const Json disks{{"validDiskL", Json::array({
+                                        Json{{"slot", -1}, {"status", 0}, {"model", "M-1"}, {"disk_type", "SSD"}, {"serial", "S-1"}},
+                                        Json{{"slot", 2}, {"status", 3}, {"model", "WD40"}, {"disk_type", "HDD"}, {"serial", "S-2"}},
+                                    })},
+                     {"newDiskL", Json::array()}};
+    environment.answer("disk/getDiskList", HttpResponse::success(disks), 10);
+    const auto port = [](Json record) {
+        record.update(Json{{"ipv4_mask", "255.0.0.0"}, {"mac_addr", "02:00:00:00:00:01"}});
+        return record;
+    };
+    struct Case
+    {
+        const char *name;
+        Json config;
+        QList<QStringList> wired;
+    };
+    const std::vector<Case> cases = {
+        {"a bond with its link up",
+         Json{{"bond0", port({{"type", "bond"}, {"index", 0}, {"carrier", 1}, {"ipv4_addr", "10.0.0.5"}, {"dnsL", {"1.1.1.1"}}})}},
+         {{u"Bond6"_s, u"IPv4 address：10.0.0.5 Copy"_s, u"Subnet mask：255.0.0.0 Copy"_s,
+           u"MAC address：02:00:00:00:00:01 Copy"_s, u"DNS: 1.1.1.1 Copy"_s}}},
+        {"a bond without its link",
+         Json{{"bond0", port({{"type", "bond"}, {"index", 0}, {"carrier", 0}, {"ipv4_addr", "10.0.0.5"}})}},
+         {{u"Network port 0"_s, u"Not connected"_s}}},
+        {"a port without an index or DNS",
+         Json{{"eth0", port({{"type", "ether"}, {"carrier", 1}, {"ipv4_addr", "10.0.0.6"}, {"dnsL", Json::array()}})}},
+         {{u"Network port"_s, u"IPv4 address：10.0.0.6 Copy"_s, u"Subnet mask：255.0.0.0 Copy"_s,
+           u"MAC address：02:00:00:00:00:01 Copy"_s, u"DNS: Copy"_s}}},
+    };
+
+    environment.device().server().log().clear();
+    DeviceManagerPage &shown = openPage();
+    tapTab(shown, DeviceManagerPage::kHardwareNetworkTab);
+    auto *hardware = shownView<HardwareNetworkWidget>(shown);
+    ASSERT_NE(hardware, nullptr);
+    // The tab's own first load has been answered before the answers below are set.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return hardware->diskGrid()->count() == 2 && requestsOf(environment, "network/getNetworkConfig2") >= 1;
+    }));
+    const QList<QStringList> expectedDisks = {
+        {u"Internal storage:"_s, u"Status: Normal"_s, u"Product model: SSD"_s, u"SN: S-1"_s},
+        {u"Disk 2:"_s, u"Status: Warning"_s, u"Product model: WD40"_s, u"SN: S-2"_s},
+    };
+    for (int i = 0; i < 2; ++i) {
+        QStringList texts;
+        for (const QLabel *label : hardware->diskGrid()->itemAt(i)->widget()->findChildren<QLabel *>())
+            texts.append(plainText(label));
+        EXPECT_EQ(texts, expectedDisks[i]);
+    }
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        environment.answer("network/getNetworkConfig2", HttpResponse::success(c.config));
+        NasEventBus::fire(SwitchNetworkModeEvent{});
+        EXPECT_TRUE(processEventsUntil([&] { return blockTexts(hardware->networkRow(), u"wiredNetwork"_s) == c.wired; }))
+            << blockTexts(hardware->networkRow(), u"wiredNetwork"_s).value(0).join(u" | "_s).toStdString();
+    }
+}
+
+// An address row copies its value only by its "Copy" link, and only the link
+// shows the pointing hand.
+TEST_F(DeviceManagerPageTest, AddressRowsCopyByTheirLinkOnly)
+{
+    DeviceManagerPage &shown = openPage();
+    tapTab(shown, DeviceManagerPage::kHardwareNetworkTab);
+    auto *hardware = shownView<HardwareNetworkWidget>(shown);
+    ASSERT_NE(hardware, nullptr);
+    QWidget *wired = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        wired = hardware->networkRow()->findChild<QWidget *>(u"wiredNetwork"_s);
+        return wired && wired->findChildren<QLabel *>().size() == 5;
+    }));
+    drainEvents();
+    QLabel *ipv4 = wired->findChildren<QLabel *>()[1];
+    ASSERT_TRUE(ipv4->text().contains(u"127.0.0.2"_s));
+    QWidget *window = ipv4->window();
+    const auto pointAt = [&](int x) { return ipv4->mapTo(window, QPoint(x, ipv4->height() / 2)); };
+    const auto cursorAt = [&](int x) {
+        QTest::mouseMove(window, pointAt(x));
+        return window->childAt(pointAt(x))->cursor().shape();
+    };
+    QGuiApplication::clipboard()->clear();
+
+    // Over the label and its value: a plain pointer, and a click copies nothing.
+    EXPECT_NE(cursorAt(2), Qt::PointingHandCursor);
+    QTest::mouseClick(window->childAt(pointAt(2)), Qt::LeftButton, {}, ipv4->mapFrom(window, pointAt(2)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+
+    // The link at the end of the line: the pointing hand, and a click copies the value.
+    int link = ipv4->width() - 1;
+    while (link > 0 && cursorAt(link) != Qt::PointingHandCursor)
+        --link;
+    ASSERT_GT(link, 2);
+    QTest::mouseClick(window->childAt(pointAt(link)), Qt::LeftButton, {}, ipv4->mapFrom(window, pointAt(link)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"127.0.0.2"_s);
+    EXPECT_EQ(environment.takeToasts(), QStringList{u"Copy successfully"_s});
 }
 
 // The warning about the power opens above the power-off tile, 400 wide, and
