@@ -53,6 +53,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -529,6 +530,30 @@ TEST_F(CloudPagesTest, OpeningFoldersOfTheSameNameKeepsBothInTheBreadcrumb)
     EXPECT_EQ(path.count(u"crumb:"_s), 2);
     page->popUntil(u"/Films"_s);
     EXPECT_EQ(page->routeNames(), (QStringList{u"/"_s, u"/Films"_s}));
+}
+
+// The breadcrumb's switch wears the file page's grid and list icons, and a
+// click on it flips the drive's listings between table and grid.
+TEST_F(CloudPagesTest, TheBreadcrumbsSwitchShowsTheFilePagesIconsAndFlipsTheMode)
+{
+    CloudEnvironment::bind("Baidu");
+    auto *page = show(new BaiduCloudPage);
+    auto *breadcrumb = page->findChild<CloudBreadcrumb *>();
+    ASSERT_NE(breadcrumb, nullptr);
+    processEventsUntil([breadcrumb] { return breadcrumb->isVisible(); });
+    ASSERT_TRUE(breadcrumb->isVisible());
+    auto *toggle = breadcrumb->findChild<QToolButton *>();
+    ASSERT_NE(toggle, nullptr);
+    const auto looksLike = [toggle](const QString &asset) {
+        return toggle->icon().pixmap(16, 16).toImage() == assetIcon(asset).pixmap(16, 16).toImage();
+    };
+    EXPECT_TRUE(looksLike(u"file/icon_grid"_s));
+    const QPoint centre = toggle->mapTo(&env.window(), toggle->rect().center());
+    QWidget *under = env.window().childAt(centre);
+    ASSERT_EQ(under, toggle);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&env.window(), centre));
+    EXPECT_FALSE(page->sdk()->isTableMode.value());
+    EXPECT_TRUE(looksLike(u"file/icon_list"_s));
 }
 
 // Where a click on a listed entry lands decides what it does: its box (the
