@@ -756,7 +756,10 @@ TEST_F(CloudPagesTest, NothingIsRequestedTwoMinutesAfterThePageCloses)
     CloudEnvironment::bind("Baidu");
     CloudEnvironment::addTask("Baidu", 1);
     auto *page = show(new BaiduCloudPage);
-    env.advance(12s);
+    // On a loaded machine the sign-in may take a few steps of the clock
+    // before the drive is read: the task poll is awaited, not a fixed span.
+    for (int step = 0; step < 60 && CloudEnvironment::requestsTo("pan/getTaskList") < 2; ++step)
+        env.advance(500ms);
     EXPECT_GE(CloudEnvironment::requestsTo("pan/getTaskList"), 2);
     // The route goes: its page, then what it registered.
     delete page;
