@@ -309,10 +309,16 @@ bool FileState::isSelectable(const SdkFileItem &item)
 void FileState::selectAll()
 {
     QStringList selected = selection.value();
+    int selectable = 0;
     for (const SdkFileItem &item : dataList.items()) {
-        if (isSelectable(item) && !selected.contains(item.absolutePath()))
+        if (!isSelectable(item))
+            continue;
+        ++selectable;
+        if (!selected.contains(item.absolutePath()))
             selected.append(item.absolutePath());
     }
+    Log::i(QStringLiteral("selectable rows :") + QString::number(selectable) + QStringLiteral(" , loaded :")
+           + QString::number(dataList.size()));
     excludeFileName.set({});
     isAllSelect.set(path != u"/");
     selection.set(selected);
@@ -330,6 +336,7 @@ void FileState::setSelected(const SdkFileItem &item, bool selected)
         paths.append(item.absolutePath());
     else if (isAllSelect.value())
         excluded.append(item.fileName());
+    Log::i(QStringLiteral("state.excludeFileName :[") + excluded.join(QStringLiteral(", ")) + u']');
     excludeFileName.set(excluded);
     selection.set(paths);
 }

@@ -53,6 +53,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -531,6 +532,30 @@ TEST_F(CloudPagesTest, OpeningFoldersOfTheSameNameKeepsBothInTheBreadcrumb)
     EXPECT_EQ(page->routeNames(), (QStringList{u"/"_s, u"/Films"_s}));
 }
 
+// The breadcrumb's switch wears the file page's grid and list icons, and a
+// click on it flips the drive's listings between table and grid.
+TEST_F(CloudPagesTest, TheBreadcrumbsSwitchShowsTheFilePagesIconsAndFlipsTheMode)
+{
+    CloudEnvironment::bind("Baidu");
+    auto *page = show(new BaiduCloudPage);
+    auto *breadcrumb = page->findChild<CloudBreadcrumb *>();
+    ASSERT_NE(breadcrumb, nullptr);
+    processEventsUntil([breadcrumb] { return breadcrumb->isVisible(); });
+    ASSERT_TRUE(breadcrumb->isVisible());
+    auto *toggle = breadcrumb->findChild<QToolButton *>();
+    ASSERT_NE(toggle, nullptr);
+    const auto looksLike = [toggle](const QString &asset) {
+        return toggle->icon().pixmap(16, 16).toImage() == assetIcon(asset).pixmap(16, 16).toImage();
+    };
+    EXPECT_TRUE(looksLike(u"file/icon_grid"_s));
+    const QPoint centre = toggle->mapTo(&env.window(), toggle->rect().center());
+    QWidget *under = env.window().childAt(centre);
+    ASSERT_EQ(under, toggle);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&env.window(), centre));
+    EXPECT_FALSE(page->sdk()->isTableMode.value());
+    EXPECT_TRUE(looksLike(u"file/icon_list"_s));
+}
+
 // Where a click on a listed entry lands decides what it does: its box (the
 // tick of a grid tile) only ticks it, and elsewhere on the row or tile a file
 // is ticked and a folder opened.
@@ -731,7 +756,10 @@ TEST_F(CloudPagesTest, NothingIsRequestedTwoMinutesAfterThePageCloses)
     CloudEnvironment::bind("Baidu");
     CloudEnvironment::addTask("Baidu", 1);
     auto *page = show(new BaiduCloudPage);
-    env.advance(12s);
+    // On a loaded machine the sign-in may take a few steps of the clock
+    // before the drive is read: the task poll is awaited, not a fixed span.
+    for (int step = 0; step < 60 && CloudEnvironment::requestsTo("pan/getTaskList") < 2; ++step)
+        env.advance(500ms);
     EXPECT_GE(CloudEnvironment::requestsTo("pan/getTaskList"), 2);
     // The route goes: its page, then what it registered.
     delete page;

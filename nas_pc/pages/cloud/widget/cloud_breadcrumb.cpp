@@ -39,7 +39,8 @@ CloudBreadcrumb::CloudBreadcrumb(CloudSdk *sdk, std::function<void(QString)> pop
     });
     row->addWidget(m_mode, 0, Qt::AlignTop);
     m_sdk->isTableMode.bind(this, [this](bool table) {
-        m_mode->setIcon(QIcon(assetResourcePath(table ? QStringLiteral("cloud/icon_grid") : QStringLiteral("cloud/icon_list"))));
+        // The file page's own switch icons.
+        m_mode->setIcon(assetIcon(table ? QStringLiteral("file/icon_grid") : QStringLiteral("file/icon_list")));
     });
     if (auto *mobile = qobject_cast<MobileCloudSdk *>(sdk))
         connect(&mobile->folderIds, &ObservableSignals::changed, this, &CloudBreadcrumb::rebuild);

@@ -1,6 +1,7 @@
 // Folder listings of FileState against the fake device: hidden names, folders
 // first in every order, selection with select-all, and paging by 100.
 #include "file_test_support.h"
+#include "log_capture.h"
 #include "nas_pc/pages/file/file_sdk.h"
 #include "nas_pc/pages/file/file_state.h"
 #include "nas_pc/pages/file/usb_model.h"
@@ -163,6 +164,19 @@ TEST_F(FileListing, SelectAllKeepsUntickedNamesAndTakesLaterPages)
     EXPECT_EQ(root->selection.value().size(), names(*root).size() - 1);
     root->unselectAll();
     EXPECT_TRUE(root->selection.value().isEmpty());
+}
+
+TEST_F(FileListing, SelectAllLogsItsCountsAndATickLogsTheUntickedNames)
+{
+    seedFolder(u"/Logged"_s, 3);
+    std::shared_ptr<FileState> state = loaded(u"/Logged"_s);
+    CapturedLog log;
+    state->selectAll();
+    state->setSelected(state->dataList.items().front(), false);
+    const QString unticked = state->dataList.items().front().fileName();
+    const QString lines = log.text();
+    EXPECT_TRUE(lines.contains(u"selectable rows :3 , loaded :3"_s)) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(u"state.excludeFileName :["_s + unticked + u']')) << lines.toStdString();
 }
 
 struct PagingCase
