@@ -2,7 +2,7 @@
 // appear, which captions scroll, what a tile without its picture shows, the
 // backdrops its cards, the related films and the all-films cards fetch
 // ahead, the thumbnails let go of, the film pages'
-// backdrop without a device path, and the tips page.
+// backdrop without a device path or fading in, and the tips page.
 #include "poster_test_support.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/router/navigator.h"
@@ -278,6 +278,39 @@ INSTANTIATE_TEST_SUITE_P(Cards, PosterBackdropPreloads,
                              }
                              return "";
                          });
+
+// A backdrop fetched from the device fades in over the background; one the
+// image cache already holds shows at once.
+TEST_F(PosterHomeRows, AFetchedBackdropFadesInOverTheBackground)
+{
+    await(ImageCache::instance().clear());
+    FileBrowserEnvironment::content().addFile(fixture::FilmLibrary::pictureSpace, u"/backdrop/5100.jpg"_s,
+                                              pngBytes(QSize(320, 180), Qt::blue));
+    const SdkFilmsDetailList shown = filmWithBackdrop(5100, u"/.moviewall/backdrop/5100.jpg"_s);
+    auto *backdrop = new BackdropImageWidget(0, 0, &window);
+    backdrop->setGeometry(0, 0, 320, 180);
+    backdrop->show();
+    const QPoint middle(160, 90);
+    const QColor background = backdrop->grab().toImage().pixelColor(middle);
+
+    backdrop->setFilm(shown);
+    ASSERT_TRUE(processEventsUntil([&] { return backdrop->hasPicture(); }));
+    QVariantAnimation *fade = backdrop->fadeIn();
+    ASSERT_NE(fade, nullptr) << "the fetched picture shows at once";
+    EXPECT_EQ(fade->duration(), int(BackdropImageWidget::kFadeIn.count()));
+    fade->setCurrentTime(0);
+    EXPECT_EQ(backdrop->grab().toImage().pixelColor(middle), background) << "the picture starts transparent";
+    fade->setCurrentTime(fade->duration());
+    EXPECT_EQ(backdrop->fadeIn(), nullptr);
+    EXPECT_EQ(backdrop->grab().toImage().pixelColor(middle), QColor(Qt::blue));
+
+    auto *again = new BackdropImageWidget(0, 0, &window);
+    again->setGeometry(0, 0, 320, 180);
+    again->setFilm(shown);
+    EXPECT_TRUE(again->hasPicture());
+    EXPECT_EQ(again->fadeIn(), nullptr) << "a picture held in memory fades in";
+    await(ImageCache::instance().clear());
+}
 
 // The thumbnail of a film's file leaves the tile and the image memory cache
 // when its tile is hidden and when it goes; the disk keeps it.
