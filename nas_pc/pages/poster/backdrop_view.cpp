@@ -64,7 +64,7 @@ void BackdropImageWidget::pictureChanged()
 
 void BackdropImageWidget::paintEvent(QPaintEvent *)
 {
-    paintPosterBackground(this);
+    paintPosterBackground(this, BackgroundFit::cover);
     QPainter painter(this);
     if (!m_loader.image().isNull()) {
         painter.setOpacity(m_pictureOpacity);
