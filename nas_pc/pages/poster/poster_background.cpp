@@ -11,14 +11,18 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-void paintPosterBackground(QWidget *widget)
+void paintPosterBackground(QWidget *widget, BackgroundFit fit)
 {
     QPainter painter(widget);
-    const QSize size = widget->size();
-    // The picture is 16:9; cropped to cover.
-    const QSize covered = QSize(1600, 900).scaled(size, Qt::KeepAspectRatioByExpanding);
-    drawAsset(painter, QRect(QPoint((size.width() - covered.width()) / 2, (size.height() - covered.height()) / 2), covered),
-              QStringLiteral("poster/bg_one"));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Drawn once at its own size (kept), then scaled onto the widget.
+    const QSizeF picture(1600, 900);
+    const QSizeF target = fit == BackgroundFit::stretch
+                              ? QSizeF(widget->size())
+                              : picture.scaled(QSizeF(widget->size()), Qt::KeepAspectRatioByExpanding);
+    painter.translate((widget->width() - target.width()) / 2, (widget->height() - target.height()) / 2);
+    painter.scale(target.width() / picture.width(), target.height() / picture.height());
+    drawAsset(painter, QRect(QPoint(0, 0), picture.toSize()), QStringLiteral("poster/bg_one"));
 }
 
 QAbstractButton *backWidget(QWidget *parent)

@@ -8,8 +8,12 @@
 class QAbstractButton;
 class QPushButton;
 
-// Paints the background picture covering the widget, under its children.
-void paintPosterBackground(QWidget *widget);
+// How the background picture meets the widget: stretched to its width and
+// height (the pages), or cropped to cover it (behind a film's backdrop).
+enum class BackgroundFit { stretch, cover };
+
+// Paints the background picture over the whole widget, under its children.
+void paintPosterBackground(QWidget *widget, BackgroundFit fit = BackgroundFit::stretch);
 
 // A white left arrow that closes the current route.
 QAbstractButton *backWidget(QWidget *parent);

@@ -2,13 +2,15 @@
 // appear, which captions scroll, what a tile without its picture shows, the
 // backdrops its cards, the related films and the all-films cards fetch
 // ahead, the thumbnails let go of, the film pages'
-// backdrop without a device path, and the tips page.
+// backdrop without a device path or fading in, the stretched background
+// and the tips page.
 #include "poster_test_support.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_table.h"
 #include "nas_core/tests/language_switch_support.h"
 #include "nas_core/tests/picture_bytes.h"
+#include "nas_core/widget/load_asset_image.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/poster/all_film_item_widget.h"
 #include "nas_pc/pages/poster/backdrop_view.h"
@@ -279,6 +281,39 @@ INSTANTIATE_TEST_SUITE_P(Cards, PosterBackdropPreloads,
                              return "";
                          });
 
+// A backdrop fetched from the device fades in over the background; one the
+// image cache already holds shows at once.
+TEST_F(PosterHomeRows, AFetchedBackdropFadesInOverTheBackground)
+{
+    await(ImageCache::instance().clear());
+    FileBrowserEnvironment::content().addFile(fixture::FilmLibrary::pictureSpace, u"/backdrop/5100.jpg"_s,
+                                              pngBytes(QSize(320, 180), Qt::blue));
+    const SdkFilmsDetailList shown = filmWithBackdrop(5100, u"/.moviewall/backdrop/5100.jpg"_s);
+    auto *backdrop = new BackdropImageWidget(0, 0, &window);
+    backdrop->setGeometry(0, 0, 320, 180);
+    backdrop->show();
+    const QPoint middle(160, 90);
+    const QColor background = backdrop->grab().toImage().pixelColor(middle);
+
+    backdrop->setFilm(shown);
+    ASSERT_TRUE(processEventsUntil([&] { return backdrop->hasPicture(); }));
+    QVariantAnimation *fade = backdrop->fadeIn();
+    ASSERT_NE(fade, nullptr) << "the fetched picture shows at once";
+    EXPECT_EQ(fade->duration(), int(BackdropImageWidget::kFadeIn.count()));
+    fade->setCurrentTime(0);
+    EXPECT_EQ(backdrop->grab().toImage().pixelColor(middle), background) << "the picture starts transparent";
+    fade->setCurrentTime(fade->duration());
+    EXPECT_EQ(backdrop->fadeIn(), nullptr);
+    EXPECT_EQ(backdrop->grab().toImage().pixelColor(middle), QColor(Qt::blue));
+
+    auto *again = new BackdropImageWidget(0, 0, &window);
+    again->setGeometry(0, 0, 320, 180);
+    again->setFilm(shown);
+    EXPECT_TRUE(again->hasPicture());
+    EXPECT_EQ(again->fadeIn(), nullptr) << "a picture held in memory fades in";
+    await(ImageCache::instance().clear());
+}
+
 // The thumbnail of a film's file leaves the tile and the image memory cache
 // when its tile is hidden and when it goes; the disk keeps it.
 TEST_F(PosterHomeRows, AFilesThumbnailIsLetGoOfWhenItsTileLeaves)
@@ -322,6 +357,37 @@ TEST_F(PosterHomeRows, AFilmPagesBackdropWithoutADevicePathAsksForNothing)
     drainEvents();
     for (const fixture::HttpRequest &request : FileBrowserEnvironment::device().server().log().entries())
         EXPECT_FALSE(request.path.startsWith(u"/hollvue/fs/"_s)) << request.path.toStdString();
+}
+
+// The poster wall's pages lie on their background picture stretched to the
+// page's width and height; behind a film's missing backdrop it is cropped to
+// cover instead.
+TEST_F(PosterHomeRows, TheBackgroundPictureIsStretchedOnPagesAndCroppedBehindABackdrop)
+{
+    const QImage picture = assetIcon(u"poster/bg_one"_s).pixmap(QSize(1600, 900)).toImage();
+    auto *backdrop = new BackdropImageWidget(0, 0, &window);
+    backdrop->setPath({});
+    const struct
+    {
+        QWidget *view;
+        QImage expected;
+    } cases[] = {
+        {new HelpPage(&window), picture.scaled(1600, 400, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)},
+        {backdrop, picture.copy(0, 250, 1600, 400)},
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+    };
+    for (const auto &[view, expected] : cases) {
+        view->setGeometry(0, 0, 1600, 400);
+        view->show();
+        const QImage shown = view->grab().toImage();
+        for (const QPoint at : {QPoint(10, 395), QPoint(1590, 395), QPoint(1590, 5), QPoint(800, 398)})
+            EXPECT_TRUE(near(shown.pixelColor(at), expected.pixelColor(at)))
+                << view->metaObject()->className() << " at " << at.x() << "," << at.y() << ": "
+                << shown.pixelColor(at).name().toStdString() << " for " << expected.pixelColor(at).name().toStdString();
+        delete view;
+    }
 }
 
 TEST_F(PosterHomeRows, TheTipsPageShowsHowToNameFilmsInAScrollingPanel)
