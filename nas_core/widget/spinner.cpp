@@ -21,11 +21,22 @@ Spinner::Spinner(int diameter, QColor color, QWidget *parent)
     });
 }
 
+qreal Spinner::strokeWidth() const
+{
+    return m_stroke > 0 ? m_stroke : std::max(2.0, m_diameter / 10.0);
+}
+
+void Spinner::setStrokeWidth(qreal width)
+{
+    m_stroke = width;
+    update();
+}
+
 void Spinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal line = std::max(2.0, m_diameter / 10.0);
+    const qreal line = strokeWidth();
     QPen pen(m_color, line, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(pen);
     const QRectF ring = QRectF(rect()).adjusted(line, line, -line, -line);

@@ -14,6 +14,9 @@ public:
     Spinner(int diameter, QColor color, QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    // The ring's line: a tenth of the diameter, at least 2, unless set.
+    qreal strokeWidth() const;
+    void setStrokeWidth(qreal width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -23,6 +26,7 @@ protected:
 private:
     int m_diameter;
     QColor m_color;
+    qreal m_stroke = 0; // 0: the default
     int m_angle = 0;
     QVariantAnimation *m_turn;
 };

@@ -6,7 +6,7 @@
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_copy.h"
 #include "nas_pc/pages/file/file_remove.h"
-#include "nas_pc/pages/photo/photo_detail_widget.h"
+#include "nas_pc/pages/widgets/photo_detail_widget.h"
 #include "nas_pc/pages/photo/remote_repository.h"
 
 #include <QPointer>

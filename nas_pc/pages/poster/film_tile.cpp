@@ -41,6 +41,11 @@ std::vector<ImageRequest> FilmTile::pictureChain(Picture picture, const SdkFilms
     return {};
 }
 
+bool FilmTile::showsPlaceholder() const
+{
+    return m_picture != Picture::backdrop && !m_film.poster().isEmpty() && m_loader.waitingForFirst();
+}
+
 void FilmTile::setCaption(QString caption)
 {
     m_caption = std::move(caption);
@@ -102,7 +107,7 @@ void FilmTile::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (!m_loader.image().isNull())
         poster::paintCover(painter, box, m_loader.image(), kTileRadius);
-    else if (m_loader.failed())
+    else if (m_loader.failed() || showsPlaceholder())
         poster::paintFilmFallback(painter, box, kTileRadius);
     if (m_showMark && !m_film.ultraTag().isEmpty())
         drawAsset(painter, QRect(1, 1, 50, 50), PosterWallSdk::getMarkImage(m_film.ultraTag()));

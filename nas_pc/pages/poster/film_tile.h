@@ -33,6 +33,9 @@ public:
     // Every source of the picture failed: the default film icon is shown.
     bool pictureFailed() const { return m_loader.failed(); }
     bool showsPicture() const { return !m_loader.image().isNull(); }
+    // The film's poster is on its way: the default film icon stands in for
+    // it. Not while its web copy loads after the device's failed.
+    bool showsPlaceholder() const;
     // A new caption, shown at once (a language switch).
     void setCaption(QString caption);
     // Whether the caption scrolls while hovered, in place of the default rule

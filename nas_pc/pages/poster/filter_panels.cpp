@@ -27,10 +27,11 @@ constexpr int kGenreColumns = 2;
 constexpr int kQualityColumns = 3;
 constexpr int kPanelFallbackHeight = 680;
 
+// Dark, with the list page showing faintly through.
 void paintFilterPanel(QWidget *panel)
 {
     QPainter painter(panel);
-    painter.fillRect(panel->rect(), QColor(18, 20, 26, 255));
+    painter.fillRect(panel->rect(), QColor(18, 20, 26, 242));
 }
 
 int panelHeight(const QWidget *panel)

@@ -56,6 +56,8 @@ public:
     const QImage &image() const { return m_image; }
     bool failed() const { return m_failed; }
     bool started() const { return m_started; }
+    // Started and still waiting for the first source of its chain.
+    bool waitingForFirst() const { return m_started && m_image.isNull() && !m_failed && m_position <= 1; }
 
 signals:
     void changed();

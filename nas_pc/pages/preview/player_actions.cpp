@@ -13,7 +13,7 @@
 #include "nas_pc/pages/file/file_remove.h"
 #include "nas_pc/pages/file/file_rename_dialog.h"
 #include "nas_pc/pages/preview/player_sdk.h"
-#include "nas_pc/pages/widgets/file_detail_widget.h"
+#include "nas_pc/pages/widgets/photo_detail_widget.h"
 #include "nas_sdk/api/misc.h"
 #include "nas_sdk/api/wx_robot.h"
 #include "nas_sdk/log/log.h"
@@ -107,12 +107,11 @@ QCoro::Task<> runPlayerAction(PlayerSdk &player, FileActionType type, PlayerItem
     }
     case FileActionType::detail:
         if (item.isFileRecord() || item.isPhoto()) {
-            SdkFileItem record = asFileRecord(item);
-            if (record.width() == -1 && player.shownResolution.isValid()) {
-                record.set("width", player.shownResolution.width());
-                record.set("height", player.shownResolution.height());
-            }
-            FileDetailWidget::show(record);
+            // The photo details of the item, as the photo page shows an album entry's.
+            Json json = item.object().toJson();
+            json["absolute_path"] = item.absolutePath();
+            json["uname"] = item.uname();
+            PhotoDetailWidget::show(SdkPhotoRemote(json), player.shownResolution);
         }
         closeMoreMenu();
         co_return;

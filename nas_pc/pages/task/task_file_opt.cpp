@@ -5,6 +5,7 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/utils/error_code.h"
 #include "nas_core/widget/elided_label.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -114,6 +115,7 @@ QWidget *TaskFileOpt::newRow(const SdkFormattingInfo &operation)
     auto *name = new ElidedLabel(values.name, row);
     name->setTextFormat(Qt::PlainText);
     name->setToolTip(values.tooltip);
+    new AboveToolTip(name, AboveToolTip::oneLine(name));
     TextStyle{colour, 14}.applyTo(name);
     line->addWidget(name, 1);
 
@@ -122,8 +124,11 @@ QWidget *TaskFileOpt::newRow(const SdkFormattingInfo &operation)
         box->setFixedWidth(100);
         auto *boxLine = new QHBoxLayout(box);
         boxLine->setContentsMargins(0, 0, 0, 0);
-        if (!values.finished)
-            boxLine->addWidget(new Spinner(20, QColor(AppTheme::kPrimary), box), 0, Qt::AlignCenter);
+        if (!values.finished) {
+            auto *spinner = new Spinner(20, QColor(AppTheme::kPrimary), box);
+            spinner->setStrokeWidth(1.5);
+            boxLine->addWidget(spinner, 0, Qt::AlignCenter);
+        }
         line->addWidget(box);
     } else {
         QProgressBar *bar = progressBar(values.progress, row);

@@ -9,7 +9,7 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
-#include "nas_pc/pages/photo/photo_detail_widget.h"
+#include "nas_pc/pages/widgets/photo_detail_widget.h"
 #include "nas_pc/pages/photo/photo_grid_view.h"
 #include "nas_pc/pages/photo/photo_more_button.h"
 #include "nas_pc/pages/photo/photo_page.h"

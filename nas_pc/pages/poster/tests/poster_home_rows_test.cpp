@@ -182,6 +182,32 @@ TEST_F(PosterHomeRows, ATileWithoutItsPictureShowsItsRowsFallback)
     EXPECT_TRUE(tile->pictureFailed());
 }
 
+// A poster on its way shows the default film icon until it arrives; a file's
+// thumbnail shows nothing while it loads.
+TEST_F(PosterHomeRows, APosterOnItsWayShowsTheDefaultFilmIcon)
+{
+    await(ImageCache::instance().clear());
+    FileBrowserEnvironment::content().addFile(fixture::FilmLibrary::pictureSpace, u"/poster/8000.jpg"_s,
+                                              pngBytes(QSize(270, 395), Qt::blue));
+    Json record = film(8000, u"Posted"_s).toJson();
+    record["poster"] = Json::array({Json{{"file", "/.moviewall/poster/8000.jpg"}, {"oriUrl", ""}}});
+    auto *posted = show(new FilmTile(SdkFilmsDetailList(record), u"Posted"_s, FilmTile::Picture::poster, true));
+    auto *bare = show(new FilmTile(film(8001, u"Bare"_s), u"Bare"_s, FilmTile::Picture::poster, true));
+    for (FilmTile *tile : {posted, bare})
+        tile->resize(270, 395);
+    const QImage loading = posted->grab().toImage();
+    const QImage nothing = bare->grab().toImage();
+    ASSERT_FALSE(posted->showsPicture());
+    ASSERT_FALSE(bare->showsPicture() || bare->pictureFailed());
+    EXPECT_TRUE(posted->showsPlaceholder());
+    EXPECT_FALSE(bare->showsPlaceholder());
+    EXPECT_NE(loading.pixelColor(20, 100), nothing.pixelColor(20, 100));
+
+    ASSERT_TRUE(processEventsUntil([&] { return posted->showsPicture(); }));
+    EXPECT_FALSE(posted->showsPlaceholder());
+    await(ImageCache::instance().clear());
+}
+
 // A quality tile logs its tag's name and a recently added tile its poster list
 // as they are built.
 TEST_F(PosterHomeRows, QualityAndRecentlyAddedTilesLogWhatTheyShow)

@@ -19,6 +19,7 @@
 #include "nas_pc/pages/poster/tags_list_page.h"
 
 #include <QEnterEvent>
+#include <QImage>
 #include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -217,6 +218,25 @@ TEST_F(PosterLists, TheContentTypePanelOpensOnTheCurrentSelectionAndBringsItInto
         host->dismiss(DialogTagListWidget::kTag);
         delete page;
         drainEvents();
+    }
+}
+
+// Both panels are dark and let the list page show faintly through them.
+TEST_F(PosterLists, TheFilterPanelsAreDarkAndSlightlyTranslucent)
+{
+    env.run(sdk->getContentTagList());
+    DialogTagListWidget types(*sdk, FocusCode::all, [](int, QString, QString, qint64, std::vector<SdkFilmsDetailList>) {});
+    DialogImageQualityWidget qualities(*sdk, 0, [](int, QString, qint64, std::vector<SdkFilmsDetailList>) {});
+    for (QWidget *panel : std::initializer_list<QWidget *>{&types, &qualities}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        panel->resize(panel->sizeHint().width(), 600);
+        QImage shot(panel->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        panel->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QColor corner = shot.pixelColor(4, shot.height() - 4);
+        EXPECT_GT(corner.alpha(), 200);
+        EXPECT_LT(corner.alpha(), 255);
+        EXPECT_LT(corner.lightness(), 40);
     }
 }
 

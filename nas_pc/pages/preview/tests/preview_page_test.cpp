@@ -17,7 +17,7 @@
 #include "nas_core/toast/toast_layer.h"
 #include "nas_pc/pages/file/file_rename.h"
 #include "nas_pc/pages/widgets/file_detail_item.h"
-#include "nas_pc/pages/widgets/file_detail_widget.h"
+#include "nas_pc/pages/widgets/photo_detail_widget.h"
 #include "nas_core/widget/elided_label.h"
 #include "nas_sdk/api/fs.h"
 #include "testing/device/test_media.h"
@@ -170,8 +170,9 @@ TEST_F(PreviewPageTest, TheFullSizeActionLoadsTheFileOfALargePicture)
     EXPECT_TRUE(page->currentView()->image()->source().url.path().startsWith(u"/hollvue/fs/file/"_s));
 }
 
-// The details of a picture whose record has no size give the size of the
-// full-size file once the viewer decoded it; the thumbnail tells nothing of it.
+// The details are the photo details (tag "detail"). Of a picture whose record
+// has no size they give the size of the full-size file once the viewer decoded
+// it; the thumbnail tells nothing of it.
 TEST_F(PreviewPageTest, DetailsGiveTheResolutionOfTheDecodedFullSizeFile)
 {
     const struct
@@ -191,11 +192,18 @@ TEST_F(PreviewPageTest, DetailsGiveTheResolutionOfTheDecodedFullSizeFile)
         drainEvents();
         ASSERT_TRUE(processEventsUntil([&] { return page->currentView()->image()->showsSource(); })) << c.name;
         page->onAction(UserActions::getFileAction(FileActionType::detail));
-        auto *details = qobject_cast<FileDetailWidget *>(DialogHost::instance()->content(FileDetailWidget::kTag));
+        auto *details = qobject_cast<PhotoDetailWidget *>(DialogHost::instance()->content(PhotoDetailWidget::kTag));
         ASSERT_NE(details, nullptr) << c.name;
-        ASSERT_EQ(details->items().size(), 7) << c.name;
-        EXPECT_EQ(details->items()[6]->valueLabel()->text(), QString::fromLatin1(c.resolution)) << c.name;
-        DialogHost::instance()->dismiss(FileDetailWidget::kTag);
+        // A white card with rounded corners.
+        QImage card(details->size(), QImage::Format_ARGB32_Premultiplied);
+        card.fill(Qt::transparent);
+        details->render(&card, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(card.pixelColor(10, card.height() / 2), QColor(Qt::white)) << c.name;
+        EXPECT_EQ(card.pixelColor(1, 1).alpha(), 0) << c.name;
+        // The resolution line shows once the device's record is in.
+        ASSERT_TRUE(processEventsUntil([&] { return details->leftLines().size() == 4; })) << c.name;
+        EXPECT_EQ(details->leftLines()[3]->valueLabel()->text(), QString::fromLatin1(c.resolution)) << c.name;
+        DialogHost::instance()->dismiss(PhotoDetailWidget::kTag);
         drainEvents();
     }
 }

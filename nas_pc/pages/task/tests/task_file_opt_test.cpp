@@ -2,6 +2,8 @@
 #include "task_test_support.h"
 #include "qstring_printer.h"
 
+#include "nas_core/tests/tool_tip_support.h"
+#include "nas_core/widget/spinner.h"
 #include "nas_pc/pages/task/file_opt_row_values.h"
 #include "nas_pc/pages/task/task_container.h"
 #include "nas_pc/pages/task/task_file_opt.h"
@@ -120,6 +122,13 @@ TEST_F(FileOperationTab, FollowsARunningCopyAndCancelsIt)
     EXPECT_EQ(texts[0], u"Big and other files"_s);
     EXPECT_EQ(texts[2], u"Copying"_s);
     EXPECT_TRUE(texts[3].startsWith(u"Remaining: "_s)) << texts[3].toStdString();
+    // Resting on the name tells the path above the row.
+    auto *name = tab()->findChild<QWidget *>(u"fileOptRow"_s)->findChild<QLabel *>();
+    restPointerOn(name);
+    const QLabel *tip = shownToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), u"Big"_s);
+    EXPECT_LE(tip->geometry().bottom(), name->mapToGlobal(QPoint(0, 0)).y());
     const int polls = requestsTo("getOperationTaskList");
     EXPECT_GE(polls, 3);
 
@@ -141,6 +150,21 @@ TEST_F(FileOperationTab, FollowsARunningCopyAndCancelsIt)
     ASSERT_TRUE(env.waitFor([&] { return env.operations().operations().isEmpty(); }));
     EXPECT_EQ(bar(), nullptr);
     EXPECT_EQ(env.device().tempTasks().detail(copy)->at("bNeedCancel"), true);
+}
+
+// An unzip turns a small thin spinner in place of a progress bar, and offers
+// no cancel.
+TEST_F(FileOperationTab, AnUnzipTurnsAThinSpinner)
+{
+    env.device().tempTasks().start(u"UNZIP"_s, u"/Archives/Photos.zip"_s, 1, [] { return QString(); }, {}, 60s);
+    env.page().selectTab(3);
+    env.operations().startTask();
+    ASSERT_TRUE(env.waitFor([&] { return tab()->findChild<Spinner *>() != nullptr; }));
+    const Spinner *spinner = tab()->findChild<Spinner *>();
+    EXPECT_EQ(spinner->size(), QSize(20, 20));
+    EXPECT_EQ(spinner->strokeWidth(), 1.5);
+    EXPECT_EQ(bar(), nullptr);
+    EXPECT_FALSE(tab()->findChild<QToolButton *>(u"fileOptCancel"_s)->isVisibleTo(tab()));
 }
 
 TEST_F(FileOperationTab, APollDoesNotStartWhileOneRunsButFollowsIt)

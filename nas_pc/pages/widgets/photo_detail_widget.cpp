@@ -1,4 +1,4 @@
-#include "nas_pc/pages/photo/photo_detail_widget.h"
+#include "nas_pc/pages/widgets/photo_detail_widget.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/retranslate.h"
@@ -19,14 +19,18 @@
 
 using nas_file_manager::i18n::t;
 
-PhotoDetailWidget::PhotoDetailWidget(SdkPhotoRemote entry, QWidget *parent)
+PhotoDetailWidget::PhotoDetailWidget(SdkPhotoRemote entry, QWidget *parent, QSize knownResolution)
     : QFrame(parent)
     , m_entry(std::move(entry))
+    , m_knownResolution(knownResolution)
 {
     loadFileDialogImages();
     setObjectName(QStringLiteral("photoDetail"));
     setFixedWidth(520);
+    // The scroll area lets the white rounded card show through.
     setStyleSheet(QStringLiteral("#photoDetail{background:palette(base);border-radius:12px;}"
+                                 "#photoDetail QScrollArea,#photoDetail QScrollArea>QWidget>QWidget"
+                                 "{background:transparent;}"
                                  "#photoDetailFacts{border:1px solid palette(mid);border-radius:8px;}"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -83,35 +87,39 @@ QWidget *PhotoDetailWidget::rightWidget()
     return widget;
 }
 
-void PhotoDetailWidget::show(const SdkPhotoRemote &entry)
+void PhotoDetailWidget::show(const SdkPhotoRemote &entry, QSize knownResolution)
 {
     DialogHost *host = DialogHost::instance();
     if (!host)
         return;
     // The middle half of the window's height.
-    auto *panel = new PhotoDetailWidget(entry);
+    auto *panel = new PhotoDetailWidget(entry, nullptr, knownResolution);
     panel->setFixedHeight(host->window()->height() / 2);
     host->show(panel, {.tag = kTag});
 }
 
-QList<FileDetailItem *> PhotoDetailWidget::leftLines() const
+namespace {
+
+QList<FileDetailItem *> shownOf(const QList<FileDetailItem *> &lines)
 {
     QList<FileDetailItem *> shown;
-    for (FileDetailItem *line : m_left) {
+    for (FileDetailItem *line : lines) {
         if (!line->isHidden())
             shown.append(line);
     }
     return shown;
 }
 
+} // namespace
+
+QList<FileDetailItem *> PhotoDetailWidget::leftLines() const
+{
+    return shownOf(m_left);
+}
+
 QList<FileDetailItem *> PhotoDetailWidget::rightLines() const
 {
-    QList<FileDetailItem *> shown;
-    for (FileDetailItem *line : m_right) {
-        if (!line->isHidden())
-            shown.append(line);
-    }
-    return shown;
+    return shownOf(m_right);
 }
 
 void PhotoDetailWidget::showFacts()
@@ -138,9 +146,12 @@ void PhotoDetailWidget::showFacts()
     m_left[2]->setTitle(common.shootingLocation());
     m_left[2]->setValue(address.isEmpty() ? common.unknown() : FixAutoLines::fixAutoLines(address));
     m_left[3]->setTitle(common.resolution());
-    m_left[3]->setValue(info.getInt("width") == -1
+    QSize resolution(int(info.getInt("width")), int(info.getInt("height")));
+    if (resolution.width() == -1 && m_knownResolution.isValid())
+        resolution = m_knownResolution;
+    m_left[3]->setValue(resolution.width() == -1
                             ? common.unknown()
-                            : QStringLiteral("%1x%2").arg(info.getInt("width")).arg(info.getInt("height")));
+                            : QStringLiteral("%1x%2").arg(resolution.width()).arg(resolution.height()));
     m_right[0]->setValue(info.getString("modify_time"));
     m_right[1]->setValue(filesize(info.getInt("file_size")));
     m_right[2]->setTitle(common.shootingTerminal());
