@@ -113,6 +113,27 @@ TEST_F(WidgetsTest, ClearButtonFollowsTheText)
     EXPECT_FALSE(field.clearButton()->isVisible());
 }
 
+TEST_F(WidgetsTest, HiddenPasswordShowsDotsUntilTheToggleShowsIt)
+{
+    MyTextField field({.isPassword = true, .keyName = u"pwd"_s}, &window);
+    field.show();
+    QTest::keyClicks(field.input(), u"ab1"_s);
+    EXPECT_EQ(field.input()->displayText(), u"\u2022\u2022\u2022"_s);
+    QTest::mouseClick(field.visibilityToggle(), Qt::LeftButton);
+    EXPECT_EQ(field.input()->displayText(), u"ab1"_s);
+}
+
+TEST_F(WidgetsTest, HintHasItsOwnSizeWhileTheFieldIsEmpty)
+{
+    MyTextField field({.hintText = u"Phone"_s, .hintFontSize = 12}, &window);
+    field.show();
+    EXPECT_EQ(field.input()->font().pixelSize(), 12);
+    QTest::keyClicks(field.input(), u"a"_s);
+    EXPECT_EQ(field.input()->font().pixelSize(), 14);
+    field.setText(QString());
+    EXPECT_EQ(field.input()->font().pixelSize(), 12);
+}
+
 TEST_F(WidgetsTest, RefusedCodeRequestEndsTheCountdownAtOnce)
 {
     std::vector<VCodeStatus> statuses;

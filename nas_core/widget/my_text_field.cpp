@@ -62,8 +62,7 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     m_input->setTextMargins(padding);
     m_input->setPlaceholderText(m_options.hintText);
     tipWholePlaceholder(m_input);
-    m_input->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;font-size:14px;color:%1;}")
-                               .arg(cssColor(m_options.textColor)));
+    styleInput();
     QPalette palette = m_input->palette();
     palette.setColor(QPalette::PlaceholderText, m_options.hintColor);
     m_input->setPalette(palette);
@@ -181,6 +180,18 @@ void MyTextField::onTextChanged(const QString &text)
         return;
     m_hasText = hasText;
     m_clear->setVisible(hasText);
+    styleInput();
+}
+
+// The hint has a size of its own: the field takes it while it is empty.
+void MyTextField::styleInput()
+{
+    const qreal fontSize = m_input->text().isEmpty() ? m_options.hintFontSize : 14;
+    m_input->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;font-size:%1px;color:%2;"
+                                          "lineedit-password-character:%3;}")
+                               .arg(qRound(fontSize))
+                               .arg(cssColor(m_options.textColor))
+                               .arg(int(kObscuringCharacter.unicode())));
 }
 
 void MyTextField::updateCodeButton()

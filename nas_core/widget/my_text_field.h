@@ -51,6 +51,8 @@ public:
     };
 
     static constexpr int kCountdownSeconds = 30;
+    // Stands for each character of a hidden password.
+    static constexpr QChar kObscuringCharacter{u'\u2022'};
 
     explicit MyTextField(Options options, QWidget *parent = nullptr);
     ~MyTextField() override;
@@ -77,6 +79,7 @@ public:
 
 private:
     void paintFrame(bool focused);
+    void styleInput();
     void onTextChanged(const QString &text);
     void onTextEdited(const QString &text);
     void updateCodeButton();
