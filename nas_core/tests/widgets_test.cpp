@@ -134,6 +134,23 @@ TEST_F(WidgetsTest, HintHasItsOwnSizeWhileTheFieldIsEmpty)
     EXPECT_EQ(field.input()->font().pixelSize(), 12);
 }
 
+// A frame 0.8 pixels wide covers its outermost pixel column only in part.
+TEST_F(WidgetsTest, TheFieldsFrameIsLessThanAPixelWide)
+{
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    MyTextField field({.borderColor = Qt::black}, &window);
+    field.setGeometry(20, 20, 200, 40);
+    field.show();
+    const QImage shot = window.grab().toImage();
+    const int edge = qRed(shot.pixel(20, 40));
+    EXPECT_GT(edge, 20);
+    EXPECT_LT(edge, 200);
+    EXPECT_EQ(qRed(shot.pixel(21, 40)), 255);
+}
+
 TEST_F(WidgetsTest, RefusedCodeRequestEndsTheCountdownAtOnce)
 {
     std::vector<VCodeStatus> statuses;

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -52,7 +53,6 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     const int height = qRound(std::max<qreal>(16, m_options.height));
     const int boxWidth = (height - 16) / 2 + 16;
     const int gap = (height - 16) / 4;
-    setObjectName(QStringLiteral("myTextField"));
     setFixedHeight(height);
     paintFrame(false);
     watchFocus(m_input, [this](bool focused) { paintFrame(focused); });
@@ -127,9 +127,18 @@ MyTextField::MyTextField(Options options, QWidget *parent)
 // The frame turns to the accent colour while the text has the focus.
 void MyTextField::paintFrame(bool focused)
 {
-    const QColor border = focused ? QColor(AppTheme::kPrimary) : m_options.borderColor;
-    setStyleSheet(QStringLiteral("#myTextField{border:1px solid %1;border-radius:4px;background:transparent;}")
-                      .arg(cssColor(border)));
+    m_frameColor = focused ? QColor(AppTheme::kPrimary) : m_options.borderColor;
+    update();
+}
+
+// Painted here: a style sheet draws borders in whole pixels only.
+void MyTextField::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_frameColor, kFrameWidth));
+    const qreal inset = kFrameWidth / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 4, 4);
 }
 
 MyTextField::~MyTextField()
