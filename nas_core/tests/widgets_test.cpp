@@ -151,6 +151,31 @@ TEST_F(WidgetsTest, TheFieldsFrameIsLessThanAPixelWide)
     EXPECT_EQ(qRed(shot.pixel(21, 40)), 255);
 }
 
+TEST_F(WidgetsTest, HintAndTextTakeTheirOwnColours)
+{
+    MyTextField field({.hintText = u"Phone"_s, .hintColor = Qt::red, .textColor = Qt::blue}, &window);
+    field.setGeometry(20, 20, 200, 40);
+    field.show();
+    // No blinking caret in the pictures.
+    field.input()->clearFocus();
+    const auto countPixels = [this](auto isOfColour) {
+        const QImage shot = window.grab(QRect(20, 20, 200, 40)).toImage();
+        int count = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            for (int y = 0; y < shot.height(); ++y)
+                count += isOfColour(shot.pixelColor(x, y)) ? 1 : 0;
+        }
+        return count;
+    };
+    const auto reddish = [](const QColor &c) { return c.red() > 200 && c.green() < 120 && c.blue() < 120; };
+    const auto bluish = [](const QColor &c) { return c.blue() > 200 && c.red() < 120 && c.green() < 120; };
+    EXPECT_GT(countPixels(reddish), 0);
+    EXPECT_EQ(countPixels(bluish), 0);
+    QTest::keyClicks(field.input(), u"HHH"_s);
+    EXPECT_GT(countPixels(bluish), 0);
+    EXPECT_EQ(countPixels(reddish), 0);
+}
+
 TEST_F(WidgetsTest, RefusedCodeRequestEndsTheCountdownAtOnce)
 {
     std::vector<VCodeStatus> statuses;

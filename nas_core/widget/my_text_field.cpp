@@ -63,7 +63,9 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     m_input->setPlaceholderText(m_options.hintText);
     tipWholePlaceholder(m_input);
     styleInput();
+    // Colours go through the palette: a style sheet's text colour would paint the hint too.
     QPalette palette = m_input->palette();
+    palette.setColor(QPalette::Text, m_options.textColor);
     palette.setColor(QPalette::PlaceholderText, m_options.hintColor);
     m_input->setPalette(palette);
     if (m_options.maxLength)
@@ -196,10 +198,9 @@ void MyTextField::onTextChanged(const QString &text)
 void MyTextField::styleInput()
 {
     const qreal fontSize = m_input->text().isEmpty() ? m_options.hintFontSize : 14;
-    m_input->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;font-size:%1px;color:%2;"
-                                          "lineedit-password-character:%3;}")
+    m_input->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;font-size:%1px;"
+                                          "lineedit-password-character:%2;}")
                                .arg(qRound(fontSize))
-                               .arg(cssColor(m_options.textColor))
                                .arg(int(kObscuringCharacter.unicode())));
 }
 
