@@ -320,12 +320,12 @@ TEST_F(KeyboardTest, TextFieldFrameTurnsToTheAccentWhileFocused)
     auto *other = new QLineEdit(&window);
     field->show();
     other->show();
-    const QString accent = u"#ff4887f8"_s;
-    EXPECT_FALSE(field->styleSheet().contains(accent));
+    const QColor accent(0xFF4887F8);
+    EXPECT_NE(field->frameColor(), accent);
     field->input()->setFocus();
-    EXPECT_TRUE(field->styleSheet().contains(accent));
+    EXPECT_EQ(field->frameColor(), accent);
     other->setFocus();
-    EXPECT_FALSE(field->styleSheet().contains(accent));
+    EXPECT_NE(field->frameColor(), accent);
 }
 
 TEST_F(KeyboardTest, InputDialogKeepsARefusedEntryWithItsReason)

@@ -113,6 +113,69 @@ TEST_F(WidgetsTest, ClearButtonFollowsTheText)
     EXPECT_FALSE(field.clearButton()->isVisible());
 }
 
+TEST_F(WidgetsTest, HiddenPasswordShowsDotsUntilTheToggleShowsIt)
+{
+    MyTextField field({.isPassword = true, .keyName = u"pwd"_s}, &window);
+    field.show();
+    QTest::keyClicks(field.input(), u"ab1"_s);
+    EXPECT_EQ(field.input()->displayText(), u"\u2022\u2022\u2022"_s);
+    QTest::mouseClick(field.visibilityToggle(), Qt::LeftButton);
+    EXPECT_EQ(field.input()->displayText(), u"ab1"_s);
+}
+
+TEST_F(WidgetsTest, HintHasItsOwnSizeWhileTheFieldIsEmpty)
+{
+    MyTextField field({.hintText = u"Phone"_s, .hintFontSize = 12}, &window);
+    field.show();
+    EXPECT_EQ(field.input()->font().pixelSize(), 12);
+    QTest::keyClicks(field.input(), u"a"_s);
+    EXPECT_EQ(field.input()->font().pixelSize(), 14);
+    field.setText(QString());
+    EXPECT_EQ(field.input()->font().pixelSize(), 12);
+}
+
+// A frame 0.8 pixels wide covers its outermost pixel column only in part.
+TEST_F(WidgetsTest, TheFieldsFrameIsLessThanAPixelWide)
+{
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    MyTextField field({.borderColor = Qt::black}, &window);
+    field.setGeometry(20, 20, 200, 40);
+    field.show();
+    const QImage shot = window.grab().toImage();
+    const int edge = qRed(shot.pixel(20, 40));
+    EXPECT_GT(edge, 20);
+    EXPECT_LT(edge, 200);
+    EXPECT_EQ(qRed(shot.pixel(21, 40)), 255);
+}
+
+TEST_F(WidgetsTest, HintAndTextTakeTheirOwnColours)
+{
+    MyTextField field({.hintText = u"Phone"_s, .hintColor = Qt::red, .textColor = Qt::blue}, &window);
+    field.setGeometry(20, 20, 200, 40);
+    field.show();
+    // No blinking caret in the pictures.
+    field.input()->clearFocus();
+    const auto countPixels = [this](auto isOfColour) {
+        const QImage shot = window.grab(QRect(20, 20, 200, 40)).toImage();
+        int count = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            for (int y = 0; y < shot.height(); ++y)
+                count += isOfColour(shot.pixelColor(x, y)) ? 1 : 0;
+        }
+        return count;
+    };
+    const auto reddish = [](const QColor &c) { return c.red() > 200 && c.green() < 120 && c.blue() < 120; };
+    const auto bluish = [](const QColor &c) { return c.blue() > 200 && c.red() < 120 && c.green() < 120; };
+    EXPECT_GT(countPixels(reddish), 0);
+    EXPECT_EQ(countPixels(bluish), 0);
+    QTest::keyClicks(field.input(), u"HHH"_s);
+    EXPECT_GT(countPixels(bluish), 0);
+    EXPECT_EQ(countPixels(reddish), 0);
+}
+
 TEST_F(WidgetsTest, RefusedCodeRequestEndsTheCountdownAtOnce)
 {
     std::vector<VCodeStatus> statuses;

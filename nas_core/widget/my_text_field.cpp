@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -52,7 +53,6 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     const int height = qRound(std::max<qreal>(16, m_options.height));
     const int boxWidth = (height - 16) / 2 + 16;
     const int gap = (height - 16) / 4;
-    setObjectName(QStringLiteral("myTextField"));
     setFixedHeight(height);
     paintFrame(false);
     watchFocus(m_input, [this](bool focused) { paintFrame(focused); });
@@ -62,9 +62,10 @@ MyTextField::MyTextField(Options options, QWidget *parent)
     m_input->setTextMargins(padding);
     m_input->setPlaceholderText(m_options.hintText);
     tipWholePlaceholder(m_input);
-    m_input->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;font-size:14px;color:%1;}")
-                               .arg(cssColor(m_options.textColor)));
+    styleInput();
+    // Colours go through the palette: a style sheet's text colour would paint the hint too.
     QPalette palette = m_input->palette();
+    palette.setColor(QPalette::Text, m_options.textColor);
     palette.setColor(QPalette::PlaceholderText, m_options.hintColor);
     m_input->setPalette(palette);
     if (m_options.maxLength)
@@ -128,9 +129,18 @@ MyTextField::MyTextField(Options options, QWidget *parent)
 // The frame turns to the accent colour while the text has the focus.
 void MyTextField::paintFrame(bool focused)
 {
-    const QColor border = focused ? QColor(AppTheme::kPrimary) : m_options.borderColor;
-    setStyleSheet(QStringLiteral("#myTextField{border:1px solid %1;border-radius:4px;background:transparent;}")
-                      .arg(cssColor(border)));
+    m_frameColor = focused ? QColor(AppTheme::kPrimary) : m_options.borderColor;
+    update();
+}
+
+// Painted here: a style sheet draws borders in whole pixels only.
+void MyTextField::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_frameColor, kFrameWidth));
+    const qreal inset = kFrameWidth / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 4, 4);
 }
 
 MyTextField::~MyTextField()
@@ -181,6 +191,17 @@ void MyTextField::onTextChanged(const QString &text)
         return;
     m_hasText = hasText;
     m_clear->setVisible(hasText);
+    styleInput();
+}
+
+// The hint has a size of its own: the field takes it while it is empty.
+void MyTextField::styleInput()
+{
+    const qreal fontSize = m_input->text().isEmpty() ? m_options.hintFontSize : 14;
+    m_input->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;font-size:%1px;"
+                                          "lineedit-password-character:%2;}")
+                               .arg(qRound(fontSize))
+                               .arg(int(kObscuringCharacter.unicode())));
 }
 
 void MyTextField::updateCodeButton()

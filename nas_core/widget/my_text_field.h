@@ -51,6 +51,9 @@ public:
     };
 
     static constexpr int kCountdownSeconds = 30;
+    // Stands for each character of a hidden password.
+    static constexpr QChar kObscuringCharacter{u'\u2022'};
+    static constexpr qreal kFrameWidth = 0.8;
 
     explicit MyTextField(Options options, QWidget *parent = nullptr);
     ~MyTextField() override;
@@ -67,6 +70,8 @@ public:
     // A countdown is shown.
     bool counting() const { return !m_canGetCode && m_currentSecond >= 1; }
 
+    // The colour the frame is painted in now.
+    QColor frameColor() const { return m_frameColor; }
     QToolButton *clearButton() const { return m_clear; }
     QToolButton *visibilityToggle() const { return m_visibility; }
     MyButton *codeButton() const { return m_codeButton; }
@@ -75,8 +80,12 @@ public:
     // and phone keyboards, else none.
     std::vector<InputFormatter> inputFormatters() const;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void paintFrame(bool focused);
+    void styleInput();
     void onTextChanged(const QString &text);
     void onTextEdited(const QString &text);
     void updateCodeButton();
@@ -93,4 +102,5 @@ private:
     bool m_canGetCode = true;
     int m_currentSecond = 0;
     QPointer<QObject> m_countdown;
+    QColor m_frameColor;
 };
