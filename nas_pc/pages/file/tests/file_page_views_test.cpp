@@ -552,6 +552,10 @@ TEST_F(FilePageViews, DeleteThenReturnRemovesTheSelectedRows)
     FileList *docs = open(u"/Docs"_s);
     auto *table = qobject_cast<FileTable *>(docs->shown());
     ASSERT_NE(table, nullptr);
+    QPromise<void> removal;
+    removal.start();
+    const EventSubscription heard
+        = NasEventBus::on<FileRemoveEvent>([&removal](const FileRemoveEvent &) { removal.finish(); });
     deleteAllByKeys(table);
     DialogHost *host = DialogHost::instance();
     EXPECT_TRUE(processEventsUntil([] {
@@ -559,6 +563,8 @@ TEST_F(FilePageViews, DeleteThenReturnRemovesTheSelectedRows)
         return !files.contains(u"/Docs/a.txt"_s) && !files.contains(u"/Docs/b.txt"_s) && !files.contains(u"/Docs/Work"_s);
     }));
     EXPECT_EQ(host->openCount(u"normalDialog"_s), 0);
+    // The operation ends here, not in the next test, whose deletion its late announcement would stand for.
+    env.run([](QFuture<void> removed) -> QCoro::Task<> { co_await removed; }(removal.future()));
 }
 
 // A main page under another one says nothing of a folder deleted from the one
