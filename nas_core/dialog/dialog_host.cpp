@@ -1,5 +1,6 @@
 #include "nas_core/dialog/dialog_host.h"
 
+#include "nas_core/dialog/popup_owner.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_layer.h"
@@ -188,6 +189,19 @@ struct DialogHost::Dialog
     std::shared_ptr<QPromise<DialogResult>> promise;
     std::function<void()> onDismiss;
     QPointer<QWidget> previousFocus;
+    // Lets go of the previous focus as it starts to go: a widget in its
+    // destructor must not take the focus back.
+    QMetaObject::Connection previousFocusGone;
+
+    ~Dialog() { QObject::disconnect(previousFocusGone); }
+
+    void setPreviousFocus(QWidget *widget)
+    {
+        QObject::disconnect(previousFocusGone);
+        previousFocus = widget;
+        if (widget)
+            previousFocusGone = QObject::connect(widget, &QObject::destroyed, [this] { previousFocus = nullptr; });
+    }
 };
 
 namespace {
@@ -208,6 +222,13 @@ void complete(QPromise<DialogResult> &promise, DialogResult result)
 {
     promise.addResult(std::move(result));
     promise.finish();
+}
+
+// A popup opened while a menu entry or a row's click runs belongs to what they belong to.
+void ownByScope(QWidget *content)
+{
+    for (const PopupOwner &owner : PopupOwnerScope::current())
+        closeWithOwner(content, owner);
 }
 
 // Return confirms a dialog wherever its focus is: its default button answers.
@@ -303,6 +324,7 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
             // The newer content and caller take over the open dialog.
             auto earlier = std::exchange(dialog->promise, newPromise());
             dialog->layer->setContent(content);
+            ownByScope(content);
             takeKeys(content);
             complete(*earlier, std::nullopt);
             return dialog->promise->future();
@@ -315,7 +337,7 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
     dialog->options = options;
     dialog->promise = newPromise();
     dialog->onDismiss = std::move(anchor.options.onDismiss);
-    dialog->previousFocus = QApplication::focusWidget();
+    dialog->setPreviousFocus(QApplication::focusWidget());
 
     auto *layer = new Layer(m_window, options.maskColor);
     layer->setAccessibleName(anchor.options.maskName);
@@ -340,6 +362,7 @@ QFuture<DialogResult> DialogHost::open(QWidget *content, DialogOptions options, 
     m_dialogs.push_back(std::move(dialog));
     restack();
     updateBackShortcuts();
+    ownByScope(content);
     takeKeys(content);
     return future;
 }
@@ -385,8 +408,15 @@ void DialogHost::close(std::size_t index, DialogResult result)
         dialog->layer->deleteLater();
     }
     updateBackShortcuts();
-    if (dialog->previousFocus)
+    if (index < m_dialogs.size()) {
+        // A dialog opened over this one keeps the keys; when it closes they
+        // go back where this one's would have.
+        Dialog &above = *m_dialogs[index];
+        if (!above.previousFocus || (dialog->layer && dialog->layer->isAncestorOf(above.previousFocus)))
+            above.setPreviousFocus(dialog->previousFocus);
+    } else if (dialog->previousFocus && dialog->previousFocus->isVisible()) {
         dialog->previousFocus->setFocus(Qt::OtherFocusReason);
+    }
     complete(*dialog->promise, std::move(result));
     if (dialog->onDismiss)
         dialog->onDismiss();

@@ -29,7 +29,7 @@ QRect contextMenuGeometry(QPoint position, QSize window, int width, int contentH
 }
 
 void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder &builder, int verticalPadding,
-                     int width)
+                     int width, PopupRow row)
 {
     DialogHost *host = DialogHost::of(context);
     if (!host)
@@ -70,19 +70,16 @@ void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder
                       },
                   .maskName = QStringLiteral("Dismiss")});
     // The entries call back into the view that opened the menu: the menu goes
-    // with it, and none of its entries can be chosen any more.
-    QObject::connect(context, &QObject::destroyed, card, [card] {
-        card->setEnabled(false);
-        DialogHost *host = DialogHost::of(card);
-        if (host && host->content(kContextMenu) == card)
-            host->dismiss(kContextMenu);
-    });
+    // with it, and with the row it is about.
+    closeWithOwner(card, {.view = context, .row = std::move(row)});
 }
 
-void closeContextMenu(QWidget *entry)
+void chooseContextMenuEntry(QWidget *entry, const std::function<void()> &action)
 {
+    const PopupOwnerScope owners(ownersOf(entry));
     if (DialogHost *host = DialogHost::of(entry))
         host->dismiss(kContextMenu);
+    action();
 }
 
 ContextMenuArea::ContextMenuArea(QWidget *child, ContextMenuBuilder builder, int verticalPadding, int width,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_core/dialog/popup_owner.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -40,12 +42,14 @@ private:
 };
 
 // Opens a menu of `builder`'s entries at `position` (window coordinates) over
-// the window that holds `context`; a click outside closes it, and so does the
-// end of `context`, into which the entries call back.
+// the window that holds `context`; a click outside closes it, and so do the
+// hiding or end of `context`, into which the entries call back, and the
+// removal of `row`, the row it is about.
 void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder &builder, int verticalPadding,
-                     int width);
-// Closes the menu that holds `entry` (the entries call it after their action).
-void closeContextMenu(QWidget *entry);
+                     int width, PopupRow row = {});
+// Closes the menu that holds `entry`, then runs `action`: what it opens at
+// once belongs to the menu's view and row.
+void chooseContextMenuEntry(QWidget *entry, const std::function<void()> &action);
 
 // Where the menu goes: at `position`, moved left and up as far as needed to
 // stay inside the window, at most as high as the window.

@@ -83,8 +83,9 @@ void FavoriteListView::click(const SdkFileItem &item)
     });
 }
 
-void FavoriteListView::showContextMenu(const SdkFileItem &item, QPoint position)
+void FavoriteListView::showContextMenu(const QModelIndex &row, QPoint position)
 {
+    const SdkFileItem item = m_model->item(row);
     const QPointer<FavoriteSdk> favorites(&m_favorites);
     ::showContextMenu(position, this, [favorites, item] {
         QList<QWidget *> entries;
@@ -95,7 +96,7 @@ void FavoriteListView::showContextMenu(const SdkFileItem &item, QPoint position)
         if (item.downloadStatus() == 1)
             entries.append(newFileMenuEntry(t().file().showInFolder(), openDownloadFolder));
         return entries;
-    }, kFavoriteMenuPadding, menuWidth());
+    }, kFavoriteMenuPadding, menuWidth(), {.index = row, .keyRole = FileListModel::kPathRole});
 }
 
 void FavoriteListView::mouseReleaseEvent(QMouseEvent *event)
@@ -115,7 +116,7 @@ void FavoriteListView::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());
     if (index.isValid())
-        showContextMenu(m_model->item(index), viewport()->mapTo(window(), event->pos()));
+        showContextMenu(index, viewport()->mapTo(window(), event->pos()));
 }
 
 void FavoriteListView::keyPressEvent(QKeyEvent *event)

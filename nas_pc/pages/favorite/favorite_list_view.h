@@ -21,8 +21,8 @@ public:
     FileListModel *favoriteModel() const { return m_model; }
 
     void click(const SdkFileItem &item);
-    // The menu at `position` (window coordinates); it selects nothing.
-    void showContextMenu(const SdkFileItem &item, QPoint position);
+    // The menu of the entry of `row` at `position` (window coordinates); it selects nothing.
+    void showContextMenu(const QModelIndex &row, QPoint position);
     // Its width: the Chinese labels are shorter.
     static int menuWidth();
 

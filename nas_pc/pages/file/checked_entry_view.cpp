@@ -1,5 +1,6 @@
 #include "nas_pc/pages/file/checked_entry_view.h"
 
+#include "nas_core/dialog/popup_owner.h"
 #include "nas_pc/pages/file/entry_row_actions.h"
 #include "nas_pc/pages/file/file_list_model.h"
 
@@ -7,6 +8,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+namespace {
+
+// What a click or a key on a row opens at once (a confirmation, a chooser)
+// belongs to the row and its view.
+PopupOwnerScope rowOwnsPopups(QWidget *view, const QModelIndex &row)
+{
+    return PopupOwnerScope({{.view = view, .row = {.index = row, .keyRole = FileListModel::kPathRole}}});
+}
+
+} // namespace
 
 void setUpEntryList(QListView *view)
 {
@@ -55,6 +67,7 @@ void CheckedEntryView::mouseReleaseEvent(QMouseEvent *event)
         toggle(item);
         return;
     }
+    const PopupOwnerScope owners = rowOwnsPopups(this, index);
     entryActions().click(item);
 }
 
@@ -71,7 +84,7 @@ void CheckedEntryView::contextMenuEvent(QContextMenuEvent *event)
         return;
     setCurrentIndex(index);
     const QPoint inWindow = viewport()->mapTo(window(), event->pos());
-    entryActions().showContextMenu(m_model->item(index), inWindow, event->reason() == QContextMenuEvent::Mouse);
+    entryActions().showContextMenu(index, inWindow, event->reason() == QContextMenuEvent::Mouse);
 }
 
 void CheckedEntryView::keyPressEvent(QKeyEvent *event)
@@ -81,12 +94,13 @@ void CheckedEntryView::keyPressEvent(QKeyEvent *event)
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        const PopupOwnerScope owners = rowOwnsPopups(this, currentIndex());
         entryActions().open(m_model->item(currentIndex()));
         return;
     }
     if (event->key() == Qt::Key_Menu && currentIndex().isValid()) {
         const QPoint inWindow = viewport()->mapTo(window(), visualRect(currentIndex()).center());
-        entryActions().showContextMenu(m_model->item(currentIndex()), inWindow, false);
+        entryActions().showContextMenu(currentIndex(), inWindow, false);
         return;
     }
     if (event->key() == Qt::Key_Space && currentIndex().isValid()) {

@@ -7,6 +7,7 @@
 #include "nas_pc/pages/file/file_copy.h"
 #include "nas_pc/pages/file/file_download_io.h"
 #include "nas_pc/pages/file/file_entry_actions.h"
+#include "nas_pc/pages/file/file_list_model.h"
 #include "nas_pc/pages/file/file_menu_entry.h"
 #include "nas_pc/pages/file/file_move.h"
 #include "nas_pc/pages/file/file_remove.h"
@@ -104,10 +105,12 @@ void EntryRowActions::open(const SdkFileItem &item)
     openFolder(item);
 }
 
-void EntryRowActions::showContextMenu(const SdkFileItem &item, QPoint position, bool secondaryTap)
+void EntryRowActions::showContextMenu(const QModelIndex &row, QPoint position, bool secondaryTap)
 {
-    if (!m_view)
+    const SdkFileItem *entry = FileListModel::entryAt(row);
+    if (!m_view || !entry)
         return;
+    const SdkFileItem item = *entry;
     const auto actions = menuActions(item);
     ::showContextMenu(position, m_view, [this, item, actions] {
         QList<QWidget *> entries;
@@ -116,7 +119,7 @@ void EntryRowActions::showContextMenu(const SdkFileItem &item, QPoint position, 
                                             action == FileRowAction::dualBackup ? newDualHelpIcon() : nullptr));
         }
         return entries;
-    }, kEntryMenuPadding, m_look.menuWidth);
+    }, kEntryMenuPadding, m_look.menuWidth, {.index = row, .keyRole = FileListModel::kPathRole});
     if (secondaryTap && selectsOnRightClick(item))
         list().opening.selectOnly(item);
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+class QModelIndex;
 class QWidget;
 
 // Opens the local download folder with the system; a toast when it cannot.
@@ -45,8 +46,9 @@ public:
 
     void click(const SdkFileItem &item);
     void open(const SdkFileItem &item);
-    // The menu at `position` (window coordinates); a right click also selects the row.
-    void showContextMenu(const SdkFileItem &item, QPoint position, bool secondaryTap = true);
+    // The menu of the entry of `row` (a row of the view's FileListModel) at
+    // `position` (window coordinates); a right click also selects the row.
+    void showContextMenu(const QModelIndex &row, QPoint position, bool secondaryTap = true);
     void run(FileRowAction action, const SdkFileItem &item);
 
     static QString actionLabel(FileRowAction action, const SdkFileItem &item);

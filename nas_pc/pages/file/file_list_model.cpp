@@ -55,6 +55,8 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
         return entry.fileName();
+    case kPathRole:
+        return entry.absolutePath();
     default:
         return {};
     }

@@ -19,6 +19,9 @@ class FileListModel : public QAbstractListModel
 public:
     explicit FileListModel(const ObservableList<SdkFileItem> &source, QObject *parent = nullptr);
 
+    // The entry's absolute path: what tells a row after a reload.
+    static constexpr int kPathRole = Qt::UserRole;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 

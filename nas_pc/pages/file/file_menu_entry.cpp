@@ -50,10 +50,8 @@ QWidget *newFileMenuEntry(const QString &label, std::function<void()> onTap, QWi
     if (trailing)
         row->addWidget(trailing);
     row->addStretch(1);
-    QObject::connect(entry, &QPushButton::clicked, entry, [entry, onTap = std::move(onTap)] {
-        closeContextMenu(entry);
-        onTap();
-    });
+    QObject::connect(entry, &QPushButton::clicked, entry,
+                     [entry, onTap = std::move(onTap)] { chooseContextMenuEntry(entry, onTap); });
     return entry;
 }
 

@@ -280,7 +280,7 @@ TEST_F(FilePageViews, ARowMenuGoesWithItsView)
         auto *table = qobject_cast<FileTable *>(open(c.folder)->shown());
         ASSERT_NE(table, nullptr);
         const QPointer<QWidget> view = table->view();
-        table->view()->rowActions().showContextMenu(table->view()->fileModel()->item(0), QPoint(100, 100));
+        table->view()->rowActions().showContextMenu(table->view()->fileModel()->index(0), QPoint(100, 100));
         ASSERT_EQ(host->openCount(u"contextMenu"_s), 1);
         QPointer<QPushButton> entry;
         for (QPushButton *button : host->content(u"contextMenu"_s)->findChildren<QPushButton *>()) {
@@ -627,7 +627,7 @@ TEST_F(FilePageViews, TheHeaderFollowsThisPagesViewOfAFolderThatAnotherPageShowe
     }
     ASSERT_GE(docs, 0);
     DialogHost *host = DialogHost::of(&window);
-    table->view()->rowActions().showContextMenu(rows->item(docs), QPoint(100, 100));
+    table->view()->rowActions().showContextMenu(rows->index(docs), QPoint(100, 100));
     QPushButton *details = nullptr;
     for (QPushButton *button : host->content(u"contextMenu"_s)->findChildren<QPushButton *>()) {
         if (button->accessibleName() == u"Details"_s)

@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         if (FileItemsView *view = stage.view()) {
             const QModelIndex row = view->fileModel()->index(5);
             const QPoint at = view->viewport()->mapTo(&stage.window, view->visualRect(row).center());
-            view->rowActions().showContextMenu(view->fileModel()->item(row), at);
+            view->rowActions().showContextMenu(row, at);
             shoot(u"file_row_menu"_s);
             stage.host->dismiss(u"contextMenu"_s);
             root.unselectAll();

@@ -208,6 +208,50 @@ TEST_F(PreviewPageTest, DetailsGiveTheResolutionOfTheDecodedFullSizeFile)
     }
 }
 
+// More, then Details, clicked in the viewer: the card takes the keys, so
+// Left and Right leave the picture under it, the one whose details it shows.
+TEST_F(PreviewPageTest, ArrowKeysLeaveThePictureUnderTheDetailsCard)
+{
+    const QStringList paths{u"/Card/1.jpg"_s, u"/Card/2.jpg"_s, u"/Card/3.jpg"_s};
+    for (const QString &path : paths)
+        env.content().addFile(kOwner, path, jpeg(Qt::darkGray));
+    DialogHost *host = DialogHost::instance();
+    QWidget *window = host->window();
+    auto page = std::make_unique<PreviewPage>(listed(paths), 1, PreviewFrom::fileList, locator, window);
+    page->resize(window->size());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(shown(*page));
+    const auto actionButton = [](QWidget *in, FileActionType type) {
+        return in->findChild<QToolButton *>(u"previewAction%1"_s.arg(int(type)));
+    };
+    QToolButton *more = actionButton(page->bottomBar(), FileActionType::more);
+    ASSERT_NE(more, nullptr);
+    QTest::mouseClick(more, Qt::LeftButton);
+    QWidget *menu = host->content(PreviewBottomActionBarWidget::kMoreTag);
+    ASSERT_NE(menu, nullptr);
+    QToolButton *details = actionButton(menu, FileActionType::detail);
+    ASSERT_NE(details, nullptr);
+    QTest::mouseClick(details, Qt::LeftButton);
+    drainEvents();
+    auto *card = qobject_cast<PhotoDetailWidget *>(host->content(PhotoDetailWidget::kTag));
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(host->openCount(), 1);
+
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
+        // Where the window sends a key pressed now.
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window, key);
+    }
+    drainEvents();
+    EXPECT_EQ(page->player().previewIndex(), 1);
+    EXPECT_EQ(page->shownTitle(), u"2.jpg"_s);
+    EXPECT_EQ(card->leftLines()[1]->valueLabel()->text(), u"/Card/2.jpg"_s);
+    host->dismiss(PhotoDetailWidget::kTag);
+    drainEvents();
+}
+
 TEST(ImageZoomSteps, StepByTenthsBelowOneAndThreeTenthsAbove)
 {
     const struct
