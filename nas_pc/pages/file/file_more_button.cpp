@@ -1,6 +1,7 @@
 #include "nas_pc/pages/file/file_more_button.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/popup_owner.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/toast/toast_queue.h"
@@ -104,6 +105,8 @@ void FileMoreButton::openMenu()
             self->run(action.type);
     }, fileMoreMenuWidth(first, count, english));
     host->showAttached(this, menu, {.tag = kTag, .placement = AttachPlacement::belowCentre});
+    // It acts on the selection its bar shows: it goes with the bar.
+    closeWithOwner(menu, {.view = this});
 }
 
 void FileMoreButton::run(FileActionType type)
