@@ -22,12 +22,15 @@ using namespace Qt::StringLiterals;
 class GlVideoSurface : public QOpenGLWidget
 {
 public:
-    // `attached` runs once the engine can draw here, `detached` before it no longer can.
-    GlVideoSurface(mpv_handle *engine, std::function<void()> attached, std::function<void()> detached, QWidget *parent)
+    // `attached` runs once the engine can draw here, `detached` before it no longer can,
+    // `drawn` after a new frame was drawn.
+    GlVideoSurface(mpv_handle *engine, std::function<void()> attached, std::function<void()> detached,
+                   std::function<void()> drawn, QWidget *parent)
         : QOpenGLWidget(parent)
         , m_engine(engine)
         , m_attached(std::move(attached))
         , m_detached(std::move(detached))
+        , m_drawn(std::move(drawn))
     {
     }
     ~GlVideoSurface() override { release(); }
@@ -80,13 +83,17 @@ protected:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                      {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
+        const bool newFrame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
         mpv_render_context_render(m_context, params);
+        if (newFrame)
+            QMetaObject::invokeMethod(this, m_drawn, Qt::QueuedConnection);
     }
 
 private:
     mpv_handle *m_engine;
     std::function<void()> m_attached;
     std::function<void()> m_detached;
+    std::function<void()> m_drawn;
     mpv_render_context *m_context = nullptr;
 };
 
@@ -126,7 +133,7 @@ MediaVideoView::MediaVideoView(MediaPlayer *player, QWidget *parent)
             if (drawn)
                 drawn->detachView();
         };
-        m_glSurface = new GlVideoSurface(player->m_engine, attached, detached, this);
+        m_glSurface = new GlVideoSurface(player->m_engine, attached, detached, [this] { emit frameReady(); }, this);
         layout->addWidget(m_glSurface);
         return;
     }

@@ -29,6 +29,7 @@ public:
     static bool openGlAvailable();
 
 signals:
+    // A new frame was drawn (in software: into softwareFrame()).
     void frameReady();
 
 protected:

@@ -30,6 +30,8 @@ TEST_F(TransferWorkers, FolderUploadLeavesTheDeviceTreeIdenticalToTheLocalOne)
     writeLocal(root + u"/sub/c.txt"_s, patternBytes(5'000, 2));
     writeLocal(root + u"/sub/deeper/d.bin"_s, patternBytes(70'000, 3));
     QDir().mkpath(root + u"/sub/empty"_s);
+    QDir().mkpath(root + u"/empty"_s);
+    QDir().mkpath(root + u"/only folders/empty inside"_s);
 
     const qint64 id = createTask({.action = JobAction::upload, .dst = u"/up"_s,
                                   .duplication = DuplicateOperation::override, .isFile = false, .name = u"docs"_s,
@@ -37,6 +39,7 @@ TEST_F(TransferWorkers, FolderUploadLeavesTheDeviceTreeIdenticalToTheLocalOne)
     ASSERT_TRUE(waitUntilSettled());
 
     EXPECT_EQ(deviceTree(device(), u"/up/docs"_s), localTree(root));
+    EXPECT_EQ(deviceFolders(device(), u"/up/docs"_s), localFolders(root));
     for (const JobData &job : jobTree(id))
         EXPECT_EQ(job.rStatus, TaskletStatus::complete) << job.name.toStdString() << ' ' << job.errMsg.toStdString();
     EXPECT_EQ(job(id).size, 11 + 300'000 + 5'000 + 70'000);

@@ -45,7 +45,8 @@ MediaPlayer &LivpSdk::player()
 {
     if (m_player)
         return *m_player;
-    m_player = std::make_unique<MediaPlayer>(MediaPlayer::Options{.video = true});
+    // Drawn under the offscreen platform too: the motion shows only once it has a frame.
+    m_player = std::make_unique<MediaPlayer>(MediaPlayer::Options{.video = true, .drawWhenHeadless = true});
     ++g_livePlayers;
     if (m_player->isReady())
         Log::d("the viewer's live-photo engine is ready");

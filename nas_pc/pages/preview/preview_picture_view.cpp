@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVariantAnimation>
 
+#include <utility>
+
 using namespace picture_source;
 
 namespace {
@@ -255,13 +257,22 @@ void PreviewPictureView::playMotion()
         m_motion->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_motion->hide();
         m_motion->stackUnder(m_image);
-        const auto showMotion = [this] { fadeToMotion(m_livp.isPlaying() && !m_livp.isBuffering()); };
+        // The still stays until the motion has a frame to show: before it the view is black.
+        const auto showMotion = [this] { fadeToMotion(m_motionDrawn && m_livp.isPlaying() && !m_livp.isBuffering()); };
         connect(&m_livp.isPlaying, &ObservableSignals::changed, m_motion, showMotion);
         connect(&m_livp.isBuffering, &ObservableSignals::changed, m_motion, showMotion);
+        connect(m_motion, &MediaVideoView::frameReady, m_motion, [this, showMotion] {
+            if (!std::exchange(m_motionDrawn, true))
+                showMotion();
+        });
         layoutChildren();
         if (m_badge)
             m_badge->raise();
     }
+    m_motionDrawn = false;
+    // On the GPU the view draws only once shown: it waits under the still.
+    if (m_motion->usesOpenGl())
+        m_motion->show();
     m_livp.playMotion(url);
 }
 

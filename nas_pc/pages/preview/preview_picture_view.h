@@ -73,5 +73,7 @@ private:
     QWidget *m_badge = nullptr;
     QPushButton *m_play = nullptr;
     QPointer<MediaVideoView> m_motion;
+    // Whether the motion view has drawn a frame of the play under way.
+    bool m_motionDrawn = false;
     QVariantAnimation *m_fade = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "nas_pc/pages/sync/sync_widgets.h"
 #include "nas_sdk/api/sync.h"
 #include "nas_sdk/log/log_scrub.h"
+#include "nas_sdk/repository/disk_repository.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/nas_error.h"
 
@@ -46,6 +47,12 @@ QString replyText(const QString &msg)
     return nas_core::ErrorExtension::getErrorCode(NasError::from(msg).code());
 }
 
+int validDiskCount()
+{
+    const SyncSdk *sdk = Locator::instance().find<SyncSdk>();
+    return sdk && sdk->diskRepository() ? int(sdk->diskRepository()->validDiskList().size()) : 0;
+}
+
 void closeLoadingOverlay()
 {
     DialogHost *host = DialogHost::instance();
@@ -76,20 +83,31 @@ QCoro::Task<> fileSyncSend()
         co_return;
     }
     DialogUtil::showCustomLoadingDialog(t().mine().createdSyncDir() + u"..."_s);
-    // One folder for one creation, whatever the number of disks: a second identity
-    // for the same path would show the folder twice and sync it twice.
-    auto secretCall = NasSync::createSecret();
-    const auto secret = co_await std::move(secretCall);
-    if (!secret.status()) {
+    // A device with several disks registers the folder under two identities, one
+    // answer of the engine each; the engine relies on that pair.
+    const int identities = validDiskCount() >= 2 ? 2 : 1;
+    QList<SyncFolderItem> items;
+    std::optional<QString> failure;
+    for (int i = 0; i < identities; ++i) {
+        auto secretCall = NasSync::createSecret();
+        const auto secret = co_await std::move(secretCall);
+        if (!secret.status()) {
+            // The first refusal is the one shown; the other call is still made.
+            if (!failure)
+                failure = secret.msg();
+            continue;
+        }
+        items.append(SyncFolderItem::create(secret.data().id(), *path, secret.data().readOnlySecret(),
+                                            secret.data().readWriteSecret()));
+    }
+    if (failure) {
         DialogUtil::dismissCustomLoadingDialog();
-        if (secret.msg() == kDiskWriteDisable)
+        if (*failure == kDiskWriteDisable)
             DialogUtil::showCommonNormalDialog(t().common().warning(), t().common().diskIsFullReplaceDisk());
         else
-            showToast(replyText(secret.msg()));
+            showToast(replyText(*failure));
         co_return;
     }
-    const QList<SyncFolderItem> items{SyncFolderItem::create(secret.data().id(), *path, secret.data().readOnlySecret(),
-                                                             secret.data().readWriteSecret())};
     auto registration = NasSync::createSyncFoldersList(items, u"from"_s);
     const auto registered = co_await std::move(registration);
     if (registered.status()) {

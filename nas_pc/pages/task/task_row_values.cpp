@@ -61,8 +61,12 @@ TaskRowValues taskRowValues(const JobDetail &job, TaskRowKind kind)
     TaskRowValues values;
     values.done = job.job.done;
     values.size = job.job.size;
-    values.progress = values.size >= 1 && values.done >= 1 ? double(values.done) / double(values.size) : 0.0;
     const TaskletStatus status = job.rStatus();
+    // A finished job is whole, an empty folder or file too, which has no byte to count.
+    if (status == TaskletStatus::complete)
+        values.progress = 1.0;
+    else if (values.size >= 1 && values.done >= 1)
+        values.progress = double(values.done) / double(values.size);
     const QString word = kind == TaskRowKind::job && status == TaskletStatus::cancel ? t().task().cancelled()
                                                                                       : directionWord(job);
     values.statusText = word + u' ' + percentText(values.progress) + u'%';

@@ -1,6 +1,7 @@
 #include "nas_pc/pages/trash/trash_list.h"
 
 #include "nas_core/observable/observable_list_model.h"
+#include "nas_core/widget/above_tool_tip.h"
 #include "nas_core/widget/context_menu_area.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/file_menu_entry.h"
@@ -12,7 +13,6 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 
 namespace {
 
@@ -25,6 +25,7 @@ constexpr int kTrashLongPressSlop = 10;
 TrashList::TrashList(TrashViewModel &model, QWidget *parent)
     : EntryListView(parent)
     , m_model(model)
+    , m_tip(AboveToolTip::forParts(viewport()))
 {
     setObjectName(QStringLiteral("trashList"));
     setModel(new ObservableListModel<SdkRecycleAllItem>(model.data, this));
@@ -101,18 +102,20 @@ bool TrashList::viewportEvent(QEvent *event)
         return EntryListView::viewportEvent(event);
     auto *help = static_cast<QHelpEvent *>(event);
     const QModelIndex index = indexAt(help->pos());
+    // The whole name or path opens above its text.
     QString tip;
+    QRect part;
     if (index.isValid()) {
         const QRect row = visualRect(index);
         const SdkRecycleAllItem &entry = m_model.data.at(index.row());
-        if (TrashRowDelegate::nameRect(row).contains(help->pos()))
+        if (TrashRowDelegate::nameRect(row).contains(help->pos())) {
             tip = entry.filename();
-        else if (TrashRowDelegate::pathRect(row).contains(help->pos()))
+            part = TrashRowDelegate::nameRect(row);
+        } else if (TrashRowDelegate::pathRect(row).contains(help->pos())) {
             tip = entry.org_path();
+            part = TrashRowDelegate::pathRect(row);
+        }
     }
-    if (tip.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), tip, viewport());
+    m_tip->showAbove(part, tip);
     return true;
 }

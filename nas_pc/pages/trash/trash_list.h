@@ -5,6 +5,7 @@
 // and leaves the ticks alone. The menu acts on its row only.
 #include "nas_pc/pages/file/entry_list_view.h"
 
+class AboveToolTip;
 class TrashViewModel;
 
 class TrashList : public EntryListView
@@ -29,6 +30,7 @@ protected:
 
 private:
     TrashViewModel &m_model;
+    AboveToolTip *m_tip;
     quint64 m_press = 0;
     QPoint m_pressAt;
 };

@@ -6,12 +6,15 @@
 #include "nas_core/widget/my_button.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/file/folder_new_dialog.h"
+#include "nas_pc/pages/widgets/file_child_choose_view_page.h"
 #include "nas_pc/pages/widgets/file_choose_breadcrumb.h"
 #include "nas_pc/pages/widgets/file_choose_controller.h"
 #include "nas_pc/pages/widgets/file_choose_list_widget.h"
 #include "nas_pc/pages/widgets/file_dialog_parts.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +22,46 @@
 #include <qcoro/qcorofuture.h>
 
 using nas_file_manager::i18n::t;
+
+namespace {
+
+// Return chooses the folder shown: while the level on top still loads, the
+// user has not seen where it would go, and a Return meant for OK is dropped.
+class ReturnWaitsForTheList : public QObject
+{
+public:
+    ReturnWaitsForTheList(QWidget *chooser, const FileChooseListWidget *levels, const QAbstractButton *ok)
+        : QObject(chooser)
+        , m_chooser(chooser)
+        , m_levels(levels)
+        , m_ok(ok)
+    {
+        // Ahead of the filters of the chooser's own widgets and of the dialog host.
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        const auto *receiver = qobject_cast<QWidget *>(watched);
+        if (!receiver || (receiver != m_chooser && !m_chooser->isAncestorOf(receiver)) || !m_levels->top()->loading())
+            return false;
+        // A focused Cancel, close or new-folder button still answers its Return.
+        const auto *focused = qobject_cast<const QAbstractButton *>(QApplication::focusWidget());
+        return !focused || focused == m_ok || focused->isCheckable() || !m_chooser->isAncestorOf(focused);
+    }
+
+private:
+    QWidget *m_chooser;
+    const FileChooseListWidget *m_levels;
+    const QAbstractButton *m_ok;
+};
+
+} // namespace
 
 DialogFileTreeWidget::DialogFileTreeWidget(const QString &title, Finish finish, QWidget *parent)
     : QFrame(parent)
@@ -58,8 +101,9 @@ DialogFileTreeWidget::DialogFileTreeWidget(const QString &title, Finish finish, 
         m_controller->currentPath.set(QStringLiteral("/"));
         m_finish(std::nullopt);
     }, greyButtonStyle(130, 48), this);
-    // Return chooses the folder shown.
+    // Return chooses the folder shown, once it shows.
     m_ok->setDefault(true);
+    new ReturnWaitsForTheList(this, m_levels, m_ok);
     buttons->addWidget(m_newFolder);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);

@@ -2,8 +2,9 @@
 
 // The upload-folder expansion worker: turns each waiting upload folder job
 // into child jobs, one level at a time (the files and sub-folders found
-// directly in the local folder); sub-folders are expanded when their own job
-// is picked. The upload worker then uploads the file jobs.
+// directly in the local folder), and makes the folder on the device;
+// sub-folders are expanded when their own job is picked. The upload worker
+// then uploads the file jobs.
 #include "nas_sdk/database/dao/job_detail.h"
 #include "nas_sdk/database/query_watch.h"
 #include "nas_sdk/util/executor.h"

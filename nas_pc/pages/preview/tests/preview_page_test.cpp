@@ -115,6 +115,17 @@ protected:
         });
     }
 
+    // A yellow still at `path` of the owner's, with the test clip as its motion.
+    bool addLivePhoto(const QString &path)
+    {
+        QFile clip(QStringLiteral(NAS_TEST_MEDIA_DIR "/") + fixture::test_media::clipName);
+        if (!clip.open(QIODevice::ReadOnly))
+            return false;
+        env.content().addFile(kOwner, path, jpeg(Qt::yellow));
+        env.content().addFile(kOwner, path + u".livp.mov"_s, clip.readAll());
+        return true;
+    }
+
     int requests(const QString &prefix)
     {
         int count = 0;
@@ -452,10 +463,7 @@ TEST_F(PreviewPageTest, ALivePhotoPlaysItsMotionPartFromItsOwnersSpace)
 {
     if (!fixture::test_media::available())
         GTEST_SKIP() << fixture::test_media::missingReason().toStdString();
-    QFile clip(QStringLiteral(NAS_TEST_MEDIA_DIR "/") + fixture::test_media::clipName);
-    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
-    env.content().addFile(kOwner, u"/Live/a b#1.jpg"_s, jpeg(Qt::yellow));
-    env.content().addFile(kOwner, u"/Live/a b#1.jpg.livp.mov"_s, clip.readAll());
+    ASSERT_TRUE(addLivePhoto(u"/Live/a b#1.jpg"_s));
     std::vector<PlayerItem> items = listed({u"/Live/a b#1.jpg"_s});
     ASSERT_TRUE(items.front().livp());
     const QUrl motion = LivpSdk::motionUrl(*items.front().playable());
@@ -491,6 +499,41 @@ TEST_F(PreviewPageTest, ALivePhotoPlaysItsMotionPartFromItsOwnersSpace)
     page.reset();
     locator.remove<LivpSdk>();
     EXPECT_EQ(LivpSdk::livePlayers(), 0);
+}
+
+// While the motion video opens the engine says it plays, yet the view has no
+// frame to show: the still stays, whole, until the first frame is drawn.
+TEST_F(PreviewPageTest, ALivePhotosStillStaysUntilTheMotionsFirstFrame)
+{
+    if (!fixture::test_media::available())
+        GTEST_SKIP() << fixture::test_media::missingReason().toStdString();
+    ASSERT_TRUE(addLivePhoto(u"/Live/b.jpg"_s));
+    auto page = open(listed({u"/Live/b.jpg"_s}));
+    ASSERT_TRUE(shown(*page));
+    env.device().server().faults().inject(u"/hollvue/media/play/*"_s, fixture::Fault::hold().once());
+    auto *badge = page->currentView()->findChild<LivePhotoBadge *>();
+    ASSERT_NE(badge, nullptr);
+    QTest::mouseMove(badge, badge->rect().center());
+    ASSERT_TRUE(badge->isHover());
+    LivpSdk &livp = *locator.find<LivpSdk>();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return requests(u"/hollvue/media/play/U1000/Live/"_s) > 0 && livp.isPlaying() && !livp.isBuffering();
+    }));
+    drainEvents();
+    PreviewPictureView *view = page->currentView();
+    auto *motionView = view->findChild<MediaVideoView *>();
+    ASSERT_NE(motionView, nullptr);
+    EXPECT_EQ(view->image()->opacity(), 1.0);
+    EXPECT_TRUE(motionView->usesOpenGl() || !motionView->isVisible()) << "no black view before its frame";
+
+    env.device().server().releaseHeldReplies();
+    ASSERT_TRUE(processEventsUntil([&] { return motionView->isVisible() && view->image()->opacity() == 0.0; }));
+    EXPECT_TRUE(motionView->usesOpenGl() || !motionView->softwareFrame().isNull());
+    QTest::mouseMove(page.get(), QPoint(page->width() - 5, page->height() - 5));
+    EXPECT_FALSE(badge->isHover());
+    EXPECT_TRUE(processEventsUntil([&] { return !motionView->isVisible(); }));
+    page.reset();
+    locator.remove<LivpSdk>();
 }
 
 TEST_F(PreviewPageTest, AHundredOpeningsLeaveMemoryFlat)

@@ -7,6 +7,7 @@
 #include "nas_pc/pages/sync/sync_create.h"
 #include "nas_pc/pages/sync/sync_data_table.h"
 #include "nas_pc/pages/sync/sync_devices_dialog.h"
+#include "nas_pc/pages/sync/sync_empty_widget.h"
 #include "nas_pc/pages/sync/sync_folder_dialogs.h"
 #include "nas_pc/pages/sync/sync_page.h"
 #include "nas_core/widget/max_lines_label.h"
@@ -45,9 +46,30 @@ std::function<bool()> chooseFolder(const QString &path)
     };
 }
 
+QList<fixture::HttpRequest> engineCalls(const QString &call)
+{
+    return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/verysync/rest/localapi/"_s + call);
+}
+
+// Waits for the folder chooser and answers it with `path`.
+bool chooseWhenAsked(const QString &path)
+{
+    bool answered = false;
+    const std::function<bool()> answer = chooseFolder(path);
+    return processEventsUntil([&] { return answered || (answered = answer()); });
+}
+
 qsizetype engineRequests(const QString &call)
 {
-    return FileBrowserEnvironment::device().server().log().withPath(u"/hollvue/verysync/rest/localapi/"_s + call).size();
+    return engineCalls(call).size();
+}
+
+// The calls that changed the engine's records, reads left out.
+QList<fixture::HttpRequest> engineWrites(const QString &call)
+{
+    QList<fixture::HttpRequest> writes = engineCalls(call);
+    writes.removeIf([](const fixture::HttpRequest &request) { return request.method == "GET"; });
+    return writes;
 }
 
 // The sync engine's status in the signed-in user's record, once the client has read it again.
@@ -70,19 +92,15 @@ SdkVerySyncListItem syncedPhotos(SyncFixture &sync)
 
 } // namespace
 
-TEST(SyncFlows, CreatingAFolderRegistersItOnceAndTheRefreshListsItBeforeTheLoadingCloses)
+TEST(SyncFlows, CreatingAFolderRegistersItAndTheRefreshListsItBeforeTheLoadingCloses)
 {
     FileBrowserEnvironment env;
     SyncFixture sync(env);
     Sync page;
-    await(page.sdk().diskRepository()->getDiskList());
-    ASSERT_EQ(page.sdk().diskRepository()->validDiskList().size(), 2) << "the fake device has two disks";
     env.run(fileSyncSend(), chooseFolder(u"/Photos"_s));
     // The page's refresh handler closes the loading dialog once the new folder is listed.
     processEventsUntil([] { return DialogHost::instance()->openCount(u"customLoading"_s) == 0; });
-    // One creation, one folder, even with two disks.
-    EXPECT_EQ(engineRequests(u"secret"_s), 1);
-    ASSERT_EQ(page.sdk().folderList.size(), 1);
+    ASSERT_FALSE(page.sdk().folderList.isEmpty());
     const SdkVerySyncListItem folder = page.sdk().folderList.at(0);
     EXPECT_EQ(folder.path(), u"/Photos"_s);
     EXPECT_FALSE(folder.readOnlySecret().isEmpty());
@@ -96,6 +114,112 @@ TEST(SyncFlows, CreatingAFolderRegistersItOnceAndTheRefreshListsItBeforeTheLoadi
     EXPECT_EQ(sync.engine().peerFiles.value(u"/From NAS/a.jpg"_s).content,
               FileBrowserEnvironment::files().value(u"/Photos/a.jpg"_s).content);
     EXPECT_EQ(page.sdk().folderList.at(0).peers().size(), 2);
+}
+
+// Create now on the empty page, /Photos chosen: one identity from the engine per
+// disk up to two, registered together in one call, in the order they came.
+TEST(SyncFlows, CreatingAFolderRegistersOneIdentityOnOneDiskAndTwoOnSeveral)
+{
+    const struct
+    {
+        int disks;
+        int identities;
+    } rows[] = {{0, 1}, {1, 1}, {2, 2}, {3, 2}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.disks << " disks");
+        FileBrowserEnvironment env;
+        QList<fixture::DeviceDisk> &disks = FileBrowserEnvironment::device().state().profile().disks;
+        while (disks.size() < row.disks)
+            disks.append({int(disks.size()) + 1, disks.first().sizeBytes, u"WD-FAKE000%1"_s.arg(disks.size() + 1),
+                          disks.first().model});
+        disks.resize(row.disks);
+        SyncFixture sync(env);
+        // The engine's next identities follow this one.
+        const int lastSerial = QString::fromStdString(sync.engine().newSecret()["id"]).section(u'-', 1).toInt();
+        Sync page;
+        page.show();
+        ASSERT_TRUE(processEventsUntil([&] {
+            const auto *empty = page.findChild<SyncEmptyWidget *>();
+            return empty && empty->isVisible() && page.sdk().diskRepository()->validDiskList().size() == row.disks;
+        }));
+        QTest::mouseClick(page.findChild<SyncEmptyWidget *>()->createNowButton(), Qt::LeftButton);
+        ASSERT_TRUE(chooseWhenAsked(u"/Photos"_s));
+        // The page's refresh handler closes the loading dialog once the folders are listed.
+        ASSERT_TRUE(processEventsUntil([&] {
+            return !engineWrites(u"config/folders"_s).isEmpty() && !page.sdk().folderList.isEmpty()
+                   && DialogHost::instance()->openCount(u"customLoading"_s) == 0;
+        }));
+
+        EXPECT_EQ(engineRequests(u"secret"_s), row.identities);
+        const QList<fixture::HttpRequest> registrations = engineWrites(u"config/folders"_s);
+        ASSERT_EQ(registrations.size(), 1);
+        EXPECT_EQ(registrations.at(0).queryValue(u"fromto"_s), u"from"_s);
+        const fixture::SyncEngine::Json items = registrations.at(0).jsonBody();
+        ASSERT_EQ(items.size(), size_t(row.identities));
+        for (int i = 0; i < row.identities; ++i) {
+            const fixture::SyncEngine::Json &item = items.at(i);
+            EXPECT_EQ(item["id"], "fold-" + std::to_string(lastSerial + 1 + i)) << "answer " << i;
+            EXPECT_EQ(item["path"], "/Photos");
+            EXPECT_EQ(item["paused"], false);
+            EXPECT_EQ(item["selectiveEnabled"], false);
+            const fixture::SyncEngine::Json known = sync.engine().checkSecret(QString::fromStdString(item["readWriteSecret"]));
+            EXPECT_EQ(known["id"], item["id"]);
+            EXPECT_EQ(known["readOnlySecret"], item["readOnlySecret"]);
+        }
+        EXPECT_EQ(page.sdk().folderList.size(), row.identities);
+        EXPECT_EQ(env.takeToasts(), QStringList());
+    }
+}
+
+// With two identities to make, the first refused one decides what the user is
+// told, the other is still asked for, and nothing is registered.
+TEST(SyncFlows, ARefusedIdentityEndsTheCreationWithTheFirstRefusal)
+{
+    const QString diskFull = u"MSG_DISK_WRITE_DISABLE"_s;
+    const QString missing = u"MSG_NOTFOUND"_s;
+    const QString invalid = u"MSG_INVALID_PARAMETER"_s;
+    const struct
+    {
+        const char *name;
+        std::optional<QString> first;
+        std::optional<QString> second;
+        QStringList toasts;
+        bool diskFullNotice;
+    } rows[] = {
+        {"the first refused", missing, std::nullopt, {u"Resource not found"_s}, false},
+        {"the second refused", std::nullopt, invalid, {u"Parameter invalid"_s}, false},
+        {"both refused", missing, invalid, {u"Resource not found"_s}, false},
+        {"both, the disk full first", diskFull, invalid, {}, true},
+        {"both, the disk full second", missing, diskFull, {u"Resource not found"_s}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        FileBrowserEnvironment env;
+        SyncFixture sync(env);
+        fixture::HttpServer &server = FileBrowserEnvironment::device().server();
+        const QString secretCall = u"/hollvue/verysync/rest/localapi/secret"_s;
+        // The first answer waits until the second's is set.
+        server.faults().inject(secretCall, fixture::Fault::hold().once());
+        if (row.first)
+            server.faults().inject(secretCall, fixture::Fault::answer(fixture::HttpResponse::failure(*row.first)).once());
+        Sync page;
+        await(page.sdk().diskRepository()->getDiskList());
+        ASSERT_EQ(page.sdk().diskRepository()->validDiskList().size(), 2) << "the fake device has two disks";
+        QCoro::Task<> creation = fileSyncSend();
+        ASSERT_TRUE(chooseWhenAsked(u"/Photos"_s));
+        ASSERT_TRUE(processEventsUntil([] { return engineRequests(u"secret"_s) == 1; }));
+        if (row.second)
+            server.faults().inject(secretCall, fixture::Fault::answer(fixture::HttpResponse::failure(*row.second)).once());
+        server.releaseHeldReplies();
+        ASSERT_TRUE(processEventsUntil([&] { return creation.isReady(); }));
+
+        EXPECT_EQ(engineRequests(u"secret"_s), 2);
+        EXPECT_TRUE(engineWrites(u"config/folders"_s).isEmpty());
+        EXPECT_EQ(DialogHost::instance()->openCount(u"customLoading"_s), 0);
+        EXPECT_EQ(env.takeToasts(), row.toasts);
+        EXPECT_EQ(DialogHost::instance()->openCount(u"normalDialog"_s), row.diskFullNotice ? 1 : 0);
+        DialogHost::instance()->dismiss(u"normalDialog"_s);
+    }
 }
 
 TEST(SyncFlows, OnlyAShownPagePollsAndNeverTwiceAtOnce)

@@ -176,7 +176,7 @@ TEST_F(TransferPage, FolderJobOpensItsPagedSubTasks)
 }
 
 // A downloaded folder with an empty sub-folder: in the finished tab, the
-// sub-folder's row is finished like the file's, with no pause or cancel button.
+// sub-folder's row is finished like the file's, whole, with no pause or cancel button.
 TEST_F(TransferPage, AnEmptySubFolderOfAFinishedDownloadShowsFinished)
 {
     const qint64 folder = env.seed(JobAction::download, u"Large folder"_s, false, TaskletStatus::waiting);
@@ -198,8 +198,11 @@ TEST_F(TransferPage, AnEmptySubFolderOfAFinishedDownloadShowsFinished)
     for (int row = 0; row < rows->rowCount(); ++row) {
         const JobDetail &job = rows->job(row);
         SCOPED_TRACE(job.job.name.toStdString());
-        const TaskRowValues values = taskRowValues(job, TaskRowKind::subTask);
+        const TaskRowValues values = rows->values(row);
         EXPECT_TRUE(values.finished);
+        EXPECT_EQ(values.statusText, u"Downloaded 100%"_s);
+        EXPECT_EQ(values.progress, 1.0);
+        EXPECT_EQ(values.sizeText, job.job.isFile ? u"10 B/10 B"_s : u"0 B/0 B"_s);
         EXPECT_EQ(values.speedLine, QString());
         EXPECT_EQ(values.buttons[0].action, TaskRowAction::none);
         EXPECT_EQ(values.buttons[1].action, TaskRowAction::remove);

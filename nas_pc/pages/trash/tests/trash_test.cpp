@@ -4,6 +4,7 @@
 // is still pulled and refreshed with F5.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/widget/hover_fill_button.h"
 #include "nas_core/widget/list_states.h"
 #include "nas_core/widget/load_asset_image.h"
@@ -164,6 +165,39 @@ TEST_F(RecycleBin, ADeletionDuringARefreshIsListedAllTheSame)
     drainEvents();
     EXPECT_TRUE(listsOrigin(path)) << "the older answer came last";
     EXPECT_EQ(page->list()->model()->rowCount(), 5);
+}
+
+// Resting on an entry's name or path shows it whole in a tip above its text,
+// not under the pointer over the rows below.
+TEST_F(RecycleBin, AnEntrysWholeNameAndPathOpenAboveTheirText)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *list = page->findChild<TrashList *>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return list->model()->rowCount() == 4; }));
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const struct
+    {
+        const char *name;
+        QRect part;
+        QString text;
+    } rows[] = {{"name", TrashRowDelegate::nameRect(row), model().data.at(0).filename()},
+                {"path", TrashRowDelegate::pathRect(row), model().data.at(0).org_path()}};
+    for (const auto &each : rows) {
+        SCOPED_TRACE(each.name);
+        QWidget *viewport = list->viewport();
+        const QPoint rest = each.part.center();
+        QTest::mouseMove(viewport, rest);
+        QHelpEvent help(QEvent::ToolTip, rest, viewport->mapToGlobal(rest));
+        QApplication::sendEvent(viewport, &help);
+        const QLabel *tip = shownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text(), each.text);
+        EXPECT_LE(tip->geometry().bottom(), viewport->mapToGlobal(each.part.topLeft()).y());
+        QTest::mouseMove(viewport, QPoint(2, 2));
+        EXPECT_EQ(shownToolTip(), nullptr) << "it goes when the pointer leaves the text";
+    }
 }
 
 TEST_F(RecycleBin, ALongPressActsOnItsRowAloneAndLeavesTheTicks)

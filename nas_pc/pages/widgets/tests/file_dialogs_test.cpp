@@ -322,6 +322,44 @@ TEST_F(FileDialogs, ReturnInTheChooserChoosesTheFolderShown)
     EXPECT_EQ(chosen.result(), u"/Keys"_s);
 }
 
+// Return before the chooser's list shows chooses nothing: the user has not
+// seen where the files would go. Once the list shows, Return chooses its folder.
+TEST_F(FileDialogs, ReturnBeforeTheChoosersListShowsChoosesNothing)
+{
+    content().addFolder(owner, u"/Keys"_s);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const struct
+    {
+        const char *name;
+        QString walkInto; // empty: the top level
+        QString listing;
+    } rows[] = {{"the top level", {}, u"/hollvue/fs/file/"_s}, {"a folder walked into", u"Keys"_s, u"/hollvue/fs/file/Keys"_s}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.walkInto.isEmpty())
+            device().faults().inject(row.listing, fixture::Fault::hold().once());
+        QFuture<std::optional<QString>> chosen = DialogUtil::showFileTreeDialog(u"Move to"_s);
+        auto *chooser = dialog<DialogFileTreeWidget>(u"fileTreeDialog"_s);
+        ASSERT_NE(chooser, nullptr);
+        if (!row.walkInto.isEmpty()) {
+            device().faults().inject(row.listing, fixture::Fault::hold().once());
+            tapRow(chooser->levels()->top(), row.walkInto);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return !requests(row.listing.mid(9)).isEmpty(); }));
+        ASSERT_TRUE(chooser->levels()->top()->loading());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        drainEvents();
+        EXPECT_FALSE(chosen.isFinished()) << "nothing chosen before the list shows";
+
+        device().releaseHeldReplies();
+        listedNames(chooser->levels()->top());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(processEventsUntil([&chosen] { return chosen.isFinished(); }));
+        EXPECT_EQ(chosen.result(), u"/"_s + row.walkInto);
+    }
+}
+
 TEST_F(FileDialogs, NewFolderDropsRefusedCharactersCreatesTheFolderAndTheChooserListsIt)
 {
     content().addFolder(owner, u"/Fresh"_s);
