@@ -491,7 +491,9 @@ TEST(LocalFiles, TheReaderRefusesWhatIsNoRegularFileWithoutWaiting)
 TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
 {
     QTemporaryDir dir;
-    writeThroughWriter(dir, u"Photos/a.jpg"_s, "picture");
+    // Reopened with its record, as a download resumes it where the file
+    // system reports it under another owner.
+    const std::optional<MadeFile> made = writeThroughWriter(dir, u"Photos/a.jpg"_s, "picture");
     const QString path = dir.filePath(u"Photos/a.jpg"_s);
     const auto flagsWhileOpen = [&path](auto open) {
         const auto opened = open(); // held while the flags are read
@@ -510,7 +512,7 @@ TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
                                                      u"Photos/a.jpg"_s);
                })},
           Case{"writer",
-               flagsWhileOpen([&] { return std::make_unique<LocalFileWriter>(dir.path(), u"Photos/a.jpg"_s, 7); })}}) {
+               flagsWhileOpen([&] { return std::make_unique<LocalFileWriter>(dir.path(), u"Photos/a.jpg"_s, 7, made); })}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.flags.has_value());
         EXPECT_EQ(*c.flags & O_NONBLOCK, 0);
@@ -571,17 +573,20 @@ TEST(LocalFiles, TheListingAndTheReaderBelowAPickedFolderFollowNoLink)
     }
 }
 
-// A picked folder swapped after it was picked, for a link to another folder or
-// for another folder moved to its path, is not the folder the user picked:
-// nothing in it is listed or read.
+// A picked folder swapped after it was picked, for a link to another folder,
+// for another folder moved to its path, or for a folder made again there (ext4
+// gives it the inode number back), is not the folder the user picked: nothing
+// in it is listed or read.
 TEST(LocalFiles, APickedFolderSwappedAfterItsListingIsNeitherListedNorRead)
 {
+    enum class Swap { link, movedIn, madeAgain };
     struct Case
     {
         const char *name;
-        bool link; // else another folder moved in
+        Swap swap;
     };
-    for (const Case c : {Case{"a link to another folder", true}, Case{"another folder moved in", false}}) {
+    for (const Case c : {Case{"a link to another folder", Swap::link}, Case{"another folder moved in", Swap::movedIn},
+                         Case{"a folder made again at its path", Swap::madeAgain}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir root;
         QTemporaryDir elsewhere;
@@ -592,11 +597,17 @@ TEST(LocalFiles, APickedFolderSwappedAfterItsListingIsNeitherListedNorRead)
         writeFile(elsewhere, u"other/a.txt"_s, "never picked");
         ASSERT_EQ(listedNames(picked, QString()), (QStringList{u"2024/"_s, u"a.txt 6"_s}));
 
-        ASSERT_TRUE(QDir(root.path()).rename(u"Photos"_s, u"Photos.old"_s));
-        if (c.link)
-            ASSERT_TRUE(QFile::link(elsewhere.filePath(u"other"_s), picked.path));
-        else
-            ASSERT_TRUE(QDir().rename(elsewhere.filePath(u"other"_s), picked.path));
+        if (c.swap == Swap::madeAgain) {
+            ASSERT_TRUE(QDir(picked.path).removeRecursively());
+            ASSERT_TRUE(QDir(root.path()).mkpath(u"Photos/2024"_s));
+            writeFile(root, u"Photos/a.txt"_s, "never picked");
+        } else {
+            ASSERT_TRUE(QDir(root.path()).rename(u"Photos"_s, u"Photos.old"_s));
+            if (c.swap == Swap::link)
+                ASSERT_TRUE(QFile::link(elsewhere.filePath(u"other"_s), picked.path));
+            else
+                ASSERT_TRUE(QDir().rename(elsewhere.filePath(u"other"_s), picked.path));
+        }
         for (const QString &below : {QString(), u"2024"_s}) {
             try {
                 listPickedFolder(picked, below);
