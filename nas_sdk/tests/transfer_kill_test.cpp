@@ -264,7 +264,8 @@ void KillSafety::resumesAfterEveryEnding(const QString &localFolder, bool anothe
         ASSERT_TRUE(waitForExit(*second));
         EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
         // Left running, to go on, whatever ended the run.
-        EXPECT_TRUE(second->readAllStandardOutput().contains("left status 5 error ''"));
+        const QByteArray output = second->readAllStandardOutput();
+        EXPECT_TRUE(output.contains("left status 5 error ''")) << output.toStdString();
         QFile local(path);
         ASSERT_TRUE(local.open(QIODevice::ReadOnly));
         EXPECT_EQ(sha256(local.readAll()), sha256(bytes));

@@ -6,6 +6,7 @@
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/file_sdk.h"
+#include "nas_sdk/download/task/local_file.h"
 #include "qstring_printer.h"
 #include "transfer_worker_support.h"
 
@@ -83,6 +84,8 @@ TEST_F(FilePageDrop, AFolderMadeAgainWhileTheUserAnswersIsNotUploaded)
 {
     const QString trip = local.filePath(QStringLiteral("Trip"));
     writeLocal(trip + QStringLiteral("/notes.txt"), patternBytes(3000, 1));
+    if (folderIdentityAt(trip)->bornNs == 0)
+        GTEST_SKIP() << "the file system gives no birth time: a folder made again is known by its inode alone";
     device().addFolder(owner, QStringLiteral("/Trip"));
     FilePage &page = openPage();
 
