@@ -461,6 +461,53 @@ TEST(LocalFiles, UnderAnotherReportedOwnerTheWriterKeepsOnlyTheFilesItMade)
 }
 
 // An upload of a FIFO would wait for a writer for ever, with its worker.
+// A process killed while storing bytes leaves its file grown beyond its
+// record, by no more than the bytes it was storing: that file is the job's to
+// resume; a file put at the name after it was removed, even with its inode
+// number and a size within those bytes, is not, and is left as it is.
+TEST(LocalFiles, UnderAnotherReportedOwnerAFileKilledWhileStoringIsResumedAndOneMadeAgainIsNot)
+{
+    const AnotherOwnerReported mount;
+    struct Case
+    {
+        const char *name;
+        bool madeAgain;
+    };
+    for (const Case c : {Case{"grown by the bytes being stored", false}, Case{"made again at the name", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"made.bin"_s);
+        std::optional<MadeFile> made;
+        {
+            LocalFileWriter writer(dir.path(), u"made.bin"_s, 0);
+            writer.write("abcdef");
+            made = writer.fileToRecord()->changingBetween(6, 100);
+            if (!c.madeAgain)
+                writer.write("ghij");
+            writer.close();
+        }
+        if (made->bornNs == 0)
+            GTEST_SKIP() << "the file system gives no birth time";
+        if (c.madeAgain) {
+            ASSERT_TRUE(QFile::remove(path));
+            writeFile(dir, u"made.bin"_s, "their file");
+        }
+        const QByteArray before = readFile(path);
+        EXPECT_EQ(localTarget(dir.path(), u"made.bin"_s, made).writable, !c.madeAgain);
+        try {
+            LocalFileWriter writer(dir.path(), u"made.bin"_s, 6, made);
+            writer.write("GHIJ");
+            writer.close();
+            EXPECT_FALSE(c.madeAgain) << "opened";
+            EXPECT_EQ(readFile(path), "abcdefGHIJ");
+        } catch (const FileSystemError &error) {
+            EXPECT_TRUE(c.madeAgain) << error.what();
+            EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+            EXPECT_EQ(readFile(path), before);
+        }
+    }
+}
+
 TEST(LocalFiles, TheReaderRefusesWhatIsNoRegularFileWithoutWaiting)
 {
     struct Case
