@@ -20,6 +20,7 @@
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/platform/quit_signals.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/guard.h"
@@ -102,6 +103,8 @@ int runHost(QApplication &app)
     AppTheme::apply(app, AppTheme::systemPrefersDark());
 
     MyApp window;
+    // A logout's SIGTERM ends the client as closing its window does.
+    endOnQuitSignals(&window, [] { QCoreApplication::quit(); });
     new WindowPlacement(&window, WindowPlacement::defaultFile());
     new HostSplash(&window);
     QObject::connect(protocol.get(), &ProtocolHandler::activationRequested, &window,

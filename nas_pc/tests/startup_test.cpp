@@ -25,16 +25,20 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -432,6 +436,40 @@ TEST(ClientProgram, TheDesktopsToolsFindTheLinkHandlerAndHandTheLinkToTheRunning
         EXPECT_EQ(exitCode, 0) << opened.toStdString();
         EXPECT_TRUE(readUntil(client, "handed over a link to quelbar://baidu", output)) << output.toStdString();
         EXPECT_FALSE(output.contains("T0k3nOfTheDrive"));
+    }
+}
+
+// A desktop's signal to end (the SIGTERM of a logout, the SIGHUP of a closed
+// terminal) ends the client as closing its window does: it exits normally,
+// its task store closed (SQLite removes the write-ahead log at the last close).
+TEST(ClientProgram, TheDesktopsSignalsToEndItEndItAsClosingItsWindowDoes)
+{
+    for (const auto &[name, signal] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP}}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir home;
+        QProcess client;
+        client.setProcessEnvironment(clientEnvironment(home));
+        client.setWorkingDirectory(home.path());
+        client.start(QString::fromUtf8(NAS_CLIENT_PROGRAM));
+        const auto stopClient = qScopeGuard([&client] {
+            client.kill();
+            client.waitForFinished();
+        });
+        // The task store is open once its write-ahead log is there.
+        QString log;
+        const auto findLog = [&] {
+            QDirIterator files(home.path(), {u"db.sqlite-wal"_s}, QDir::Files, QDirIterator::Subdirectories);
+            log = files.hasNext() ? files.next() : QString();
+            return !log.isEmpty();
+        };
+        ASSERT_TRUE(QTest::qWaitFor(findLog, kClientWaitMs)) << client.readAll().toStdString();
+
+        ASSERT_EQ(::kill(pid_t(client.processId()), signal), 0);
+        ASSERT_TRUE(client.waitForFinished(kClientWaitMs));
+        EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client.exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(log));
+        EXPECT_TRUE(QFileInfo::exists(log.chopped(4)));
     }
 }
 

@@ -48,6 +48,18 @@ int stepFrom3(SqliteDatabase &db)
     return 4;
 }
 
+// Version 4 to 5: the birth times of the made files and picked folders, and
+// the sizes a change of a made file under way may leave; the rows stay, as
+// records taken without a birth time and with no change under way.
+int stepFrom4(SqliteDatabase &db)
+{
+    for (const char *column : TaskStoreSchema::Schema5::madeFileColumns)
+        db.executeScript(("ALTER TABLE \"made_file\" ADD COLUMN " + std::string(column)).c_str());
+    for (const char *column : TaskStoreSchema::Schema5::pickedFolderColumns)
+        db.executeScript(("ALTER TABLE \"picked_folder\" ADD COLUMN " + std::string(column)).c_str());
+    return 5;
+}
+
 // The version a step or the creation produced, written in the same transaction.
 std::string userVersionStatement(int version)
 {
@@ -63,6 +75,8 @@ int runStep(SqliteDatabase &db, int from)
         return stepFrom2(db);
     case 3:
         return stepFrom3(db);
+    case 4:
+        return stepFrom4(db);
     }
     db.raise(SqliteError(SQLITE_ERROR, "Unknown migration from " + std::to_string(from)));
 }

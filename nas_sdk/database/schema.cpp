@@ -74,23 +74,33 @@ const char *const serverTable =
 // reports it under another owner: its device and inode, the owner reported
 // then, and the size and times the writer left it with, which a file put at
 // the name later cannot match. Kept only while the job can still resume.
-const char *const madeFileTable =
-    "CREATE TABLE IF NOT EXISTS \"made_file\" ("
-    "\"job_id\" INTEGER NOT NULL PRIMARY KEY REFERENCES job (id) ON DELETE CASCADE, "
-    "\"device\" INTEGER NOT NULL, "
-    "\"inode\" INTEGER NOT NULL, "
-    "\"owner\" INTEGER NOT NULL, "
-    "\"size\" INTEGER NOT NULL, "
-    "\"modified_ns\" INTEGER NOT NULL, "
-    "\"changed_ns\" INTEGER NOT NULL)";
+#define MADE_FILE_COLUMNS_4 \
+    "\"job_id\" INTEGER NOT NULL PRIMARY KEY REFERENCES job (id) ON DELETE CASCADE, " \
+    "\"device\" INTEGER NOT NULL, " \
+    "\"inode\" INTEGER NOT NULL, " \
+    "\"owner\" INTEGER NOT NULL, " \
+    "\"size\" INTEGER NOT NULL, " \
+    "\"modified_ns\" INTEGER NOT NULL, " \
+    "\"changed_ns\" INTEGER NOT NULL"
+// Since version 5 also its birth time (0: none given), and the sizes that a
+// change of the writer's under way may leave it with (equal: none under way).
+#define MADE_FILE_BORN "\"born_ns\" INTEGER NOT NULL DEFAULT 0"
+#define MADE_FILE_SHORTEST "\"shortest\" INTEGER NOT NULL DEFAULT 0"
+#define MADE_FILE_LONGEST "\"longest\" INTEGER NOT NULL DEFAULT 0"
+const char *const madeFileTable4 = "CREATE TABLE IF NOT EXISTS \"made_file\" (" MADE_FILE_COLUMNS_4 ")";
+const char *const madeFileTable = "CREATE TABLE IF NOT EXISTS \"made_file\" (" MADE_FILE_COLUMNS_4
+                                  ", " MADE_FILE_BORN ", " MADE_FILE_SHORTEST ", " MADE_FILE_LONGEST ")";
 
 // The device and inode of the folder that the user picked for a folder upload,
-// taken when it was picked.
+// taken when it was picked; since version 5 also its birth time (0: none given).
+#define PICKED_FOLDER_COLUMNS_4 \
+    "\"task_id\" INTEGER NOT NULL PRIMARY KEY REFERENCES task (id) ON DELETE CASCADE, " \
+    "\"device\" INTEGER NOT NULL, " \
+    "\"inode\" INTEGER NOT NULL"
+#define PICKED_FOLDER_BORN "\"born_ns\" INTEGER NOT NULL DEFAULT 0"
+const char *const pickedFolderTable4 = "CREATE TABLE IF NOT EXISTS \"picked_folder\" (" PICKED_FOLDER_COLUMNS_4 ")";
 const char *const pickedFolderTable =
-    "CREATE TABLE IF NOT EXISTS \"picked_folder\" ("
-    "\"task_id\" INTEGER NOT NULL PRIMARY KEY REFERENCES task (id) ON DELETE CASCADE, "
-    "\"device\" INTEGER NOT NULL, "
-    "\"inode\" INTEGER NOT NULL)";
+    "CREATE TABLE IF NOT EXISTS \"picked_folder\" (" PICKED_FOLDER_COLUMNS_4 ", " PICKED_FOLDER_BORN ")";
 
 // A job that ends (complete or cancelled) resumes no more: what identified its
 // file is forgotten.
@@ -151,9 +161,14 @@ const char *const statusIndex = TaskStoreSchema::statusIndex;
 } // namespace Schema3
 
 namespace Schema4 {
-const char *const madeFile = madeFileTable;
-const char *const pickedFolder = pickedFolderTable;
+const char *const madeFile = madeFileTable4;
+const char *const pickedFolder = pickedFolderTable4;
 const char *const madeFileForgotten = madeFileForgottenTrigger;
 } // namespace Schema4
+
+namespace Schema5 {
+const char *const madeFileColumns[] = {MADE_FILE_BORN, MADE_FILE_SHORTEST, MADE_FILE_LONGEST};
+const char *const pickedFolderColumns[] = {PICKED_FOLDER_BORN};
+} // namespace Schema5
 
 } // namespace TaskStoreSchema

@@ -1,12 +1,12 @@
-// The task database's schema: the statements of version 4 (the live schema) and the
-// fixed descriptions of versions 2 to 4 that the upgrade steps work against.
+// The task database's schema: the statements of version 5 (the live schema) and the
+// fixed descriptions of versions 2 to 5 that the upgrade steps work against.
 #pragma once
 
 #include <vector>
 
 namespace TaskStoreSchema {
 
-constexpr int version = 4;
+constexpr int version = 5;
 
 struct Entity
 {
@@ -14,7 +14,7 @@ struct Entity
     const char *createSql;
 };
 
-// Tables, indexes, then the trigger of version 4, in creation order.
+// Tables, indexes, then the trigger of version 5, in creation order.
 const std::vector<Entity> &liveEntities();
 
 // Indexes on the foreign-key columns, without which a cascade from one task or
@@ -41,5 +41,11 @@ extern const char *const madeFile;
 extern const char *const pickedFolder;
 extern const char *const madeFileForgotten;
 } // namespace Schema4
+
+// The columns that version 5 adds to made_file and picked_folder.
+namespace Schema5 {
+extern const char *const madeFileColumns[3];
+extern const char *const pickedFolderColumns[1];
+} // namespace Schema5
 
 } // namespace TaskStoreSchema

@@ -64,13 +64,13 @@ void open(LocalTaskStore &store)
 
 } // namespace
 
-TEST(TaskStoreSchemaTest, NewFileHasTheSchemaOfVersion4)
+TEST(TaskStoreSchemaTest, NewFileHasTheSchemaOfVersion5)
 {
     LocalTaskStore store;
     open(store);
     const QString schema = store.sql([](SqliteDatabase &db) { return schemaText(db); });
-    EXPECT_EQ(schema, readResource(QStringLiteral(":/task_store/schema_v4.txt")));
-    EXPECT_EQ(store.scalar("PRAGMA user_version"), 4);
+    EXPECT_EQ(schema, readResource(QStringLiteral(":/task_store/schema_v5.txt")));
+    EXPECT_EQ(store.scalar("PRAGMA user_version"), 5);
     EXPECT_EQ(store.scalar("PRAGMA foreign_keys"), 1);
     EXPECT_EQ(store.scalar("SELECT count(*) FROM server"), 0);
     EXPECT_EQ(store.sql([](SqliteDatabase &db) {
@@ -102,6 +102,7 @@ struct UpgradeCase
     const char *fixture;
     const char *prepare; // run on the copy before opening
     qint64 jobs;          // job rows left after the upgrade
+    bool localFiles = false; // a made file and a picked folder are on record
     friend void PrintTo(const UpgradeCase &c, std::ostream *out) { *out << c.name; }
 };
 
@@ -109,7 +110,16 @@ class TaskStoreUpgradeTest : public ::testing::TestWithParam<UpgradeCase>
 {
 };
 
-TEST_P(TaskStoreUpgradeTest, EndsAtVersion4KeepingTheRowsItShould)
+const std::string version4WithLocalFilesScript =
+    std::string("DROP INDEX backupStatus; ALTER TABLE backup DROP COLUMN running; "
+                "CREATE INDEX iStatus ON backup (status); ")
+    + TaskStoreSchema::Schema4::madeFile + "; " + TaskStoreSchema::Schema4::pickedFolder + "; "
+    + TaskStoreSchema::Schema4::madeFileForgotten
+    + "; INSERT INTO made_file VALUES (3, 1, 2, 65534, 20, 5, 6); INSERT INTO picked_folder VALUES (1, 1, 7); "
+      "PRAGMA user_version = 4";
+const char *const version4WithLocalFiles = version4WithLocalFilesScript.c_str();
+
+TEST_P(TaskStoreUpgradeTest, EndsAtVersion5KeepingTheRowsItShould)
 {
     const UpgradeCase &c = GetParam();
     QTemporaryDir dir;
@@ -120,9 +130,9 @@ TEST_P(TaskStoreUpgradeTest, EndsAtVersion4KeepingTheRowsItShould)
     LocalTaskStore store(path);
     open(store);
     EXPECT_TRUE(store.errors.empty());
-    EXPECT_EQ(store.scalar("PRAGMA user_version"), 4);
+    EXPECT_EQ(store.scalar("PRAGMA user_version"), 5);
     EXPECT_EQ(store.sql([](SqliteDatabase &db) { return schemaText(db); }),
-              readResource(QStringLiteral(":/task_store/schema_v4.txt")));
+              readResource(QStringLiteral(":/task_store/schema_v5.txt")));
 
     // user and backup rows keep every value (backup loses only running).
     EXPECT_EQ(store.scalar("SELECT count(*) FROM user WHERE (id = 1 AND current = 0 AND config = 4) "
@@ -139,12 +149,21 @@ TEST_P(TaskStoreUpgradeTest, EndsAtVersion4KeepingTheRowsItShould)
 
     // The upgraded tables work: the generated status and the cascades.
     EXPECT_EQ(store.scalar("SELECT count(*) FROM job WHERE r_status = 8"), c.jobs == 0 ? 0 : 1);
+    // The records of a made file and a picked folder keep every value, as
+    // taken without a birth time and with no change of the file under way.
+    EXPECT_EQ(store.scalar("SELECT count(*) FROM made_file WHERE job_id = 3 AND device = 1 AND inode = 2 "
+                           "AND owner = 65534 AND size = 20 AND modified_ns = 5 AND changed_ns = 6 AND born_ns = 0 "
+                           "AND shortest = longest"),
+              c.localFiles ? 1 : 0);
+    EXPECT_EQ(store.scalar("SELECT count(*) FROM picked_folder WHERE task_id = 1 AND device = 1 AND inode = 7 "
+                           "AND born_ns = 0"),
+              c.localFiles ? 1 : 0);
     // A made file and a picked folder are kept with their job and task, the
     // file only while its job has not ended.
     if (c.jobs != 0) {
         store.sql([](SqliteDatabase &db) {
-            db.execute("INSERT INTO made_file VALUES (3, 1, 2, 65534, 20, 5, 6)");
-            db.execute("INSERT INTO picked_folder VALUES (1, 1, 7)");
+            db.execute("INSERT OR REPLACE INTO made_file VALUES (3, 1, 2, 65534, 20, 5, 6, 9, 20, 20)");
+            db.execute("INSERT OR REPLACE INTO picked_folder VALUES (1, 1, 7, 8)");
         });
         EXPECT_EQ(store.scalar("SELECT count(*) FROM made_file"), 1);
         store.sql([](SqliteDatabase &db) { db.execute("UPDATE job SET m_status = 10 WHERE id = 3"); });
@@ -165,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UpgradeCase{"version3", ":/task_store/v2.sqlite",
                                   "DROP INDEX backupStatus; ALTER TABLE backup DROP COLUMN running; "
                                   "CREATE INDEX iStatus ON backup (status); PRAGMA user_version = 3",
-                                  3}),
+                                  3},
+                      // A version-4 file as that version's step leaves a version-3 one,
+                      // with a made file and a picked folder on record.
+                      UpgradeCase{"version4", ":/task_store/v2.sqlite", version4WithLocalFiles, 3, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TaskStoreSchemaTest, FailedUpgradeStepLeavesTheOldVersion)
@@ -190,7 +212,7 @@ TEST(TaskStoreSchemaTest, FailedUpgradeStepLeavesTheOldVersion)
     rawExecute(path, "DROP VIEW running_backups");
     LocalTaskStore again(path);
     open(again);
-    EXPECT_EQ(again.scalar("PRAGMA user_version"), 4);
+    EXPECT_EQ(again.scalar("PRAGMA user_version"), 5);
     EXPECT_EQ(again.scalar("SELECT count(*) FROM backup"), 2);
 }
 
@@ -214,7 +236,7 @@ TEST_P(TaskStoreVersionTest, IsRefusedAndLeftAsItIs)
     {
         SqliteDatabase raw(path);
         raw.executeScript("CREATE TABLE keep (x)");
-        raw.execute(c.userVersion > 0 ? "PRAGMA user_version = 5" : "PRAGMA user_version = -1");
+        raw.execute(c.userVersion > 0 ? "PRAGMA user_version = 6" : "PRAGMA user_version = -1");
     }
     LocalTaskStore store(path);
     try {
@@ -230,7 +252,7 @@ TEST_P(TaskStoreVersionTest, IsRefusedAndLeftAsItIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, TaskStoreVersionTest,
-                         ::testing::Values(UnusableCase{"newer", 5, "newer than version 4"},
+                         ::testing::Values(UnusableCase{"newer", 6, "newer than version 5"},
                                            UnusableCase{"negative", -1, "Unknown migration from -1"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -280,7 +302,7 @@ TEST(TaskStoreSchemaTest, UnusableFolderFailsUntilItIsFixed)
     // Opening is tried again by the next statement.
     QFile::remove(blocker);
     open(store);
-    EXPECT_EQ(store.scalar("PRAGMA user_version"), 4);
+    EXPECT_EQ(store.scalar("PRAGMA user_version"), 5);
 }
 
 // A link at the store's name, to a file or to none, is neither followed nor

@@ -461,6 +461,53 @@ TEST(LocalFiles, UnderAnotherReportedOwnerTheWriterKeepsOnlyTheFilesItMade)
 }
 
 // An upload of a FIFO would wait for a writer for ever, with its worker.
+// A process killed while storing bytes leaves its file grown beyond its
+// record, by no more than the bytes it was storing: that file is the job's to
+// resume; a file put at the name after it was removed, even with its inode
+// number and a size within those bytes, is not, and is left as it is.
+TEST(LocalFiles, UnderAnotherReportedOwnerAFileKilledWhileStoringIsResumedAndOneMadeAgainIsNot)
+{
+    const AnotherOwnerReported mount;
+    struct Case
+    {
+        const char *name;
+        bool madeAgain;
+    };
+    for (const Case c : {Case{"grown by the bytes being stored", false}, Case{"made again at the name", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"made.bin"_s);
+        std::optional<MadeFile> made;
+        {
+            LocalFileWriter writer(dir.path(), u"made.bin"_s, 0);
+            writer.write("abcdef");
+            made = writer.fileToRecord()->changingBetween(6, 100);
+            if (!c.madeAgain)
+                writer.write("ghij");
+            writer.close();
+        }
+        if (made->bornNs == 0)
+            GTEST_SKIP() << "the file system gives no birth time";
+        if (c.madeAgain) {
+            ASSERT_TRUE(QFile::remove(path));
+            writeFile(dir, u"made.bin"_s, "their file");
+        }
+        const QByteArray before = readFile(path);
+        EXPECT_EQ(localTarget(dir.path(), u"made.bin"_s, made).writable, !c.madeAgain);
+        try {
+            LocalFileWriter writer(dir.path(), u"made.bin"_s, 6, made);
+            writer.write("GHIJ");
+            writer.close();
+            EXPECT_FALSE(c.madeAgain) << "opened";
+            EXPECT_EQ(readFile(path), "abcdefGHIJ");
+        } catch (const FileSystemError &error) {
+            EXPECT_TRUE(c.madeAgain) << error.what();
+            EXPECT_EQ(taskErrorOf(error), TaskError::sourceAccessError) << error.what();
+            EXPECT_EQ(readFile(path), before);
+        }
+    }
+}
+
 TEST(LocalFiles, TheReaderRefusesWhatIsNoRegularFileWithoutWaiting)
 {
     struct Case
@@ -491,7 +538,9 @@ TEST(LocalFiles, TheReaderRefusesWhatIsNoRegularFileWithoutWaiting)
 TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
 {
     QTemporaryDir dir;
-    writeThroughWriter(dir, u"Photos/a.jpg"_s, "picture");
+    // Reopened with its record, as a download resumes it where the file
+    // system reports it under another owner.
+    const std::optional<MadeFile> made = writeThroughWriter(dir, u"Photos/a.jpg"_s, "picture");
     const QString path = dir.filePath(u"Photos/a.jpg"_s);
     const auto flagsWhileOpen = [&path](auto open) {
         const auto opened = open(); // held while the flags are read
@@ -510,7 +559,7 @@ TEST(LocalFiles, AFileKnownRegularIsReadAndWrittenWaiting)
                                                      u"Photos/a.jpg"_s);
                })},
           Case{"writer",
-               flagsWhileOpen([&] { return std::make_unique<LocalFileWriter>(dir.path(), u"Photos/a.jpg"_s, 7); })}}) {
+               flagsWhileOpen([&] { return std::make_unique<LocalFileWriter>(dir.path(), u"Photos/a.jpg"_s, 7, made); })}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.flags.has_value());
         EXPECT_EQ(*c.flags & O_NONBLOCK, 0);
@@ -571,32 +620,44 @@ TEST(LocalFiles, TheListingAndTheReaderBelowAPickedFolderFollowNoLink)
     }
 }
 
-// A picked folder swapped after it was picked, for a link to another folder or
-// for another folder moved to its path, is not the folder the user picked:
-// nothing in it is listed or read.
+// A picked folder swapped after it was picked, for a link to another folder,
+// for another folder moved to its path, or for a folder made again there (ext4
+// gives it the inode number back), is not the folder the user picked: nothing
+// in it is listed or read.
 TEST(LocalFiles, APickedFolderSwappedAfterItsListingIsNeitherListedNorRead)
 {
+    enum class Swap { link, movedIn, madeAgain };
     struct Case
     {
         const char *name;
-        bool link; // else another folder moved in
+        Swap swap;
     };
-    for (const Case c : {Case{"a link to another folder", true}, Case{"another folder moved in", false}}) {
+    for (const Case c : {Case{"a link to another folder", Swap::link}, Case{"another folder moved in", Swap::movedIn},
+                         Case{"a folder made again at its path", Swap::madeAgain}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir root;
         QTemporaryDir elsewhere;
         ASSERT_TRUE(QDir(root.path()).mkpath(u"Photos/2024"_s));
         const PickedFolder picked{root.filePath(u"Photos"_s), folderIdentityAt(root.filePath(u"Photos"_s))};
+        // Without a birth time (a FUSE mount) a folder made again is known by its inode alone.
+        if (c.swap == Swap::madeAgain && picked.identity->bornNs == 0)
+            continue;
         writeFile(root, u"Photos/a.txt"_s, "picked");
         ASSERT_TRUE(QDir(elsewhere.path()).mkpath(u"other/2024"_s));
         writeFile(elsewhere, u"other/a.txt"_s, "never picked");
         ASSERT_EQ(listedNames(picked, QString()), (QStringList{u"2024/"_s, u"a.txt 6"_s}));
 
-        ASSERT_TRUE(QDir(root.path()).rename(u"Photos"_s, u"Photos.old"_s));
-        if (c.link)
-            ASSERT_TRUE(QFile::link(elsewhere.filePath(u"other"_s), picked.path));
-        else
-            ASSERT_TRUE(QDir().rename(elsewhere.filePath(u"other"_s), picked.path));
+        if (c.swap == Swap::madeAgain) {
+            ASSERT_TRUE(QDir(picked.path).removeRecursively());
+            ASSERT_TRUE(QDir(root.path()).mkpath(u"Photos/2024"_s));
+            writeFile(root, u"Photos/a.txt"_s, "never picked");
+        } else {
+            ASSERT_TRUE(QDir(root.path()).rename(u"Photos"_s, u"Photos.old"_s));
+            if (c.swap == Swap::link)
+                ASSERT_TRUE(QFile::link(elsewhere.filePath(u"other"_s), picked.path));
+            else
+                ASSERT_TRUE(QDir().rename(elsewhere.filePath(u"other"_s), picked.path));
+        }
         for (const QString &below : {QString(), u"2024"_s}) {
             try {
                 listPickedFolder(picked, below);

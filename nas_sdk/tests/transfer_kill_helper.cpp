@@ -7,7 +7,9 @@
 // HOME, NAS_SDK_PORTAL_HOST and NAS_SDK_TRUSTED_CA_FILE point it at the fixture.
 // A later run resumes what an earlier one left paused, as the user would. With
 // ANOTHER_OWNER_REPORTED set, every local file is reported under another owner,
-// as on a share that maps owners.
+// as on a share that maps owners; with KILLED_AFTER_MAKING set, the process
+// kills itself right after the download's writer made its file. SIGTERM ends
+// it as it ends the client. A later run prints how the earlier one left its job.
 #include "nas_sdk/api/user.h"
 #include "nas_sdk/database/dao/task_dao.h"
 #include "nas_sdk/database/dao/user_dao.h"
@@ -15,6 +17,7 @@
 #include "nas_sdk/download/service/download_manager.h"
 #include "nas_sdk/download/task/local_file.h"
 #include "nas_sdk/nas_sdk.h"
+#include "nas_sdk/platform/quit_signals.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/guard.h"
@@ -23,6 +26,7 @@
 #include <QCoreApplication>
 
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -71,6 +75,11 @@ QCoro::Task<> run(Transfer transfer, std::shared_ptr<QueryWatch<qint64>> *unfini
                                                     .src = upload ? transfer.localFolder : transfer.deviceFolder})};
         co_await db.taskDao().createTask(request);
     } else {
+        // How the earlier run left its job, for the test to read.
+        for (const JobDetail &task : tasks)
+            std::printf("left status %d error '%s'\n", int(JobStatusConverter::toSql(task.rStatus())),
+                        qPrintable(task.job.errMsg));
+        std::fflush(stdout);
         const QList<JobAction> actions{transfer.action};
         co_await db.taskDao().startAllJob(actions);
     }
@@ -96,6 +105,10 @@ int main(int argc, char **argv)
     }
     const Transfer transfer{args[1] == u"upload" ? JobAction::upload : JobAction::download,
                             args[2], args[3], args[4], args[5], args[6], args[7], args[8].toLongLong()};
+    // Ended by SIGTERM as the client is.
+    endOnQuitSignals(&app, [] { QCoreApplication::quit(); });
+    if (qEnvironmentVariableIsSet("KILLED_AFTER_MAKING"))
+        LocalFileWriter::afterMaking = [](const QString &) { return ::raise(SIGKILL); };
     std::shared_ptr<QueryWatch<qint64>> unfinished;
     [](Transfer transfer, std::shared_ptr<QueryWatch<qint64>> *unfinished) -> QCoro::Task<> {
         try {

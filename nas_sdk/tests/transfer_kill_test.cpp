@@ -1,5 +1,6 @@
 // Kill safety: a client process killed with SIGKILL half-way through a 64 MiB
-// transfer, then started again, ends with a byte-identical copy.
+// transfer (or ended otherwise), then started again, ends with a byte-identical copy.
+#include "owner_mapping_mount.h"
 #include "runtime_test_support.h"
 #include "testing/device/download_endpoint.h"
 #include "testing/portal/fake_nas.h"
@@ -7,11 +8,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -40,6 +43,16 @@ QByteArray patternBytes(qint64 size)
     return bytes;
 }
 
+// One run of the client process.
+struct ClientRun
+{
+    qint64 size = fileSize;
+    bool anotherOwnerReported = false;
+    bool killedAfterMaking = false;
+    QString home;        // empty: the test's own
+    QString localFolder; // empty: "files" in the test's home
+};
+
 class KillSafety : public ::testing::Test
 {
 protected:
@@ -54,23 +67,32 @@ protected:
         QDir().mkpath(home.filePath(u"files"_s));
     }
 
-    // Starts the client process on the same task store as every earlier run.
-    std::unique_ptr<QProcess> startClient(const char *action, const QString &name, qint64 size = fileSize,
-                                          bool anotherOwnerReported = false)
+    // Starts the client process on the same task store as every earlier run
+    // with the same home.
+    std::unique_ptr<QProcess> startClient(const char *action, const QString &name, const ClientRun &run = {})
     {
+        const QString homePath = run.home.isEmpty() ? home.path() : run.home;
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (anotherOwnerReported)
+        if (run.anotherOwnerReported)
             environment.insert(u"ANOTHER_OWNER_REPORTED"_s, u"1"_s);
-        environment.insert(u"HOME"_s, home.path());
+        if (run.killedAfterMaking)
+            environment.insert(u"KILLED_AFTER_MAKING"_s, u"1"_s);
+        environment.insert(u"HOME"_s, homePath);
         environment.insert(u"NAS_SDK_PORTAL_HOST"_s, nas->portalHost());
         environment.insert(u"NAS_SDK_TRUSTED_CA_FILE"_s, home.filePath(u"ca.pem"_s));
         process->setProcessEnvironment(environment);
         process->start(QString::fromUtf8(KILL_HELPER),
                        {QString::fromLatin1(action), nas->device().state().serial(), phone, password,
-                        home.filePath(u"files"_s), u"/kill"_s, name, QString::number(size)});
+                        run.localFolder.isEmpty() ? home.filePath(u"files"_s) : run.localFolder, u"/kill"_s, name,
+                        QString::number(run.size)});
         return process;
     }
+
+    // A download into `localFolder`, where every file is reported under
+    // another owner, ended at each point a run of the client can end at, then
+    // resumed by the next run (see the test below).
+    void resumesAfterEveryEnding(const QString &localFolder, bool anotherOwnerReported);
 
     static bool waitForExit(QProcess &process)
     {
@@ -149,7 +171,7 @@ TEST_F(KillSafety, ADownloadCutOffOnAShareReportingAnotherOwnerResumesAfterARest
     nas->device().server().faults().inject(QString::fromLatin1(fixture::DownloadEndpoint::downloadPattern),
                                            fixture::Fault::truncatedBody().once());
 
-    std::unique_ptr<QProcess> first = startClient("download", u"cut.bin"_s, size, true);
+    std::unique_ptr<QProcess> first = startClient("download", u"cut.bin"_s, {.size = size, .anotherOwnerReported = true});
     ASSERT_TRUE(waitForExit(*first));
     EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
     QFile local(home.filePath(u"files/cut.bin"_s));
@@ -158,7 +180,7 @@ TEST_F(KillSafety, ADownloadCutOffOnAShareReportingAnotherOwnerResumesAfterARest
     ASSERT_LT(partial, size);
 
     nas->device().server().log().clear();
-    std::unique_ptr<QProcess> second = startClient("download", u"cut.bin"_s, size, true);
+    std::unique_ptr<QProcess> second = startClient("download", u"cut.bin"_s, {.size = size, .anotherOwnerReported = true});
     ASSERT_TRUE(waitForExit(*second));
     EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
     ASSERT_TRUE(local.open(QIODevice::ReadOnly));
@@ -171,6 +193,112 @@ TEST_F(KillSafety, ADownloadCutOffOnAShareReportingAnotherOwnerResumesAfterARest
         EXPECT_GT(request.queryValue(u"start"_s).value_or(u"0"_s).toLongLong(), 0);
         EXPECT_LE(request.queryValue(u"start"_s).value_or(u"0"_s).toLongLong(), partial);
     }
+}
+
+// How a run of the client ends before its download is complete.
+enum class Ending {
+    killedHalfWay,     // kill -9, a crash
+    terminatedHalfWay, // the SIGTERM of a desktop logout
+    hungUpHalfWay,     // the SIGHUP of a closed terminal
+    killedAfterMaking, // right after the download's file was made, before anything else
+};
+
+void KillSafety::resumesAfterEveryEnding(const QString &localFolder, bool anotherOwnerReported)
+{
+    constexpr qint64 size = 16 * 1024 * 1024;
+    struct Case
+    {
+        const char *name;
+        Ending ending;
+    };
+    const QByteArray bytes = patternBytes(size);
+    fixture::DownloadEndpoint &downloads = nas->device().downloads();
+    nas->device().content().addFolder(owner, u"/kill"_s);
+    int number = 0;
+    for (const Case c : {Case{"killed half-way", Ending::killedHalfWay},
+                         Case{"ended by SIGTERM half-way", Ending::terminatedHalfWay},
+                         Case{"ended by SIGHUP half-way", Ending::hungUpHalfWay},
+                         Case{"killed right after making its file", Ending::killedAfterMaking}}) {
+        SCOPED_TRACE(c.name);
+        const QString name = u"ended-"_s + QString::number(++number) + u".bin"_s;
+        const QString devicePath = u"/kill/"_s + name;
+        nas->device().content().addFile(owner, devicePath, bytes);
+        // A task store of its own: the helper makes its one task in an empty one.
+        QTemporaryDir caseHome;
+        const ClientRun run{.size = size, .anotherOwnerReported = anotherOwnerReported,
+                      .killedAfterMaking = c.ending == Ending::killedAfterMaking, .home = caseHome.path(),
+                      .localFolder = localFolder};
+
+        const qint64 sentBefore = downloads.bytesSent();
+        downloads.bytesPerSecond = rate / 4;
+        std::unique_ptr<QProcess> first = startClient("download", name, run);
+        if (c.ending != Ending::killedAfterMaking) {
+            ASSERT_TRUE(processEventsUntil([&] { return downloads.bytesSent() - sentBefore >= size / 2; }, 60s))
+                << first->readAllStandardError().toStdString();
+            if (c.ending == Ending::killedHalfWay)
+                first->kill();
+            else
+                ::kill(pid_t(first->processId()), c.ending == Ending::terminatedHalfWay ? SIGTERM : SIGHUP);
+        }
+        ASSERT_TRUE(waitForExit(*first));
+        const bool killed = c.ending == Ending::killedHalfWay || c.ending == Ending::killedAfterMaking;
+        // Ended by a signal of the desktop, it ends as it does when its window is closed.
+        EXPECT_EQ(first->exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+        if (!killed) {
+            EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
+        }
+        const QString path = localFolder + u'/' + name;
+        const qint64 partial = QFileInfo(path).size();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        if (c.ending == Ending::killedAfterMaking) {
+            ASSERT_EQ(partial, 0);
+        } else {
+            ASSERT_GT(partial, 0);
+        }
+
+        downloads.bytesPerSecond.reset();
+        nas->device().server().log().clear();
+        ClientRun again = run;
+        again.killedAfterMaking = false;
+        std::unique_ptr<QProcess> second = startClient("download", name, again);
+        ASSERT_TRUE(waitForExit(*second));
+        EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+        // Left running, to go on, whatever ended the run.
+        const QByteArray output = second->readAllStandardOutput();
+        EXPECT_TRUE(output.contains("left status 5 error ''")) << output.toStdString();
+        QFile local(path);
+        ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+        EXPECT_EQ(sha256(local.readAll()), sha256(bytes));
+        const QList<fixture::HttpRequest> requests =
+            nas->device().server().log().withPath(u"/hollvue/fs/download"_s + devicePath);
+        ASSERT_EQ(requests.size(), 1);
+        const qint64 resumedAt = requests.first().queryValue(u"start"_s).value_or(u"0"_s).toLongLong();
+        if (c.ending != Ending::killedAfterMaking) {
+            EXPECT_GT(resumedAt, 0);
+        }
+        EXPECT_LE(resumedAt, partial);
+    }
+}
+
+// On a share that reports every file under another owner, a download ended
+// at any point resumes after a restart to a byte-identical copy: the job's own
+// file is never refused, and a desktop's signal ends the client as closing its
+// window does, leaving the job running. Here on the local disk, which gives
+// files a birth time, with every file reported under another owner.
+TEST_F(KillSafety, ADownloadEndedAtAnyPointOnAShareMappingOwnersResumesToAByteIdenticalCopy)
+{
+    resumesAfterEveryEnding(home.filePath(u"files"_s), true);
+}
+
+// The same on a real owner-mapping mount (bindfs), which gives no birth time:
+// the job's record, kept current as the bytes are stored, is what the file
+// still matches after a kill.
+TEST_F(KillSafety, ADownloadEndedAtAnyPointOnAnOwnerMappingMountResumesToAByteIdenticalCopy)
+{
+    const OwnerMappingMount mount;
+    if (mount.unavailable())
+        GTEST_SKIP() << mount.unavailable()->toStdString();
+    resumesAfterEveryEnding(mount.path(), false);
 }
 
 } // namespace

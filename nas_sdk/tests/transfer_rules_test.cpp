@@ -431,28 +431,40 @@ TEST_F(TransferWorkers, AFolderUploadNeverReadsWhatIsSwappedInAfterTheListing)
 
 // The folder picked for upload is the one the user picked, not the one found
 // at its path when the task is first listed: another folder moved to the path
-// in between is neither listed nor read, and nothing of it reaches the device.
+// in between, or a folder made again there (ext4 gives it the inode number
+// back), is neither listed nor read, and nothing of it reaches the device.
 TEST_F(TransferWorkers, AFolderUploadSendsNothingOfAFolderSwappedInAfterThePick)
 {
-    QTemporaryDir chosen;
-    QTemporaryDir elsewhere;
-    writeLocal(chosen.filePath(u"Photos/a.txt"_s), "the picked file");
-    writeLocal(elsewhere.filePath(u"other/b.txt"_s), "never picked");
-    const std::optional<FolderIdentity> picked = folderIdentityAt(chosen.filePath(u"Photos"_s));
-    ASSERT_TRUE(picked.has_value());
-    ASSERT_TRUE(QDir(chosen.path()).rename(u"Photos"_s, u"Photos.old"_s));
-    ASSERT_TRUE(QDir().rename(elsewhere.filePath(u"other"_s), chosen.filePath(u"Photos"_s)));
     device().addFolder(owner, u"/picked"_s);
+    for (const bool madeAgain : {false, true}) {
+        SCOPED_TRACE(madeAgain ? "a folder made again at the path" : "another folder moved to the path");
+        QTemporaryDir chosen;
+        QTemporaryDir elsewhere;
+        writeLocal(chosen.filePath(u"Photos/a.txt"_s), "the picked file");
+        const std::optional<FolderIdentity> picked = folderIdentityAt(chosen.filePath(u"Photos"_s));
+        ASSERT_TRUE(picked.has_value());
+        // Without a birth time (a FUSE mount) a folder made again is known by its inode alone.
+        if (madeAgain && picked->bornNs == 0)
+            continue;
+        if (madeAgain) {
+            ASSERT_TRUE(QDir(chosen.filePath(u"Photos"_s)).removeRecursively());
+        } else {
+            ASSERT_TRUE(QDir(chosen.path()).rename(u"Photos"_s, u"Photos.old"_s));
+            ASSERT_TRUE(QDir(elsewhere.path()).mkpath(u"other"_s));
+            ASSERT_TRUE(QDir().rename(elsewhere.filePath(u"other"_s), chosen.filePath(u"Photos"_s)));
+        }
+        writeLocal(chosen.filePath(u"Photos/b.txt"_s), "never picked");
 
-    const qint64 root = createTask({.action = JobAction::upload, .dst = u"/picked"_s,
-                                    .duplication = DuplicateOperation::override, .isFile = false,
-                                    .name = u"Photos"_s, .size = 0, .src = chosen.path(), .uname = std::nullopt,
-                                    .pickedFolder = picked});
-    ASSERT_TRUE(waitUntilSettled());
-    EXPECT_EQ(job(root).rStatus, TaskletStatus::pause);
-    EXPECT_EQ(job(root).errMsg, u"sourceAccessError"_s);
-    EXPECT_EQ(jobTree(root).size(), 1);
-    EXPECT_TRUE(deviceTree(device(), u"/picked"_s).empty());
+        const qint64 root = createTask({.action = JobAction::upload, .dst = u"/picked"_s,
+                                        .duplication = DuplicateOperation::override, .isFile = false,
+                                        .name = u"Photos"_s, .size = 0, .src = chosen.path(), .uname = std::nullopt,
+                                        .pickedFolder = picked});
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(job(root).rStatus, TaskletStatus::pause);
+        EXPECT_EQ(job(root).errMsg, u"sourceAccessError"_s);
+        EXPECT_EQ(jobTree(root).size(), 1);
+        EXPECT_TRUE(deviceTree(device(), u"/picked"_s).empty());
+    }
 }
 
 TEST_F(TransferWorkers, ALocalNameWithALineBreakNeverReachesAPartHead)

@@ -98,6 +98,8 @@ public:
     QCoro::Task<std::optional<MadeFile>> madeFile(qint64 jobId);
     // Replaces it; nothing is kept for a job that is gone or ended.
     QCoro::Task<> recordMadeFile(qint64 jobId, MadeFile file);
+    // Forgets it: the file the job made needs no record.
+    QCoro::Task<> forgetMadeFile(qint64 jobId);
     // The folder that the upload task's user picked: the one kept with the task,
     // or else `found` (a task stored without one), which is kept from then on.
     QCoro::Task<std::optional<FolderIdentity>> pickedFolder(qint64 taskId, std::optional<FolderIdentity> found);

@@ -14,6 +14,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// The bytes stored between two records of a file that only its record shows
+// to be the job's: a process killed meanwhile leaves the file grown by no more.
+constexpr qint64 recordSpan = 1024 * 1024;
+
+} // namespace
+
 void DownloadTask::cancel()
 {
     m_cancelled = true;
@@ -49,7 +57,7 @@ QCoro::Task<> DownloadTask::transform()
     // touch is left untouched when the rule skips, else the writer refuses it.
     qint64 start = 0;
     QCoro::Task<std::optional<MadeFile>> madeQuery = m_taskDao.madeFile(m_job.id());
-    const std::optional<MadeFile> made = co_await madeQuery;
+    std::optional<MadeFile> made = co_await madeQuery;
     const LocalTarget target = localTarget(m_job.task.dst, m_job.job.name, made);
     const auto received = m_received.find(m_job.id());
     const bool hasOwnData = m_job.job.done > 0 || received != m_received.end();
@@ -70,26 +78,65 @@ QCoro::Task<> DownloadTask::transform()
     }
     if (betweenCheckAndOpen)
         betweenCheckAndOpen(m_job.dst());
-    LocalFileWriter writer(m_job.task.dst, m_job.job.name, start, made);
-    // The file is kept on record as the writer leaves it, before the first
-    // bytes and after the last, whatever ends the transfer.
-    co_await recordFile(writer);
+    // Where only the job's record can show the file to be its own, the record
+    // comes before each change of the file, so that a process killed at any
+    // point leaves a record that the file still matches: a file about to be
+    // made is on record as such (the writer then takes no file that someone
+    // else put at the name meanwhile), and a cut back to `start` as under way.
+    const bool recordedMaking = target.length < 0 && !target.inOwnFolder;
+    if (recordedMaking) {
+        co_await m_taskDao.recordMadeFile(m_job.id(), MadeFile::beingMade());
+        made = std::nullopt;
+    } else if (target.writable && target.file && start < target.length) {
+        made = target.file->changingBetween(start, target.length);
+        co_await m_taskDao.recordMadeFile(m_job.id(), *made);
+    }
+    std::unique_ptr<LocalFileWriter> writer;
     std::exception_ptr failure;
     try {
-        co_await receive(writer, source, owner, start);
+        writer = std::make_unique<LocalFileWriter>(m_job.task.dst, m_job.job.name, start, made);
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await recordFile(writer);
+    if (failure) {
+        // The writer made nothing, or removed what it made.
+        if (recordedMaking)
+            co_await m_taskDao.forgetMadeFile(m_job.id());
+        std::rethrow_exception(failure);
+    }
+    // The file is kept on record as the writer leaves it, before the first
+    // bytes and after the last, whatever ends the transfer.
+    co_await recordFile(*writer, recordedMaking);
+    try {
+        co_await receive(*writer, source, owner, start);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await recordFile(*writer, false);
+    } catch (...) {
+        // The client ending (its thread's waits end) still writes the record,
+        // and must not hide how the transfer ended.
+        if (!failure)
+            failure = std::current_exception();
+    }
     if (failure)
         std::rethrow_exception(failure);
-    writer.close();
+    writer->close();
 }
 
-QCoro::Task<> DownloadTask::recordFile(const LocalFileWriter &writer)
+QCoro::Task<> DownloadTask::recordFile(const LocalFileWriter &writer, bool recordedMaking)
 {
     if (const std::optional<MadeFile> file = writer.fileToRecord())
         co_await m_taskDao.recordMadeFile(m_job.id(), *file);
+    else if (recordedMaking)
+        co_await m_taskDao.forgetMadeFile(m_job.id());
+}
+
+QCoro::Task<> DownloadTask::recordStoring(const LocalFileWriter &writer, qint64 from, qint64 to)
+{
+    if (const std::optional<MadeFile> file = writer.fileToRecord())
+        co_await m_taskDao.recordMadeFile(m_job.id(), file->changingBetween(from, to));
 }
 
 QCoro::Task<> DownloadTask::receive(LocalFileWriter &writer, QString source, std::optional<QString> owner,
@@ -112,6 +159,8 @@ QCoro::Task<> DownloadTask::receive(LocalFileWriter &writer, QString source, std
     if (const std::optional<qint64> announced = body->contentLength(); announced && *announced != size - start)
         throw TaskException(TaskError::serverError);
 
+    // How far the record lets the file grow before it is recorded again.
+    qint64 recordedUpTo = start;
     while (true) {
         QCoro::Task<QByteArray> reading = body->next();
         const QByteArray chunk = co_await reading;
@@ -125,6 +174,10 @@ QCoro::Task<> DownloadTask::receive(LocalFileWriter &writer, QString source, std
         if (!onRecord) {
             co_await m_taskDao.recordJobDone(m_job.id(), start + chunk.size());
             onRecord = true;
+        }
+        if (start + chunk.size() > recordedUpTo) {
+            recordedUpTo = std::min(size, start + std::max(qint64(chunk.size()), recordSpan));
+            co_await recordStoring(writer, start, recordedUpTo);
         }
         start += chunk.size();
         report(chunk.size(), start);

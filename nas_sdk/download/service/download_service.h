@@ -46,8 +46,12 @@ protected:
 private:
     void report(qint64 bytes, qint64 done);
     // Keeps the file on record with the job where only that record can show it
-    // to be the job's own (see LocalFileWriter::fileToRecord).
-    QCoro::Task<> recordFile(const LocalFileWriter &writer);
+    // to be the job's own (see LocalFileWriter::fileToRecord); else forgets the
+    // record of the file being made, when one was taken.
+    QCoro::Task<> recordFile(const LocalFileWriter &writer, bool recordedMaking);
+    // Keeps it on record as growing from `from` to at most `to` bytes, before
+    // bytes up to there are stored.
+    QCoro::Task<> recordStoring(const LocalFileWriter &writer, qint64 from, qint64 to);
     // Fetches the file from `start` on and appends it to the writer's file.
     QCoro::Task<> receive(LocalFileWriter &writer, QString source, std::optional<QString> owner, qint64 start);
 

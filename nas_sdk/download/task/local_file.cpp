@@ -125,9 +125,31 @@ int openFolderBelow(const QString &folder, const QByteArrayList &names, MissingF
     return openFolderThrough(current, folder, names, missing);
 }
 
-FolderIdentity folderIdentityOf(const struct stat &info)
+qint64 nanoseconds(const struct timespec &time)
 {
-    return {quint64(info.st_dev), quint64(info.st_ino)};
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The birth time that the file system gives for the file `name` in `folder`
+// (or for `folder` itself, with AT_EMPTY_PATH and ""), else 0. A file made
+// again at a name may get the inode number back, never its birth time.
+qint64 bornNsAt(int folder, const char *name, int flags)
+{
+    struct statx info;
+    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &info) != 0
+        || (info.stx_mask & STATX_BTIME) == 0)
+        return 0;
+    return qint64(info.stx_btime.tv_sec) * 1'000'000'000 + info.stx_btime.tv_nsec;
+}
+
+qint64 bornNsOf(int fd)
+{
+    return bornNsAt(fd, "", AT_EMPTY_PATH);
+}
+
+FolderIdentity folderIdentityOf(const struct stat &info, qint64 bornNs)
+{
+    return {quint64(info.st_dev), quint64(info.st_ino), bornNs};
 }
 
 // Opens the picked folder itself, the user's own choice (a link to it is
@@ -139,7 +161,7 @@ int openPickedFolder(const PickedFolder &picked)
         throw FileSystemError(errno, QStringLiteral("open"), picked.path);
     struct stat info;
     int error = ::fstat(folder, &info) != 0 ? errno : 0;
-    if (error == 0 && folderIdentityOf(info) != picked.identity)
+    if (error == 0 && !(picked.identity && picked.identity->isFolder(folderIdentityOf(info, bornNsOf(folder)))))
         error = EPERM;
     if (error != 0) {
         ::close(folder);
@@ -157,25 +179,21 @@ int waitingOn(int fd)
     return flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
 }
 
-qint64 nanoseconds(const struct timespec &time)
+MadeFile madeFileOf(const struct stat &info, qint64 bornNs)
 {
-    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-MadeFile madeFileOf(const struct stat &info)
-{
-    return {quint64(info.st_dev), quint64(info.st_ino), reportedOwnerOf(info), qint64(info.st_size),
-            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+    const qint64 size = info.st_size;
+    return {quint64(info.st_dev), quint64(info.st_ino), reportedOwnerOf(info), bornNs, size,
+            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), size, size};
 }
 
 // A file the writer may write: the user's own, or the one the job's writer
-// made and left as `made`, still a regular file of one name. On a mount that
-// reports every file under another owner, that record is what shows a partial
-// download to be the job's own.
-bool isWritersFile(const struct stat &info, const std::optional<MadeFile> &made)
+// made and left as `made` (see MadeFile::isFile), still a regular file of one
+// name. On a mount that reports every file under another owner, that record
+// is what shows a partial download to be the job's own.
+bool isWritersFile(const struct stat &info, qint64 bornNs, const std::optional<MadeFile> &made)
 {
     return isOwnLoneFile(info, ::geteuid())
-           || (S_ISREG(info.st_mode) && info.st_nlink == 1 && made && *made == madeFileOf(info));
+           || (S_ISREG(info.st_mode) && info.st_nlink == 1 && made && made->isFile(madeFileOf(info, bornNs)));
 }
 
 constexpr int writeFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
@@ -195,7 +213,7 @@ int openTakenNameAt(int folder, const QByteArray &name, const std::optional<Made
             error = refusalOf(info);
         return -1;
     }
-    error = ::fstat(fd, &info) != 0 ? errno : isWritersFile(info, made) ? waitingOn(fd) : refusalOf(info);
+    error = ::fstat(fd, &info) != 0 ? errno : isWritersFile(info, bornNsOf(fd), made) ? waitingOn(fd) : refusalOf(info);
     if (error == 0)
         return fd;
     ::close(fd);
@@ -355,9 +373,10 @@ QByteArray LocalFileReader::read(qint64 maxBytes, QByteArray storage)
 std::optional<FolderIdentity> folderIdentityAt(const QString &path)
 {
     struct stat info;
-    if (path.contains(QChar(0)) || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    const QByteArray native = QFile::encodeName(path);
+    if (path.contains(QChar(0)) || ::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::nullopt;
-    return folderIdentityOf(info);
+    return folderIdentityOf(info, bornNsAt(AT_FDCWD, native.constData(), 0));
 }
 
 LocalFileWriter::LocalFileWriter(const QString &folder, const QString &relativeName, qint64 keepBytes,
@@ -424,7 +443,7 @@ std::optional<MadeFile> LocalFileWriter::fileToRecord() const
     struct stat info;
     if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || isOwnLoneFile(info, ::geteuid()))
         return std::nullopt;
-    return madeFileOf(info);
+    return madeFileOf(info, bornNsOf(m_fd));
 }
 
 void LocalFileWriter::close()
@@ -442,16 +461,21 @@ LocalTarget localTarget(const QString &folder, const QString &relativeName, cons
     const int parent = openFolderBelow(folder, names, MissingFolders::absent);
     if (parent < 0)
         return {};
+    struct stat folderInfo;
+    const bool inOwnFolder = ::fstat(parent, &folderInfo) == 0 && reportedOwnerOf(folderInfo) == ::geteuid();
     struct stat info;
     const int error = ::fstatat(parent, fileName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    const qint64 bornNs = error == 0 ? bornNsAt(parent, fileName.constData(), AT_SYMLINK_NOFOLLOW) : 0;
     ::close(parent);
     if (error == ENOENT)
-        return {};
+        return {.inOwnFolder = inOwnFolder};
     if (error != 0)
         throw FileSystemError(error, QStringLiteral("stat"), path);
     if (!S_ISREG(info.st_mode))
         throw FileSystemError(refusalOf(info), QStringLiteral("open"), path);
-    return {info.st_size, isWritersFile(info, made)};
+    const bool own = isOwnLoneFile(info, ::geteuid());
+    return {info.st_size, own || isWritersFile(info, bornNs, made),
+            own ? std::nullopt : std::optional(madeFileOf(info, bornNs)), inOwnFolder};
 }
 
 void makeLocalFolder(const QString &folder, const QString &relativeName)

@@ -136,6 +136,12 @@ struct LocalTarget
 {
     qint64 length = -1;    // -1: it, or a folder on its way, is missing
     bool writable = false; // a file the writer would write (see LocalFileWriter)
+    // The file as it stands, where only a job's record can show it to be the
+    // writer's (see LocalFileWriter::fileToRecord).
+    std::optional<MadeFile> file;
+    // The folder it is in is reported as the user's own: a file made there is
+    // too, and needs no record.
+    bool inOwnFolder = false;
 };
 
 // The file `relativeName` below `folder`, where the job's writer may have left

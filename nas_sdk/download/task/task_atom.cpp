@@ -6,6 +6,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/http_transport.h"
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/util/thread_end.h"
 
 #include <optional>
 
@@ -56,6 +57,8 @@ QCoro::Task<> TaskAtom::onError(std::exception_ptr error)
     } catch (const HttpError &httpError) {
         if (httpError.failure().kind != TransportFailure::Kind::cancelled)
             kind = TaskError::networkError;
+    } catch (const ThreadEnded &) {
+        // The client is ending: the job stays as it is, to go on at the next start.
     } catch (...) {
         Log::e(QStringLiteral("任务Exception:") + m_job.job.toString() + QStringLiteral("，") + describeError(error));
         kind = TaskError::unknown;

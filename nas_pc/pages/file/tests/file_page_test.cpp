@@ -6,10 +6,13 @@
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/file_sdk.h"
+#include "nas_sdk/download/task/local_file.h"
 #include "qstring_printer.h"
 #include "transfer_worker_support.h"
 
 #include <QMimeData>
+#include <QPushButton>
+#include <QTest>
 #include <QDropEvent>
 
 namespace {
@@ -72,6 +75,39 @@ TEST_F(FilePageDrop, ALocalFolderDroppedOnTheFolderViewArrivesOnTheDevice)
     ASSERT_TRUE(processEventsUntil([&] { return !await(taskDao().getTaskList({}, {})).isEmpty(); }));
     ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(deviceTree(device(), QStringLiteral("/Trip")), localTree(trip));
+}
+
+// The folder dropped is the folder as it was dropped: one removed and made
+// again at its path while the user answers whether to replace the device's
+// copy (ext4 gives it its inode number back) is neither listed nor uploaded.
+TEST_F(FilePageDrop, AFolderMadeAgainWhileTheUserAnswersIsNotUploaded)
+{
+    const QString trip = local.filePath(QStringLiteral("Trip"));
+    writeLocal(trip + QStringLiteral("/notes.txt"), patternBytes(3000, 1));
+    if (folderIdentityAt(trip)->bornNs == 0)
+        GTEST_SKIP() << "the file system gives no birth time: a folder made again is known by its inode alone";
+    device().addFolder(owner, QStringLiteral("/Trip"));
+    FilePage &page = openPage();
+
+    drop(page, {trip});
+    DialogHost *host = DialogHost::of(window.get());
+    ASSERT_TRUE(processEventsUntil([host] { return host->content(QStringLiteral("normalDialog")) != nullptr; }));
+    ASSERT_TRUE(QDir(trip).removeRecursively());
+    writeLocal(trip + QStringLiteral("/never.txt"), "never picked");
+    QPushButton *overwrite = nullptr;
+    for (QPushButton *button : host->content(QStringLiteral("normalDialog"))->findChildren<QPushButton *>()) {
+        if (button->text() == t().file().overwrite())
+            overwrite = button;
+    }
+    ASSERT_NE(overwrite, nullptr);
+    QTest::mouseClick(overwrite, Qt::LeftButton);
+
+    ASSERT_TRUE(processEventsUntil([&] { return !await(taskDao().getTaskList({}, {})).isEmpty(); }));
+    ASSERT_TRUE(waitUntilSettled());
+    const QList<JobDetail> tasks = await(taskDao().getTaskList({}, {}));
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks.first().job.errMsg, QStringLiteral("sourceAccessError"));
+    EXPECT_TRUE(deviceTree(device(), QStringLiteral("/Trip")).empty());
 }
 
 TEST_F(FilePageDrop, ADropOnACaptureFolderIsRefused)
