@@ -57,6 +57,11 @@ protected:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
                                      {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
+        // Qt drops the widget's GL context when the widget moves to another window and
+        // initialises a new one; the engine's drawing state goes with the old context, or
+        // the new one cannot be made and the video stays black.
+        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &GlVideoSurface::release,
+                Qt::UniqueConnection);
         if (mpv_render_context_create(&m_context, m_engine, params) < 0) {
             m_context = nullptr;
             Log::e(u"video view: the engine cannot draw with OpenGL"_s);
