@@ -6,6 +6,7 @@
 #include "nas_pc/global/single_instance.h"
 #include "nas_pc/global/url_scheme.h"
 #include "nas_sdk/database/data_folder_lock.h"
+#include "nas_sdk/tests/file_mode.h"
 #include "nas_sdk/tests/foreign_local_name.h"
 #include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/tests/log_capture.h"
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <memory>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +79,69 @@ TEST(UrlScheme, RegistrationWritesTheEntryOnceAndKeepsAnUnchangedOne)
     ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, defaults, u"/usr/bin/nas_client"_s));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("/usr/bin/nas_client"));
+}
+
+// The umask of the process, set for one test and put back after it.
+class UmaskFor
+{
+public:
+    explicit UmaskFor(mode_t mask)
+        : m_was(::umask(mask))
+    {
+    }
+    ~UmaskFor() { ::umask(m_was); }
+
+private:
+    mode_t m_was;
+};
+
+// The desktop runs what the entry and the list of defaults name: under a
+// umask that lets everyone write, no one else may still write them, nor the
+// folders the client made for them. A file found keeps its rights, less
+// others' writing.
+TEST(UrlScheme, NoOneElseCanWriteWhatTheRegistrationWritesWhateverTheUmask)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<int> entryFound; // the mode of an earlier run's entry, same text; none: missing
+        std::optional<int> listFound;  // the mode of the list found; none: missing
+        int entryMode;
+        int listMode;
+    } cases[] = {
+        {"new", std::nullopt, std::nullopt, 0644, 0644},
+        {"left open to all", 0666, 0666, 0644, 0644},
+        {"kept private", 0600, 0600, 0600, 0600},
+    };
+    const UmaskFor openToAll(0);
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString applications = home.filePath(u".local/share/applications"_s);
+        const QString entry = applications + u"/quelbar-url-handler.desktop"_s;
+        const QString defaults = home.filePath(u".config/mimeapps.list"_s);
+        const auto place = [](const QString &path, const QByteArray &text, int mode) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        };
+        if (row.entryFound)
+            place(entry, *urlSchemeDesktopEntry(u"quelbar"_s, u"/opt/nas_client"_s), *row.entryFound);
+        if (row.listFound)
+            place(defaults, "[Default Applications]\ntext/html=browser.desktop\n", *row.listFound);
+
+        ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, defaults, u"/opt/nas_client"_s));
+        EXPECT_EQ(modeOf(entry), row.entryMode);
+        EXPECT_EQ(modeOf(defaults), row.listMode);
+        if (!row.entryFound) {
+            for (const QString &made : {home.filePath(u".local"_s), home.filePath(u".local/share"_s), applications,
+                                        home.filePath(u".config"_s)})
+                EXPECT_EQ(modeOf(made), 0700) << made.toStdString();
+        }
+    }
 }
 
 // The handler becomes the scheme's default in the desktop's list, as
