@@ -57,3 +57,14 @@ add_test(NAME coawait_check_refuses_signal_waits
           ${PROJECT_SOURCE_DIR}/scripts/check-coawait-samples/signal_wait.txt)
 set_tests_properties(coawait_check_refuses_signal_waits PROPERTIES
   PASS_REGULAR_EXPRESSION "^signal_wait.txt:5: qCoro waits for a signal: use NextSignal\nsignal_wait.txt:6: [^\n]*\n$")
+
+# A connection that a test makes ends with the test: the tests give each one a
+# context object of their own, and a test that fails crashes no later one.
+add_test(NAME test_connections_check
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-test-connections ${PROJECT_SOURCE_DIR})
+# The same check refuses a connection without a context, and only it, in a sample.
+add_test(NAME test_connections_check_refuses_a_connection_without_a_context
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-test-connections
+          ${PROJECT_SOURCE_DIR}/scripts/check-test-connections-samples/connections.txt)
+set_tests_properties(test_connections_check_refuses_a_connection_without_a_context PROPERTIES
+  PASS_REGULAR_EXPRESSION "^connections.txt:5: a connection without a context[^\n]*\nconnections.txt:6: [^\n]*\n$")

@@ -270,8 +270,9 @@ TEST(TunnelEndToEnd, ForgedFramesLeaveTheSessionServingOnceTheyStop)
     });
 
     // A download runs while the forger sends; whatever of it arrives must be right.
+    // Joined on every way out, a failed assertion's return included.
     Fetched running;
-    std::thread download([&] { running = fetch(port, "/file?size=" + std::to_string(64 << 20), true); });
+    std::jthread download([&] { running = fetch(port, "/file?size=" + std::to_string(64 << 20), true); });
     ASSERT_TRUE(forger.start());
     std::this_thread::sleep_for(std::chrono::seconds(10));
     forger.stop();

@@ -33,8 +33,8 @@ protected:
     RefreshListTest()
     {
         previousClock = Clock::install(clock);
-        QObject::connect(&controller, &RefreshController::refreshRequested, [this] { ++refreshes; });
-        QObject::connect(&controller, &RefreshController::loadRequested, [this] { ++loads; });
+        QObject::connect(&controller, &RefreshController::refreshRequested, &controller, [this] { ++refreshes; });
+        QObject::connect(&controller, &RefreshController::loadRequested, &controller, [this] { ++loads; });
         view->setModel(&model);
         view->setUniformItemSizes(true);
         auto *layout = new QVBoxLayout(&window);

@@ -1,6 +1,7 @@
 #include "nas_pc/global/url_scheme.h"
 
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/util/owner_only.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,20 +75,41 @@ QByteArray withDefaultApplication(const QByteArray &list, const QByteArray &mime
     return added + kDefaultsGroup + '\n' + entry + '\n';
 }
 
+// The desktop runs what these files name: no one else may write them,
+// whatever the umask. A new one is readable by all (0644), as desktop files
+// are; one found keeps its rights, less others' writing.
+constexpr QFileDevice::Permissions kOthersWrite = QFileDevice::WriteGroup | QFileDevice::WriteOther;
+constexpr QFileDevice::Permissions kModeBits =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+    | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+    | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kNewFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+QFileDevice::Permissions withoutOthersWrite(const QString &path)
+{
+    return QFileInfo::exists(path) ? QFile::permissions(path) & kModeBits & ~kOthersWrite : kNewFile;
+}
+
 // Writes `text` to `path` unless it holds it already; links are followed, so
-// that a list kept elsewhere stays a link.
+// that a list kept elsewhere stays a link. Missing folders are made the
+// user's alone.
 bool writeIfChanged(const QString &path, const QByteArray &text, bool *written)
 {
     *written = false;
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text)
-        return true;
-    existing.close();
     const QString canonical = QFileInfo(path).canonicalFilePath();
     const QString target = canonical.isEmpty() ? path : canonical;
+    const QFileDevice::Permissions permissions = withoutOthersWrite(target);
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text) {
+        if (QFile::permissions(target) & kOthersWrite)
+            QFile::setPermissions(target, permissions);
+        return true;
+    }
+    existing.close();
     QSaveFile file(target);
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !file.open(QIODevice::WriteOnly)
-        || file.write(text) != text.size() || !file.commit()) {
+    if (!makeMissingFoldersOwnerOnly(QFileInfo(target).absolutePath()) || !file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(permissions) || file.write(text) != text.size() || !file.commit()) {
         Log::e(QStringLiteral("URL scheme not registered, cannot write ") + target + QStringLiteral(": ")
                + file.errorString());
         return false;

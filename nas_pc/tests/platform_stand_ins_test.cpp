@@ -6,6 +6,7 @@
 #include "nas_pc/global/single_instance.h"
 #include "nas_pc/global/url_scheme.h"
 #include "nas_sdk/database/data_folder_lock.h"
+#include "nas_sdk/tests/file_mode.h"
 #include "nas_sdk/tests/foreign_local_name.h"
 #include "nas_sdk/util/owner_only.h"
 #include "nas_sdk/tests/log_capture.h"
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <memory>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +79,69 @@ TEST(UrlScheme, RegistrationWritesTheEntryOnceAndKeepsAnUnchangedOne)
     ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, defaults, u"/usr/bin/nas_client"_s));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("/usr/bin/nas_client"));
+}
+
+// The umask of the process, set for one test and put back after it.
+class UmaskFor
+{
+public:
+    explicit UmaskFor(mode_t mask)
+        : m_was(::umask(mask))
+    {
+    }
+    ~UmaskFor() { ::umask(m_was); }
+
+private:
+    mode_t m_was;
+};
+
+// The desktop runs what the entry and the list of defaults name: under a
+// umask that lets everyone write, no one else may still write them, nor the
+// folders the client made for them. A file found keeps its rights, less
+// others' writing.
+TEST(UrlScheme, NoOneElseCanWriteWhatTheRegistrationWritesWhateverTheUmask)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<int> entryFound; // the mode of an earlier run's entry, same text; none: missing
+        std::optional<int> listFound;  // the mode of the list found; none: missing
+        int entryMode;
+        int listMode;
+    } cases[] = {
+        {"new", std::nullopt, std::nullopt, 0644, 0644},
+        {"left open to all", 0666, 0666, 0644, 0644},
+        {"kept private", 0600, 0600, 0600, 0600},
+    };
+    const UmaskFor openToAll(0);
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString applications = home.filePath(u".local/share/applications"_s);
+        const QString entry = applications + u"/quelbar-url-handler.desktop"_s;
+        const QString defaults = home.filePath(u".config/mimeapps.list"_s);
+        const auto place = [](const QString &path, const QByteArray &text, int mode) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        };
+        if (row.entryFound)
+            place(entry, *urlSchemeDesktopEntry(u"quelbar"_s, u"/opt/nas_client"_s), *row.entryFound);
+        if (row.listFound)
+            place(defaults, "[Default Applications]\ntext/html=browser.desktop\n", *row.listFound);
+
+        ASSERT_TRUE(registerUrlScheme(u"quelbar"_s, applications, defaults, u"/opt/nas_client"_s));
+        EXPECT_EQ(modeOf(entry), row.entryMode);
+        EXPECT_EQ(modeOf(defaults), row.listMode);
+        if (!row.entryFound) {
+            for (const QString &made : {home.filePath(u".local"_s), home.filePath(u".local/share"_s), applications,
+                                        home.filePath(u".config"_s)})
+                EXPECT_EQ(modeOf(made), 0700) << made.toStdString();
+        }
+    }
 }
 
 // The handler becomes the scheme's default in the desktop's list, as
@@ -393,30 +458,58 @@ TEST_F(SingleInstance, TheDataFolderIsMadeTheUsersAloneOrRefused)
     }
 }
 
-// A link at the data folder's path leads to the folder used: one that another
-// user owns (in a shared folder) could be pointed elsewhere once the folder
-// is checked, and is refused; one of the user's own is followed.
-TEST_F(SingleInstance, ALinkAtTheDataFolderIsFollowedOnlyWhenItIsTheUsersOwn)
+// A link on the way to the data folder, at its path or higher up, or in the
+// target of such a link, leads to the folder used: one that another user owns
+// (in a shared folder) could be pointed elsewhere once the folder is checked,
+// and is refused; one of the user's own is followed.
+TEST_F(SingleInstance, ALinkOnTheWayToTheDataFolderIsFollowedOnlyWhenItIsTheUsersOwn)
 {
-    const QString target = folder.filePath(u"own"_s);
-    ASSERT_TRUE(QDir().mkdir(target));
-    ASSERT_TRUE(QFile::link(target, dataFolder));
-    for (const bool ofAnotherUser : {false, true}) {
-        SCOPED_TRACE(ofAnotherUser);
-        if (ofAnotherUser) {
-            if (!canGiveFilesAway())
-                continue;
-            ASSERT_EQ(::lchown(QFile::encodeName(dataFolder).constData(), kNobody, 0), 0);
+    struct Link
+    {
+        const char *at;
+        const char *to;
+        bool theirs;
+    };
+    const struct
+    {
+        const char *name;
+        const char *data; // the data folder's path
+        std::vector<Link> links;
+        const char *used; // the folder it leads to
+    } cases[] = {
+        {"at the path", "data", {{"data", "own", false}}, "own"},
+        {"at the path, another user's", "data", {{"data", "own", true}}, nullptr},
+        {"higher up", "up/data", {{"up", "own", false}}, "own/data"},
+        {"higher up, another user's", "up/data", {{"up", "own", true}}, nullptr},
+        {"in a link's target, another user's", "data", {{"data", "up/data", false}, {"up", "own", true}}, nullptr},
+        {"relative, up and back", "data", {{"data", "../case/./own", false}}, "own"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const bool theirs = std::any_of(row.links.begin(), row.links.end(), [](const Link &l) { return l.theirs; });
+        if (theirs && !canGiveFilesAway())
+            continue;
+        QDir base(folder.filePath(u"case"_s));
+        base.removeRecursively();
+        ASSERT_TRUE(base.mkpath(u"own"_s));
+        for (const Link &link : row.links) {
+            const QString at = base.filePath(QString::fromLatin1(link.at));
+            const QByteArray to = link.to[0] == '.' ? QByteArray(link.to)
+                                                     : QFile::encodeName(base.filePath(QString::fromLatin1(link.to)));
+            ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(at).constData()), 0);
+            if (link.theirs)
+                ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), kNobody, 0), 0);
         }
+        dataFolder = base.filePath(QString::fromLatin1(row.data));
         told.clear();
-        const QString instance = folder.filePath(ofAnotherUser ? u"theirs"_s : u"ours"_s);
-        ProtocolHandler launch{u"quelbar"_s, instance};
-        DataFolderLock lock(database);
-        EXPECT_EQ(claim(launch, lock, {u"nas_client"_s}), ofAnotherUser ? Launch::Refused : Launch::Running);
-        if (!ofAnotherUser) {
-            EXPECT_TRUE(QFileInfo::exists(target + u"/db.sqlite.lock"_s));
+        ProtocolHandler launch{u"quelbar"_s, base.filePath(u"instance"_s)};
+        DataFolderLock lock(dataFolder + u"/db.sqlite"_s);
+        EXPECT_EQ(claim(launch, lock, {u"nas_client"_s}), row.used ? Launch::Running : Launch::Refused);
+        if (row.used) {
+            EXPECT_TRUE(QFileInfo::exists(base.filePath(QString::fromLatin1(row.used)) + u"/db.sqlite.lock"_s));
             continue;
         }
+        EXPECT_FALSE(QFileInfo::exists(base.filePath(u"own/data"_s))) << "the folder was made";
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(dataFolder))) << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(u"a link to it"_s)) << told[0].toStdString();

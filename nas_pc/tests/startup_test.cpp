@@ -499,4 +499,60 @@ TEST(ClientProgram, TheInstalledEntryNamesTheProgramUnderTheInstallsPrefix)
     }
 }
 
+// An install writes only under its prefix: after the README's install through
+// sudo, what that install left in the build folder is root's, and a later
+// install of the user's own (`--prefix ~/.local`) must still put the program,
+// its entry and its icon in place. The second install runs with the build
+// folder read-only, in a mount namespace of its own, bar CMake's own list of
+// what it installed.
+TEST(ClientProgram, AnInstallWritesOnlyUnderItsPrefix)
+{
+    const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
+    if (unshare.isEmpty())
+        GTEST_SKIP() << "no unshare to make the build folder read-only";
+    QTemporaryDir folder;
+    const QString build = QString::fromUtf8(NAS_BINARY_DIR);
+    // The mount points must exist: CMake's list, and the file that stands in for it.
+    const QString list = folder.filePath(u"install_manifest.txt"_s);
+    for (const QString &path : {build + u"/install_manifest.txt"_s, list}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append)) << path.toStdString();
+    }
+    const struct
+    {
+        const char *name;
+        bool buildFolderReadOnly;
+    } installs[] = {{"system", false}, {"user", true}};
+    for (const auto &run : installs) {
+        SCOPED_TRACE(run.name);
+        const QString prefix = folder.filePath(QString::fromLatin1(run.name));
+        const QStringList cmakeInstall{QString::fromUtf8(NAS_CMAKE_COMMAND), u"--install"_s, build, u"--prefix"_s,
+                                       prefix};
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        if (run.buildFolderReadOnly)
+            install.start(unshare, QStringList{u"-r"_s, u"-m"_s, u"sh"_s, u"-c"_s,
+                                               u"mount --bind -o ro \"$1\" \"$1\" || exit 125; "
+                                               "mount --bind \"$2\" \"$1/install_manifest.txt\" || exit 125; "
+                                               "shift 2; exec \"$@\""_s,
+                                               u"sh"_s, build, list}
+                                       + cmakeInstall);
+        else
+            install.start(cmakeInstall.first(), cmakeInstall.mid(1));
+        ASSERT_TRUE(install.waitForFinished(kClientWaitMs));
+        const QByteArray output = install.readAll();
+        if (install.exitCode() == 125 || output.startsWith("unshare:"))
+            GTEST_SKIP() << "no mount namespace here: " << output.toStdString();
+        EXPECT_EQ(install.exitCode(), 0) << output.toStdString();
+        const QString entry = prefix + u"/share/applications/com.quelbar.QuelbarVexor.desktop"_s;
+        for (const QString &installed : {prefix + u"/bin/nas_client"_s, entry,
+                                         prefix + u"/share/icons/hicolor/scalable/apps/com.quelbar.QuelbarVexor.svg"_s})
+            EXPECT_TRUE(QFileInfo::exists(installed)) << installed.toStdString();
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("Exec=" + QFile::encodeName(prefix) + "/bin/nas_client %u"));
+        EXPECT_EQ(file.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther), QFileDevice::Permissions());
+    }
+}
+
 } // namespace

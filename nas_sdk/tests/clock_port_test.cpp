@@ -261,7 +261,7 @@ TEST(ThreadContext, WhatItsInstancesLeaveForLaterGoesWithTheThread)
     auto deleted = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<QThread> thread(QThread::create([deleted] {
         LeavesForLater &owner = ThreadContext::current().instance<LeavesForLater>();
-        QObject::connect(owner.left, &QObject::destroyed, [deleted] { deleted->store(true); });
+        QObject::connect(owner.left, &QObject::destroyed, owner.left, [deleted] { deleted->store(true); });
     }));
     thread->start();
     ASSERT_TRUE(thread->wait(QDeadlineTimer(10000)));

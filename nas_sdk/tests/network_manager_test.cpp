@@ -68,17 +68,17 @@ protected:
     {
         service->setConnections({K::none});
         published.clear();
-        subscription = QObject::connect(&NetworkManager::instance(), &NetworkManager::connectivityStream,
-                                        [this](NetworkConnectivity connectivity) { published.push_back(connectivity); });
+        QObject::connect(&NetworkManager::instance(), &NetworkManager::connectivityStream, &listening,
+                         [this](NetworkConnectivity connectivity) { published.push_back(connectivity); });
     }
-    void TearDown() override { QObject::disconnect(subscription); }
 
     static inline std::shared_ptr<ConnectivityService> previousService;
     static inline std::shared_ptr<NetworkManager> previousManager;
     static inline SendPort previousPort;
     static inline std::shared_ptr<ScriptedConnectivityService> service;
     std::vector<NetworkConnectivity> published;
-    QMetaObject::Connection subscription;
+    // Ends the subscription with the test.
+    QObject listening;
 };
 
 TEST_F(MainNetworkManager, PublishesOnlyChangesOfClass)
@@ -107,13 +107,15 @@ TEST_F(MainNetworkManager, WorkerListensToTheMainThread)
 {
     service->setConnections({K::ethernet});
     std::vector<NetworkConnectivity> heard;
+    // The worker's subscription ends with the test; what it hears comes here.
+    const QObject listening;
     ReceivePort inbox([&heard](const PortMessage &message) {
         if (const auto *connectivity = std::any_cast<NetworkConnectivity>(&message))
             heard.push_back(*connectivity);
     });
-    startWorkerThread(QStringLiteral("NetworkListener"), [report = inbox.sendPort()] {
+    startWorkerThread(QStringLiteral("NetworkListener"), [report = inbox.sendPort(), &listening] {
         NetworkManager &manager = NetworkManager::instance();
-        QObject::connect(&manager, &NetworkManager::connectivityStream,
+        QObject::connect(&manager, &NetworkManager::connectivityStream, &listening,
                          [report](NetworkConnectivity connectivity) { report.send(connectivity); });
     });
     // The current list at once, on registration.

@@ -450,7 +450,7 @@ TEST_F(TaskDaoTest, RunningCounterCountsUnexpandedFolders)
 {
     std::vector<qint64> counts;
     auto watch = dao.watchRunningJob();
-    QObject::connect(watch.get(), &QueryWatchBase::changed, [&] { counts.push_back(*watch->value()); });
+    QObject::connect(watch.get(), &QueryWatchBase::changed, watch.get(), [&] { counts.push_back(*watch->value()); });
     drainEvents();
     const qint64 folder = createTask(JobAction::upload, QStringLiteral("F"), false);
     drainEvents();
@@ -467,7 +467,7 @@ TEST_F(TaskDaoTest, WatchJobAnnouncesMatchesAndOneAbsence)
 {
     std::vector<std::optional<qint64>> seen;
     auto watch = dao.watchJob({JobAction::upload}, true, {TaskletStatus::waiting});
-    QObject::connect(watch.get(), &QueryWatchBase::changed, [&] {
+    QObject::connect(watch.get(), &QueryWatchBase::changed, watch.get(), [&] {
         seen.push_back(*watch->value() ? std::optional<qint64>((*watch->value())->id()) : std::nullopt);
     });
     drainEvents();

@@ -25,7 +25,7 @@ struct Recorder
 {
     explicit Recorder(std::unique_ptr<QueryWatch<T>> w) : watch(std::move(w))
     {
-        QObject::connect(watch.get(), &QueryWatchBase::changed, [this] { values.push_back(*watch->value()); });
+        QObject::connect(watch.get(), &QueryWatchBase::changed, watch.get(), [this] { values.push_back(*watch->value()); });
     }
     std::unique_ptr<QueryWatch<T>> watch;
     std::vector<T> values;

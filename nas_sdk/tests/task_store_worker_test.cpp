@@ -328,7 +328,7 @@ TEST(TaskStoreWorkerTest, KillDuringInsertsLeavesAnIntactDatabase)
     environment.insert(QString::fromLatin1(insertForeverVariable), path);
     helper.setProcessEnvironment(environment);
     QByteArray output;
-    QObject::connect(&helper, &QProcess::readyReadStandardOutput, [&] { output += helper.readAllStandardOutput(); });
+    QObject::connect(&helper, &QProcess::readyReadStandardOutput, &helper, [&] { output += helper.readAllStandardOutput(); });
     helper.start(QCoreApplication::applicationFilePath(), {});
     ASSERT_TRUE(processEventsUntil([&] { return output.count('\n') >= 5; }));
     ::kill(pid_t(helper.processId()), SIGKILL);
@@ -349,16 +349,20 @@ TEST(TaskStoreWorkerTest, KillDuringInsertsLeavesAnIntactDatabase)
     EXPECT_TRUE(store.errors.empty());
 }
 
+// The opening is the test's own, not this thread's: the thread's keeps the
+// store of its first call for good, which a later round of the test (or
+// another test) would get in place of its own.
 TEST(LegacyObjectStoreTest, OpensAttachesAndHoldsTheLock)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("objectbox"));
-    auto first = DatabaseImpl::instance().ensureInitialized(folder);
+    DatabaseImpl opening;
+    auto first = opening.ensureInitialized(folder);
     ASSERT_TRUE(waitForFuture(first));
     const std::shared_ptr<LegacyObjectStore> store = first.result();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/model.json")));
     EXPECT_TRUE(store->holdsLock());
-    EXPECT_EQ(DatabaseImpl::instance().ensureInitialized(folder).result(), store);
+    EXPECT_EQ(opening.ensureInitialized(folder).result(), store);
     // A second running instance finds the store held.
     QLockFile other(folder + QStringLiteral("/.nas-legacy-store.lock"));
     EXPECT_FALSE(other.tryLock(0));

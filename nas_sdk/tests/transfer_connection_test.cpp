@@ -83,6 +83,8 @@ struct Heard
 {
     QList<UploadVerdict> verdicts;
     std::exception_ptr ending;
+    // Ends the following with this record: the socket may outlive it.
+    QObject following;
 
     NasSocket::MessageCallback callback()
     {
@@ -90,7 +92,7 @@ struct Heard
     }
     void follow(NasSocket &socket)
     {
-        QObject::connect(&socket, &NasSocket::outcome, [this](std::exception_ptr e) { ending = e; });
+        QObject::connect(&socket, &NasSocket::outcome, &following, [this](std::exception_ptr e) { ending = e; });
     }
     QList<qint64> confirmed() const
     {

@@ -20,12 +20,12 @@ public:
     RawPeer()
     {
         m_server.listen(QHostAddress(QHostAddress::LocalHost));
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 const std::size_t index = m_received.size();
                 m_sockets.push_back(socket);
                 m_received.emplace_back();
-                QObject::connect(socket, &QTcpSocket::readyRead,
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
                                  [this, socket, index] { m_received[index] += socket->readAll(); });
             }
         });

@@ -23,20 +23,56 @@ std::optional<struct stat> folderStatus(const QString &path)
     return status;
 }
 
-// Whether every link on the way from `path` to what it names is the user's
-// own: another user could point theirs elsewhere after the folder is checked.
-bool linksAreOwn(QString path)
+// A link that may be followed: the user's own, or the system's (root's, as
+// /var/run is). Another user could point theirs elsewhere after the folder
+// is checked.
+bool trustedLink(const struct stat &status)
 {
-    for (int followed = 0; followed < kMaxLinks; ++followed) {
+    return status.st_uid == ::geteuid() || status.st_uid == 0;
+}
+
+// The text of the link at `path`.
+std::optional<QString> linkText(const QString &path)
+{
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+    if (length < 0 || length >= text.size())
+        return std::nullopt;
+    return QFile::decodeName(text.left(length));
+}
+
+// Whether every link on the way to what `path` names is trusted: at any of
+// its parts, and in the targets of those links, as the system follows them.
+// The parts that do not exist yet hold no link.
+bool linksAreTrusted(const QString &path)
+{
+    QStringList pending = QDir(path).absolutePath().split(u'/', Qt::SkipEmptyParts);
+    QString reached; // the parts taken so far, with no link among them; empty: the root
+    for (int followed = 0; !pending.isEmpty();) {
+        const QString part = pending.takeFirst();
+        if (part == u".")
+            continue;
+        if (part == u"..") {
+            reached.truncate(qMax(0, reached.lastIndexOf(u'/')));
+            continue;
+        }
+        const QString next = reached + u'/' + part;
         struct stat status{};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        if (::lstat(QFile::encodeName(next).constData(), &status) != 0)
             return true;
-        if (status.st_uid != ::geteuid())
+        if (!S_ISLNK(status.st_mode)) {
+            reached = next;
+            continue;
+        }
+        if (!trustedLink(status))
             return false;
-        const QString target = QFile::symLinkTarget(path);
-        if (target.isEmpty())
+        const std::optional<QString> target = linkText(next);
+        // A loop, or a link that cannot be read: opening the folder fails.
+        if (!target || ++followed > kMaxLinks)
             return true;
-        path = target;
+        if (target->startsWith(u'/'))
+            reached.clear();
+        pending = target->split(u'/', Qt::SkipEmptyParts) + pending;
     }
     return true;
 }
@@ -54,7 +90,7 @@ DataFolderRefusal whyRefused(const struct stat &status)
 
 DataFolderRefusal prepareDataFolder(const QString &path)
 {
-    if (!linksAreOwn(path))
+    if (!linksAreTrusted(path))
         return DataFolderRefusal::ofAnotherUser;
     if (const std::optional<struct stat> found = folderStatus(path)) {
         if (const DataFolderRefusal refusal = whyRefused(*found); refusal != DataFolderRefusal::none)
@@ -64,7 +100,7 @@ DataFolderRefusal prepareDataFolder(const QString &path)
     if (!made)
         return DataFolderRefusal::cannotBeMade;
     // A link another user put at the path while the folder was being made.
-    if (!linksAreOwn(path))
+    if (!linksAreTrusted(path))
         return DataFolderRefusal::ofAnotherUser;
     if (const DataFolderRefusal refusal = whyRefused(*made); refusal != DataFolderRefusal::none)
         return refusal;

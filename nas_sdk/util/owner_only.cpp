@@ -4,25 +4,21 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-bool createMissingFolders(const QString &path)
+bool makeMissingFoldersOwnerOnly(const QString &path)
 {
     const QFileInfo folder(path);
     if (folder.isDir())
         return true;
     const QString parent = folder.path();
-    if (parent == path || !createMissingFolders(parent))
+    if (parent == path || !makeMissingFoldersOwnerOnly(parent))
         return false;
     return QDir().mkdir(path, ownerOnlyFolder) || QFileInfo(path).isDir();
 }
 
-} // namespace
-
 bool makeOwnerOnlyFolder(const QString &path)
 {
     const QString folder = QDir::cleanPath(path);
-    if (!createMissingFolders(folder))
+    if (!makeMissingFoldersOwnerOnly(folder))
         return false;
     takeAwayOthersRights(folder, ownerOnlyFolder);
     return true;

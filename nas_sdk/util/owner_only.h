@@ -17,5 +17,9 @@ inline constexpr QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup 
 // left it readable). False when it cannot be made.
 bool makeOwnerOnlyFolder(const QString &path);
 
+// Makes the missing folders of `path` (it included) owner-only, whatever the
+// umask; folders that exist stay as they are. False when one cannot be made.
+bool makeMissingFoldersOwnerOnly(const QString &path);
+
 // Leaves `path` with `ownerOnly` when group or others hold any right to it.
 void takeAwayOthersRights(const QString &path, QFileDevice::Permissions ownerOnly);

@@ -51,6 +51,17 @@ with socket.socket(socket.AF_UNIX) as probe:
 ' "$1" 2>/dev/null
 }
 
+# expect_all_ended NAME SESSION: nothing that the script started in its
+# session outlives it.
+expect_all_ended() {
+  for _ in $(seq 50); do
+    kill -0 -- "-$2" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "$1: what the script started outlived it: $(ps -o pid=,comm= -g "$2" | tr '\n' ' ')"
+  kill -KILL -- "-$2" 2>/dev/null
+}
+
 # start NAME [VARIABLE=VALUE...]: runs the script in a session of its own until
 # the client has registered its link handler and opened its task store; then
 # ends it as $ending says: "logout" (the default) ends the session as a
@@ -75,6 +86,7 @@ start() {
   find "$work/$name/tmp" -path '*/zantrix/db.sqlite' > "$work/$name.run-data" 2>/dev/null
   find "$home/.local/share" -path '*/zantrix/db.sqlite' > "$work/$name.home-data" 2>/dev/null
   find "$work/$name/tmp" -name instance -type s > "$work/$name.run-socket" 2>/dev/null
+  if answers "$work/runtime/quelbar-instance"; then touch "$work/$name.usual-socket"; fi
   [ -e "$home/.local/share/applications/quelbar-url-handler.desktop" ] || fail "$name: no link handler in the desktop's folder"
   local demo client
   demo=$(child "$session" nas_demo_device)
@@ -106,6 +118,7 @@ start() {
       ;;
   esac
   wait "$session" 2>/dev/null
+  expect_all_ended "$name" "$session"
 }
 
 # expect_demo NAME: the demo ran, the client's data lay in the run's folder alone and went with it.
@@ -136,6 +149,19 @@ ending=
 expect_own_socket() {
   [ -s "$work/$1.run-socket" ] || fail "$1: the demo's client did not take a socket of its own in the run's folder"
 }
+
+# A client that died left its socket file, which takes no connection: the
+# next run's client is the only one, and takes the usual socket, where the
+# link handler finds it. The earlier cases' clients may have left one already.
+[ -S "$work/runtime/quelbar-instance" ] || python3 -c '
+import socket, sys
+socket.socket(socket.AF_UNIX).bind(sys.argv[1])
+' "$work/runtime/quelbar-instance"
+[ -S "$work/runtime/quelbar-instance" ] || fail "after-a-dead-client: no socket file left behind"
+start after-a-dead-client
+expect_demo after-a-dead-client
+[ -s "$work/after-a-dead-client.run-socket" ] && fail "after-a-dead-client: the leftover socket file was taken for a running client"
+[ -e "$work/after-a-dead-client.usual-socket" ] || fail "after-a-dead-client: the client did not answer on the usual socket"
 
 # Beside a client that already runs, the demo's client opens its own window
 # instead of handing over to that client, which goes on. The earlier cases'
@@ -170,6 +196,59 @@ expect_demo beside-a-starting-client
 expect_own_socket beside-a-starting-client
 kill -TERM "$starting"
 wait "$starting" 2>/dev/null
+
+# With a client that takes a moment to end and then reports whether its data
+# folder was still there: the run's folder goes only after the client has
+# ended, however the script is ended, and also when a signal comes just after
+# the client was started, or just after the run's folder was made, before the
+# script could have set anything up for it. Those signals are sent by a debug
+# trap of the script's shell (its BASH_ENV) before the step that follows.
+stand_in=$work/stand-in
+mkdir -p "$stand_in/testing" "$stand_in/nas_pc"
+ln -s "$(realpath "$build/testing/nas_demo_device")" "$stand_in/testing/nas_demo_device"
+cat > "$stand_in/nas_pc/nas_client" <<'EOF'
+#!/usr/bin/env bash
+# Told to end, it ends half a second later, and says whether its data folder was there then.
+trap 'sleep 0.5; if [ -d "$NAS_SDK_DATA_DIR" ]; then echo kept; else echo gone; fi > "$ENDED"; exit 0' TERM
+mkdir -p "$HOME/.local/share/applications" "$NAS_SDK_DATA_DIR/zantrix"
+touch "$HOME/.local/share/applications/quelbar-url-handler.desktop" "$NAS_SDK_DATA_DIR/zantrix/db.sqlite"
+for _ in $(seq 600); do sleep 0.1; done
+EOF
+chmod +x "$stand_in/nas_pc/nas_client"
+# signal_when NAME CONDITION: a BASH_ENV that sends the script a TERM before
+# the first step at which CONDITION holds; the scripts that it runs go without.
+signal_when() {
+  printf 'unset BASH_ENV\ntrap '\''if [ -z "${signalled:-}" ] && %s; then signalled=1; kill -TERM $$; fi'\'' DEBUG\n' \
+    "$2" > "$work/$1.bash"
+}
+# Once a second program was started in the background: the demo, then the client.
+signal_when client-started '{ [ -z "${!:-}" ] || [ -n "${first_started:-}" ] || first_started=$!; [ -n "${!:-}" ] && [ "$!" != "$first_started" ]; }'
+# Once the run's folder is there.
+signal_when folder-made 'compgen -G "$TMPDIR/*" > /dev/null'
+
+for ending in logout script-killed; do
+  build=$stand_in start "slow-end-$ending" ENDED="$work/slow-end-$ending.ended"
+  [ "$(cat "$work/slow-end-$ending.ended" 2>/dev/null)" = kept ] \
+    || fail "slow-end-$ending: the run's folder went before the client ended"
+  [ -z "$(ls -A "$work/slow-end-$ending/tmp")" ] || fail "slow-end-$ending: the run's folder stays"
+done
+# signalled NAME: runs the script with the stand-in client and the BASH_ENV
+# NAME.bash, which ends it by itself; nothing it started may outlive it, nor
+# the run's folder.
+signalled() {
+  mkdir -p "$work/$1"
+  setsid "${fresh_env[@]}" TMPDIR="$work/$1" BASH_ENV="$work/$1.bash" ENDED="$work/$1.ended" \
+    bash "$script" "$stand_in" > "$work/$1.out" 2>&1 < /dev/null &
+  local session=$!
+  wait "$session"
+  expect_all_ended "$1" "$session"
+  # The client, told to end as it starts, may end before it could report.
+  [ "$(cat "$work/$1.ended" 2>/dev/null || echo kept)" = kept ] || fail "$1: the run's folder went before the client ended"
+  [ -z "$(ls -A "$work/$1")" ] || fail "$1: the run's folder stays: $(ls -A "$work/$1")"
+}
+signalled client-started
+signalled folder-made
+ending=
 
 mkdir -p "$home/.config/nas_client"
 printf 'portalHost=127.0.0.1:9\n' > "$home/.config/nas_client/sdk.ini"

@@ -179,7 +179,7 @@ TEST_P(WireFormat, AnswersEachRequestInOrder)
     // Client and server share this thread: wait through the event loop, never block it.
     QTcpSocket socket;
     QByteArray received;
-    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { received += socket.readAll(); });
     QSignalSpy connected(&socket, &QTcpSocket::connected);
     QSignalSpy disconnected(&socket, &QTcpSocket::disconnected);
     socket.connectToHost(endpoint->address, endpoint->port);

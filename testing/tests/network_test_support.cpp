@@ -57,14 +57,14 @@ RawClient::RawClient(const Endpoint &endpoint, const QSslCertificate &authority)
         m_socket->setProxy(QNetworkProxy::NoProxy);
         m_socket->connectToHost(endpoint.address, endpoint.port);
     }
-    QObject::connect(m_socket.get(), &QTcpSocket::readyRead, [this] {
+    QObject::connect(m_socket.get(), &QTcpSocket::readyRead, m_socket.get(), [this] {
         if (!m_paused)
             received += m_socket->readAll();
     });
-    QObject::connect(m_socket.get(), &QTcpSocket::disconnected, [this] { closed = true; });
-    QObject::connect(m_socket.get(), &QTcpSocket::bytesWritten, [this] { feed(); });
+    QObject::connect(m_socket.get(), &QTcpSocket::disconnected, m_socket.get(), [this] { closed = true; });
+    QObject::connect(m_socket.get(), &QTcpSocket::bytesWritten, m_socket.get(), [this] { feed(); });
     if (auto *tls = qobject_cast<QSslSocket *>(m_socket.get()))
-        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, [this] { feed(); });
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, [this] { feed(); });
 }
 
 void RawClient::send(const QByteArray &bytes)

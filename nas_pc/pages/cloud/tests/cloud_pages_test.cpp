@@ -440,16 +440,24 @@ TEST_F(CloudPagesTest, TheNotBoundViewStandsAFixedGapBelowTheTop)
 
 // The desktop's opener (xdg-open) starts whatever the desktop names; with no
 // browser it still starts, and says so only by its exit code: the address
-// shows whenever the opener fails, and only then.
+// shows whenever the opener fails, and only then. An opener that is found
+// but cannot be started fails the same way.
 TEST_F(CloudPagesTest, TheLoginAddressShowsWhenTheDesktopsOpenerEndsInFailure)
 {
     struct Case
     {
         const char *name;
+        const char *interpreter;
         int exitCode;
+        bool executable;
         bool addressShown;
     };
-    const Case cases[] = {{"a browser opened it", 0, false}, {"no browser", 3, true}};
+    const Case cases[] = {
+        {"a browser opened it", "/bin/sh", 0, true, false},
+        {"no browser", "/bin/sh", 3, true, true},
+        {"not executable", "/bin/sh", 0, false, true},
+        {"a bad interpreter line", "/nonexistent/sh", 0, true, true},
+    };
     auto *page = show(new BaiduCloudPage);
     env.advance(2s);
     for (const Case &tried : cases) {
@@ -459,12 +467,13 @@ TEST_F(CloudPagesTest, TheLoginAddressShowsWhenTheDesktopsOpenerEndsInFailure)
         const QString program = folder.filePath(u"xdg-open"_s);
         QFile script(program);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
-                         .arg(opened)
+        script.write(QStringLiteral("#!%1\nprintf '%s' \"$1\" > '%2'\nexit %3\n")
+                         .arg(QString::fromLatin1(tried.interpreter), opened)
                          .arg(tried.exitCode)
                          .toUtf8());
         script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner
+                              | (tried.executable ? QFile::ExeOwner : QFile::Permissions()));
         setDesktopOpenerProgram(program);
         const auto restore = qScopeGuard([] { setDesktopOpenerProgram({}); });
 
@@ -473,17 +482,21 @@ TEST_F(CloudPagesTest, TheLoginAddressShowsWhenTheDesktopsOpenerEndsInFailure)
             qobject_cast<DialogBaiduLoginWidget *>(DialogHost::instance()->content(DialogBaiduLoginWidget::kTag));
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<MyButton *>()->click();
-        // The opener has run to its end once no process of it is left.
-        ASSERT_TRUE(processEventsUntil([&opened] {
-            return QFile::exists(opened) && qApp->findChildren<QProcess *>().isEmpty();
+        // The opener has run to its end once no process of it is left; one
+        // that could not start has said so when the address shows.
+        ASSERT_TRUE(processEventsUntil([&] {
+            const bool ended = QFile::exists(opened) && qApp->findChildren<QProcess *>().isEmpty();
+            return ended || dialog->noBrowserNotice()->isVisibleTo(dialog);
         }));
         drainEvents();
-        QFile handed(opened);
-        ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(handed.readAll().contains("/panlogin/baidu"));
         EXPECT_EQ(dialog->noBrowserNotice()->isVisibleTo(dialog), tried.addressShown);
         if (tried.addressShown) {
             EXPECT_TRUE(dialog->noBrowserNotice()->text().contains(u"/panlogin/baidu"_s));
+        }
+        if (tried.executable && QFile::exists(QString::fromLatin1(tried.interpreter))) {
+            QFile handed(opened);
+            ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(handed.readAll().contains("/panlogin/baidu"));
         }
         DialogHost::instance()->dismiss(DialogBaiduLoginWidget::kTag);
     }

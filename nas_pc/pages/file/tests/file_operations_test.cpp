@@ -16,6 +16,8 @@
 #include "nas_pc/pages/widgets/file_dialog_views.h"
 #include "nas_task/src/task_file_opt_sdk.h"
 #include "nas_sdk/api/fs.h"
+#include "nas_sdk/api/user.h"
+#include "nas_sdk/repository/user_repository.h"
 #include "testing/device/zip_archive.h"
 #include "testing/http/fault.h"
 
@@ -238,6 +240,18 @@ INSTANTIATE_TEST_SUITE_P(
                           env.run(ConnectedSdk::instance().repository().logout());
                           ASSERT_TRUE(
                               processEventsUntil([] { return ConnectedSdk::instance().repository().sid().isEmpty(); }));
+                      },
+                      0s},
+        // The user switched to another session, whose polls still succeed:
+        // the delete is no longer the current one's to announce.
+        MeanwhileCase{"AnotherSession",
+                      [](FileBrowserEnvironment &) {
+                          UserRepository &users = ConnectedSdk::instance().repository();
+                          const QString serial = FileBrowserEnvironment::device().state().serial();
+                          const auto moved =
+                              await(NasUser::switchLogin(ownerPhone, serial, serial, users.sid(), std::nullopt, serial));
+                          ASSERT_TRUE(moved.status() && moved.data().userInfo());
+                          ASSERT_TRUE(await(users.switchTo(*moved.data().userInfo())));
                       },
                       0s},
         MeanwhileCase{"NetworkDrop",

@@ -136,7 +136,7 @@ protected:
         QLabel *path = page->breadcrumb()->pathText();
         QString hovered;
         const QMetaObject::Connection watch
-            = QObject::connect(path, &QLabel::linkHovered, [&hovered](const QString &link) { hovered = link; });
+            = QObject::connect(path, &QLabel::linkHovered, path, [&hovered](const QString &link) { hovered = link; });
         QPoint found(-1, -1);
         for (int y = 2; y < path->height() && found.x() < 0; y += 4) {
             for (int x = 1; x < path->width() && found.x() < 0; x += 3) {

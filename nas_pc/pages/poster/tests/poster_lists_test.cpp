@@ -153,7 +153,8 @@ TEST_P(PosterFilterPanels, AChoiceAsksItsSelectionAndTheListPagesOnFromIt)
     });
     ASSERT_NE(chosen, entries.end());
     int handedOver = 0;
-    QObject::connect(&page->pager().films, &ObservableListSignals::reset, [&handedOver] { ++handedOver; });
+    const QObject watching;
+    QObject::connect(&page->pager().films, &ObservableListSignals::reset, &watching, [&handedOver] { ++handedOver; });
     emit (*chosen)->clicked();
     processEventsUntil([&] { return handedOver > 0 && host->openCount(panelTag) == 0; });
 
