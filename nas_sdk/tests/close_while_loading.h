@@ -89,7 +89,8 @@ inline bool openThenClose(const QStringList &paths, CloseWhen when, const std::f
         }
     }
     close();
-    answerEverythingHeld();
+    // What reaches the device from now on is answered at once.
     server.faults().clear();
+    answerEverythingHeld();
     return reached;
 }

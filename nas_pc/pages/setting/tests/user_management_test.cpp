@@ -715,7 +715,7 @@ TEST_P(SettingsClosedWhileLoading, LeaveNothingForTheRepliesToTouch)
             }));
         EXPECT_EQ(home, nullptr);
         EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
-        EXPECT_FALSE(host->isLoading()) << "the window stays covered";
+        EXPECT_TRUE(processEventsUntil([host] { return !host->isLoading(); }, 5s)) << "the window stays covered";
         while (host->isLoading())
             host->dismiss();
     }
