@@ -184,9 +184,11 @@ int HttpServer::heldReplyCount() const
     return int(heldReplies().size());
 }
 
-int HttpServer::releaseHeldReplies()
+int HttpServer::releaseHeldReplies(int atMost)
 {
-    const QList<HeldReply *> held = heldReplies();
+    QList<HeldReply *> held = heldReplies();
+    if (atMost >= 0 && held.size() > atMost)
+        held.resize(atMost);
     for (HeldReply *reply : held)
         reply->releaseHeld();
     return int(held.size());

@@ -100,8 +100,8 @@ public:
     // Replies held by a fault: those of the connections and of the server's other
     // children that are HeldReply (such as a stream route's).
     int heldReplyCount() const;
-    // Sends every held reply now; returns how many.
-    int releaseHeldReplies();
+    // Sends every held reply now, or only the `atMost` first of them; returns how many.
+    int releaseHeldReplies(int atMost = -1);
 
     static bool isBindable(const QHostAddress &address);
 

@@ -141,8 +141,11 @@ QCoro::Task<> SambaSdk::getSambaStatus()
     const QPointer<SambaSdk> self(this);
     showLoadingOverlay(QStringLiteral("loading..."));
     const SdkResponse<SdkSambaDetail> reply = co_await NasFileSvr::getSambaStatus();
-    if (!self)
+    // The overlay covers the window, not the page: it goes when the page went first too.
+    if (!self) {
+        closeLoadingOverlay();
         co_return;
+    }
     if (reply.status()) {
         const SdkSambaDetail &detail = reply.data();
         isStart.set(detail.service_start());

@@ -2,6 +2,7 @@
 // the terms on the first visit and their title in each language, the
 // browser login whose callback binds the drive and reloads the folder, and
 // the unbinding from the account panel.
+#include "close_while_loading.h"
 #include "cloud_test_support.h"
 #include "nas_cloud_drive/cloud_platform.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -110,6 +111,20 @@ protected:
         layout->addWidget(page);
         env.window().show();
         return page;
+    }
+
+    // The window's navigator over "/cloud" with the Baidu drive and its task
+    // page, opened at `location`; Esc pops its routes, as in the application.
+    Navigator *showDriveRoutes(RouteTable &table, const QString &location)
+    {
+        table.add(RouteEntry{u"/cloud"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                             {RouteEntry{u"/baiduCloud"_s, [](const RouteSettings &) { return new BaiduCloudPage; }, {},
+                                         {}, {cloudTaskRoute()}}}});
+        auto *navigator = show(new Navigator(table, Locator::instance()));
+        DialogHost::of(&env.window())->setPageBack([navigator] { navigator->pop(); });
+        navigator->openInitial(location);
+        env.window().activateWindow();
+        return navigator;
     }
 
     CloudEnvironment env;
@@ -239,13 +254,7 @@ TEST_F(CloudPagesTest, EscOnTheTaskPageGoesBackToTheDrive)
 {
     CloudEnvironment::bind("Baidu");
     RouteTable table;
-    table.add(RouteEntry{u"/cloud"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
-                         {RouteEntry{u"/baiduCloud"_s, [](const RouteSettings &) { return new BaiduCloudPage; }, {}, {},
-                                     {cloudTaskRoute()}}}});
-    auto *navigator = show(new Navigator(table, Locator::instance()));
-    DialogHost::of(&env.window())->setPageBack([navigator] { navigator->pop(); });
-    navigator->openInitial(u"/cloud/baiduCloud"_s);
-    env.window().activateWindow();
+    Navigator *navigator = showDriveRoutes(table, u"/cloud/baiduCloud"_s);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&env.window()));
     env.advance(2s);
     QWidget *drive = navigator->current()->page();
@@ -1120,3 +1129,58 @@ TEST_F(CloudPagesTest, ClearAllSendsTheFlagsOfTheTabsStatus)
         EXPECT_EQ(env.takeToasts(), QStringList{u"All tasks clear"_s});
     }
 }
+
+namespace {
+
+// The drive, or a folder opened in it by a click on its row, closed by Esc
+// while what it asked of the device on opening is on its way: the late
+// answers touch nothing of it.
+class CloudFolderClosedWhileLoading : public CloudPagesTest, public ::testing::WithParamInterface<CloseWhen>
+{
+};
+
+TEST_P(CloudFolderClosedWhileLoading, LeavesNothingForTheRepliesToTouch)
+{
+    CloudEnvironment::bind("Baidu");
+    RouteTable table;
+    Navigator *navigator = showDriveRoutes(table, u"/cloud"_s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&env.window()));
+    for (const bool inAFolder : {false, true}) {
+        SCOPED_TRACE(inAFolder ? "a folder" : "the drive");
+        QPointer<QWidget> page;
+        QPointer<CloudBodyWidget> folder;
+        const auto openFolder = [&] {
+            CloudBodyWidget *body = shownBody(page);
+            ASSERT_NE(body, nullptr);
+            QAbstractItemView *view = shownView(body, true);
+            ASSERT_NE(view, nullptr);
+            const QAbstractItemModel *model = view->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (model->index(row, 0).data().toString() == u"Photos"_s)
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(row, 0)).center());
+            }
+            folder = shownBody(page);
+            ASSERT_NE(folder, body);
+        };
+        const auto openDrive = [&] {
+            navigator->push(u"/cloud/baiduCloud"_s);
+            page = navigator->current()->page();
+        };
+        if (inAFolder) {
+            openDrive();
+            for (int wait = 0; wait < 20 && !shownBody(page)->state()->dataList.size(); ++wait)
+                env.advance(500ms);
+        }
+        EXPECT_TRUE(openThenClose({u"/hollvue/pan/*"_s}, GetParam(), inAFolder ? std::function<void()>(openFolder) : openDrive,
+                                  [&] { QTest::keyClick(&env.window(), Qt::Key_Escape); }));
+        EXPECT_EQ(page, nullptr);
+        EXPECT_EQ(folder, nullptr);
+        EXPECT_EQ(navigator->current()->name(), u"/cloud"_s);
+    }
+    // Its routes go before the controllers they use.
+    delete navigator;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CloudFolderClosedWhileLoading, ::testing::ValuesIn(closeMoments), closeMomentName);
+
+} // namespace

@@ -1,10 +1,13 @@
 // The device manager page under the offscreen platform against the fake
 // device: the four tabs switched by the tab bar, what each shows, the unit
 // switches and the sleep menu, and a refused power-off.
+#include "close_while_loading.h"
 #include "device_test_support.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/image/avatar_image.h"
+#include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
 #include "nas_core/tests/picture_bytes.h"
 #include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/toast/toast_queue.h"
@@ -32,6 +35,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -472,6 +476,53 @@ TEST_F(DeviceManagerPageTest, ClearCacheEmptiesTheImageCacheOnceConfirmed)
 
 // Built before the SDK has started, in a process of its own so that no earlier
 // test has started it: the page shows an error instead of its tabs.
+// The device manager closed by the mouse's back button on each of its tabs while what the tab
+// asked of the device on opening is on its way: the late answers touch
+// nothing of the page.
+class DeviceManagerClosedWhileLoading : public DeviceManagerPageTest, public testing::WithParamInterface<CloseWhen>
+{
+};
+
+TEST_P(DeviceManagerClosedWhileLoading, LeavesNothingForTheRepliesToTouch)
+{
+    RouteTable table;
+    table.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                         {RouteEntry{u"/deviceManager"_s, [](const RouteSettings &) { return new DeviceManagerPage; }}}});
+    QWidget &window = environment.window();
+    auto *layout = new QVBoxLayout(&window);
+    auto *navigator = new Navigator(table, Locator::instance());
+    layout->addWidget(navigator);
+    DialogHost::of(&window)->setPageBack([navigator] { navigator->pop(); });
+    navigator->openInitial(u"/home"_s);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QStringList calls{u"/hollvue/misc/getSystemStatus"_s, u"/hollvue/misc/getPerformanceParameters"_s,
+                            u"/hollvue/misc/getHardwareInfo"_s,  u"/hollvue/misc/getUnitStatus"_s,
+                            u"/hollvue/user/getUserList"_s,      u"/hollvue/network/getNetworkConfig2"_s,
+                            u"/hollvue/disk/getDiskList"_s};
+    for (int tab = 0; tab < DeviceManagerPage::kTabCount; ++tab) {
+        SCOPED_TRACE(tab);
+        QPointer<DeviceManagerPage> page;
+        EXPECT_TRUE(openThenClose(
+            calls, GetParam(),
+            [&] {
+                navigator->push(u"/home/deviceManager"_s);
+                page = qobject_cast<DeviceManagerPage *>(navigator->current()->page());
+                ASSERT_NE(page, nullptr);
+                if (tab != DeviceManagerPage::kInfoTab)
+                    tapTab(*page, tab);
+            },
+            [&] { QTest::mouseClick(&window, Qt::BackButton, {}, QPoint(40, 40)); }));
+        EXPECT_EQ(page, nullptr);
+        EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+    }
+    // Its routes go before the window's dialog host.
+    delete navigator;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DeviceManagerClosedWhileLoading, testing::ValuesIn(closeMoments), closeMomentName);
+
 TEST(DeviceManagerPageDeathTest, WithoutTheSdkThePageShowsAnError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,5 +1,6 @@
 // The music page and the mini view over the music player: opening from a list
 // or from the mini view, minimising and closing, and a video starting.
+#include "close_while_loading.h"
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/media/music_play_manager.h"
@@ -47,6 +48,40 @@ protected:
 
     void TearDown() override { env.run(manager.dispose(true)); }
 
+    // A window whose navigator shows "/home", with the music page as its child
+    // route; Esc and the mouse's back button pop it, as in the application.
+    struct Routes
+    {
+        explicit Routes(MusicPlayManager &manager)
+        {
+            table.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                                 {RouteEntry{u"/musicPlayer"_s, [&manager](const RouteSettings &settings) {
+                                     return new MusicPlayerPage(manager, settings.arguments);
+                                 }}}});
+            window.resize(1080, 720);
+            auto *layout = new QVBoxLayout(&window);
+            navigator = new Navigator(table, Locator::instance());
+            layout->addWidget(navigator);
+            host.setPageBack([this] { navigator->pop(); });
+            navigator->openInitial(u"/home"_s);
+            window.show();
+            window.activateWindow();
+        }
+        // Its routes go before the window's dialog host.
+        ~Routes() { delete navigator; }
+
+        MusicPlayerPage *open(int index)
+        {
+            navigator->push(u"/home/musicPlayer"_s, routeArguments(index));
+            return qobject_cast<MusicPlayerPage *>(navigator->current()->page());
+        }
+
+        RouteTable table;
+        QWidget window;
+        DialogHost host{&window};
+        Navigator *navigator = nullptr;
+    };
+
     FileBrowserEnvironment env;
     MusicPlayManager manager;
 };
@@ -86,21 +121,9 @@ TEST_F(MusicPagesTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlaying
         std::function<void(QWidget &window, Navigator &navigator, MusicPlayerPage &page)> leave;
         bool stops;
     };
-    RouteTable table;
-    table.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
-                         {RouteEntry{u"/musicPlayer"_s, [this](const RouteSettings &settings) {
-                             return new MusicPlayerPage(manager, settings.arguments);
-                         }}}});
-    QWidget window;
-    window.resize(1080, 720);
-    auto *layout = new QVBoxLayout(&window);
-    auto *navigator = new Navigator(table, Locator::instance());
-    layout->addWidget(navigator);
-    DialogHost host(&window);
-    host.setPageBack([navigator] { navigator->pop(); });
-    navigator->openInitial(u"/home"_s);
-    window.show();
-    window.activateWindow();
+    Routes routes(manager);
+    QWidget &window = routes.window;
+    Navigator *navigator = routes.navigator;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     for (const Way &way :
@@ -120,8 +143,7 @@ TEST_F(MusicPagesTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlaying
               true}}) {
         SCOPED_TRACE(way.name);
         manager.showMiniView.set(false);
-        navigator->push(u"/home/musicPlayer"_s, routeArguments(1));
-        QPointer<MusicPlayerPage> page = qobject_cast<MusicPlayerPage *>(navigator->current()->page());
+        QPointer<MusicPlayerPage> page = routes.open(1);
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(processEventsUntil([&] { return manager.playing.value(); }));
 
@@ -135,8 +157,47 @@ TEST_F(MusicPagesTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlaying
         EXPECT_EQ(manager.showMiniView.value(), !way.stops);
         EXPECT_EQ(manager.playing.value(), !way.stops);
     }
-    delete navigator;
 }
+
+// The music page closed while its song is on its way from the device, by Esc
+// (the music plays on under the mini view) or by its close button (it stops):
+// what arrives afterwards touches nothing of the page, and plays only when
+// the music was left playing.
+class MusicPageClosedWhileLoading : public MusicPagesTest, public ::testing::WithParamInterface<CloseWhen>
+{
+};
+
+TEST_P(MusicPageClosedWhileLoading, LeavesNothingForTheRepliesToTouch)
+{
+    Routes routes(manager);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&routes.window));
+    for (const bool byCloseButton : {false, true}) {
+        SCOPED_TRACE(byCloseButton ? "the close button" : "Esc");
+        QPointer<MusicPlayerPage> page;
+        openThenClose(
+            {u"/hollvue/media/play/*"_s}, GetParam(), [&] { page = routes.open(0); },
+            [&] {
+                ASSERT_NE(page, nullptr);
+                if (byCloseButton)
+                    QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+                else
+                    QTest::keyClick(&routes.window, Qt::Key_Escape);
+            });
+        // The close button leaves once the engine, on its own thread, has stopped.
+        EXPECT_TRUE(processEventsUntil([&] {
+            flushDeletes();
+            return !page;
+        }));
+        EXPECT_EQ(routes.navigator->names(), QStringList{u"/home"_s});
+        EXPECT_EQ(manager.playerList.isEmpty(), byCloseButton);
+        EXPECT_EQ(manager.showMiniView.value(), !byCloseButton);
+        if (!byCloseButton)
+            EXPECT_TRUE(processEventsUntil([&] { return manager.playing.value(); }));
+        env.run(manager.dispose(true));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MusicPageClosedWhileLoading, ::testing::ValuesIn(closeMoments), closeMomentName);
 
 TEST_F(MusicPagesTest, AVideoStartingPausesTheMusicAndTheMiniViewShowsPlay)
 {

@@ -2,6 +2,7 @@
 // device filter choose what the device is asked for, a tile opens the viewer
 // at its entry or starts the selection, the selection row follows, and an
 // empty tab is still pulled and refreshed with F5.
+#include "close_while_loading.h"
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/image/image_cache.h"
@@ -18,6 +19,7 @@
 #include "nas_pc/pages/preview/preview_route.h"
 #include "nas_pc/pages/widgets/dialog_file_opt_widget.h"
 #include "nas_pc/pages/widgets/file_dialog_views.h"
+#include "nas_pc/pages/widgets/photo_detail_widget.h"
 #include "nas_sdk/api/media.h"
 #include "nas_sdk/util/clock.h"
 #include "testing/device/test_media.h"
@@ -26,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -96,6 +99,24 @@ protected:
 
     // The centre of the grid's first tile.
     QPoint firstTile(int offset = 0) { return page->grid()->rowRect(1 + offset).center(); }
+
+    // Selects the second tile by its hover box and clicks More over it; the
+    // More button, or nothing when it does not show.
+    PhotoMoreButton *selectOneAndClickMore()
+    {
+        click(page->grid()->viewport(), page->grid()->rowRect(2).topLeft() + QPoint(22, 22));
+        EXPECT_EQ(page->repository().selectSet().size(), 1);
+        drainEvents(); // the selection row takes its place
+        auto *more = page->findChild<PhotoMoreButton *>();
+        if (!more || !more->isVisible())
+            return nullptr;
+        const QPoint centre = more->mapTo(&window, more->rect().center());
+        QWidget *target = window.childAt(centre);
+        if (!target)
+            return nullptr;
+        click(target, target->mapFrom(&window, centre));
+        return more;
+    }
 
     FileBrowserEnvironment env;
     QWidget window;
@@ -235,16 +256,8 @@ TEST_F(PhotoPage, AVideoOfTheVideosTabShowsItsStillAndCanBePlayed)
 // The More menu fades in while it slides down into place under its button.
 TEST_F(PhotoPage, TheMoreMenuFadesAndSlidesIntoPlace)
 {
-    click(page->grid()->viewport(), page->grid()->rowRect(2).topLeft() + QPoint(22, 22));
-    ASSERT_EQ(page->repository().selectSet().size(), 1);
-    drainEvents(); // the selection row takes its place
-    auto *more = page->findChild<PhotoMoreButton *>();
+    PhotoMoreButton *more = selectOneAndClickMore();
     ASSERT_NE(more, nullptr);
-    ASSERT_TRUE(more->isVisible());
-    const QPoint centre = more->mapTo(&window, more->rect().center());
-    QWidget *target = window.childAt(centre);
-    ASSERT_NE(target, nullptr);
-    click(target, target->mapFrom(&window, centre));
     DialogHost *host = DialogHost::of(&window);
     QWidget *menu = host->content(PhotoMoreButton::kTag);
     ASSERT_NE(menu, nullptr);
@@ -373,3 +386,44 @@ TEST(PhotoTile, ThumbnailRequestByKind)
         EXPECT_FALSE(request.key.contains(u"sid"_s)) << path.toStdString();
     }
 }
+
+namespace {
+
+// The details of a selected photo, closed by their close icon while the
+// device answers what they asked on opening: the late answer touches nothing
+// of them.
+class PhotoDetailsClosedWhileLoading : public PhotoPage, public ::testing::WithParamInterface<CloseWhen>
+{
+};
+
+TEST_P(PhotoDetailsClosedWhileLoading, LeaveNothingForTheReplyToTouch)
+{
+    PhotoMoreButton *more = selectOneAndClickMore();
+    ASSERT_NE(more, nullptr);
+    QWidget *menu = DialogHost::of(&window)->content(PhotoMoreButton::kTag);
+    ASSERT_NE(menu, nullptr);
+    // Details is the last of the menu's rows.
+    const QList<QPushButton *> rows = menu->findChildren<QPushButton *>();
+    ASSERT_EQ(rows.size(), 3);
+    QPointer<PhotoDetailWidget> details;
+    EXPECT_TRUE(openThenClose(
+        {u"/hollvue/fs/finfo/*"_s}, GetParam(),
+        [&] {
+            QTest::mouseClick(rows.last(), Qt::LeftButton);
+            details = qobject_cast<PhotoDetailWidget *>(DialogHost::instance()->content(PhotoDetailWidget::kTag));
+        },
+        [&] {
+            ASSERT_NE(details, nullptr);
+            QToolButton *close = nullptr;
+            for (QToolButton *button : details->findChildren<QToolButton *>())
+                close = button->accessibleName() == u"Cancel"_s ? button : close;
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+        }));
+    EXPECT_EQ(details, nullptr);
+    EXPECT_EQ(DialogHost::instance()->openCount(PhotoDetailWidget::kTag), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PhotoDetailsClosedWhileLoading, ::testing::ValuesIn(closeMoments), closeMomentName);
+
+} // namespace

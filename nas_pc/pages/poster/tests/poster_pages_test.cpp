@@ -2,11 +2,13 @@
 // types and its single load, what Play plays from each list, the episode
 // grid and its description box, the media information panels, a watched
 // series' tap, and film pages opened without a film.
+#include "close_while_loading.h"
 #include "poster_test_support.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_table.h"
 #include "nas_core/tests/language_switch_support.h"
+#include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/hide_text.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/poster/content_type_row.h"
@@ -524,3 +526,44 @@ TEST_F(PosterPages, FilmPagesOpenedWithoutArgumentsGoBack)
     EXPECT_EQ(int(env.bodiesOf("moviewall/getFilmsDetail").size()), detailRequests);
     EXPECT_TRUE(env.bodiesOf("moviewall/getPackInfo").isEmpty());
 }
+
+namespace {
+
+// A film's and a series' page closed by its back arrow while what it asked of
+// the device on opening is on its way: the late answers touch nothing of it.
+class FilmPageClosedWhileLoading : public PosterPages, public ::testing::WithParamInterface<CloseWhen>
+{
+};
+
+TEST_P(FilmPageClosedWhileLoading, LeavesNothingForTheRepliesToTouch)
+{
+    RouteTable table;
+    table.add(RouteEntry{u"/start"_s, [](const RouteSettings &) { return new QWidget; }});
+    table.add(RouteEntry{u"/filmDetail"_s, [](const RouteSettings &s) { return new FilmDetailPage(s.arguments); }});
+    auto *navigator = show(new Navigator(table, Locator::instance()));
+    navigator->push(u"/start"_s);
+    drainEvents();
+    const auto &records = FileBrowserEnvironment::content().filmLibrary.records;
+    for (const int kind : {2, 10}) {
+        SCOPED_TRACE(kind == 2 ? "a film" : "a series");
+        const auto film = std::find_if(records.begin(), records.end(), [kind](const Json &r) { return r["ftype"] == kind; });
+        ASSERT_NE(film, records.end());
+        QPointer<FilmDetailPage> page;
+        EXPECT_TRUE(openThenClose(
+            {u"/hollvue/moviewall/*"_s}, GetParam(),
+            [&] {
+                navigator->push(u"/filmDetail"_s, QVariant::fromValue(FilmRouteArgs{SdkFilmsDetailList(*film)}));
+                page = qobject_cast<FilmDetailPage *>(navigator->current()->page());
+            },
+            [&] {
+                ASSERT_NE(page, nullptr);
+                QTest::mouseClick(page->findChild<BackArrowButton *>(), Qt::LeftButton);
+            }));
+        EXPECT_EQ(page, nullptr);
+        EXPECT_EQ(navigator->current()->name(), u"/start"_s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, FilmPageClosedWhileLoading, ::testing::ValuesIn(closeMoments), closeMomentName);
+
+} // namespace

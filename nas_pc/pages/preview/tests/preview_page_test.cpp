@@ -1,10 +1,12 @@
 // The viewer against the fake device: thumbnail or full-size file by the
 // picture's size, zoom steps, stepping with the arrow keys, the history
 // report, the live photo's motion video, and memory over many openings.
+#include "close_while_loading.h"
 #include "file_test_support.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/media/media_video_view.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
 #include "nas_pc/pages/preview/image_zoom.h"
 #include "nas_pc/pages/preview/livp_sdk.h"
 #include "nas_pc/pages/preview/live_photo_badge.h"
@@ -13,6 +15,7 @@
 #include "nas_pc/pages/preview/preview_image_view.h"
 #include "nas_pc/pages/preview/preview_page.h"
 #include "nas_pc/pages/preview/preview_picture_view.h"
+#include "nas_pc/pages/preview/preview_route.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/toast/toast_layer.h"
 #include "nas_pc/pages/file/file_rename.h"
@@ -733,5 +736,59 @@ TEST_F(PreviewPageTest, RenameFromTheViewerShowsTheNewName)
     EXPECT_EQ(page->shownTitle(), u"y.jpg"_s);
     EXPECT_EQ(page->player().items.at(0).absolutePath(), u"/Named/y.jpg"_s);
 }
+
+} // namespace
+
+namespace {
+
+// The viewer closed while its pictures are on their way, by Esc or by its
+// close button: the replies that arrive afterwards touch nothing of it.
+class ViewerClosedWhileLoading : public PreviewPageTest, public ::testing::WithParamInterface<CloseWhen>
+{
+};
+
+TEST_P(ViewerClosedWhileLoading, LeavesNothingForTheRepliesToTouch)
+{
+    const QStringList paths{u"/Quick/large.jpg"_s, u"/Quick/small.jpg"_s};
+    env.content().addFile(kOwner, paths[0], jpeg(Qt::darkGreen, 2'000'000));
+    env.content().addFile(kOwner, paths[1], jpeg(Qt::darkYellow));
+    const std::vector<PlayerItem> items = listed(paths);
+    RouteTable table;
+    table.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                         {RouteEntry{u"/preview"_s, newPreviewPage}}});
+    QWidget window;
+    window.resize(1080, 720);
+    auto *navigator = new Navigator(table, Locator::instance(), &window);
+    navigator->resize(window.size());
+    navigator->makeRoot();
+    navigator->openInitial(u"/home"_s);
+    window.show();
+    const std::function<void(PreviewPage &)> ways[] = {
+        [](PreviewPage &page) { QTest::keyClick(&page, Qt::Key_Escape); },
+        [](PreviewPage &page) {
+            QTest::mouseClick(page.findChild<QPushButton *>(u"previewClose"_s), Qt::LeftButton);
+        },
+    };
+    for (const auto &close : ways) {
+        env.run(ImageCache::instance().clear());
+        ImageCache::instance().clearMemory();
+        QPointer<PreviewPage> page;
+        EXPECT_TRUE(openThenClose(
+            {u"/hollvue/fs/thumbnail/*"_s, u"/hollvue/fs/file/*"_s}, GetParam(),
+            [&] {
+                openPreview(items, 0, PreviewFrom::fileList);
+                page = qobject_cast<PreviewPage *>(navigator->current()->page());
+            },
+            [&] {
+                ASSERT_NE(page, nullptr);
+                close(*page);
+            }));
+        EXPECT_EQ(page, nullptr);
+        EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+    }
+    delete navigator;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ViewerClosedWhileLoading, ::testing::ValuesIn(closeMoments), closeMomentName);
 
 } // namespace

@@ -1,9 +1,11 @@
 // The user management pages against the fake device, which refuses what a real
 // device refuses: calls of ordinary users, wrong or missing administrator
 // passwords, removals before the disable period, duplicate accounts.
+#include "close_while_loading.h"
 #include "connected_sdk_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/router/navigator.h"
 #include "nas_core/tests/tool_tip_support.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_core/utils/sp_util.h"
@@ -14,9 +16,12 @@
 #include "nas_i18n/locale_runtime.h"
 #include "nas_pc/pages/setting/cancel_account_dialog.h"
 #include "nas_pc/pages/setting/common_admin_pwd_verify_dialog.h"
+#include "nas_pc/pages/setting/container_border_radius_widget.h"
 #include "nas_pc/pages/setting/create_new_account_widget.h"
 #include "nas_pc/pages/setting/language_page.h"
+#include "nas_pc/pages/setting/network_setting_page.h"
 #include "nas_pc/pages/setting/remark_dialog.h"
+#include "nas_pc/pages/setting/samba_page.h"
 #include "nas_pc/pages/setting/setting_home_page.h"
 #include "nas_pc/pages/setting/setting_side_menu.h"
 #include "nas_pc/pages/setting/status_widget.h"
@@ -653,5 +658,71 @@ TEST_F(UserManagement, ChoosingALanguageSwitchesEveryTextAndStoresIt)
     EXPECT_TRUE(languages.rows()[0]->isChecked());
     EXPECT_TRUE(processEventsUntil([] { return SpUtil::getString(u"language"_s) == u"en"_s; }));
 }
+
+} // namespace
+
+namespace {
+
+// The settings' pages that load from the device (user management, sharing
+// services, network), each chosen with a click in the side menu, and the
+// settings closed by the mouse's back button (or, while the loading indicator
+// holds it, as a sign-out closes them) while what the page asked on opening is
+// on its way: the late answers touch nothing of them, nor leave the window covered.
+class SettingsClosedWhileLoading : public UserManagement, public ::testing::WithParamInterface<CloseWhen>
+{
+};
+
+TEST_P(SettingsClosedWhileLoading, LeaveNothingForTheRepliesToTouch)
+{
+    sdk.signIn();
+    ASSERT_TRUE(processEventsUntil([this] { return sdk.repository().isAdminUser(); }));
+    UserRepository &users = sdk.repository();
+    const auto stub = [] { return new QWidget; };
+    const SettingHostedPages hosted{
+        stub, stub, [&users] { return new ContainerBorderRadiusWidget(new SambaPage(users, SambaCopy::settings)); },
+        [&users] { return new ContainerBorderRadiusWidget(new NetworkSettingPage(users)); }};
+    RouteTable table;
+    table.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                         {RouteEntry{u"/setting"_s, [&](const RouteSettings &) { return new SettingHomePage(users, hosted); }}}});
+    auto *navigator = new Navigator(table, Locator::instance(), window);
+    navigator->resize(window->size());
+    navigator->QWidget::show();
+    DialogHost *host = DialogHost::of(window);
+    host->setPageBack([navigator] { navigator->pop(); });
+    navigator->openInitial(u"/home"_s);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const QString &entry : {u"User mgr"_s, u"Sharing Services"_s, u"Network Setting"_s}) {
+        SCOPED_TRACE(entry.toStdString());
+        QPointer<SettingHomePage> home;
+        EXPECT_TRUE(openThenClose(
+            {u"/hollvue/user/getUserList"_s, u"/hollvue/filesvr/*"_s, u"/hollvue/network/*"_s}, GetParam(),
+            [&] {
+                navigator->push(u"/home/setting"_s);
+                home = qobject_cast<SettingHomePage *>(navigator->current()->page());
+                ASSERT_NE(home, nullptr);
+                for (setting::SideItem *item : home->menu()->entries()) {
+                    if (item->label() == entry)
+                        QTest::mouseClick(item, Qt::LeftButton);
+                }
+                EXPECT_NE(home->selectedIndex(), 0);
+            },
+            [&] {
+                QTest::mouseClick(window, Qt::BackButton, {}, QPoint(40, 40));
+                // The loading indicator holds the back action: the route ends as a sign-out ends it.
+                if (host->isLoading())
+                    navigator->popUntilName(u"/home"_s);
+            }));
+        EXPECT_EQ(home, nullptr);
+        EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+        EXPECT_TRUE(processEventsUntil([host] { return !host->isLoading(); }, 5s)) << "the window stays covered";
+        while (host->isLoading())
+            host->dismiss();
+    }
+    host->setPageBack({});
+    delete navigator;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SettingsClosedWhileLoading, ::testing::ValuesIn(closeMoments), closeMomentName);
 
 } // namespace
