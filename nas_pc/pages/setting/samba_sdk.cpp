@@ -261,8 +261,10 @@ QCoro::Task<> SambaSdk::addSambaAccount(QString pwd)
     const QPointer<SambaSdk> self(this);
     DialogUtil::showCustomLoadingDialog(t().mine().settingPassword());
     const SdkResponse<QList<SdkSambaDetail>> reply = co_await NasFileSvr::addSambaAccount(std::move(pwd));
-    if (!self)
+    if (!self) {
+        DialogUtil::dismissCustomLoadingDialog();
         co_return;
+    }
     takePasswordReply(reply, t().mine().sambaServiceFailed(), t().mine().passwordSetSuccess(), true);
     DialogUtil::dismissCustomLoadingDialog();
     closeInputDialog();
@@ -271,13 +273,18 @@ QCoro::Task<> SambaSdk::addSambaAccount(QString pwd)
 QCoro::Task<> SambaSdk::updateSambaPassword(QString pwd)
 {
     const QPointer<SambaSdk> self(this);
-    if (m_rules.updateShowsLoading)
+    const bool showsLoading = m_rules.updateShowsLoading;
+    if (showsLoading)
         showLoadingOverlay(t().mine().changingPassword());
     const SdkResponse<QList<SdkSambaDetail>> reply = co_await NasFileSvr::updateSambaPassword(std::move(pwd));
-    if (!self)
+    // The overlay covers the window, not the page: it goes when the page went first too.
+    if (!self) {
+        if (showsLoading)
+            closeLoadingOverlay();
         co_return;
+    }
     takePasswordReply(reply, t().mine().sambaServiceCloseUpdatePwdFailed(), t().mine().passwordChangedSuccess(), false);
-    if (m_rules.updateShowsLoading)
+    if (showsLoading)
         closeLoadingOverlay();
     closeInputDialog();
 }
