@@ -3,6 +3,7 @@
 #include "nas_core/image/blurred_copy.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/language/retranslate.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/video_player/episode_thumbnail.h"
@@ -11,9 +12,9 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -111,6 +112,7 @@ EpisodeSheet::EpisodeSheet(PlayerKitState &state, std::function<void(int, const 
         title->setText(t().mine().playlist());
         m_close->setToolTip(t().login().back());
     });
+    closeOnBackKeys(this, [this] { close(); });
     fill();
     page->installEventFilter(this);
     place();
@@ -206,15 +208,6 @@ void EpisodeSheet::mousePressEvent(QMouseEvent *event)
     // Above the sheet: the page behind is not reached, the sheet closes.
     if (!m_panel->geometry().contains(event->position().toPoint()))
         close();
-}
-
-void EpisodeSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void EpisodeSheet::closeEvent(QCloseEvent *event)

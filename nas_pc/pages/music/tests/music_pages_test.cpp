@@ -14,6 +14,8 @@
 #include "testing/device/test_media.h"
 #include "testing/test_main/flush_deletes.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,9 +78,56 @@ TEST_F(MusicPagesTest, MinimisingKeepsPlayingUnderTheMiniViewAndClosingStops)
     EXPECT_FALSE(manager.showMiniView.value());
 }
 
+// The music page as a route of a window with its dialog host, whose back
+// action pops the route.
+class MusicRouteTest : public MusicPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        MusicPagesTest::SetUp();
+        if (IsSkipped())
+            return;
+        table.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
+                             {RouteEntry{u"/musicPlayer"_s, [this](const RouteSettings &settings) {
+                                 return new MusicPlayerPage(manager, settings.arguments);
+                             }}}});
+        window.resize(1080, 720);
+        auto *layout = new QVBoxLayout(&window);
+        navigator = new Navigator(table, Locator::instance());
+        layout->addWidget(navigator);
+        host = new DialogHost(&window);
+        host->setPageBack([this] { navigator->pop(); });
+        navigator->openInitial(u"/home"_s);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void TearDown() override
+    {
+        delete navigator;
+        MusicPagesTest::TearDown();
+    }
+
+    // The music page pushed over the list, once the music plays.
+    QPointer<MusicPlayerPage> openPage()
+    {
+        navigator->push(u"/home/musicPlayer"_s, routeArguments(1));
+        QPointer<MusicPlayerPage> page = qobject_cast<MusicPlayerPage *>(navigator->current()->page());
+        EXPECT_TRUE(processEventsUntil([&] { return manager.playing.value(); }));
+        return page;
+    }
+
+    RouteTable table;
+    QWidget window;
+    Navigator *navigator = nullptr;
+    DialogHost *host = nullptr;
+};
+
 // Only the close button stops the music: every other way off the page
 // minimises it, so the mini view shows what plays on.
-TEST_F(MusicPagesTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlayingMusic)
+TEST_F(MusicRouteTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlayingMusic)
 {
     struct Way
     {
@@ -86,23 +135,6 @@ TEST_F(MusicPagesTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlaying
         std::function<void(QWidget &window, Navigator &navigator, MusicPlayerPage &page)> leave;
         bool stops;
     };
-    RouteTable table;
-    table.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }, {}, {},
-                         {RouteEntry{u"/musicPlayer"_s, [this](const RouteSettings &settings) {
-                             return new MusicPlayerPage(manager, settings.arguments);
-                         }}}});
-    QWidget window;
-    window.resize(1080, 720);
-    auto *layout = new QVBoxLayout(&window);
-    auto *navigator = new Navigator(table, Locator::instance());
-    layout->addWidget(navigator);
-    DialogHost host(&window);
-    host.setPageBack([navigator] { navigator->pop(); });
-    navigator->openInitial(u"/home"_s);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-
     for (const Way &way :
          {Way{"Esc", [](QWidget &window, Navigator &, MusicPlayerPage &) { QTest::keyClick(&window, Qt::Key_Escape); }, false},
           Way{"the mouse's back button",
@@ -120,10 +152,8 @@ TEST_F(MusicPagesTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlaying
               true}}) {
         SCOPED_TRACE(way.name);
         manager.showMiniView.set(false);
-        navigator->push(u"/home/musicPlayer"_s, routeArguments(1));
-        QPointer<MusicPlayerPage> page = qobject_cast<MusicPlayerPage *>(navigator->current()->page());
+        QPointer<MusicPlayerPage> page = openPage();
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(processEventsUntil([&] { return manager.playing.value(); }));
 
         way.leave(window, *navigator, *page);
         // The closed route's page goes with the deferred deletions, as a turn of the event loop does.
@@ -135,7 +165,40 @@ TEST_F(MusicPagesTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlaying
         EXPECT_EQ(manager.showMiniView.value(), !way.stops);
         EXPECT_EQ(manager.playing.value(), !way.stops);
     }
-    delete navigator;
+}
+
+// Esc and Alt+Left close the open playlist alone, as they close a sheet; the
+// next press leaves the page as before.
+TEST_F(MusicRouteTest, TheBackKeysCloseTheOpenPlaylistAloneThenLeaveThePage)
+{
+    for (const QKeyCombination back : {QKeyCombination(Qt::Key_Escape), Qt::ALT | Qt::Key_Left}) {
+        SCOPED_TRACE(QKeySequence(back).toString().toStdString());
+        QPointer<MusicPlayerPage> page = openPage();
+        ASSERT_NE(page, nullptr);
+        auto *listButton = page->findChild<QToolButton *>(u"musicList"_s);
+        ASSERT_NE(listButton, nullptr);
+        QTest::mouseClick(listButton, Qt::LeftButton);
+        QPointer<MusicListPage> list = page->findChild<MusicListPage *>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+
+        const auto press = [this, back] {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &window, back.key(), back.keyboardModifiers());
+            flushDeletes();
+        };
+        press();
+        EXPECT_TRUE(!list || !list->isVisible()) << "the playlist stays open";
+        EXPECT_EQ(navigator->names(), (QStringList{u"/home"_s, u"/home/musicPlayer"_s}))
+            << "the page went with the playlist";
+
+        press();
+        ASSERT_TRUE(processEventsUntil([&] {
+            flushDeletes();
+            return !page;
+        }));
+        EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+    }
 }
 
 TEST_F(MusicPagesTest, AVideoStartingPausesTheMusicAndTheMiniViewShowsPlay)

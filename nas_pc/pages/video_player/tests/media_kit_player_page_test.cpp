@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QFile>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QPainter>
 #include <QPointer>
@@ -124,11 +125,37 @@ protected:
 
     PlayerKitState &state() { return page->state(); }
 
+    // The window as the application's: a navigator of pages, with the
+    // dialog host whose back action pops the top page. The fixture's page goes.
+    void routeThroughNavigator()
+    {
+        delete page;
+        page = nullptr;
+        routes.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }});
+        routes.add(RouteEntry{QString::fromLatin1(kVideoPlayerRoute), newVideoPlayerPage});
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new Navigator(routes, Locator::instance(), window.get());
+        layout->addWidget(navigator);
+        navigator->setVisible(true);
+        auto *host = new DialogHost(window.get());
+        host->setPageBack([this] { navigator->pop(); });
+        navigator->openInitial(u"/home"_s);
+    }
+
+    // The player pushed over the home page.
+    MediaKitPlayerPage *openPlayer()
+    {
+        navigator->push(QString::fromLatin1(kVideoPlayerRoute));
+        drainEvents();
+        return qobject_cast<MediaKitPlayerPage *>(navigator->current()->page());
+    }
+
     // A key as the window delivers it: to the widget with the focus.
-    void typeKey(Qt::Key key)
+    void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : window.get(), key);
+        QTest::keyClick(focus ? focus : window.get(), key, modifiers);
     }
 
     // A subtitle file written to a temporary folder and put beside the clip,
@@ -207,8 +234,10 @@ protected:
 
     QTemporaryDir folder;
     FileBrowserEnvironment env;
+    ::RouteTable routes;
     std::unique_ptr<QWidget> window;
     MediaKitPlayerPage *page = nullptr;
+    Navigator *navigator = nullptr;
 };
 
 TEST_F(MediaKitPlayerPageTest, ArrowKeysShowTheValueBeforeTheStepThenStep)
@@ -280,25 +309,7 @@ TEST_F(MediaKitPlayerPageTest, SpacePausesAndEnterOrFTogglesFullScreen)
 // one click even while its bar slides in under the pointer.
 TEST_F(MediaKitPlayerPageTest, EscAndTheBackArrowLeaveThePlayerInTheApplicationsWindow)
 {
-    delete page;
-    page = nullptr;
-    ::RouteTable routes;
-    routes.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }});
-    routes.add(RouteEntry{QString::fromLatin1(kVideoPlayerRoute), newVideoPlayerPage});
-    auto *layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *navigator = new Navigator(routes, Locator::instance(), window.get());
-    layout->addWidget(navigator);
-    navigator->setVisible(true);
-    auto *host = new DialogHost(window.get());
-    host->setPageBack([navigator] { navigator->pop(); });
-    navigator->openInitial(u"/home"_s);
-    const auto openPlayer = [navigator] {
-        navigator->push(QString::fromLatin1(kVideoPlayerRoute));
-        drainEvents();
-        return qobject_cast<MediaKitPlayerPage *>(navigator->current()->page());
-    };
-
+    routeThroughNavigator();
     MediaKitPlayerPage *player = openPlayer();
     ASSERT_NE(player, nullptr);
     QTest::keyClick(window.get(), Qt::Key_Return);
@@ -338,6 +349,41 @@ TEST_F(MediaKitPlayerPageTest, EscAndTheBackArrowLeaveThePlayerInTheApplications
     QTest::mouseRelease(back, Qt::LeftButton, {}, back->mapFromGlobal(pressed));
     drainEvents();
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+// Esc and Alt+Left on the open episode sheet close the sheet, not the
+// player, windowed or in full screen; the next press does what it did before.
+TEST_F(MediaKitPlayerPageTest, TheBackKeysCloseTheOpenEpisodeSheetFirst)
+{
+    routeThroughNavigator();
+    for (const bool fullScreen : {false, true}) {
+        for (const QKeyCombination back : {QKeyCombination(Qt::Key_Escape), Qt::ALT | Qt::Key_Left}) {
+            SCOPED_TRACE(QKeySequence(back).toString().toStdString() + (fullScreen ? " in full screen" : ""));
+            MediaKitPlayerPage *player = openPlayer();
+            ASSERT_NE(player, nullptr);
+            if (fullScreen) {
+                typeKey(Qt::Key_Return);
+                ASSERT_TRUE(player->state().isFullScreen());
+            }
+            QTest::mouseClick(player->episodesButton(), Qt::LeftButton);
+            QPointer<EpisodeSheet> sheet = player->findChild<EpisodeSheet *>();
+            ASSERT_FALSE(sheet.isNull());
+            ASSERT_TRUE(sheet->isVisible());
+
+            typeKey(back.key(), back.keyboardModifiers());
+            EXPECT_TRUE(sheet.isNull() || !sheet->isVisible()) << "the sheet stays open";
+            EXPECT_EQ(navigator->depth(), 2) << "the player went with the sheet";
+            EXPECT_EQ(player->state().isFullScreen(), fullScreen);
+
+            typeKey(Qt::Key_Escape);
+            if (fullScreen) {
+                EXPECT_FALSE(player->state().isFullScreen());
+                typeKey(Qt::Key_Escape);
+            }
+            EXPECT_EQ(navigator->depth(), 1);
+            drainEvents();
+        }
+    }
 }
 
 // The bars stay while the pointer rests on either of them, however long, so
