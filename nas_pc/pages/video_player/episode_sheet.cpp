@@ -172,6 +172,7 @@ void EpisodeSheet::blurBehind()
 {
     QWidget *page = parentWidget();
     const QRect behind = m_panel->geometry();
+    m_blurredArea = behind;
     if (behind.isEmpty()) {
         m_blurredBehind = QImage();
         return;
@@ -196,8 +197,26 @@ void EpisodeSheet::blurBehind()
     update();
 }
 
+// The page is told of its new size after this sheet, and lays out its views
+// then: the picture is taken on the next turn of the event loop, once they
+// stand where they are shown.
+void EpisodeSheet::blurBehindAfterLayout()
+{
+    if (m_blurQueued)
+        return;
+    m_blurQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_blurQueued = false;
+        blurBehind();
+    }, Qt::QueuedConnection);
+}
+
 void EpisodeSheet::paintEvent(QPaintEvent *)
 {
+    // Until the new picture is taken the page shows through, never a piece of
+    // the old picture stretched.
+    if (m_blurredArea != m_panel->geometry())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(m_panel->geometry(), m_blurredBehind);
@@ -222,7 +241,7 @@ bool EpisodeSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
-        blurBehind();
+        blurBehindAfterLayout();
     }
     return QWidget::eventFilter(watched, event);
 }
