@@ -8,6 +8,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_pages.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/field_error.h"
 #include "nas_core/widget/form_keys.h"
@@ -365,6 +366,142 @@ TEST_F(KeyboardTest, InputDialogKeepsARefusedEntryWithItsReason)
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_EQ(tried, (QStringList{u"wrong"_s, u"right"_s}));
     EXPECT_EQ(host->openCount(u"inputDialog"_s), 0);
+}
+
+// The band round `widget`, outside it, as its parent shows it.
+constexpr int kBand = 6;
+
+QImage bandRound(const QWidget *widget)
+{
+    return widget->parentWidget()
+        ->grab(widget->geometry().adjusted(-kBand, -kBand, kBand, kBand))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels of the band that are of the accent colour in `after` and were not in `before`.
+int turnedToAccent(const QImage &before, const QImage &after)
+{
+    const QColor accent(AppTheme::kPrimary);
+    const auto isAccent = [&accent](QRgb pixel) {
+        return std::abs(qRed(pixel) - accent.red()) < 40 && std::abs(qGreen(pixel) - accent.green()) < 40
+            && std::abs(qBlue(pixel) - accent.blue()) < 40;
+    };
+    int count = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            const bool inside = x >= kBand && x < after.width() - kBand && y >= kBand && y < after.height() - kBand;
+            if (!inside && isAccent(after.pixel(x, y)) && !isAccent(before.pixel(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// At least a line of accent pixels all round `widget`.
+int ringSize(const QWidget *widget)
+{
+    return 2 * (widget->width() + widget->height());
+}
+
+// The open dialog's content: the focused widget's ancestor on its layer.
+QWidget *openDialog(const QWidget &window)
+{
+    QWidget *content = QApplication::focusWidget();
+    while (content && content->parentWidget() && content->parentWidget()->parentWidget() != &window)
+        content = content->parentWidget();
+    return content;
+}
+
+// The button or field Tab reaches is ringed in the accent colour outside its
+// edge, in the password sign-in dialog and in the delete confirmation; Return
+// presses the ringed button. The field the sign-in dialog opens on is ringed,
+// and loses the ring with the focus.
+TEST_F(KeyboardTest, TheButtonTabReachesIsRingedAndReturnPressesIt)
+{
+    struct Case
+    {
+        const char *name;
+        // Opens the dialog; tells whether it was confirmed.
+        std::function<std::function<bool()>()> open;
+        int button; // of the dialog's buttons in their order: Cancel, then the confirming one
+    };
+    const auto signIn = [] {
+        auto confirmed = std::make_shared<bool>(false);
+        DialogUtil::showInputDialog(u"Password of the device"_s, [confirmed](const QString &) { *confirmed = true; },
+                                    u"Sign in"_s);
+        QTest::keyClicks(QApplication::focusWidget(), u"secret"_s);
+        return std::function<bool()>([confirmed] { return *confirmed; });
+    };
+    const auto deletion = [] {
+        return confirmedBy([](auto onConfirm) { showCommonDialog([onConfirm](bool) { onConfirm(); }); });
+    };
+    for (const Case &entry : {Case{"sign-in Cancel", signIn, 0}, Case{"sign-in OK", signIn, 1},
+                              Case{"delete Cancel", deletion, 0}, Case{"delete OK", deletion, 1}}) {
+        SCOPED_TRACE(entry.name);
+        QWidget *opening = QApplication::focusWidget();
+        const std::function<bool()> confirmed = entry.open();
+        QWidget *dialog = openDialog(window);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(QApplication::focusWidget(), opening);
+        const QList<MyButton *> buttons = dialog->findChildren<MyButton *>();
+        ASSERT_EQ(buttons.size(), 2);
+        MyButton *target = buttons[entry.button];
+        auto *field = dialog->findChild<MyTextField *>();
+        const QImage fieldFocused = field ? bandRound(field) : QImage();
+
+        // Away from the button first, then Tab round to it.
+        for (int step = 0; step < 6 && QApplication::focusWidget() == target; ++step)
+            press(Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), target);
+        const QImage unfocused = bandRound(target);
+        for (int step = 0; step < 6 && QApplication::focusWidget() != target; ++step)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        EXPECT_GE(turnedToAccent(unfocused, bandRound(target)), ringSize(target)) << "no ring round the button";
+        if (field) {
+            EXPECT_GE(turnedToAccent(bandRound(field), fieldFocused), ringSize(field)) << "no ring round the field";
+        }
+
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(confirmed(), entry.button == 1);
+        if (entry.button == 0) {
+            EXPECT_EQ(host->openCount(), 0);
+        }
+        while (host->openCount() > 0)
+            host->dismiss();
+    }
+}
+
+// A button pressed with the mouse takes the focus without a ring, which would
+// look like a choice; the next Tab rings the next button.
+TEST_F(KeyboardTest, AButtonPressedWithTheMouseIsNotRinged)
+{
+    showCommonDialog([](bool) {});
+    QWidget *dialog = openDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    const QList<MyButton *> buttons = dialog->findChildren<MyButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    MyButton *cancel = buttons[0];
+    MyButton *ok = buttons[1];
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    const QImage cancelUnfocused = bandRound(cancel);
+    const QImage okRinged = bandRound(ok);
+
+    QTest::mousePress(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), cancel);
+    EXPECT_EQ(turnedToAccent(cancelUnfocused, bandRound(cancel)), 0);
+    const QImage okPlain = bandRound(ok);
+    EXPECT_GE(turnedToAccent(okPlain, okRinged), ringSize(ok)) << "the ring stays on the button it was on";
+    // Let go off the button: nothing is pressed.
+    QTest::mouseRelease(cancel, Qt::LeftButton, {}, QPoint(-kBand * 3, -kBand * 3));
+    ASSERT_EQ(host->openCount(), 1);
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_GE(turnedToAccent(okPlain, bandRound(ok)), ringSize(ok));
+    host->dismiss();
 }
 
 TEST_F(KeyboardTest, FramedAndUnknownPagesGoBackWhenPushed)
