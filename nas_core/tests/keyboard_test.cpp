@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -413,11 +414,21 @@ QWidget *openDialog(const QWidget &window)
     return content;
 }
 
-// The button or field Tab reaches is ringed in the accent colour outside its
-// edge, in the password sign-in dialog and in the delete confirmation; Return
-// presses the ringed button. The field the sign-in dialog opens on is ringed,
-// and loses the ring with the focus.
-TEST_F(KeyboardTest, TheButtonTabReachesIsRingedAndReturnPressesIt)
+// The widget the ring goes round for the focused one: a text field for its input.
+QWidget *markedFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *up = focus; up; up = up->parentWidget()) {
+        if (auto *field = qobject_cast<MyTextField *>(up))
+            return field;
+    }
+    return focus;
+}
+
+// Each widget Tab reaches in the password sign-in dialog and in the delete
+// confirmation is ringed in the accent colour outside its edge, and only
+// while it has the focus; Return presses the ringed button.
+TEST_F(KeyboardTest, TheWidgetTabReachesIsRingedAndReturnPressesTheRingedButton)
 {
     struct Case
     {
@@ -439,30 +450,40 @@ TEST_F(KeyboardTest, TheButtonTabReachesIsRingedAndReturnPressesIt)
     for (const Case &entry : {Case{"sign-in Cancel", signIn, 0}, Case{"sign-in OK", signIn, 1},
                               Case{"delete Cancel", deletion, 0}, Case{"delete OK", deletion, 1}}) {
         SCOPED_TRACE(entry.name);
-        QWidget *opening = QApplication::focusWidget();
         const std::function<bool()> confirmed = entry.open();
         QWidget *dialog = openDialog(window);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_NE(QApplication::focusWidget(), opening);
         const QList<MyButton *> buttons = dialog->findChildren<MyButton *>();
         ASSERT_EQ(buttons.size(), 2);
-        MyButton *target = buttons[entry.button];
-        auto *field = dialog->findChild<MyTextField *>();
-        const QImage fieldFocused = field ? bandRound(field) : QImage();
 
-        // Away from the button first, then Tab round to it.
-        for (int step = 0; step < 6 && QApplication::focusWidget() == target; ++step)
+        // A round of Tab: the bands round each widget of the round, at each step.
+        constexpr int kRound = 3;
+        QList<QWidget *> round;
+        for (int step = 0; step < kRound; ++step) {
             press(Qt::Key_Tab);
-        ASSERT_NE(QApplication::focusWidget(), target);
-        const QImage unfocused = bandRound(target);
-        for (int step = 0; step < 6 && QApplication::focusWidget() != target; ++step)
+            round.append(markedFocus());
+        }
+        ASSERT_EQ(QSet<QWidget *>(round.begin(), round.end()).size(), kRound);
+        ASSERT_TRUE(round.contains(buttons[0]) && round.contains(buttons[1]));
+        QList<QList<QImage>> bands(kRound);
+        for (int step = 0; step < kRound; ++step) {
             press(Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), target);
-        EXPECT_GE(turnedToAccent(unfocused, bandRound(target)), ringSize(target)) << "no ring round the button";
-        if (field) {
-            EXPECT_GE(turnedToAccent(bandRound(field), fieldFocused), ringSize(field)) << "no ring round the field";
+            for (QWidget *widget : round)
+                bands[step].append(bandRound(widget));
+        }
+        // At step `at` the focus is on round[at].
+        for (int at = 0; at < kRound; ++at) {
+            const int later = (at + 1) % kRound;
+            SCOPED_TRACE(round[at]->metaObject()->className());
+            EXPECT_GE(turnedToAccent(bands[later][at], bands[at][at]), ringSize(round[at]))
+                << "no ring round the focused widget";
+            EXPECT_EQ(turnedToAccent(bands[at][at], bands[later][at]), 0) << "the ring stays behind";
         }
 
+        MyButton *target = buttons[entry.button];
+        for (int step = 0; step < kRound && QApplication::focusWidget() != target; ++step)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), target);
         press(Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(confirmed(), entry.button == 1);
@@ -475,7 +496,8 @@ TEST_F(KeyboardTest, TheButtonTabReachesIsRingedAndReturnPressesIt)
 }
 
 // A button pressed with the mouse takes the focus without a ring, which would
-// look like a choice; the next Tab rings the next button.
+// look like a choice, and the ring leaves the button Tab had reached; the next
+// Tab rings again.
 TEST_F(KeyboardTest, AButtonPressedWithTheMouseIsNotRinged)
 {
     showCommonDialog([](bool) {});
@@ -485,22 +507,24 @@ TEST_F(KeyboardTest, AButtonPressedWithTheMouseIsNotRinged)
     ASSERT_EQ(buttons.size(), 2);
     MyButton *cancel = buttons[0];
     MyButton *ok = buttons[1];
-    ASSERT_EQ(QApplication::focusWidget(), ok);
-    const QImage cancelUnfocused = bandRound(cancel);
-    const QImage okRinged = bandRound(ok);
-
-    QTest::mousePress(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), cancel);
-    EXPECT_EQ(turnedToAccent(cancelUnfocused, bandRound(cancel)), 0);
+    const QImage cancelRinged = bandRound(cancel);
     const QImage okPlain = bandRound(ok);
-    EXPECT_GE(turnedToAccent(okPlain, okRinged), ringSize(ok)) << "the ring stays on the button it was on";
+
+    QTest::mousePress(ok, Qt::LeftButton, {}, ok->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_EQ(turnedToAccent(okPlain, bandRound(ok)), 0) << "the pressed button is ringed";
+    EXPECT_GE(turnedToAccent(bandRound(cancel), cancelRinged), ringSize(cancel)) << "the ring stays where it was";
     // Let go off the button: nothing is pressed.
-    QTest::mouseRelease(cancel, Qt::LeftButton, {}, QPoint(-kBand * 3, -kBand * 3));
+    QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(-kBand * 3, -kBand * 3));
     ASSERT_EQ(host->openCount(), 1);
 
-    press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), ok);
-    EXPECT_GE(turnedToAccent(okPlain, bandRound(ok)), ringSize(ok));
+    const QImage cancelPlain = bandRound(cancel);
+    press(Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), cancel);
+    EXPECT_GE(turnedToAccent(cancelPlain, bandRound(cancel)), ringSize(cancel));
     host->dismiss();
 }
 

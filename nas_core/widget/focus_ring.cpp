@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -16,13 +17,15 @@ constexpr int kRingWidth = 2;
 constexpr int kRingGap = 2;
 constexpr qreal kRingRadius = 6;
 
-// Drawn over the focused widget's neighbours, in its parent: the widget's own
-// style sheet cannot paint over it.
+// Drawn by the form over the focused widget and its neighbours: the widget's
+// own style sheet cannot paint over it, and a row or box that holds the widget
+// tightly does not cut it.
 class FocusRing : public QWidget
 {
 public:
     explicit FocusRing(QWidget *form)
         : QWidget(form)
+        , m_form(form)
     {
         setObjectName(QStringLiteral("focusRing"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -30,15 +33,20 @@ public:
         hide();
     }
 
+    // Rings `target` (a widget of the form), or nothing when null.
     void follow(QWidget *target)
     {
         if (m_target != target) {
-            if (m_target)
-                m_target->removeEventFilter(this);
+            for (const QPointer<QWidget> &watched : std::as_const(m_watched)) {
+                if (watched)
+                    watched->removeEventFilter(this);
+            }
+            m_watched.clear();
             m_target = target;
-            if (target) {
-                target->installEventFilter(this);
-                setParent(target->parentWidget());
+            // The widget moves with each of its containers in the form.
+            for (QWidget *widget = target; widget && widget != m_form; widget = widget->parentWidget()) {
+                widget->installEventFilter(this);
+                m_watched.append(widget);
             }
         }
         place();
@@ -54,28 +62,37 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRingRadius, kRingRadius);
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (watched == m_target
-            && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Hide))
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
             place();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
     void place()
     {
-        if (!m_target || !m_target->isVisible()) {
+        if (!m_target || !m_target->isVisibleTo(m_form)) {
             hide();
             return;
         }
         const int out = kRingGap + kRingWidth;
-        setGeometry(m_target->geometry().adjusted(-out, -out, out, out));
+        setGeometry(QRect(m_target->mapTo(m_form, QPoint(0, 0)), m_target->size()).adjusted(-out, -out, out, out));
         raise();
         show();
     }
 
+    QWidget *m_form;
     QPointer<QWidget> m_target;
+    QList<QPointer<QWidget>> m_watched;
 };
 
 // Sees every change of the focus in the window, for the form's widgets.
@@ -85,37 +102,41 @@ public:
     explicit KeyboardFocusMarks(QWidget *form)
         : QObject(form)
         , m_form(form)
+        , m_ring(new FocusRing(form))
     {
         qApp->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
-            return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || !m_form->isAncestorOf(widget))
             return false;
-        // The ring lives beside the widget it marks, and goes if their parent goes.
-        if (!m_ring)
-            m_ring = new FocusRing(m_form);
-        if (event->type() == QEvent::FocusOut) {
-            m_ring->follow(nullptr);
-            return false;
-        }
-        switch (static_cast<QFocusEvent *>(event)->reason()) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::ShortcutFocusReason:
-            m_byKeyboard = true;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                m_byKeyboard = true;
             break;
-        case Qt::MouseFocusReason:
+        }
+        case QEvent::MouseButtonPress:
             m_byKeyboard = false;
             break;
-        default: // the window's activation, a closed popup: as before
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::ShortcutFocusReason)
+                m_byKeyboard = true;
+            else if (reason == Qt::MouseFocusReason)
+                m_byKeyboard = false;
+            m_ring->follow(m_byKeyboard ? ringTarget(widget) : nullptr);
             break;
         }
-        m_ring->follow(m_byKeyboard ? ringTarget(widget) : nullptr);
+        case QEvent::FocusOut:
+            m_ring->follow(nullptr);
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -132,7 +153,9 @@ private:
     }
 
     QWidget *m_form;
-    QPointer<FocusRing> m_ring;
+    FocusRing *m_ring;
+    // Since the last Tab or Shift+Tab in the form, no click in it: the focus
+    // is the keyboard's, also where it comes back after a nested dialog.
     bool m_byKeyboard = false;
 };
 
