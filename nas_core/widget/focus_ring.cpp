@@ -85,7 +85,9 @@ private:
             return;
         }
         const int out = kRingGap + kRingWidth;
-        setGeometry(QRect(m_target->mapTo(m_form, QPoint(0, 0)), m_target->size()).adjusted(-out, -out, out, out));
+        const QRect ring = QRect(m_target->mapTo(m_form, QPoint(0, 0)), m_target->size()).adjusted(-out, -out, out, out);
+        // A row from edge to edge of a menu is ringed along the menu's edge.
+        setGeometry(ring & m_form->rect());
         raise();
         show();
     }
@@ -109,10 +111,14 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::FocusIn
+            && type != QEvent::FocusOut)
+            return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || !m_form->isAncestorOf(widget))
             return false;
-        switch (event->type()) {
+        switch (type) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
