@@ -5,6 +5,7 @@
 #include "nas_core/theme/app_theme.h"
 #include "nas_core/toast/toast_layer.h"
 #include "nas_core/toast/toast_queue.h"
+#include "nas_core/widget/focus_ring.h"
 #include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/spinner.h"
 #include "nas_sdk/util/clock.h"
@@ -231,7 +232,8 @@ void ownByScope(QWidget *content)
         closeWithOwner(content, owner);
 }
 
-// Return confirms a dialog wherever its focus is: its default button answers.
+// Return confirms a dialog wherever its focus is: its default button answers,
+// or the button the keyboard's focus is on, marked.
 void takeKeys(QWidget *content)
 {
     const QList<QPushButton *> buttons = content->findChildren<QPushButton *>();
@@ -240,6 +242,7 @@ void takeKeys(QWidget *content)
     });
     if (confirm != buttons.end())
         submitOnReturn(content, *confirm);
+    markKeyboardFocus(content);
     focusFirstField(content);
 }
 

@@ -8,6 +8,7 @@
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/router/route_pages.h"
+#include "nas_core/theme/app_theme.h"
 #include "nas_core/widget/back_arrow_button.h"
 #include "nas_core/widget/field_error.h"
 #include "nas_core/widget/form_keys.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -365,6 +367,165 @@ TEST_F(KeyboardTest, InputDialogKeepsARefusedEntryWithItsReason)
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_EQ(tried, (QStringList{u"wrong"_s, u"right"_s}));
     EXPECT_EQ(host->openCount(u"inputDialog"_s), 0);
+}
+
+// The band round `widget`, outside it, as its parent shows it.
+constexpr int kBand = 6;
+
+QImage bandRound(const QWidget *widget)
+{
+    return widget->parentWidget()
+        ->grab(widget->geometry().adjusted(-kBand, -kBand, kBand, kBand))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels of the band that are of the accent colour in `after` and were not in `before`.
+int turnedToAccent(const QImage &before, const QImage &after)
+{
+    const QColor accent(AppTheme::kPrimary);
+    const auto isAccent = [&accent](QRgb pixel) {
+        return std::abs(qRed(pixel) - accent.red()) < 40 && std::abs(qGreen(pixel) - accent.green()) < 40
+            && std::abs(qBlue(pixel) - accent.blue()) < 40;
+    };
+    int count = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            const bool inside = x >= kBand && x < after.width() - kBand && y >= kBand && y < after.height() - kBand;
+            if (!inside && isAccent(after.pixel(x, y)) && !isAccent(before.pixel(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// At least a line of accent pixels all round `widget`.
+int ringSize(const QWidget *widget)
+{
+    return 2 * (widget->width() + widget->height());
+}
+
+// The open dialog's content: the focused widget's ancestor on its layer.
+QWidget *openDialog(const QWidget &window)
+{
+    QWidget *content = QApplication::focusWidget();
+    while (content && content->parentWidget() && content->parentWidget()->parentWidget() != &window)
+        content = content->parentWidget();
+    return content;
+}
+
+// The widget the ring goes round for the focused one: a text field for its input.
+QWidget *markedFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *up = focus; up; up = up->parentWidget()) {
+        if (auto *field = qobject_cast<MyTextField *>(up))
+            return field;
+    }
+    return focus;
+}
+
+// Each widget Tab reaches in the password sign-in dialog and in the delete
+// confirmation is ringed in the accent colour outside its edge, and only
+// while it has the focus; Return presses the ringed button.
+TEST_F(KeyboardTest, TheWidgetTabReachesIsRingedAndReturnPressesTheRingedButton)
+{
+    struct Case
+    {
+        const char *name;
+        // Opens the dialog; tells whether it was confirmed.
+        std::function<std::function<bool()>()> open;
+        int button; // of the dialog's buttons in their order: Cancel, then the confirming one
+    };
+    const auto signIn = [] {
+        auto confirmed = std::make_shared<bool>(false);
+        DialogUtil::showInputDialog(u"Password of the device"_s, [confirmed](const QString &) { *confirmed = true; },
+                                    u"Sign in"_s);
+        QTest::keyClicks(QApplication::focusWidget(), u"secret"_s);
+        return std::function<bool()>([confirmed] { return *confirmed; });
+    };
+    const auto deletion = [] {
+        return confirmedBy([](auto onConfirm) { showCommonDialog([onConfirm](bool) { onConfirm(); }); });
+    };
+    for (const Case &entry : {Case{"sign-in Cancel", signIn, 0}, Case{"sign-in OK", signIn, 1},
+                              Case{"delete Cancel", deletion, 0}, Case{"delete OK", deletion, 1}}) {
+        SCOPED_TRACE(entry.name);
+        const std::function<bool()> confirmed = entry.open();
+        QWidget *dialog = openDialog(window);
+        ASSERT_NE(dialog, nullptr);
+        const QList<MyButton *> buttons = dialog->findChildren<MyButton *>();
+        ASSERT_EQ(buttons.size(), 2);
+
+        // A round of Tab: the bands round each widget of the round, at each step.
+        constexpr int kRound = 3;
+        QList<QWidget *> round;
+        for (int step = 0; step < kRound; ++step) {
+            press(Qt::Key_Tab);
+            round.append(markedFocus());
+        }
+        ASSERT_EQ(QSet<QWidget *>(round.begin(), round.end()).size(), kRound);
+        ASSERT_TRUE(round.contains(buttons[0]) && round.contains(buttons[1]));
+        QList<QList<QImage>> bands(kRound);
+        for (int step = 0; step < kRound; ++step) {
+            press(Qt::Key_Tab);
+            for (QWidget *widget : round)
+                bands[step].append(bandRound(widget));
+        }
+        // At step `at` the focus is on round[at].
+        for (int at = 0; at < kRound; ++at) {
+            const int later = (at + 1) % kRound;
+            SCOPED_TRACE(round[at]->metaObject()->className());
+            EXPECT_GE(turnedToAccent(bands[later][at], bands[at][at]), ringSize(round[at]))
+                << "no ring round the focused widget";
+            EXPECT_EQ(turnedToAccent(bands[at][at], bands[later][at]), 0) << "the ring stays behind";
+        }
+
+        MyButton *target = buttons[entry.button];
+        for (int step = 0; step < kRound && QApplication::focusWidget() != target; ++step)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(confirmed(), entry.button == 1);
+        if (entry.button == 0) {
+            EXPECT_EQ(host->openCount(), 0);
+        }
+        while (host->openCount() > 0)
+            host->dismiss();
+    }
+}
+
+// A button pressed with the mouse takes the focus without a ring, which would
+// look like a choice, and the ring leaves the button Tab had reached; the next
+// Tab rings again.
+TEST_F(KeyboardTest, AButtonPressedWithTheMouseIsNotRinged)
+{
+    showCommonDialog([](bool) {});
+    QWidget *dialog = openDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    const QList<MyButton *> buttons = dialog->findChildren<MyButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    MyButton *cancel = buttons[0];
+    MyButton *ok = buttons[1];
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), cancel);
+    const QImage cancelRinged = bandRound(cancel);
+    const QImage okPlain = bandRound(ok);
+
+    QTest::mousePress(ok, Qt::LeftButton, {}, ok->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_EQ(turnedToAccent(okPlain, bandRound(ok)), 0) << "the pressed button is ringed";
+    EXPECT_GE(turnedToAccent(bandRound(cancel), cancelRinged), ringSize(cancel)) << "the ring stays where it was";
+    // Let go off the button: nothing is pressed.
+    QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(-kBand * 3, -kBand * 3));
+    ASSERT_EQ(host->openCount(), 1);
+
+    const QImage cancelPlain = bandRound(cancel);
+    press(Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), cancel);
+    EXPECT_GE(turnedToAccent(cancelPlain, bandRound(cancel)), ringSize(cancel));
+    host->dismiss();
 }
 
 TEST_F(KeyboardTest, FramedAndUnknownPagesGoBackWhenPushed)

@@ -25,7 +25,9 @@
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_file_manager/i18n/strings.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QGridLayout>
 #include <QLabel>
@@ -121,6 +123,21 @@ void refreshList(Stage &stage, const Pose &pose)
     pose(*list, *controller);
 }
 
+// The window active, as the user's, and Tab pressed `presses` times in the
+// dialog on top: where the keyboard's focus shows.
+void pressTabs(Stage &stage, int presses)
+{
+    stage.window.show();
+    QApplication::setActiveWindow(&stage.window);
+    settle(50);
+    for (int i = 0; i < presses; ++i) {
+        if (QWidget *focus = QApplication::focusWidget()) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(focus, &tab);
+        }
+    }
+}
+
 void render(ShotProgram &shots)
 {
     const auto shoot = [&](const QString &name, const std::function<void(Stage &)> &scene) {
@@ -150,6 +167,14 @@ void render(ShotProgram &shots)
         DialogUtil::showDuplicationConfirmDialog(3, QStringLiteral("/Download/Photos"), 2);
     });
     shoot(QStringLiteral("delete_confirm"), [](Stage &) { showCommonDialog([](bool) {}); });
+    shoot(QStringLiteral("delete_confirm_tab_to_cancel"), [](Stage &stage) {
+        showCommonDialog([](bool) {});
+        pressTabs(stage, 2);
+    });
+    shoot(QStringLiteral("input_dialog_tab_to_confirm"), [](Stage &stage) {
+        DialogUtil::showInputDialog(t().mine().enterPassword(), [](QString) {}, t().common().warning());
+        pressTabs(stage, 2);
+    });
     shoot(QStringLiteral("captcha_dialog"), [](Stage &) {
         DialogUtil::showCaptchaCodeDialog(QStringLiteral("13800138000"), [](QString) {}, QStringLiteral("SN0001"),
                                           t().login().pleaseEnterVerificationCode(),

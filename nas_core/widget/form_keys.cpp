@@ -1,6 +1,7 @@
 #include "nas_core/widget/form_keys.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -79,6 +80,46 @@ public:
 
 private:
     std::function<void(bool)> m_paint;
+};
+
+bool isBackKey(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
+        || (key->key() == Qt::Key_Left && modifiers == Qt::AltModifier);
+}
+
+// The window's back keys are shortcuts: the overlay claims them before they
+// fire, and takes the key press before the focused widget inside it, which may
+// use it (Alt+Left moves a list's current row).
+class BackKeysClose : public QObject
+{
+public:
+    BackKeysClose(QWidget *overlay, std::function<void()> close)
+        : QObject(overlay)
+        , m_overlay(overlay)
+        , m_close(std::move(close))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!isBackKey(key) || !widget || (widget != m_overlay && !m_overlay->isAncestorOf(widget)))
+            return false;
+        key->accept();
+        if (event->type() == QEvent::KeyPress)
+            m_close();
+        return true;
+    }
+
+private:
+    QWidget *m_overlay;
+    std::function<void()> m_close;
 };
 
 void focusNow(QWidget *form)
@@ -166,4 +207,9 @@ void submitOnReturn(QWidget *form, QAbstractButton *submit)
 void watchFocus(QWidget *field, std::function<void(bool)> paint)
 {
     new FocusWatch(field, std::move(paint));
+}
+
+void closeOnBackKeys(QWidget *overlay, std::function<void()> close)
+{
+    new BackKeysClose(overlay, std::move(close));
 }

@@ -5,7 +5,7 @@
 class QAbstractButton;
 class QWidget;
 
-// The keyboard of forms and dialogs.
+// The keyboard of forms, dialogs and the sheets over a page.
 
 // Gives the focus to the first text field of `form` in the tab order; without
 // one, to its default button, else to its first widget that takes the focus;
@@ -25,3 +25,9 @@ void submitOnReturn(QWidget *form, QAbstractButton *submit);
 // Calls `paint` with whether `field` has the keyboard focus, at every change:
 // how a field's frame shows its focus ring.
 void watchFocus(QWidget *field, std::function<void(bool focused)> paint);
+
+// Escape and Alt+Left, the window's back keys, run `close` while the focus is
+// inside `overlay` (a sheet or a list over a page): they close the overlay
+// alone, before the window's back action or the page sees them, and the next
+// press goes back as before.
+void closeOnBackKeys(QWidget *overlay, std::function<void()> close);

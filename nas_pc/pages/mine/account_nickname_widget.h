@@ -7,7 +7,7 @@ class MyButton;
 class MyTextField;
 
 // The nickname tab of the account page: the rule, the field filled once with
-// the current nickname, and OK.
+// the current nickname, and OK, which Return in the field presses too.
 class AccountNicknameWidget : public QWidget
 {
     Q_OBJECT

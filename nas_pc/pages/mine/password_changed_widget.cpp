@@ -1,6 +1,7 @@
 #include "nas_pc/pages/mine/password_changed_widget.h"
 
 #include "nas_core/language/retranslate.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/my_button.h"
 #include "nas_core/widget/my_text_field.h"
 #include "nas_file_manager/i18n/strings.h"
@@ -85,6 +86,7 @@ PasswordChangedWidget::PasswordChangedWidget(AccountSdk &sdk, QWidget *parent)
 
     m_ok = mine_widgets::okButton([this] { submit(); }, this);
     column->addWidget(m_ok);
+    submitOnReturn(this, m_ok);
     column->addStretch(1);
 }
 

@@ -9,7 +9,8 @@ class QLabel;
 class AccountSdk;
 
 // The password tab of the account page: the account line, the current, new
-// and confirmed passwords, and OK. The fields are cleared after a success.
+// and confirmed passwords, and OK, which Return in a field presses too. The
+// fields are cleared after a success.
 class PasswordChangedWidget : public QWidget
 {
     Q_OBJECT

@@ -4,11 +4,11 @@
 #include "nas_core/media/music_play_manager.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widget/elided_label.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_core/widget/load_asset_image.h"
 #include "nas_pc/pages/music/animate_music_bar.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QToolButton>
@@ -65,6 +65,7 @@ MusicListPage::MusicListPage(MusicPlayManager &manager, QWidget *parent)
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, &MusicListPage::dismiss);
+    closeOnBackKeys(this, [this] { dismiss(); });
     column->addWidget(close, 0, Qt::AlignLeft);
 
     auto *scroll = new QScrollArea;
@@ -130,12 +131,4 @@ bool MusicListPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == parent() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
-}
-
-void MusicListPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        dismiss();
-    else
-        QWidget::keyPressEvent(event);
 }

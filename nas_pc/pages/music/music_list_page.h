@@ -1,7 +1,8 @@
 #pragma once
 
 // The playlist over the music page: one row per entry, the current one green
-// with the level bars while music plays; a tap plays that entry and closes the list.
+// with the level bars while music plays; a tap plays that entry and closes the list,
+// Esc or Alt+Left closes the list alone.
 #include <QWidget>
 
 class MusicPlayManager;
@@ -43,7 +44,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rebuild();

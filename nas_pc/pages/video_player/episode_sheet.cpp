@@ -3,6 +3,7 @@
 #include "nas_core/image/blurred_copy.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/language/retranslate.h"
+#include "nas_core/widget/form_keys.h"
 #include "nas_file_manager/i18n/strings.h"
 #include "nas_pc/pages/preview/player_sdk.h"
 #include "nas_pc/pages/video_player/episode_thumbnail.h"
@@ -11,9 +12,9 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -111,6 +112,7 @@ EpisodeSheet::EpisodeSheet(PlayerKitState &state, std::function<void(int, const 
         title->setText(t().mine().playlist());
         m_close->setToolTip(t().login().back());
     });
+    closeOnBackKeys(this, [this] { close(); });
     fill();
     page->installEventFilter(this);
     place();
@@ -170,6 +172,7 @@ void EpisodeSheet::blurBehind()
 {
     QWidget *page = parentWidget();
     const QRect behind = m_panel->geometry();
+    m_blurredArea = behind;
     if (behind.isEmpty()) {
         m_blurredBehind = QImage();
         return;
@@ -194,8 +197,26 @@ void EpisodeSheet::blurBehind()
     update();
 }
 
+// The page is told of its new size after this sheet, and lays out its views
+// then: the picture is taken on the next turn of the event loop, once they
+// stand where they are shown.
+void EpisodeSheet::blurBehindAfterLayout()
+{
+    if (m_blurQueued)
+        return;
+    m_blurQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_blurQueued = false;
+        blurBehind();
+    }, Qt::QueuedConnection);
+}
+
 void EpisodeSheet::paintEvent(QPaintEvent *)
 {
+    // Until the new picture is taken the page shows through, never a piece of
+    // the old picture stretched.
+    if (m_blurredArea != m_panel->geometry())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(m_panel->geometry(), m_blurredBehind);
@@ -206,15 +227,6 @@ void EpisodeSheet::mousePressEvent(QMouseEvent *event)
     // Above the sheet: the page behind is not reached, the sheet closes.
     if (!m_panel->geometry().contains(event->position().toPoint()))
         close();
-}
-
-void EpisodeSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void EpisodeSheet::closeEvent(QCloseEvent *event)
@@ -229,7 +241,7 @@ bool EpisodeSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
-        blurBehind();
+        blurBehindAfterLayout();
     }
     return QWidget::eventFilter(watched, event);
 }

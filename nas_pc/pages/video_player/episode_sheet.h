@@ -3,10 +3,11 @@
 // The player's episode list: a sheet 350 high along the bottom of the page,
 // with its title and close button over one row per video of the list (its
 // picture and its title), the row playing marked. A click above the sheet,
-// Escape or the close button closes it; a chosen row is handed to the page,
-// and the sheet closes. The page behind the sheet is blurred and dimmed: a
-// picture taken when the sheet opens and when the page changes size (the video
-// goes on playing under it, not followed).
+// Esc, Alt+Left or the close button closes it, not the page; a chosen row is
+// handed to the page, and the sheet closes. The page behind the sheet is
+// blurred and dimmed: a picture taken when the sheet opens and once the page
+// has laid out its views at a new size (the video goes on playing under it,
+// not followed).
 #include "nas_pc/pages/preview/player_item.h"
 
 #include <QImage>
@@ -41,7 +42,6 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,6 +51,7 @@ private:
     void markPlaying();
     void place();
     void blurBehind();
+    void blurBehindAfterLayout();
 
     PlayerKitState &m_state;
     std::function<void(int, const PlayerItem &)> m_onChoose;
@@ -59,4 +60,6 @@ private:
     QListWidget *m_list;
     QToolButton *m_close;
     QImage m_blurredBehind;
+    QRect m_blurredArea; // where the page was when it was taken
+    bool m_blurQueued = false;
 };

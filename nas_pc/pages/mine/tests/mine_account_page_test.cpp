@@ -7,6 +7,7 @@
 #include "nas_core/router/navigator.h"
 #include "nas_core/widget/intl_phone_field.h"
 #include "nas_core/widget/my_button.h"
+#include "nas_core/widget/my_text_field.h"
 #include "nas_core/widget/top_header_widget.h"
 #include "nas_core/image/image_cache.h"
 #include "nas_core/tests/file_dialog_support.h"
@@ -26,6 +27,7 @@
 #include "nas_pc/pages/mine/mine_menu_widget.h"
 #include "nas_pc/pages/mine/mine_message_page.h"
 #include "nas_pc/pages/mine/mine_message_sdk.h"
+#include "nas_pc/pages/mine/password_changed_widget.h"
 #include "nas_pc/pages/mine/phone_change_sdk.h"
 #include "nas_pc/pages/setting/user_control_page.h"
 #include "nas_sdk/api/user.h"
@@ -202,6 +204,58 @@ TEST(MineAccountPage, ANicknameTypedAndConfirmedShowsInTheNameLine)
     ASSERT_TRUE(processEventsUntil([&] { return shown.page->nameLine()->text() == u"Carol"_s; }));
     EXPECT_EQ(env.takeToasts(), QStringList{t().mine().modifyNicknameSuccess()});
     EXPECT_EQ(env.device().state().user(ownerPhone)->nickName, u"Carol"_s);
+}
+
+// Return in the last field of the nickname and password tabs presses OK, as
+// in the dialogs with fields.
+TEST(MineAccountPage, ReturnInTheNicknameOrThePasswordConfirmationPressesOk)
+{
+    struct Case
+    {
+        const char *name;
+        int tab;
+        // The fields in their order and what is typed in each.
+        std::function<std::vector<std::pair<MyTextField *, QString>>(QWidget *tab)> fields;
+        std::function<bool(MineEnvironment &env)> done;
+    };
+    const Case cases[] = {
+        {"nickname", 0,
+         [](QWidget *tab) {
+             auto *nickname = qobject_cast<AccountNicknameWidget *>(tab);
+             return std::vector<std::pair<MyTextField *, QString>>{{nickname->field(), u"Carol"_s}};
+         },
+         [](MineEnvironment &env) { return env.device().state().user(ownerPhone)->nickName == u"Carol"_s; }},
+        {"password", 1,
+         [](QWidget *tab) {
+             auto *password = qobject_cast<PasswordChangedWidget *>(tab);
+             return std::vector<std::pair<MyTextField *, QString>>{{password->currentField(), ownerPassword},
+                                                                   {password->newField(), u"abcd1234"_s},
+                                                                   {password->confirmationField(), u"abcd1234"_s}};
+         },
+         [](MineEnvironment &env) {
+             return env.device().state().user(ownerPhone)->passwordMd5 == md5Hex(u"abcd1234"_s);
+         }},
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        MineEnvironment env;
+        ShownAccountPage shown(env);
+        QTabBar *tabs = shown.page->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(entry.tab).center());
+        QWidget *tab = shown.page->tabPages()->currentWidget();
+        ASSERT_EQ(tab, shown.page->tabPages()->widget(entry.tab));
+        QLineEdit *last = nullptr;
+        for (const auto &[field, text] : entry.fields(tab)) {
+            last = field->input();
+            QTest::mouseClick(last, Qt::LeftButton);
+            last->selectAll();
+            QTest::keyClicks(last, text);
+        }
+        ASSERT_NE(last, nullptr);
+        ASSERT_TRUE(last->hasFocus());
+        QTest::keyClick(last, Qt::Key_Return);
+        EXPECT_TRUE(processEventsUntil([&] { return entry.done(env); }));
+    }
 }
 
 TEST(MineAccountPage, ANarrowWindowScrollsTheTabBarAndTheHelpIconExplains)

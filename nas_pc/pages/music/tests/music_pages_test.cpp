@@ -15,6 +15,8 @@
 #include "testing/device/test_media.h"
 #include "testing/test_main/flush_deletes.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -156,6 +158,45 @@ TEST_F(MusicPagesTest, EveryWayOffThePageButCloseLeavesTheMiniViewOverThePlaying
         EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
         EXPECT_EQ(manager.showMiniView.value(), !way.stops);
         EXPECT_EQ(manager.playing.value(), !way.stops);
+    }
+}
+
+// Esc and Alt+Left close the open playlist alone, as they close a sheet; the
+// next press leaves the page as before.
+TEST_F(MusicPagesTest, TheBackKeysCloseTheOpenPlaylistAloneThenLeaveThePage)
+{
+    Routes routes(manager);
+    QWidget &window = routes.window;
+    Navigator *navigator = routes.navigator;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const QKeyCombination back : {QKeyCombination(Qt::Key_Escape), Qt::ALT | Qt::Key_Left}) {
+        SCOPED_TRACE(QKeySequence(back).toString().toStdString());
+        QPointer<MusicPlayerPage> page = routes.open(1);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return manager.playing.value(); }));
+        auto *listButton = page->findChild<QToolButton *>(u"musicList"_s);
+        ASSERT_NE(listButton, nullptr);
+        QTest::mouseClick(listButton, Qt::LeftButton);
+        QPointer<MusicListPage> list = page->findChild<MusicListPage *>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+
+        const auto press = [&window, back] {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &window, back.key(), back.keyboardModifiers());
+            flushDeletes();
+        };
+        press();
+        EXPECT_TRUE(!list || !list->isVisible()) << "the playlist stays open";
+        EXPECT_EQ(navigator->names(), (QStringList{u"/home"_s, u"/home/musicPlayer"_s}))
+            << "the page went with the playlist";
+
+        press();
+        ASSERT_TRUE(processEventsUntil([&] {
+            flushDeletes();
+            return !page;
+        }));
+        EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
     }
 }
 

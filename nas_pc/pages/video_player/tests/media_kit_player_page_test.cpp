@@ -6,6 +6,7 @@
 #include "nas_core/tests/language_switch_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/router/locator.h"
+#include "nas_core/media/media_video_view.h"
 #include "nas_core/router/navigator.h"
 #include "nas_i18n/locale_runtime.h"
 #include "nas_core/utils/sp_util.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QFile>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QPainter>
 #include <QPointer>
@@ -124,11 +126,37 @@ protected:
 
     PlayerKitState &state() { return page->state(); }
 
+    // The window as the application's: a navigator of pages, with the
+    // dialog host whose back action pops the top page. The fixture's page goes.
+    void routeThroughNavigator()
+    {
+        delete page;
+        page = nullptr;
+        routes.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }});
+        routes.add(RouteEntry{QString::fromLatin1(kVideoPlayerRoute), newVideoPlayerPage});
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new Navigator(routes, Locator::instance(), window.get());
+        layout->addWidget(navigator);
+        navigator->setVisible(true);
+        auto *host = new DialogHost(window.get());
+        host->setPageBack([this] { navigator->pop(); });
+        navigator->openInitial(u"/home"_s);
+    }
+
+    // The player pushed over the home page.
+    MediaKitPlayerPage *openPlayer()
+    {
+        navigator->push(QString::fromLatin1(kVideoPlayerRoute));
+        drainEvents();
+        return qobject_cast<MediaKitPlayerPage *>(navigator->current()->page());
+    }
+
     // A key as the window delivers it: to the widget with the focus.
-    void typeKey(Qt::Key key)
+    void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : window.get(), key);
+        QTest::keyClick(focus ? focus : window.get(), key, modifiers);
     }
 
     // A subtitle file written to a temporary folder and put beside the clip,
@@ -207,8 +235,10 @@ protected:
 
     QTemporaryDir folder;
     FileBrowserEnvironment env;
+    ::RouteTable routes;
     std::unique_ptr<QWidget> window;
     MediaKitPlayerPage *page = nullptr;
+    Navigator *navigator = nullptr;
 };
 
 TEST_F(MediaKitPlayerPageTest, ArrowKeysShowTheValueBeforeTheStepThenStep)
@@ -280,25 +310,7 @@ TEST_F(MediaKitPlayerPageTest, SpacePausesAndEnterOrFTogglesFullScreen)
 // one click even while its bar slides in under the pointer.
 TEST_F(MediaKitPlayerPageTest, EscAndTheBackArrowLeaveThePlayerInTheApplicationsWindow)
 {
-    delete page;
-    page = nullptr;
-    ::RouteTable routes;
-    routes.add(RouteEntry{u"/home"_s, [](const RouteSettings &) { return new QWidget; }});
-    routes.add(RouteEntry{QString::fromLatin1(kVideoPlayerRoute), newVideoPlayerPage});
-    auto *layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *navigator = new Navigator(routes, Locator::instance(), window.get());
-    layout->addWidget(navigator);
-    navigator->setVisible(true);
-    auto *host = new DialogHost(window.get());
-    host->setPageBack([navigator] { navigator->pop(); });
-    navigator->openInitial(u"/home"_s);
-    const auto openPlayer = [navigator] {
-        navigator->push(QString::fromLatin1(kVideoPlayerRoute));
-        drainEvents();
-        return qobject_cast<MediaKitPlayerPage *>(navigator->current()->page());
-    };
-
+    routeThroughNavigator();
     MediaKitPlayerPage *player = openPlayer();
     ASSERT_NE(player, nullptr);
     QTest::keyClick(window.get(), Qt::Key_Return);
@@ -338,6 +350,41 @@ TEST_F(MediaKitPlayerPageTest, EscAndTheBackArrowLeaveThePlayerInTheApplications
     QTest::mouseRelease(back, Qt::LeftButton, {}, back->mapFromGlobal(pressed));
     drainEvents();
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+// Esc and Alt+Left on the open episode sheet close the sheet, not the
+// player, windowed or in full screen; the next press does what it did before.
+TEST_F(MediaKitPlayerPageTest, TheBackKeysCloseTheOpenEpisodeSheetFirst)
+{
+    routeThroughNavigator();
+    for (const bool fullScreen : {false, true}) {
+        for (const QKeyCombination back : {QKeyCombination(Qt::Key_Escape), Qt::ALT | Qt::Key_Left}) {
+            SCOPED_TRACE(QKeySequence(back).toString().toStdString() + (fullScreen ? " in full screen" : ""));
+            MediaKitPlayerPage *player = openPlayer();
+            ASSERT_NE(player, nullptr);
+            if (fullScreen) {
+                typeKey(Qt::Key_Return);
+                ASSERT_TRUE(player->state().isFullScreen());
+            }
+            QTest::mouseClick(player->episodesButton(), Qt::LeftButton);
+            QPointer<EpisodeSheet> sheet = player->findChild<EpisodeSheet *>();
+            ASSERT_FALSE(sheet.isNull());
+            ASSERT_TRUE(sheet->isVisible());
+
+            typeKey(back.key(), back.keyboardModifiers());
+            EXPECT_TRUE(sheet.isNull() || !sheet->isVisible()) << "the sheet stays open";
+            EXPECT_EQ(navigator->depth(), 2) << "the player went with the sheet";
+            EXPECT_EQ(player->state().isFullScreen(), fullScreen);
+
+            typeKey(Qt::Key_Escape);
+            if (fullScreen) {
+                EXPECT_FALSE(player->state().isFullScreen());
+                typeKey(Qt::Key_Escape);
+            }
+            EXPECT_EQ(navigator->depth(), 1);
+            drainEvents();
+        }
+    }
 }
 
 // The bars stay while the pointer rests on either of them, however long, so
@@ -798,44 +845,70 @@ TEST_F(MediaKitPlayerPageTest, AFileTheEngineCannotReadShowsTheErrorState)
     EXPECT_TRUE(page->errorLabel()->isVisible());
 }
 
-// The sheet blurs the page behind it: black and white stripes over the whole
-// page stay sharp above the sheet and melt together under it, also after the
-// page grew while the sheet was open.
-TEST_F(MediaKitPlayerPageTest, TheEpisodeSheetBlursThePageBehindIt)
+// What the film shows in the blur tests, drawn at the size the page gives the
+// film: black on its left half, black and white stripes 2 px wide on its right.
+class HalfStriped : public QWidget
 {
-    QImage stripes(1400, 800, QImage::Format_RGB32);
-    QPainter painter(&stripes);
-    for (int x = 0; x < stripes.width(); x += 2)
-        painter.fillRect(x, 0, 2, stripes.height(), (x / 2) % 2 ? Qt::white : Qt::black);
-    painter.end();
-    auto *background = new QLabel(page);
-    background->setPixmap(QPixmap::fromImage(stripes));
-    background->setGeometry(page->rect());
-    background->show();
-    page->episodesButton()->click();
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        for (int x = width() / 2; x < width(); x += 4)
+            painter.fillRect(x, 0, 2, height(), Qt::white);
+    }
+};
+
+// The sheet blurs the page behind it: the stripes stay sharp above the sheet
+// and melt together under it. After the window changed size with the sheet
+// open, growing or shrinking, the blur is of the page as it is laid out at the
+// new size: grey from the film's middle to the right edge, black left of it,
+// no black band and no piece of the page at the old size.
+TEST_F(MediaKitPlayerPageTest, TheEpisodeSheetBlursThePageAsItIsLaidOutAfterAResize)
+{
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    auto *film = page->findChild<MediaVideoView *>();
+    ASSERT_NE(film, nullptr);
+    auto *filmLayout = new QVBoxLayout(film);
+    filmLayout->setContentsMargins(0, 0, 0, 0);
+    filmLayout->addWidget(new HalfStriped(film));
+    drainEvents();
+    QTest::mouseClick(page->episodesButton(), Qt::LeftButton);
     auto *sheet = page->findChild<EpisodeSheet *>();
     ASSERT_NE(sheet, nullptr);
 
-    // The spread of grey along a run of one line of the window, at its right
-    // end, where no row of the sheet is drawn.
-    const auto spread = [this](int y) {
-        const QImage shown = window->grab().toImage();
-        int darkest = 255;
-        int lightest = 0;
-        for (int x = window->width() - 180; x < window->width() - 120; ++x) {
-            const int grey = qGray(shown.pixel(x, y));
-            darkest = std::min(darkest, grey);
-            lightest = std::max(lightest, grey);
-        }
-        return lightest - darkest;
-    };
-    for (const QSize size : {QSize(1080, 720), QSize(1280, 760)}) {
+    for (const QSize size : {QSize(1080, 720), QSize(1280, 760), QSize(1080, 720), QSize(1000, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         window->resize(size);
-        background->resize(size);
-        page->resize(size);
-        SCOPED_TRACE(size.width());
-        EXPECT_GT(spread(size.height() - 350 - 50), 200) << "above the sheet";
-        EXPECT_LT(spread(size.height() - 30), 24) << "under the sheet";
+        drainEvents();
+        ASSERT_EQ(page->size(), size);
+        const QImage shown = window->grab().toImage();
+        const int width = size.width();
+        // The spread of grey along a run of 60 px of line `y` ending at `right`.
+        const auto spread = [&shown](int y, int right) {
+            int darkest = 255;
+            int lightest = 0;
+            for (int x = right - 60; x < right; ++x) {
+                darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+                lightest = std::max(lightest, qGray(shown.pixel(x, y)));
+            }
+            return lightest - darkest;
+        };
+        EXPECT_GT(spread(size.height() - 350 - 50, width - 120), 200) << "above the sheet";
+        // Under the sheet, away from its rows: the stripes' grey, dimmed by
+        // half, right of the middle; black left of it.
+        for (const int y : {size.height() - 150, size.height() - 60, size.height() - 10}) {
+            EXPECT_LT(spread(y, width - 120), 24) << "under the sheet, line " << y;
+            for (const int x : {width / 2 + 30, width / 2 + 150, width - 200, width - 60, width - 12})
+                EXPECT_NEAR(qGray(shown.pixel(x, y)), 64, 20) << "grey at " << x << ", " << y;
+            for (const int x : {width / 2 - 150, width / 2 - 30})
+                EXPECT_LT(qGray(shown.pixel(x, y)), 12) << "black at " << x << ", " << y;
+        }
     }
 }
 
