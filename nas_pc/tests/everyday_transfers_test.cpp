@@ -11,10 +11,12 @@
 #include "nas_pc/pages/sync/sync_data_table.h"
 #include "nas_pc/pages/sync/sync_folder_rules.h"
 #include "nas_pc/pages/sync/sync_page.h"
+#include "nas_pc/pages/sync/sync_sdk.h"
 #include "nas_pc/pages/trash/trash_list.h"
 #include "nas_pc/pages/trash/trash_page.h"
 #include "nas_pc/pages/trash/trash_view_model.h"
 #include "nas_sdk/download/service/download_manager.h"
+#include "nas_sdk/repository/disk_repository.h"
 
 #include <QFile>
 #include <QLabel>
