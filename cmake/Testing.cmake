@@ -70,4 +70,4 @@ add_test(NAME coawait_check_refuses_unguarded_owners
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-coawait-temporaries
           ${PROJECT_SOURCE_DIR}/scripts/check-coawait-samples/owner_guard.txt)
 set_tests_properties(coawait_check_refuses_unguarded_owners PROPERTIES
-  PASS_REGULAR_EXPRESSION "^owner_guard.txt:23: Page::load uses m_loaded [^\n]*\nowner_guard.txt:34: Page::save uses count [^\n]*\nowner_guard.txt:41: Page::store uses m_loaded [^\n]*\nowner_guard.txt:50: a lambda in Page uses update [^\n]*\n$")
+  PASS_REGULAR_EXPRESSION "^owner_guard.txt:23: Page::load uses m_loaded [^\n]*\nowner_guard.txt:34: Page::save uses count [^\n]*\nowner_guard.txt:41: Page::store uses m_loaded [^\n]*\nowner_guard.txt:50: a lambda in Page uses update [^\n]*\nowner_guard.txt:91: a coroutine lambda goes through page [^\n]*\n$")
