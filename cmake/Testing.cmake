@@ -47,7 +47,8 @@ endfunction()
 
 # GCC 12 destroys an aggregate built inside a co_await operand twice: the
 # sources must build such values as named variables first. QCoro's wait for a
-# signal resumes a wait that has ended: the sources use NextSignal.
+# signal resumes a wait that has ended: the sources use NextSignal. A coroutine
+# of an object that may go while it waits checks after each wait that it lives.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME coawait_temporaries
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-coawait-temporaries ${PROJECT_SOURCE_DIR})
@@ -57,6 +58,19 @@ add_test(NAME coawait_check_refuses_signal_waits
           ${PROJECT_SOURCE_DIR}/scripts/check-coawait-samples/signal_wait.txt)
 set_tests_properties(coawait_check_refuses_signal_waits PROPERTIES
   PASS_REGULAR_EXPRESSION "^signal_wait.txt:5: qCoro waits for a signal: use NextSignal\nsignal_wait.txt:6: [^\n]*\n$")
+# Every spelling of the signal: any qCoro call with a second argument.
+add_test(NAME coawait_check_refuses_signal_wait_spellings
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-coawait-temporaries
+          ${PROJECT_SOURCE_DIR}/scripts/check-coawait-samples/signal_wait_spellings.txt)
+set_tests_properties(coawait_check_refuses_signal_wait_spellings PROPERTIES
+  PASS_REGULAR_EXPRESSION "^signal_wait_spellings.txt:5: [^\n]*\nsignal_wait_spellings.txt:6: [^\n]*\nsignal_wait_spellings.txt:7: [^\n]*\nsignal_wait_spellings.txt:8: [^\n]*\nsignal_wait_spellings.txt:9: [^\n]*\n$")
+# A coroutine of a QObject that uses its owner after a wait with no check
+# that it still lives, and only that, in a sample.
+add_test(NAME coawait_check_refuses_unguarded_owners
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-coawait-temporaries
+          ${PROJECT_SOURCE_DIR}/scripts/check-coawait-samples/owner_guard.txt)
+set_tests_properties(coawait_check_refuses_unguarded_owners PROPERTIES
+  PASS_REGULAR_EXPRESSION "^owner_guard.txt:23: Page::load uses m_loaded [^\n]*\nowner_guard.txt:34: Page::save uses count [^\n]*\nowner_guard.txt:41: Page::store uses m_loaded [^\n]*\nowner_guard.txt:50: a lambda in Page uses update [^\n]*\nowner_guard.txt:91: a coroutine lambda goes through page [^\n]*\n$")
 
 # A connection that a test makes ends with the test: the tests give each one a
 # context object of their own, and a test that fails crashes no later one.

@@ -6,6 +6,7 @@
 #include "nas_sdk/log/log.h"
 
 #include <QByteArrayList>
+#include <QPointer>
 #include <qcoro/qcorofuture.h>
 
 #include <mpv/client.h>
@@ -142,14 +143,20 @@ QCoro::Task<bool> MediaPlayer::open(QUrl address, bool play)
 
 QCoro::Task<bool> MediaPlayer::openAt(QUrl address, double startSeconds, bool play)
 {
+    // The player may go with its page during either wait: then nothing is read.
+    const QPointer<MediaPlayer> self(this);
     auto loaded = std::make_shared<QPromise<bool>>();
     loaded->start();
     m_loadWaiters.push_back(loaded);
-    if (!co_await open(std::move(address), play)) {
+    const bool requested = co_await open(std::move(address), play);
+    if (!self)
+        co_return false;
+    if (!requested) {
         std::erase(m_loadWaiters, loaded);
         co_return false;
     }
-    if (!co_await loaded->future())
+    const bool fileLoaded = co_await loaded->future();
+    if (!self || !fileLoaded)
         co_return false;
     // A start the medium does not reach (a stored position of a file since
     // made shorter) would end it at once: it plays from its beginning instead.

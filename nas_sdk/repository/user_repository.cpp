@@ -14,6 +14,7 @@
 
 #include <QFuture>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QPromise>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -94,7 +95,10 @@ UserRepository::~UserRepository() = default;
 
 QCoro::Task<> UserRepository::init()
 {
+    const QPointer<UserRepository> self(this);
     const std::optional<UserData> row = co_await database().userDao().getUserInfo();
+    if (!self)
+        co_return;
     setUserInfo(row);
     m_userWatch = database().userDao().watchUserInfo();
     m_userWatch->onValue(this, [this](const std::optional<UserData> &row) { setUserInfo(row); });
@@ -249,7 +253,10 @@ QString UserRepository::getHumanBytes(qint64 megabytes)
 
 QCoro::Task<> UserRepository::getUserList()
 {
+    const QPointer<UserRepository> self(this);
     const SdkResponse<QList<SdkUserMemberInfo>> reply = co_await NasUser::getUserList();
+    if (!self)
+        co_return;
     if (!reply.status()) {
         Log::e(QStringLiteral("获取用户列表error :") + reply.err().code());
         co_return;
@@ -280,6 +287,7 @@ void UserRepository::setMemberMemo(const QString &phone, const QString &memo)
 QCoro::Task<SdkResponse<SdkUserInfoModel>> UserRepository::login(QString name, QString passwordDigest,
                                                                 LoginOptions options)
 {
+    const QPointer<UserRepository> self(this);
     SdkResponse<SdkUserInfoModel> reply =
         co_await NasUser::login(name, passwordDigest, options.captcha, options.nasSn, options.session,
                                 options.svrmodeCaptcha, options.svrmodeDomain);
@@ -287,6 +295,8 @@ QCoro::Task<SdkResponse<SdkUserInfoModel>> UserRepository::login(QString name, Q
         UserDao &users = database().userDao();
         co_await users.login(*reply.data().userInfo());
         const std::optional<UserData> row = co_await users.getUserInfo();
+        if (!self)
+            co_return reply;
         // Known here at once, not only when the table's watch reports the
         // write: whoever awaited the sign-in asks for the session next.
         setUserInfo(row);
@@ -298,17 +308,20 @@ QCoro::Task<SdkResponse<SdkUserInfoModel>> UserRepository::login(QString name, Q
 
 QCoro::Task<> UserRepository::logout()
 {
+    const QPointer<UserRepository> self(this);
     closeDeviceSocket();
     try {
         co_await NasUser::logout();
     } catch (...) {
         Log::e(QStringLiteral("退出登录接口异常 ：") + describeError(std::current_exception()));
     }
-    setNewNickName(QString());
+    if (self)
+        setNewNickName(QString());
 }
 
 QCoro::Task<bool> UserRepository::switchTo(SdkUserInfo next)
 {
+    const QPointer<UserRepository> self(this);
     UserDao &users = database().userDao();
     std::optional<UserData> previous;
     QString previousServer;
@@ -317,7 +330,10 @@ QCoro::Task<bool> UserRepository::switchTo(SdkUserInfo next)
         // Asked before the new row moves the server manager on to the new device.
         previousServer = co_await currentDeviceApi();
         co_await users.login(next);
-        setUserInfo(co_await users.getUserInfo());
+        const std::optional<UserData> row = co_await users.getUserInfo();
+        if (!self)
+            co_return false;
+        setUserInfo(row);
     } catch (...) {
         Log::e(QStringLiteral("切换账号保存异常 ：") + describeError(std::current_exception()));
         co_return false;
@@ -330,6 +346,8 @@ QCoro::Task<bool> UserRepository::switchTo(SdkUserInfo next)
             Log::e(QStringLiteral("退出登录接口异常 ：") + describeError(std::current_exception()));
         }
     }
+    if (!self)
+        co_return false;
     setNewNickName(QString());
     co_return true;
 }
@@ -352,9 +370,10 @@ QCoro::Task<> UserRepository::handleScan()
         Log::i(QStringLiteral("QR sign-in is not offered while a user is signed in"));
         co_return;
     }
+    const QPointer<UserRepository> self(this);
     const quint64 round = m_qrRound;
     const SdkResponse<SdkLoginBarcodeInfo> reply = co_await NasUser::getLoginBarcodeInfo();
-    if (round != m_qrRound)
+    if (!self || round != m_qrRound)
         co_return;
     if (reply.status()) {
         if (reply.data().png_path() != m_qrCodeUrl) {

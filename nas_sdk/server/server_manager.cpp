@@ -11,6 +11,7 @@
 #include "nas_sdk/worker/worker_thread.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QUuid>
 
 namespace {
@@ -99,8 +100,11 @@ QCoro::Task<QUrl> ServerManager::directUri()
 {
     // The main thread learns the worker's port from its first message, which
     // comes right after the worker started; wait for it rather than fail.
+    const QPointer<ServerManager> self(this);
     if (!m_sendPort.isValid() && ThreadContext::isMainThread())
         co_await untilFinished(m_readyFuture);
+    if (!self)
+        throw AssertionError("server manager is gone");
     if (!m_sendPort.isValid())
         throw AssertionError("server manager is not started");
     const std::any result = co_await createTask(m_sendPort, std::make_shared<const GetDirect>());

@@ -11,6 +11,7 @@
 #include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/worker_thread.h"
 
+#include <QPointer>
 #include <QUuid>
 
 ServerManagerBaseImpl::ServerManagerBaseImpl()
@@ -47,11 +48,14 @@ void ServerManagerBaseImpl::onConnectivity(NetworkConnectivity connectivity)
 
 QCoro::Task<> ServerManagerBaseImpl::start()
 {
+    const QPointer<ServerManagerBaseImpl> self(this);
     const std::optional<UserData> row = co_await database().userDao().getUserInfo();
     // Probes sent while the workers stop would outlive the database worker.
-    if (!row || workersAreStopping())
+    if (!self || !row || workersAreStopping())
         co_return;
     const NetworkConnectivity connectivity = co_await NetworkManager::instance().checkConnectivity();
+    if (!self)
+        co_return;
     const SdkUserInfo &info = row->userInfo;
     auto config = std::make_shared<ServerConfig>(connectivity, info.eth0Ip, info.portalDomain, row->id, info.wlan0Ip,
                                                  info.nasSN);
@@ -61,10 +65,13 @@ QCoro::Task<> ServerManagerBaseImpl::start()
 
 QCoro::Task<std::shared_ptr<ServerConfig>> ServerManagerBaseImpl::getCurrentConfig()
 {
+    const QPointer<ServerManagerBaseImpl> self(this);
     const std::optional<UserData> row = co_await database().userDao().getUserInfo();
-    if (!row)
+    if (!self || !row)
         co_return std::shared_ptr<ServerConfig>();
     const NetworkConnectivity connectivity = co_await NetworkManager::instance().checkConnectivity();
+    if (!self)
+        co_return std::shared_ptr<ServerConfig>();
     co_return chooseServerConfig(m_configs, row->id, connectivity);
 }
 
@@ -72,7 +79,10 @@ QCoro::Task<QUrl> ServerManagerBaseImpl::updateServerStatus()
 {
     if (workersAreStopping())
         co_return QUrl(m_uri);
+    const QPointer<ServerManagerBaseImpl> self(this);
     const std::shared_ptr<ServerConfig> config = co_await getCurrentConfig();
+    if (!self)
+        co_return QUrl();
     const ServerConnectivity connectivity = config ? config->serverConnectivity() : ServerConnectivity::wan;
     const ServerDisconnectType disconnectType = config ? config->serverDisconnectType() : ServerDisconnectType::none;
     const Server *current = config ? config->current() : nullptr;

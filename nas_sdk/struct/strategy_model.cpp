@@ -3,6 +3,8 @@
 #include "nas_sdk/api/strategy.h"
 #include "nas_sdk/log/log.h"
 
+#include <QPointer>
+
 #include <cstdio>
 
 namespace {
@@ -88,8 +90,9 @@ void StrategyModel::reset()
 QCoro::Task<void> StrategyModel::loadData()
 {
     reset();
+    const QPointer<StrategyModel> self(this);
     const SdkResponse<SdkStrategyData> reply = co_await NasStrategy::getStrategy();
-    if (reply.status())
+    if (self && reply.status())
         apply(reply.data());
 }
 

@@ -49,10 +49,11 @@ FileSdk &FileSdk::put(Locator &locator)
 
 QCoro::Task<> FileSdk::uploadFile(QString path)
 {
-    if (co_await refuseUploadOnFullDisk())
+    const QPointer<FileSdk> self(this);
+    if (co_await refuseUploadOnFullDisk() || !self)
         co_return;
     const QStringList files = co_await LocalPickers::instance().files();
-    if (files.isEmpty() || !webUploadSizeCheckPass())
+    if (!self || files.isEmpty() || !webUploadSizeCheckPass())
         co_return;
     QStringList names;
     for (const QString &file : files)

@@ -114,9 +114,9 @@ FileState::~FileState() = default;
 
 QCoro::Task<std::optional<std::vector<SdkFileItem>>> FileState::loadData(int page)
 {
-    // Nothing when the state went meanwhile.
+    const QPointer<FileState> self(this);
     std::optional<std::vector<SdkFileItem>> entries = co_await fetchPage(page);
-    if (!entries)
+    if (!self || !entries)
         co_return std::nullopt;
     // A page short of hidden names is not the last one: the device's count decides.
     noteDeviceCount(page, int(entries->size()));

@@ -60,8 +60,11 @@ void LoginSdk::onInit()
 
 QCoro::Task<bool> LoginSdk::getCodeSvr(QString phone)
 {
+    const QPointer<LoginSdk> self(this);
     try {
         const auto reply = co_await NasQuelbarTools::getCaptchaSvr(phone);
+        if (!self)
+            co_return false;
         if (reply.status()) {
             showToast(t().login().verificationCodeSentSuccess());
             co_return true;
@@ -83,8 +86,11 @@ QCoro::Task<bool> LoginSdk::getCodeSvr(QString phone)
 
 QCoro::Task<bool> LoginSdk::getCode(QString phone, std::optional<QString> nasSn)
 {
+    const QPointer<LoginSdk> self(this);
     try {
         const auto reply = co_await NasUser::getCaptcha(phone, nasSn);
+        if (!self)
+            co_return false;
         if (reply.status()) {
             showToast(t().login().verificationCodeSentSuccess());
             co_return true;

@@ -155,9 +155,10 @@ QCoro::Task<> PosterWallSdk::getRecommendFilmList()
 
 QCoro::Task<> PosterWallSdk::getContentTagList()
 {
-    auto call = posterReplyData(this, NasPoster::getTagList(), QStringLiteral("tags"));
+    const QPointer<PosterWallSdk> self(this);
+    auto call = posterReplyData(self, NasPoster::getTagList(), QStringLiteral("tags"));
     const auto tags = co_await std::move(call);
-    if (!tags)
+    if (!self || !tags)
         co_return;
     contentTagList.assign(poster::genresOf(*tags));
     imageQualityList.assign(poster::qualitiesOf(*tags));
@@ -235,9 +236,10 @@ QCoro::Task<> PosterWallSdk::getFilmMetaData(QString path)
 
 QCoro::Task<bool> PosterWallSdk::getPackInfoList(qint64 packId, QString oriUrl)
 {
-    auto call = posterReplyData(this, NasPoster::getPackInfoList(packId), QStringLiteral("episodes"));
+    const QPointer<PosterWallSdk> self(this);
+    auto call = posterReplyData(self, NasPoster::getPackInfoList(packId), QStringLiteral("episodes"));
     const auto episodes = co_await std::move(call);
-    if (!episodes || episodes->isEmpty())
+    if (!self || !episodes || episodes->isEmpty())
         co_return false;
     packInfoList.assign(poster::episodesOf(*episodes, oriUrl));
     packFilmList = poster::seriesEntriesOf(*episodes);
@@ -269,9 +271,10 @@ QString PosterWallSdk::getMarkImage(const QString &ultraTag)
 
 QCoro::Task<bool> PosterWallSdk::refreshScrapeList(QString what)
 {
-    auto call = posterReplyData(this, NasPoster::getScrapeList(), what);
+    const QPointer<PosterWallSdk> self(this);
+    auto call = posterReplyData(self, NasPoster::getScrapeList(), what);
     const auto sources = co_await std::move(call);
-    if (!sources)
+    if (!self || !sources)
         co_return false;
     std::vector<SdkScrapeListData> shown;
     // The partner video-content folder is not the user's to see.
@@ -283,8 +286,9 @@ QCoro::Task<bool> PosterWallSdk::refreshScrapeList(QString what)
 
 QCoro::Task<> PosterWallSdk::getScrapeList()
 {
+    const QPointer<PosterWallSdk> self(this);
     auto refresh = refreshScrapeList(QStringLiteral("scrape sources"));
-    if (co_await std::move(refresh))
+    if (co_await std::move(refresh) && self)
         startLoopScrape();
 }
 
@@ -299,8 +303,9 @@ void PosterWallSdk::startLoopScrape()
 
 QCoro::Task<> PosterWallSdk::loopScrapeList()
 {
+    const QPointer<PosterWallSdk> self(this);
     auto refresh = refreshScrapeList(QStringLiteral("scrape poll"));
-    if (!co_await std::move(refresh))
+    if (!co_await std::move(refresh) || !self)
         co_return;
     getRecentAddFileList();
     getUnknownFilmList();

@@ -146,7 +146,8 @@ QCoro::Task<> Sync::loadData()
         auto poll = m_sdk->getVerySync();
         co_await std::move(poll);
     }
-    if (!self)
+    // The poll's controller may go with its route too: the wait then ends unanswered.
+    if (!self || !m_sdk)
         co_return;
     m_firstPollFailed = m_sdk->lastPollFailed;
     // A page left during its first poll does not poll on.

@@ -6,6 +6,8 @@
 #include "nas_sdk/util/clock.h"
 #include "nas_task/src/task_sdk.h"
 
+#include <QPointer>
+
 #include <exception>
 
 TaskPagedState::TaskPagedState()
@@ -47,6 +49,7 @@ void TaskPagedState::dispose()
 // deleted later, as the executor still finishes the run after this returns.
 QCoro::Task<> TaskPagedState::runLoad()
 {
+    const QPointer<TaskPagedState> self(this);
     std::exception_ptr error;
     if (!m_disposed) {
         try {
@@ -56,7 +59,7 @@ QCoro::Task<> TaskPagedState::runLoad()
             error = std::current_exception();
         }
     }
-    if (m_disposed)
+    if (self && m_disposed)
         deleteLater();
     if (error)
         std::rethrow_exception(error);
@@ -77,16 +80,27 @@ std::unique_ptr<QueryWatchBase> TaskListState::watch()
 QCoro::Task<> TaskListState::load()
 {
     // Named tasks: GCC 12 destroys temporaries of a co_await operand twice.
+    const QPointer<TaskListState> self(this);
     TaskDao &dao = database().taskDao();
     QCoro::Task<QList<JobDetail>> page = dao.getTaskList(m_actions, m_statuses, pageSize(), offset());
-    jobs.set(co_await page);
+    QList<JobDetail> rows = co_await page;
+    if (!self)
+        co_return;
+    jobs.set(std::move(rows));
     QCoro::Task<qint64> count = dao.getTaskListCount(m_actions, m_statuses);
-    total.set(co_await count);
+    const qint64 counted = co_await count;
+    if (!self)
+        co_return;
+    total.set(counted);
     QCoro::Task<QList<TaskTotalStatus>> status = dao.getTaskStatus();
     const QList<TaskTotalStatus> groups = co_await status;
+    if (!self)
+        co_return;
     loading.set(false);
     QCoro::Task<> pause = Clock::sleep(kLoadPause);
     co_await pause;
+    if (!self)
+        co_return;
     if (m_sdk)
         m_sdk->setCounters(groups);
 }
@@ -104,14 +118,19 @@ std::unique_ptr<QueryWatchBase> SubTaskListState::watch()
 
 QCoro::Task<> SubTaskListState::load()
 {
+    const QPointer<SubTaskListState> self(this);
     TaskDao &dao = database().taskDao();
     QCoro::Task<QList<JobDetail>> page = dao.getSubTasksByJobId(m_jobId, pageSize(), offset(), m_statuses);
     QList<JobDetail> rows = co_await page;
+    if (!self)
+        co_return;
     QCoro::Task<qint64> counting = dao.getSubTasksCountByJobId(m_jobId, m_statuses);
     const qint64 count = co_await counting;
+    if (!self)
+        co_return;
     QCoro::Task<> pause = Clock::sleep(kLoadPause);
     co_await pause;
-    if (isDisposed())
+    if (!self || isDisposed())
         co_return;
     total.set(count);
     jobs.set(std::move(rows));

@@ -113,6 +113,7 @@ QCoro::Task<> NasSocket::init()
 
 QCoro::Task<> NasSocket::connectSocket()
 {
+    const std::shared_ptr<NasSocket> self = shared_from_this();
     const bool tls = m_serverAddress.scheme().toLower() == u"https";
     const quint16 port = quint16(m_serverAddress.port(tls ? 443 : 80));
     QPromise<void> promise;
@@ -144,6 +145,7 @@ QCoro::Task<> NasSocket::connectSocket()
 
 QCoro::Task<> NasSocket::waitConnected()
 {
+    const std::shared_ptr<NasSocket> self = shared_from_this();
     if (m_state == State::connecting)
         co_await NextSignal(this, &NasSocket::settled);
     if (m_state == State::failed)
