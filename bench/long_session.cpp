@@ -8,8 +8,9 @@
 //   QT_QPA_PLATFORM=offscreen LONG_SESSION_MINUTES=60 build-bench/bench/long_session
 //
 // The minutes are of the session's virtual time (60 by default). The fake
-// device lives in the same process: its request logs, recycle bin and
-// history are emptied each round, so that what grows is the client's.
+// device lives in the same process: its request logs, recycle bin, history
+// and temporary tasks are emptied each round, so that what grows is the
+// client's.
 #include "nas_pc/tests/everyday_support.h"
 
 #include "nas_core/router/navigator.h"
@@ -109,6 +110,7 @@ protected:
     {
         content().recycleBin.clear();
         content().history.clear();
+        sdk.nas().device().tempTasks().clear();
         sdk.nas().device().server().log().clear();
         sdk.nas().portal().server().log().clear();
     }

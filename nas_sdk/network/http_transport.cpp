@@ -71,6 +71,8 @@ HttpTransport::HttpTransport(Options options)
 {
     // Loopback and local addresses are reached directly, as the device expects.
     m_manager->setProxy(QNetworkProxy::NoProxy);
+    QObject::connect(m_manager.get(), &QNetworkAccessManager::encrypted, m_manager.get(),
+                     [use = m_poolUse](QNetworkReply *) { ++use->tlsHandshakes; });
 }
 
 QNetworkRequest HttpTransport::networkRequest(const NasRequest &request, const QUrl &url)
@@ -131,6 +133,17 @@ std::pair<QNetworkReply *, std::shared_ptr<ReplyEnding>> HttpTransport::start(co
                          {}});
 
     QNetworkReply *reply = open(request, url);
+    ++m_poolUse->openReplies;
+    QObject::connect(reply, &QObject::destroyed, m_manager.get(), [manager = m_manager.get(), use = m_poolUse] {
+        --use->openReplies;
+        // Queued: not while the manager is still handing the reply's connection back.
+        QMetaObject::invokeMethod(manager, [manager, use] {
+            if (use->openReplies > 0 || use->tlsHandshakes < tlsHandshakesPerPool)
+                return;
+            use->tlsHandshakes = 0;
+            manager->clearConnectionCache();
+        }, Qt::QueuedConnection);
+    });
     auto ending = std::make_shared<ReplyEnding>();
     const ReplyDeadlines::Limits limits{m_options.connectTimeout,
                                         request.options.idleTimeout.value_or(m_options.idleTimeout)};

@@ -70,6 +70,13 @@ public:
         bool acceptEveryStatus = false;
     };
 
+    // Qt gives each pooled connection one TLS context, and OpenSSL keeps in it
+    // every session a new handshake brings (two tickets each under TLS 1.3),
+    // for hours: a pooled connection to a server that closes its idle sockets
+    // grows all session long. After this many handshakes the pool is emptied
+    // once no reply is open, and the contexts go with it.
+    static constexpr int tlsHandshakesPerPool = 32;
+
     explicit HttpTransport(Options options);
 
     // Sends `request` to `url`. Throws HttpError when no usable reply came.
@@ -98,6 +105,13 @@ private:
     Options m_options;
     std::unique_ptr<QNetworkAccessManager, DeleteLater> m_manager{new QNetworkAccessManager};
     ReplyDeadlines m_deadlines;
+    // Shared with the manager's handlers, which may outlive the transport.
+    struct PoolUse
+    {
+        int openReplies = 0;
+        int tlsHandshakes = 0;
+    };
+    std::shared_ptr<PoolUse> m_poolUse = std::make_shared<PoolUse>();
 };
 
 // The system's certificate authorities and those of the "trustedCaFile" setting.
