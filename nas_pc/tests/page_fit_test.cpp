@@ -119,18 +119,30 @@ std::vector<View> shellViews()
     return all;
 }
 
-// The shell's views in two halves, each a test of its own, so that each stays
-// well within the per-test time limit on a busy two-core machine.
-TEST_P(PageFitTest, TheFirstHalfOfTheShellPagesFitsTheSmallestAndALaptopWindow)
+// The shell's views in parts, each a test of its own, so that each stays well
+// within the per-test time limit on a busy two-core machine: the later views
+// (the settings tabs, the device manager's tabs) take the longest, so the
+// second half is split again.
+std::vector<View> shellViewsPart(qsizetype fromQuarter, qsizetype toQuarter)
 {
     const std::vector<View> views = shellViews();
-    expectEveryViewFits(*this, {views.begin(), views.begin() + std::ptrdiff_t(views.size() / 2)});
+    const auto at = [&views](qsizetype quarter) { return views.begin() + std::ptrdiff_t(views.size() * quarter / 4); };
+    return {at(fromQuarter), at(toQuarter)};
 }
 
-TEST_P(PageFitTest, TheSecondHalfOfTheShellPagesFitsTheSmallestAndALaptopWindow)
+TEST_P(PageFitTest, TheFirstHalfOfTheShellPagesFitsTheSmallestAndALaptopWindow)
 {
-    const std::vector<View> views = shellViews();
-    expectEveryViewFits(*this, {views.begin() + std::ptrdiff_t(views.size() / 2), views.end()});
+    expectEveryViewFits(*this, shellViewsPart(0, 2));
+}
+
+TEST_P(PageFitTest, TheThirdQuarterOfTheShellPagesFitsTheSmallestAndALaptopWindow)
+{
+    expectEveryViewFits(*this, shellViewsPart(2, 3));
+}
+
+TEST_P(PageFitTest, TheLastQuarterOfTheShellPagesFitsTheSmallestAndALaptopWindow)
+{
+    expectEveryViewFits(*this, shellViewsPart(3, 4));
 }
 
 // A tab of the settings window shows a vertical scroll bar only when its content
