@@ -4,6 +4,10 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +27,20 @@ bool liesIn(const QModelIndex &row, const QModelIndex &parent, int first, int la
     return false;
 }
 
+// The first row under `parent` (column 0, at any depth) of each key of `wanted` that has one.
+void findKeys(const QAbstractItemModel &model, const QModelIndex &parent, int role, const QSet<QString> &wanted,
+              QHash<QString, QModelIndex> &found)
+{
+    for (int row = 0; row < model.rowCount(parent) && found.size() < wanted.size(); ++row) {
+        const QModelIndex at = model.index(row, 0, parent);
+        const QString key = at.data(role).toString();
+        if (wanted.contains(key) && !found.contains(key))
+            found.insert(key, at);
+        if (model.hasChildren(at))
+            findKeys(model, at, role, wanted, found);
+    }
+}
+
 // Watches one owner of one popup; a child of the popup's content, it goes with the popup.
 class PopupOwnerWatch : public QObject
 {
@@ -36,14 +54,21 @@ public:
             view->installEventFilter(this);
             connect(view, &QObject::destroyed, this, &PopupOwnerWatch::close);
         }
-        const QPersistentModelIndex &row = m_owner.row.index;
-        if (!row.isValid())
+        QList<QPersistentModelIndex> &rows = m_owner.rows.indexes;
+        rows.removeIf([](const QPersistentModelIndex &row) { return !row.isValid(); });
+        if (rows.isEmpty())
             return;
-        m_key = row.data(m_owner.row.keyRole);
-        const QAbstractItemModel *model = row.model();
+        for (const QPersistentModelIndex &row : rows) {
+            const QVariant key = row.data(m_owner.rows.keyRole);
+            m_keys.append(key.isValid() ? key.toString() : QString());
+        }
+        const QAbstractItemModel *model = rows.first().model();
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 [this](const QModelIndex &parent, int first, int last) {
-                    if (liesIn(m_owner.row.index, parent, first, last))
+                    const QList<QPersistentModelIndex> &rows = m_owner.rows.indexes;
+                    if (std::any_of(rows.begin(), rows.end(), [&](const QPersistentModelIndex &row) {
+                            return liesIn(row, parent, first, last);
+                        }))
                         close();
                 });
         connect(model, &QAbstractItemModel::modelReset, this, [this, model] { followReset(*model); });
@@ -62,16 +87,27 @@ protected:
     }
 
 private:
+    // Each row is found again by its key, in one walk over the rows however
+    // many a selection ticked.
     void followReset(const QAbstractItemModel &model)
     {
-        const QModelIndexList found = m_key.isValid() && model.hasIndex(0, 0)
-                                          ? model.match(model.index(0, 0), m_owner.row.keyRole, m_key, 1,
-                                                        Qt::MatchExactly | Qt::MatchRecursive)
-                                          : QModelIndexList();
-        if (found.isEmpty())
+        if (std::any_of(m_keys.begin(), m_keys.end(), [](const QString &key) { return key.isNull(); })) {
             close();
-        else
-            m_owner.row.index = found.first();
+            return;
+        }
+        QHash<QString, QModelIndex> found;
+        findKeys(model, {}, m_owner.rows.keyRole, QSet<QString>(m_keys.begin(), m_keys.end()), found);
+        QList<QPersistentModelIndex> rows;
+        rows.reserve(m_keys.size());
+        for (const QString &key : m_keys) {
+            const auto at = found.constFind(key);
+            if (at == found.constEnd()) {
+                close();
+                return;
+            }
+            rows.append(*at);
+        }
+        m_owner.rows.indexes = std::move(rows);
     }
 
     void close()
@@ -88,7 +124,8 @@ private:
 
     QWidget *m_content;
     PopupOwner m_owner;
-    QVariant m_key;
+    // Each row's key, in the order of the rows.
+    QStringList m_keys;
     bool m_closing = false;
 };
 
@@ -96,7 +133,8 @@ private:
 
 void closeWithOwner(QWidget *content, const PopupOwner &owner)
 {
-    if (content && (owner.view || owner.row.index.isValid()))
+    const QList<QPersistentModelIndex> &rows = owner.rows.indexes;
+    if (content && (owner.view || std::any_of(rows.begin(), rows.end(), [](const auto &row) { return row.isValid(); })))
         new PopupOwnerWatch(content, owner);
 }
 

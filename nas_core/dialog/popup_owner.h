@@ -1,28 +1,30 @@
 #pragma once
 
-// What a popup (a menu, a dialog, a chooser) belongs to: a view, a row of a
+// What a popup (a menu, a dialog, a chooser) belongs to: a view, rows of a
 // model. The popup closes, without a result, before they go: when the view
-// is hidden or deleted, when the row is removed or a reset leaves no row of
-// its key. Its actions, run after the owner went, would act on what the user
-// no longer sees.
+// is hidden or deleted, when one of the rows is removed or a reset leaves no
+// row of its key. Its actions, run after the owner went, would act on what
+// the user no longer sees.
+#include <QList>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
-struct PopupRow
+// Rows of one model: a menu's row, or the rows ticked for a selection's menu.
+struct PopupRows
 {
-    QPersistentModelIndex index;
-    // The role whose value tells the row among the rows after a reset; the
-    // popup closes with any reset when the row has no value of it.
+    QList<QPersistentModelIndex> indexes;
+    // The role whose value, as text, tells a row among the rows after a
+    // reset; the popup closes with any reset when a row has no value of it.
     int keyRole = Qt::DisplayRole;
 };
 
 struct PopupOwner
 {
     QPointer<QWidget> view;
-    PopupRow row;
+    PopupRows rows;
 };
 
 // Closes the popup that shows `content` on its window's host as soon as `owner` goes.

@@ -1,12 +1,16 @@
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/popup_owner.h"
 #include "nas_core/toast/toast_queue.h"
 #include "nas_sdk/util/virtual_clock.h"
 #include "testing/test_main/flush_deletes.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStringListModel>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -169,6 +173,51 @@ TEST_F(DialogHostTest, AttachedPopupClosesOnATapOutsideAndTellsItsOpener)
     tapMask(u"TranslationSelect"_s);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(host->openCount(), 0);
+}
+
+// A popup about several rows of a model, and a dialog opened from it, close
+// as soon as any of the rows goes, and only then; through a reset each row is
+// found again by its key.
+TEST_F(DialogHostTest, APopupAboutSeveralRowsClosesWhenAnyOfThemGoes)
+{
+    struct RowCase
+    {
+        const char *name;
+        std::function<void(QStringListModel &)> change;
+        bool stays;
+    };
+    const RowCase cases[] = {
+        {"another row removed", [](QStringListModel &rows) { rows.removeRows(2, 1); }, true},
+        {"one of its rows removed", [](QStringListModel &rows) { rows.removeRows(3, 1); }, false},
+        {"a reset keeping its rows in another order",
+         [](QStringListModel &rows) { rows.setStringList({u"r4"_s, u"r3"_s, u"r0"_s, u"r1"_s}); }, true},
+        {"a reset without one of its rows",
+         [](QStringListModel &rows) { rows.setStringList({u"r0"_s, u"r1"_s, u"r2"_s}); }, false},
+        {"a reset keeping its rows, then one of them removed",
+         [](QStringListModel &rows) {
+             rows.setStringList({u"r3"_s, u"r2"_s, u"r1"_s});
+             rows.removeRows(2, 1);
+         },
+         false},
+    };
+    for (const RowCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringListModel rows({u"r0"_s, u"r1"_s, u"r2"_s, u"r3"_s, u"r4"_s});
+        host->show(card(u"menu"_s), {.tag = u"menu"_s});
+        QWidget *menu = host->content(u"menu"_s);
+        closeWithOwner(menu, {.rows = {.indexes = {rows.index(1), rows.index(3)}}});
+        {
+            const PopupOwnerScope owners(ownersOf(menu));
+            host->show(card(u"opened"_s), {.tag = u"opened"_s});
+        }
+
+        c.change(rows);
+        EXPECT_EQ(host->openCount(u"menu"_s), c.stays ? 1 : 0);
+        EXPECT_EQ(host->openCount(u"opened"_s), c.stays ? 1 : 0);
+        while (host->openCount() > 0)
+            host->dismiss();
+        flushDeletes();
+    }
 }
 
 TEST_F(DialogHostTest, ToastsQueueOneAfterTheOther)

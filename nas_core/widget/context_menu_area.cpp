@@ -29,7 +29,7 @@ QRect contextMenuGeometry(QPoint position, QSize window, int width, int contentH
 }
 
 void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder &builder, int verticalPadding,
-                     int width, PopupRow row)
+                     int width, PopupRows row)
 {
     DialogHost *host = DialogHost::of(context);
     if (!host)
@@ -71,7 +71,7 @@ void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder
                   .maskName = QStringLiteral("Dismiss")});
     // The entries call back into the view that opened the menu: the menu goes
     // with it, and with the row it is about.
-    closeWithOwner(card, {.view = context, .row = std::move(row)});
+    closeWithOwner(card, {.view = context, .rows = std::move(row)});
 }
 
 void chooseContextMenuEntry(QWidget *entry, const std::function<void()> &action)

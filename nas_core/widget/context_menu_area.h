@@ -46,7 +46,7 @@ private:
 // hiding or end of `context`, into which the entries call back, and the
 // removal of `row`, the row it is about.
 void showContextMenu(QPoint position, QWidget *context, const ContextMenuBuilder &builder, int verticalPadding,
-                     int width, PopupRow row = {});
+                     int width, PopupRows row = {});
 // Closes the menu that holds `entry`, then runs `action`: what it opens at
 // once belongs to the menu's view and row.
 void chooseContextMenuEntry(QWidget *entry, const std::function<void()> &action);

@@ -96,7 +96,7 @@ void FavoriteListView::showContextMenu(const QModelIndex &row, QPoint position)
         if (item.downloadStatus() == 1)
             entries.append(newFileMenuEntry(t().file().showInFolder(), openDownloadFolder));
         return entries;
-    }, kFavoriteMenuPadding, menuWidth(), {.index = row, .keyRole = FileListModel::kPathRole});
+    }, kFavoriteMenuPadding, menuWidth(), {.indexes = {row}, .keyRole = FileListModel::kPathRole});
 }
 
 void FavoriteListView::mouseReleaseEvent(QMouseEvent *event)

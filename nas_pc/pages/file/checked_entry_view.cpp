@@ -15,7 +15,7 @@ namespace {
 // belongs to the row and its view.
 PopupOwnerScope rowOwnsPopups(QWidget *view, const QModelIndex &row)
 {
-    return PopupOwnerScope({{.view = view, .row = {.index = row, .keyRole = FileListModel::kPathRole}}});
+    return PopupOwnerScope({{.view = view, .rows = {.indexes = {row}, .keyRole = FileListModel::kPathRole}}});
 }
 
 } // namespace

@@ -119,7 +119,7 @@ void EntryRowActions::showContextMenu(const QModelIndex &row, QPoint position, b
                                             action == FileRowAction::dualBackup ? newDualHelpIcon() : nullptr));
         }
         return entries;
-    }, kEntryMenuPadding, m_look.menuWidth, {.index = row, .keyRole = FileListModel::kPathRole});
+    }, kEntryMenuPadding, m_look.menuWidth, {.indexes = {row}, .keyRole = FileListModel::kPathRole});
     if (secondaryTap && selectsOnRightClick(item))
         list().opening.selectOnly(item);
 }
