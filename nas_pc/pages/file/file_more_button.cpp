@@ -15,6 +15,7 @@
 #include "nas_pc/pages/widgets/file_detail_widget.h"
 #include "nas_pc/pages/file/file_entry_actions.h"
 #include "nas_pc/pages/file/file_function_bars.h"
+#include "nas_pc/pages/file/file_list_model.h"
 #include "nas_pc/pages/file/file_menu_rules.h"
 #include "nas_pc/pages/file/file_remove.h"
 #include "nas_pc/pages/file/file_state.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -99,14 +101,35 @@ void FileMoreButton::openMenu()
         actions.push_back(UserActions::getFileAction(type));
     const QPointer<FileMoreButton> self(this);
     auto *menu = new CommonFileActionWidget(std::move(actions), [self](const FileAction &action) {
-        if (DialogHost *dialogs = self ? DialogHost::of(self) : nullptr)
-            dialogs->dismiss(kTag);
+        DialogHost *dialogs = self ? DialogHost::of(self) : nullptr;
+        if (!dialogs)
+            return;
+        // What the entry opens at once (a chooser, a confirmation, the
+        // details) acts on the same rows: it goes with them too.
+        const PopupOwnerScope owners(ownersOf(dialogs->content(kTag)));
+        dialogs->dismiss(kTag);
         if (self)
             self->run(action.type);
     }, fileMoreMenuWidth(first, count, english));
     host->showAttached(this, menu, {.tag = kTag, .placement = AttachPlacement::belowCentre});
-    // It acts on the selection its bar shows: it goes with the bar.
-    closeWithOwner(menu, {.view = this});
+    // It acts on the selection its bar shows: it goes with the bar, and with
+    // any ticked row deleted meanwhile.
+    closeWithOwner(menu, {.view = this, .rows = selectedRows()});
+}
+
+PopupRows FileMoreButton::selectedRows()
+{
+    const FileState *folder = m_state;
+    if (!m_rows)
+        m_rows = new FileListModel(folder->dataList, this);
+    const QStringList &selected = folder->selection.value();
+    const QSet<QString> paths(selected.begin(), selected.end());
+    PopupRows rows{.keyRole = FileListModel::kPathRole};
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        if (paths.contains(m_rows->item(row).absolutePath()))
+            rows.indexes.append(m_rows->index(row));
+    }
+    return rows;
 }
 
 void FileMoreButton::run(FileActionType type)

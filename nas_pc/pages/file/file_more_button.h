@@ -3,12 +3,14 @@
 // The last button of the common selection bar: a menu of what applies to
 // the selected rows (copy and delete always, rename, favourite, share and
 // dual backup for one row, details for one row).
+#include "nas_core/dialog/popup_owner.h"
 #include "nas_core/utils/file_action.h"
 
 #include <QColor>
 #include <QPointer>
 #include <QPushButton>
 
+class FileListModel;
 class FileState;
 class SdkFileItem;
 
@@ -40,6 +42,9 @@ public:
 
 private:
     const SdkFileItem *firstSelectedRow() const;
+    // The ticked rows, of a model over the folder's rows that lives with the button.
+    PopupRows selectedRows();
 
     QPointer<FileState> m_state;
+    FileListModel *m_rows = nullptr;
 };

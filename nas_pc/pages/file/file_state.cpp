@@ -14,6 +14,7 @@
 #include "nas_sdk/struct/strategy_model.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -207,16 +208,22 @@ std::vector<FileSortKeys> FileState::keysOf(const std::vector<SdkFileItem> &item
 void FileState::reloadFinished()
 {
     joinPages();
+    QSet<QString> listed;
+    listed.reserve(qsizetype(dataList.size()));
+    for (const SdkFileItem &item : dataList.items())
+        listed.insert(item.absolutePath());
+    // A row deleted elsewhere leaves the selection: nothing acts on it any more.
+    QStringList selected = selection.value();
+    selected.removeIf([&listed](const QString &path) { return !listed.contains(path); });
     if (isAllSelect.value()) {
         // A page loaded under select-all joins the selection.
-        QStringList selected = selection.value();
         for (const SdkFileItem &item : dataList.items()) {
             if (isSelectable(item) && !selected.contains(item.absolutePath())
                 && !excludeFileName.value().contains(item.fileName()))
                 selected.append(item.absolutePath());
         }
-        selection.set(selected);
     }
+    selection.set(selected);
 }
 
 std::vector<int> FileState::sortedPagePlaces(std::vector<const SdkFileItem *> *entries)

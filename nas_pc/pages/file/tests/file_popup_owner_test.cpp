@@ -1,12 +1,14 @@
-// A menu, chooser or dialog opened on a row of the file page closes with the
-// row, the folder or the USB drive it belongs to, before they go: the drive
-// pulled out (the device tells over its websocket), the row deleted elsewhere.
+// A menu, chooser or dialog opened on a row of the file page, or on its
+// ticked rows, closes with the rows, the folder or the USB drive it belongs
+// to, before they go: the drive pulled out (the device tells over its
+// websocket), a row deleted elsewhere.
 #include "file_test_support.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_pc/pages/file/file_events.h"
 #include "nas_pc/pages/file/file_items_view.h"
 #include "nas_pc/pages/file/file_list.h"
 #include "nas_pc/pages/file/file_list_model.h"
+#include "nas_pc/pages/file/file_more_button.h"
 #include "nas_pc/pages/file/file_navigator.h"
 #include "nas_pc/pages/file/file_page.h"
 #include "nas_pc/pages/file/file_state.h"
@@ -91,24 +93,38 @@ protected:
         return {};
     }
 
-    // A click on a row through the window, as the desktop delivers it.
-    bool clickRow(const QString &name, Qt::MouseButton button)
+    // A click on a row (on its check box: `onCheckBox`) through the window, as the desktop delivers it.
+    bool clickRow(const QString &name, Qt::MouseButton button, bool onCheckBox = false)
     {
         FileItemsView *rows = shownRows();
         const QModelIndex row = rows ? rowNamed(rows, name) : QModelIndex();
         if (!row.isValid())
             return false;
+        const QRect area = onCheckBox ? rows->checkRectOf(row.row()) : rows->visualRect(row);
         QWindow *handle = window.windowHandle();
-        const QPoint at = handle->mapFromGlobal(rows->viewport()->mapToGlobal(rows->visualRect(row).center()));
-        QTest::mouseClick(handle, button, {}, at);
+        QTest::mouseClick(handle, button, {}, handle->mapFromGlobal(rows->viewport()->mapToGlobal(area.center())));
         drainEvents();
         return true;
     }
 
-    // Clicks the entry named `text` of the open row menu.
-    bool chooseFromMenu(const QString &text)
+    bool tickRow(const QString &name) { return clickRow(name, Qt::LeftButton, true); }
+
+    // Clicks the "More" button of the selection bar through the window.
+    bool openMoreMenu()
     {
-        QWidget *menu = host->content(u"contextMenu"_s);
+        auto *more = page->header()->findChild<FileMoreButton *>();
+        if (!more || !more->isVisible())
+            return false;
+        QWindow *handle = window.windowHandle();
+        QTest::mouseClick(handle, Qt::LeftButton, {}, handle->mapFromGlobal(more->mapToGlobal(more->rect().center())));
+        drainEvents();
+        return true;
+    }
+
+    // Clicks the entry named `text` of the open menu tagged `menuTag`.
+    bool chooseFromMenu(const QString &text, const QString &menuTag = u"contextMenu"_s)
+    {
+        QWidget *menu = host->content(menuTag);
         const QList<QAbstractButton *> entries =
             menu ? menu->findChildren<QAbstractButton *>() : QList<QAbstractButton *>();
         for (QAbstractButton *entry : entries) {
@@ -186,29 +202,53 @@ TEST_F(FilePopupOwnerTest, PullingTheDriveOutClosesThePopupsAboutIt)
     }
 }
 
-// A row's menu open while the row is deleted elsewhere closes; while another
-// row goes, it stays, and still acts on its own row.
-TEST_F(FilePopupOwnerTest, ARowMenuClosesWithItsRowDeletedElsewhere)
+// A popup about rows, open while one of them is deleted elsewhere, closes:
+// a row's menu, the selection bar's "More" menu of the ticked rows and what
+// it opens. While another row goes, the menu stays and still acts on its own
+// rows, and the selection keeps no row that went.
+TEST_F(FilePopupOwnerTest, APopupClosesWithItsRowsDeletedElsewhere)
 {
     struct DeletionCase
     {
         const char *name;
+        QStringList ticked; // empty: the row menu of a.txt, opened by a right click
+        QString entry;      // chosen from the "More" menu; empty: none
         QString deleted;
         bool menuStays;
     };
     const DeletionCase cases[] = {
-        {"its row deleted", u"a.txt"_s, false},
-        {"another row deleted", u"b.txt"_s, true},
+        {"its row deleted", {}, {}, u"a.txt"_s, false},
+        {"another row deleted", {}, {}, u"b.txt"_s, true},
+        {"the More menu, a ticked row deleted", {u"a.txt"_s, u"b.txt"_s}, {}, u"b.txt"_s, false},
+        {"the More menu, a row not ticked deleted", {u"a.txt"_s}, {}, u"b.txt"_s, true},
+        {"the confirmation from the More menu", {u"a.txt"_s, u"b.txt"_s}, u"Delete"_s, u"a.txt"_s, false},
+        {"the folder chooser from the More menu", {u"a.txt"_s}, u"Copy"_s, u"a.txt"_s, false},
+        {"the details from the More menu", {u"a.txt"_s}, u"Details"_s, u"a.txt"_s, false},
     };
     openFolder(u"Docs"_s);
     for (const DeletionCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = u"/Docs/"_s + c.deleted;
-        for (const QString &file : {u"/Docs/a.txt"_s, path})
+        for (const QString &file : {u"/Docs/a.txt"_s, u"/Docs/b.txt"_s})
             env.content().addFile(kOwner, file, "text");
-        env.run(qobject_cast<FileList *>(page->folders()->currentWidget())->state().reloadAll());
-        ASSERT_TRUE(clickRow(u"a.txt"_s, Qt::RightButton));
-        ASSERT_EQ(host->openCount(u"contextMenu"_s), 1);
+        FileState &folder = qobject_cast<FileList *>(page->folders()->currentWidget())->state();
+        env.run(folder.reloadAll());
+        folder.unselectAll();
+        const QString menuTag = c.ticked.isEmpty() ? u"contextMenu"_s : FileMoreButton::kTag;
+        if (c.ticked.isEmpty()) {
+            ASSERT_TRUE(clickRow(u"a.txt"_s, Qt::RightButton));
+        } else {
+            for (const QString &name : c.ticked)
+                ASSERT_TRUE(tickRow(name));
+            ASSERT_EQ(folder.selection.value().size(), c.ticked.size());
+            ASSERT_TRUE(openMoreMenu());
+        }
+        ASSERT_EQ(host->openCount(menuTag), 1);
+        if (!c.entry.isEmpty()) {
+            ASSERT_TRUE(chooseFromMenu(c.entry, menuTag));
+            ASSERT_EQ(host->openCount(menuTag), 0);
+        }
+        ASSERT_EQ(host->openCount(), 1);
 
         env.content().take(kOwner, path);
         NasEventBus::fire(FileRemoveEvent({path}));
@@ -217,9 +257,10 @@ TEST_F(FilePopupOwnerTest, ARowMenuClosesWithItsRowDeletedElsewhere)
             return rows && !rowNamed(rows, c.deleted).isValid();
         }));
         drainEvents();
-        EXPECT_EQ(host->openCount(u"contextMenu"_s), c.menuStays ? 1 : 0);
+        EXPECT_FALSE(folder.selection.value().contains(path));
+        EXPECT_EQ(host->openCount(), c.menuStays ? 1 : 0);
         if (c.menuStays) {
-            ASSERT_TRUE(chooseFromMenu(u"Details"_s));
+            ASSERT_TRUE(chooseFromMenu(u"Details"_s, menuTag));
             EXPECT_EQ(host->openCount(u"fileDetail"_s), 1);
         }
         while (host->openCount() > 0)
