@@ -44,6 +44,10 @@ void clearLayout(QLayout *layout)
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->setParent(nullptr);
+            // The layout showed it later, when it took it in: without its
+            // parent that show would make it a window of its own, which takes
+            // the activation (and with it Esc) from the application's window.
+            widget->hide();
             widget->deleteLater();
         }
         delete item;

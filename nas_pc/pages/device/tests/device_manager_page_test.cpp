@@ -39,7 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using fixture::HttpResponse;
@@ -476,9 +478,10 @@ TEST_F(DeviceManagerPageTest, ClearCacheEmptiesTheImageCacheOnceConfirmed)
 
 // Built before the SDK has started, in a process of its own so that no earlier
 // test has started it: the page shows an error instead of its tabs.
-// The device manager closed by the mouse's back button on each of its tabs while what the tab
-// asked of the device on opening is on its way: the late answers touch
-// nothing of the page.
+// The device manager closed by the mouse's back button or by Esc on each of
+// its tabs while what the tab asked of the device on opening is on its way:
+// the page goes, the late answers touch nothing of it, and no loading
+// indicator is left to hold the next back action.
 class DeviceManagerClosedWhileLoading : public DeviceManagerPageTest, public testing::WithParamInterface<CloseWhen>
 {
 };
@@ -501,21 +504,39 @@ TEST_P(DeviceManagerClosedWhileLoading, LeavesNothingForTheRepliesToTouch)
                             u"/hollvue/misc/getHardwareInfo"_s,  u"/hollvue/misc/getUnitStatus"_s,
                             u"/hollvue/user/getUserList"_s,      u"/hollvue/network/getNetworkConfig2"_s,
                             u"/hollvue/disk/getDiskList"_s};
-    for (int tab = 0; tab < DeviceManagerPage::kTabCount; ++tab) {
-        SCOPED_TRACE(tab);
-        QPointer<DeviceManagerPage> page;
-        EXPECT_TRUE(openThenClose(
-            calls, GetParam(),
-            [&] {
-                navigator->push(u"/home/deviceManager"_s);
-                page = qobject_cast<DeviceManagerPage *>(navigator->current()->page());
-                ASSERT_NE(page, nullptr);
-                if (tab != DeviceManagerPage::kInfoTab)
-                    tapTab(*page, tab);
-            },
-            [&] { QTest::mouseClick(&window, Qt::BackButton, {}, QPoint(40, 40)); }));
-        EXPECT_EQ(page, nullptr);
-        EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+    struct BackWay
+    {
+        const char *name;
+        std::function<void()> goBack;
+    };
+    const BackWay ways[] = {
+        {"the back button", [&] { QTest::mouseClick(&window, Qt::BackButton, {}, QPoint(40, 40)); }},
+        // Where the keyboard's focus is, as the desktop delivers the key.
+        {"Esc", [&] {
+             QWidget *focused = QApplication::focusWidget();
+             QTest::keyClick(focused ? focused : &window, Qt::Key_Escape);
+         }},
+    };
+    for (const BackWay &way : ways) {
+        for (int tab = 0; tab < DeviceManagerPage::kTabCount; ++tab) {
+            SCOPED_TRACE(std::string(way.name) + ", tab " + std::to_string(tab));
+            QPointer<DeviceManagerPage> page;
+            EXPECT_TRUE(openThenClose(
+                calls, GetParam(),
+                [&] {
+                    navigator->push(u"/home/deviceManager"_s);
+                    page = qobject_cast<DeviceManagerPage *>(navigator->current()->page());
+                    ASSERT_NE(page, nullptr);
+                    if (tab != DeviceManagerPage::kInfoTab)
+                        tapTab(*page, tab);
+                },
+                way.goBack));
+            EXPECT_EQ(page, nullptr);
+            EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
+            EXPECT_FALSE(DialogHost::of(&window)->isLoading());
+            // The keys still reach the window: the next back action works.
+            EXPECT_EQ(QApplication::activeWindow(), &window);
+        }
     }
     // Its routes go before the window's dialog host.
     delete navigator;
