@@ -83,7 +83,7 @@ inline bool openThenClose(const QStringList &paths, CloseWhen when, const std::f
         if (when == CloseWhen::afterFirstReply) {
             server.releaseHeldReplies(1);
             settleEvents();
-        } else {
+        } else if (when == CloseWhen::afterAllReplies) {
             while (server.releaseHeldReplies() > 0)
                 settleEvents();
         }
