@@ -3,7 +3,8 @@
 // menu, switches the language, opens a picture in the viewer and deletes a
 // file through its row menu. After each round it prints the process's memory
 // (resident set and heap in use) and the number of widgets, to see whether
-// they level off. It reports figures and asserts none of them.
+// they level off, and at the end the least-squares slope of both over the
+// second half of the session. It reports figures and asserts none of them.
 //
 //   QT_QPA_PLATFORM=offscreen LONG_SESSION_MINUTES=60 build-bench/bench/long_session
 //
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -50,6 +52,34 @@ double heapMegabytes()
 {
     const struct mallinfo2 heap = mallinfo2();
     return double(heap.uordblks + heap.hblkhd) / (1024 * 1024);
+}
+
+struct Sample
+{
+    double minute;
+    double value;
+};
+
+// Least squares over the samples, in units per round: the heap rises and
+// falls as the connection pool and Qt's pixmap cache fill and empty, so the
+// line through all of them says more than two of them would.
+double slopePerRound(const std::vector<Sample> &samples, double roundsPerMinute)
+{
+    if (samples.size() < 2)
+        return 0;
+    double meanX = 0, meanY = 0;
+    for (const Sample &sample : samples) {
+        meanX += sample.minute;
+        meanY += sample.value;
+    }
+    meanX /= double(samples.size());
+    meanY /= double(samples.size());
+    double covariance = 0, variance = 0;
+    for (const Sample &sample : samples) {
+        covariance += (sample.minute - meanX) * (sample.value - meanY);
+        variance += (sample.minute - meanX) * (sample.minute - meanX);
+    }
+    return variance > 0 ? covariance / variance / roundsPerMinute : 0;
 }
 
 class LongSession : public EverydayFolderTest
@@ -125,6 +155,8 @@ TEST_P(LongSession, EverydayUse)
         return std::chrono::duration<double, std::ratio<60>>(sdk.clock().now() - start).count();
     };
     std::printf("round  minutes  resident MB  heap MB  widgets\n");
+    std::vector<Sample> laterResident, laterHeap;
+    int rounds = 0;
     for (int round = 1; elapsed() < minutes; ++round) {
         ASSERT_NO_FATAL_FAILURE(visitEveryMainPage());
         ASSERT_NO_FATAL_FAILURE(switchLanguage(round));
@@ -132,10 +164,19 @@ TEST_P(LongSession, EverydayUse)
         ASSERT_NO_FATAL_FAILURE(deleteAFile(round));
         emptyTheDeviceRecords();
         malloc_trim(0);
-        std::printf("%5d  %7.1f  %11.1f  %7.1f  %7lld\n", round, elapsed(), residentMegabytes(), heapMegabytes(),
+        const double minute = elapsed(), resident = residentMegabytes(), heap = heapMegabytes();
+        std::printf("%5d  %7.1f  %11.1f  %7.2f  %7lld\n", round, minute, resident, heap,
                     static_cast<long long>(QApplication::allWidgets().size()));
         std::fflush(stdout);
+        if (minute >= minutes / 2.0) {
+            laterResident.push_back({minute, resident * 1024});
+            laterHeap.push_back({minute, heap * 1024});
+        }
+        rounds = round;
     }
+    const double roundsPerMinute = rounds / elapsed();
+    std::printf("second half: resident %+.1f KB/round, heap %+.1f KB/round\n",
+                slopePerRound(laterResident, roundsPerMinute), slopePerRound(laterHeap, roundsPerMinute));
 }
 
 INSTANTIATE_TEST_SUITE_P(English, LongSession, ::testing::Values(u"en"_s), pageFitLanguageName);
