@@ -83,12 +83,14 @@ inline bool openThenClose(const QStringList &paths, CloseWhen when, const std::f
         if (when == CloseWhen::afterFirstReply) {
             server.releaseHeldReplies(1);
             settleEvents();
-        } else {
+        } else if (when == CloseWhen::afterAllReplies) {
             while (server.releaseHeldReplies() > 0)
                 settleEvents();
         }
     }
     close();
+    // The page goes as the turn that closed it ends, before any answer can reach it.
+    flushDeletes();
     // What reaches the device from now on is answered at once.
     server.faults().clear();
     answerEverythingHeld();
