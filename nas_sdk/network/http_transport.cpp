@@ -1,11 +1,11 @@
 #include "nas_sdk/network/http_transport.h"
 
 #include "nas_sdk/network/reply_stream.h"
+#include "nas_sdk/util/next_signal.h"
 #include "nas_sdk/util/sdk_settings.h"
 #include "nas_sdk/util/thread_end.h"
 
 #include <QNetworkProxy>
-#include <qcoro/qcoronetworkreply.h>
 #include <QNetworkReply>
 #include <QSslCertificate>
 
@@ -170,7 +170,13 @@ QCoro::Task<NasReply> HttpTransport::send(NasRequest request, QUrl url)
 {
     const auto [running, ending] = start(request, url);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(running);
-    co_await running;
+    // Qt reports the abort of a reply it has not started yet (cancelled or
+    // timed out in the turn that sent it) again once its start comes round:
+    // only the first report ends the wait.
+    if (!running->isFinished() && !co_await NextSignal(running, &QNetworkReply::finished)) {
+        reply.release(); // gone with its manager's thread
+        throw HttpError({TransportFailure::Kind::cancelled, QStringLiteral("the thread has ended"), {}});
+    }
 
     NasReply result;
     result.url = url;

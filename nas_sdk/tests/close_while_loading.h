@@ -89,6 +89,8 @@ inline bool openThenClose(const QStringList &paths, CloseWhen when, const std::f
         }
     }
     close();
+    // The page goes as the turn that closed it ends, before any answer can reach it.
+    flushDeletes();
     // What reaches the device from now on is answered at once.
     server.faults().clear();
     answerEverythingHeld();

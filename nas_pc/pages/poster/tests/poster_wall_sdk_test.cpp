@@ -75,15 +75,30 @@ protected:
 
     int requestsOf(const char *call) const { return int(env.bodiesOf(call).size()); }
 
-    // One poll period, and the poll's request answered.
+    // One poll period and, while the controller polls, until it has read the
+    // poll's answer and refilled the rows that answer refreshes: however long
+    // the answers take, the next period starts after them, and no request is
+    // left on its way for a later move of time to run out.
     void tick(PosterWallSdk &sdk)
     {
-        const int before = requestsOf("moviewall/getScrapeList");
         const bool polling = sdk.isPolling();
+        QObject counting;
+        QSet<const ObservableListSignals *> refilled;
+        const std::initializer_list<const ObservableListSignals *> rows{&sdk.scrapeList, &sdk.recentAddFilmList,
+                                                                        &sdk.unknownFilmList, &sdk.recommendList};
+        for (const ObservableListSignals *list : rows)
+            QObject::connect(list, &ObservableListSignals::reset, &counting, [&refilled, list] { refilled.insert(list); });
         FileBrowserEnvironment::clock().advance(PosterWallSdk::kScrapePollInterval);
-        if (polling)
-            processEventsUntil([&] { return requestsOf("moviewall/getScrapeList") > before; });
-        processEventsUntil([] { return false; }, 200ms);
+        if (polling) {
+            // The last poll also asks for the recommended films.
+            const auto answered = [&] {
+                return refilled.contains(&sdk.scrapeList) && refilled.contains(&sdk.recentAddFilmList) &&
+                       refilled.contains(&sdk.unknownFilmList) && (sdk.isPolling() || refilled.contains(&sdk.recommendList));
+            };
+            EXPECT_TRUE(processEventsUntil(answered)) << "the poll or a row it refreshes was never answered";
+        } else {
+            processEventsUntil([] { return false; }, 200ms); // room for a poll there should not be
+        }
     }
 
     FileBrowserEnvironment env;
@@ -112,7 +127,9 @@ TEST_F(PosterWall, TheScrapePollStopsOnceNoSourceWaitsOrScans)
                              Json{{"task_id", 2}, {"absolute_path", "/Movies"}, {"status", 0}, {"video_count", 10},
                                   {"started_ms", now}}};
     PosterWallSdk sdk;
-    env.run(sdk.getScrapeList());
+    // Read with time standing: the polls count from the scrape's start.
+    await(sdk.getScrapeList());
+    ASSERT_EQ(FileBrowserEnvironment::device().server().clock().now().count(), now);
     ASSERT_EQ(sdk.scrapeList.size(), 1);
     EXPECT_TRUE(sdk.isPolling());
 

@@ -4,6 +4,7 @@
 #include "close_while_loading.h"
 #include "connected_sdk_support.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/input_dialog.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/router/navigator.h"
 #include "nas_core/tests/tool_tip_support.h"
@@ -36,6 +37,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -663,11 +665,62 @@ TEST_F(UserManagement, ChoosingALanguageSwitchesEveryTextAndStoresIt)
 
 namespace {
 
+enum class SambaPassword { untouched, set, changed };
+
+// A settings page chosen in the side menu and what the user starts on it once
+// it has loaded: the calls held are those the page makes on opening, or those
+// of what was started.
+struct SettingsVisit
+{
+    QString entry;
+    QStringList held;
+    SambaPassword password = SambaPassword::untouched;
+};
+
+const QStringList openingCalls{u"/hollvue/user/getUserList"_s, u"/hollvue/filesvr/*"_s, u"/hollvue/network/*"_s};
+
+const SettingsVisit settingsVisits[] = {
+    {u"User mgr"_s, openingCalls},
+    {u"Sharing Services"_s, openingCalls},
+    {u"Network Setting"_s, openingCalls},
+    {u"Sharing Services"_s, {u"/hollvue/filesvr/addSambaAccount"_s}, SambaPassword::set},
+    {u"Sharing Services"_s, {u"/hollvue/filesvr/updateSambaPassword"_s}, SambaPassword::changed},
+};
+
+QPushButton *defaultButtonOf(const QWidget *dialog)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->isDefault())
+            return button;
+    }
+    return nullptr;
+}
+
+// Sets or changes the Samba password as the user does: the page's button,
+// the password typed, the dialog's confirm button.
+void startSambaPasswordOn(SettingHomePage &home, DialogHost &host, SambaPassword password)
+{
+    auto *samba = home.findChild<SambaPage *>();
+    ASSERT_NE(samba, nullptr);
+    const SambaSdk &service = samba->sharingServiceSdk();
+    const bool hasAccount = password == SambaPassword::changed;
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return service.isStart() && service.isAccountStart() == hasAccount && !host.isLoading(); }));
+    QTest::mouseClick(samba->passwordButton(), Qt::LeftButton);
+    auto *dialog = qobject_cast<InputDialog *>(host.content(u"inputDialog"_s));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->field()->input(), u"new-samba-pass"_s);
+    QPushButton *confirm = defaultButtonOf(dialog);
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+}
+
 // The settings' pages that load from the device (user management, sharing
 // services, network), each chosen with a click in the side menu, and the
 // settings closed by the mouse's back button (or, while the loading indicator
-// holds it, as a sign-out closes them) while what the page asked on opening is
-// on its way: the late answers touch nothing of them, nor leave the window covered.
+// holds it, as a sign-out closes them) while what the page asked on opening,
+// or the Samba password being set or changed, is on its way: the late answers
+// touch nothing of them, nor leave the window covered or the back action held.
 class SettingsClosedWhileLoading : public UserManagement, public ::testing::WithParamInterface<CloseWhen>
 {
 };
@@ -692,33 +745,48 @@ TEST_P(SettingsClosedWhileLoading, LeaveNothingForTheRepliesToTouch)
     navigator->openInitial(u"/home"_s);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    for (const QString &entry : {u"User mgr"_s, u"Sharing Services"_s, u"Network Setting"_s}) {
-        SCOPED_TRACE(entry.toStdString());
+    fixture::DeviceSamba &samba = sdk.nas().device().services().samba;
+    for (const SettingsVisit &visit : settingsVisits) {
+        SCOPED_TRACE(visit.entry.toStdString() + " holding " + visit.held.join(u", "_s).toStdString());
+        samba = fixture::DeviceSamba();
+        if (visit.password == SambaPassword::changed)
+            samba.passwords.insert(u"U1000"_s, u"old-samba-pass"_s);
         QPointer<SettingHomePage> home;
         EXPECT_TRUE(openThenClose(
-            {u"/hollvue/user/getUserList"_s, u"/hollvue/filesvr/*"_s, u"/hollvue/network/*"_s}, GetParam(),
+            visit.held, GetParam(),
             [&] {
                 navigator->push(u"/home/setting"_s);
                 home = qobject_cast<SettingHomePage *>(navigator->current()->page());
                 ASSERT_NE(home, nullptr);
                 for (setting::SideItem *item : home->menu()->entries()) {
-                    if (item->label() == entry)
+                    if (item->label() == visit.entry)
                         QTest::mouseClick(item, Qt::LeftButton);
                 }
                 EXPECT_NE(home->selectedIndex(), 0);
+                if (visit.password != SambaPassword::untouched)
+                    startSambaPasswordOn(*home, *host, visit.password);
             },
             [&] {
                 QTest::mouseClick(window, Qt::BackButton, {}, QPoint(40, 40));
-                // The loading indicator holds the back action: the route ends as a sign-out ends it.
-                if (host->isLoading())
+                // A loading indicator holds the back action: the route ends as a sign-out ends it.
+                if (navigator->names() != QStringList{u"/home"_s})
                     navigator->popUntilName(u"/home"_s);
             }));
         EXPECT_EQ(home, nullptr);
         EXPECT_EQ(navigator->names(), QStringList{u"/home"_s});
-        EXPECT_TRUE(processEventsUntil([host] { return !host->isLoading(); }, 5s)) << "the window stays covered";
-        while (host->isLoading())
+        // Neither the loading indicator nor the one of a password being set stays.
+        EXPECT_TRUE(processEventsUntil([host] { return !host->isLoading() && host->openCount(u"customLoading"_s) == 0; }, 5s))
+            << "the window stays covered";
+        // Nothing holds the back action: Esc closes what is left open, one at a time, then goes back a page.
+        navigator->push(u"/home/setting"_s);
+        for (int press = host->openCount(); press >= 0; --press)
+            QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_EQ(navigator->names(), QStringList{u"/home"_s}) << "the back action is held";
+        navigator->popUntilName(u"/home"_s);
+        while (host->isLoading() || host->openCount() > 0)
             host->dismiss();
     }
+    samba = fixture::DeviceSamba();
     host->setPageBack({});
     delete navigator;
 }
