@@ -497,8 +497,9 @@ TEST_F(SingleInstance, ALinkOnTheWayToTheDataFolderIsFollowedOnlyWhenItIsTheUser
             const QByteArray to = link.to[0] == '.' ? QByteArray(link.to)
                                                      : QFile::encodeName(base.filePath(QString::fromLatin1(link.to)));
             ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(at).constData()), 0);
-            if (link.theirs)
+            if (link.theirs) {
                 ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), kNobody, 0), 0);
+            }
         }
         dataFolder = base.filePath(QString::fromLatin1(row.data));
         told.clear();
