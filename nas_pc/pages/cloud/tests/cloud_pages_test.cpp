@@ -1168,8 +1168,10 @@ TEST_P(CloudFolderClosedWhileLoading, LeavesNothingForTheRepliesToTouch)
         };
         if (inAFolder) {
             openDrive();
-            for (int wait = 0; wait < 20 && !shownBody(page)->state()->dataList.size(); ++wait)
-                env.advance(500ms);
+            // The rows show once the account has answered after the listing: a
+            // hold put on before then would keep that answer, and the rows, away.
+            ASSERT_NE(shownView(shownBody(page), true), nullptr);
+            env.settle();
         }
         EXPECT_TRUE(openThenClose({u"/hollvue/pan/*"_s}, GetParam(), inAFolder ? std::function<void()>(openFolder) : openDrive,
                                   [&] { QTest::keyClick(&env.window(), Qt::Key_Escape); }));
