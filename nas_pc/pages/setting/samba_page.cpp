@@ -1,5 +1,6 @@
 #include "nas_pc/pages/setting/samba_page.h"
 
+#include "nas_core/dialog/popup_owner.h"
 #include "nas_core/language/retranslate.h"
 #include "nas_core/router/locator.h"
 #include "nas_core/style/text_styles.h"
@@ -278,10 +279,7 @@ QWidget *SambaPage::buildAccountCopy()
     column->addWidget(textLine([] { return t().mine().sambaNote(); }, grey, content));
     addressLine([] { return t().mine().sambaCommandCache(); }, [sdk = m_sdk] { return sdk->clearCacheCommand(); }, column);
     column->addStretch();
-    connect(m_switch, &QAbstractButton::clicked, this, [this] {
-        m_switch->setChecked(m_sdk->isStart()); // the controller decides, not the click
-        m_sdk->toggleService();
-    });
+    connect(m_switch, &QAbstractButton::clicked, this, &SambaPage::onServiceSwitch);
     return content;
 }
 
@@ -352,11 +350,20 @@ QWidget *SambaPage::buildSettingsCopy()
     };
     connect(panelHeader, &QToolButton::toggled, panelHeader, turnArrow);
     turnArrow(true);
-    connect(check, &QAbstractButton::clicked, this, [this] {
-        m_switch->setChecked(m_sdk->isStart());
-        m_sdk->toggleService();
-    });
+    connect(check, &QAbstractButton::clicked, this, &SambaPage::onServiceSwitch);
     return content;
+}
+
+PopupOwnerScope SambaPage::ownPopups()
+{
+    return PopupOwnerScope({{.view = this}});
+}
+
+void SambaPage::onServiceSwitch()
+{
+    m_switch->setChecked(m_sdk->isStart()); // the controller decides, not the click
+    const PopupOwnerScope owners = ownPopups();
+    m_sdk->toggleService();
 }
 
 void SambaPage::onPasswordButton()
@@ -366,6 +373,7 @@ void SambaPage::onPasswordButton()
             Log::d(QStringLiteral("服务没有开启"));
         return;
     }
+    const PopupOwnerScope owners = ownPopups();
     m_sdk->askPassword();
 }
 

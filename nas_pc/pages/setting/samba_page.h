@@ -19,6 +19,8 @@ class UserRepository;
 // to connect to, each with a link that copies it. The account copy is a
 // pushed page with a back arrow; the settings copy is a tab of the settings
 // home in a panel that folds.
+class PopupOwnerScope;
+
 class SambaPage : public QWidget
 {
     Q_OBJECT
@@ -45,6 +47,11 @@ private:
     void refresh();
     // Caps each address line at its one-line width.
     void fitLineWidths();
+    // What the page opens at once (the password, the confirmation to stop the
+    // service) goes with the page, without a result: its answer would act on
+    // a page nobody sees any more.
+    PopupOwnerScope ownPopups();
+    void onServiceSwitch();
     void onPasswordButton();
 
     SambaSdk *m_sdk;

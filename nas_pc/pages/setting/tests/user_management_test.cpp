@@ -777,6 +777,8 @@ TEST_P(SettingsClosedWhileLoading, LeaveNothingForTheRepliesToTouch)
         // Neither the loading indicator nor the one of a password being set stays.
         EXPECT_TRUE(processEventsUntil([host] { return !host->isLoading() && host->openCount(u"customLoading"_s) == 0; }, 5s))
             << "the window stays covered";
+        // Nor a dialog of the page: the password's goes with it, unanswered.
+        EXPECT_EQ(host->openCount(), 0) << "a dialog of the page stays open";
         // Nothing holds the back action: Esc closes what is left open, one at a time, then goes back a page.
         navigator->push(u"/home/setting"_s);
         for (int press = host->openCount(); press >= 0; --press)
