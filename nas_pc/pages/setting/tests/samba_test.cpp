@@ -178,7 +178,10 @@ TEST(SambaPage, CopyLinksAndTheSettingsCopyRules)
     environment.device().services().samba.serviceStarted = false;
     SambaPage page(*NasSdk::userRepository(), SambaCopy::settings, environment.window.get());
     page.show();
-    ASSERT_TRUE(processEventsUntil([&] { return environment.requests(u"filesvr/getSambaStatus"_s) == 1; }));
+    // Until the status is read: a late reply would undo the account set below.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return environment.requests(u"filesvr/getSambaStatus"_s) == 1 && !environment.host->isLoading();
+    }));
     drainEvents();
     // No account: no copy links; a stopped service: the password button does nothing.
     for (QPushButton *link : page.copyLinks())
@@ -251,7 +254,9 @@ TEST(SambaPage, TheCacheCommandStaysWholeWithItsCopyLinkRightAfterIt)
             const int asked = environment.requests(u"filesvr/getSambaStatus"_s);
             SambaPage page(*NasSdk::userRepository(), copy, environment.window.get());
             page.show();
-            ASSERT_TRUE(processEventsUntil([&] { return environment.requests(u"filesvr/getSambaStatus"_s) > asked; }));
+            ASSERT_TRUE(processEventsUntil([&] {
+                return environment.requests(u"filesvr/getSambaStatus"_s) > asked && !environment.host->isLoading();
+            }));
             drainEvents();
             page.sharingServiceSdk().isAccountStart.set(true); // the settings copy's links need the account
             const QString command = page.sharingServiceSdk().clearCacheCommand();
