@@ -201,6 +201,16 @@ protected:
         FileBrowserEnvironment::clock().advance(1s);
         processEventsUntil([asked] { return polls() > asked; }, patience);
     }
+
+    // A poll asked before time stood still may reach the device later on a
+    // loaded machine: the count is read once nothing more comes.
+    static qsizetype settledPolls()
+    {
+        qsizetype seen = polls();
+        while (processEventsUntil([&seen] { return polls() > seen; }, 300ms))
+            seen = polls();
+        return seen;
+    }
 };
 
 // A delete sent to the background is followed quietly and not for ever: a
@@ -222,7 +232,7 @@ TEST_P(BackgroundDelete, IsFollowedQuietlyAndNotForEver)
         aSecondLater(20ms);
         toasts += env.takeToasts();
     }
-    const qsizetype asked = polls();
+    const qsizetype asked = settledPolls();
     for (int second = 0; second < 3; ++second) {
         aSecondLater(300ms);
         toasts += env.takeToasts();
