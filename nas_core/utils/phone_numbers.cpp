@@ -10,14 +10,15 @@
 
 #include <set>
 
-using i18n::phonenumbers::PhoneNumber;
+// Spelled out: the phone field's own PhoneNumber may share this file's
+// compilation batch.
 using i18n::phonenumbers::PhoneNumberUtil;
 
 namespace {
 
-std::optional<PhoneNumber> parse(const QString &number, const QString &regionCode)
+std::optional<i18n::phonenumbers::PhoneNumber> parse(const QString &number, const QString &regionCode)
 {
-    PhoneNumber parsed;
+    i18n::phonenumbers::PhoneNumber parsed;
     const auto error = PhoneNumberUtil::GetInstance()->Parse(number.toStdString(), regionCode.toStdString(), &parsed);
     if (error != PhoneNumberUtil::NO_PARSING_ERROR)
         return std::nullopt;
