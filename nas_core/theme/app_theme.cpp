@@ -1,5 +1,7 @@
 #include "nas_core/theme/app_theme.h"
 
+#include "nas_core/theme/viewport_style_release.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QStyle>
@@ -133,6 +135,7 @@ void AppTheme::apply(QApplication &app, bool systemDark)
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (app.styleSheet() != QLatin1String(kScrollBarSheet))
         app.setStyleSheet(QLatin1String(kScrollBarSheet));
+    ViewportStyleRelease::install(app);
     applyPalettes();
     static const SchemeKeeper *keeper = new SchemeKeeper(app);
     Q_UNUSED(keeper);
