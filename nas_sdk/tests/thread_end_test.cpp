@@ -7,6 +7,7 @@
 #include "nas_sdk/util/executor.h"
 #include "nas_sdk/util/future_wait.h"
 #include "nas_sdk/util/guard.h"
+#include "nas_sdk/util/next_signal.h"
 #include "nas_sdk/util/thread_context.h"
 #include "nas_sdk/worker/worker_thread.h"
 
@@ -68,6 +69,14 @@ QCoro::Task<> askASilentServer(QUrl silentServer)
     co_await transport.send(NasRequest::get(silentServer.toString()), silentServer);
 }
 
+// A signal that nobody sends: the wait reads false when the thread ends.
+QCoro::Task<> awaitASignalNobodySends(QUrl)
+{
+    QObject quiet;
+    if (!co_await NextSignal(&quiet, &QObject::objectNameChanged))
+        throw std::runtime_error("no signal came");
+}
+
 // What the wait ended with, then what the same wait asked for again ended with.
 QCoro::Task<> recordEnds(PendingWait kind, QUrl silentServer, QString *ended, QString *refused)
 {
@@ -106,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PendingWait{"Sleep", sleepAnHour, "the thread has ended", "the thread has ended"},
                       PendingWait{"Future", awaitAFutureNobodyFinishes, "the thread has ended",
                                   "the thread has ended"},
-                      PendingWait{"Request", askASilentServer, "cancelled", "the thread has ended"}),
+                      PendingWait{"Request", askASilentServer, "the thread has ended", "the thread has ended"},
+                      PendingWait{"Signal", awaitASignalNobodySends, "no signal came", "no signal came"}),
     [](const ::testing::TestParamInfo<PendingWait> &info) { return std::string(info.param.name); });
 
 TEST(ThreadEnd, AnExecutorWhoseRunFailsAtTheEndRunsNoMore)

@@ -1,5 +1,7 @@
 #include "nas_sdk/util/next_signal.h"
 
+#include "nas_sdk/util/thread_end.h"
+
 #include <QTimer>
 
 #include <utility>
@@ -13,6 +15,18 @@ NextSignal::~NextSignal()
     m_state->waiting = {};
     QObject::disconnect(m_state->connection);
     QObject::disconnect(m_state->senderGone);
+    QObject::disconnect(m_state->threadEnd);
+}
+
+void NextSignal::endWithThread(const QObject *sender)
+{
+    // Asked for after the end: over at once.
+    if (thread_end::reached()) {
+        m_state->signalled = true;
+        return;
+    }
+    m_state->threadEnd
+        = thread_end::onEnd(const_cast<QObject *>(sender), [state = m_state] { state->wake(false); });
 }
 
 void NextSignal::State::wake(bool signalFired)
@@ -22,6 +36,7 @@ void NextSignal::State::wake(bool signalFired)
     fired = signalFired;
     QObject::disconnect(connection);
     QObject::disconnect(senderGone);
+    QObject::disconnect(threadEnd);
     if (const std::coroutine_handle<> resumed = std::exchange(waiting, {}))
         resumed.resume();
 }

@@ -24,6 +24,7 @@ public:
         m_state->connection = QObject::connect(
             sender, signal, sender, [state = m_state] { state->wake(true); }, Qt::QueuedConnection);
         m_state->senderGone = QObject::connect(sender, &QObject::destroyed, [state = m_state] { State::wakeLater(state); });
+        endWithThread(sender);
     }
     // Moved as co_await takes a temporary; the wait's state moves along.
     NextSignal(NextSignal &&) noexcept = default;
@@ -36,6 +37,10 @@ public:
     bool await_resume() const noexcept { return m_state->fired; }
 
 private:
+    // When the thread's event loop ends, no queued wake-up will come: the wait
+    // ends there (false), while what its coroutine goes on to use still lives.
+    void endWithThread(const QObject *sender);
+
     struct State
     {
         void wake(bool signalFired);
@@ -44,6 +49,7 @@ private:
 
         QMetaObject::Connection connection;
         QMetaObject::Connection senderGone;
+        QMetaObject::Connection threadEnd;
         std::coroutine_handle<> waiting;
         bool signalled = false;
         bool fired = false;
