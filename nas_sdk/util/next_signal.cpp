@@ -13,9 +13,7 @@ NextSignal::~NextSignal()
     // A wake-up still queued finds the wait over.
     m_state->signalled = true;
     m_state->waiting = {};
-    QObject::disconnect(m_state->connection);
-    QObject::disconnect(m_state->senderGone);
-    QObject::disconnect(m_state->threadEnd);
+    m_state->stopListening();
 }
 
 void NextSignal::endWithThread(const QObject *sender)
@@ -34,11 +32,16 @@ void NextSignal::State::wake(bool signalFired)
     if (std::exchange(signalled, true))
         return;
     fired = signalFired;
+    stopListening();
+    if (const std::coroutine_handle<> resumed = std::exchange(waiting, {}))
+        resumed.resume();
+}
+
+void NextSignal::State::stopListening()
+{
     QObject::disconnect(connection);
     QObject::disconnect(senderGone);
     QObject::disconnect(threadEnd);
-    if (const std::coroutine_handle<> resumed = std::exchange(waiting, {}))
-        resumed.resume();
 }
 
 void NextSignal::State::wakeLater(const std::shared_ptr<State> &state)

@@ -44,6 +44,7 @@ private:
     struct State
     {
         void wake(bool signalFired);
+        void stopListening();
         // From the sender's destructor: the wait resumes after it.
         static void wakeLater(const std::shared_ptr<State> &state);
 
