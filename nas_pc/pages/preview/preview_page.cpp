@@ -51,6 +51,11 @@ QPushButton *chromeButton(const QString &asset, int size, QWidget *parent, QColo
     loadPreviewImages();
     auto *button = new QPushButton(parent);
     button->setFlat(true);
+    // Drawn by the sheet, as the action bar's buttons are: Qt's own pressed
+    // panel goes into the pixmap cache under a key unique to each viewer's
+    // palette, so every press in a new viewer left one there that nothing
+    // reads again, until the cache's 10 MB bound.
+    button->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     button->setIcon(assetIcon(asset, tint));
     button->setIconSize(QSize(size, size));
     button->setFixedSize(size + 8, size + 8);

@@ -76,6 +76,7 @@ PreviewPictureView::PreviewPictureView(PlayerItem item, bool origin, PlayerSdk &
         m_play = new QPushButton(this);
         m_play->setObjectName(QStringLiteral("previewPlay"));
         m_play->setFlat(true);
+        m_play->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
         m_play->setIcon(assetIcon(QStringLiteral("preview/icon_play")));
         m_play->setIconSize(QSize(kPlayButtonSize, kPlayButtonSize));
         m_play->setFixedSize(kPlayButtonSize, kPlayButtonSize);
